@@ -1,0 +1,22 @@
+# Every library here is a Debian 12 package listed in scripts/install-deps.
+set(THREADS_PREFER_PTHREAD_FLAG ON)
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(fmt REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n data)
+find_package(OpenSSL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(BZip2 REQUIRED)
+find_package(LibLZMA REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(GTest REQUIRED)
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
+
+# libbacktrace ships with GCC's own files (libgcc-12-dev): backtrace.h and libbacktrace.a.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libbacktrace.a
+                OUTPUT_VARIABLE ONDREL_LIBBACKTRACE OUTPUT_STRIP_TRAILING_WHITESPACE)
+add_library(ondrel_backtrace INTERFACE)
+if(EXISTS "${ONDREL_LIBBACKTRACE}")
+  target_link_libraries(ondrel_backtrace INTERFACE "${ONDREL_LIBBACKTRACE}")
+  target_compile_definitions(ondrel_backtrace INTERFACE ONDREL_HAVE_LIBBACKTRACE=1)
+endif()
