@@ -1,0 +1,106 @@
+#include "core/text/case_mapping.hpp"
+#include "core/text/utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ondrel::text {
+namespace {
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+TEST(Utf8, ValidationFollowsTheWellFormedTable) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"ação", true},
+        {"\xF0\x9F\x98\x80", true},        // U+1F600
+        {"\xF4\x8F\xBF\xBF", true},        // U+10FFFF
+        {"\xED\x9F\xBF", true},            // U+D7FF, just below the surrogates
+        {"\xC0\xAF", false},               // overlong "/"
+        {"\xE0\x80\xAF", false},           // overlong
+        {"\xED\xA0\x80", false},           // surrogate U+D800
+        {"\xF4\x90\x80\x80", false},       // above U+10FFFF
+        {"\xF0\x9F\x98", false},           // truncated at the end
+        {"a\x80", false},                  // lone continuation
+        {"\xFF", false},
+        {std::string("a\0b", 3), true},    // NUL is a valid character
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(Utf8, LossyConversionReplacesEachMaximalSubpart) {
+    const std::string R = kReplacement;
+    struct Case {
+        std::string bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"ação", "ação"},
+        {"a\xF0\x9F\x98" "b", "a" + R + "b"},    // one truncated sequence: one replacement
+        {"\xFF\xFF", R + R},
+        {"\xC0\xAF", R + R},                    // C0 is never a lead byte
+        {"\xED\xA0\x80", R + R + R},            // ED A0 is refused at the second byte
+        {"\xE2\x82", R},                        // cut-off euro sign at the end
+        {"\xE2\x82\xAC\xE2", "€" + R},
+        {"\xF1\x80\x41", R + "A"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(to_utf8_lossy(c.bytes), c.text) << c.bytes;
+        EXPECT_TRUE(is_valid_utf8(to_utf8_lossy(c.bytes)));
+    }
+}
+
+TEST(Utf8, CountsCodePoints) {
+    EXPECT_EQ(count_code_points(""), 0u);
+    EXPECT_EQ(count_code_points("ação"), 4u);
+    EXPECT_EQ(count_code_points("e\xCC\x81"), 2u);  // e + combining acute: two code points
+    EXPECT_EQ(count_code_points("\xF0\x9F\x98\x80x"), 2u);
+}
+
+TEST(Utf8, TrimsUnicodeWhiteSpaceOnly) {
+    struct Case {
+        std::string text;
+        std::string both, start, end;
+    };
+    const Case cases[] = {
+        {"  a b \t\n", "a b", "a b \t\n", "  a b"},
+        {"\xC2\xA0" "x" "\xE3\x80\x80", "x", "x\xE3\x80\x80", "\xC2\xA0x"},  // NBSP, ideographic
+        {"\xC2\x85" "x" "\xE2\x80\xA8", "x", "x\xE2\x80\xA8", "\xC2\x85x"},  // NEL, line sep.
+        // Zero-width space and the byte-order mark are not White_Space.
+        {"\xE2\x80\x8Bx\xEF\xBB\xBF", "\xE2\x80\x8Bx\xEF\xBB\xBF", "\xE2\x80\x8Bx\xEF\xBB\xBF",
+         "\xE2\x80\x8Bx\xEF\xBB\xBF"},
+        {" \xE2\x80\x80\xE2\x80\x8A ", "", "", ""},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(trim(c.text), c.both) << c.text;
+        EXPECT_EQ(trim_start(c.text), c.start) << c.text;
+        EXPECT_EQ(trim_end(c.text), c.end) << c.text;
+    }
+}
+
+TEST(CaseMapping, FullMappingWithoutLocale) {
+    struct Case {
+        std::string text, lower, upper;
+    };
+    const Case cases[] = {
+        {"Ação Ç", "ação ç", "AÇÃO Ç"},
+        {"straße", "straße", "STRASSE"},
+        {"ﬁm", "ﬁm", "FIM"},
+        {"İstanbul", "i\xCC\x87stanbul", "İSTANBUL"},
+        {"ΟΔΟΣ ΣΑ", "οδος σα", "ΟΔΟΣ ΣΑ"},  // final sigma only at the end of a word
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(to_lower(c.text), c.lower) << c.text;
+        EXPECT_EQ(to_upper(c.text), c.upper) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace ondrel::text
