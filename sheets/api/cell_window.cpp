@@ -1,6 +1,6 @@
 #include "sheets/api/cell_window.hpp"
 
-#include "sheets/detail/unicode.hpp"
+#include "core/text/utf8.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -70,8 +70,8 @@ private:
 
 bool env_switch_on(const char* name) {
     const char* raw = std::getenv(name);
-    if (raw == nullptr) return true;
-    const std::string_view value = detail::trim_white_space(raw);
+    if (raw == nullptr || !text::is_valid_utf8(raw)) return true;
+    const std::string_view value = text::trim(raw);
     if (value.empty()) return true;
     std::string lower(value);
     for (char& c : lower) {

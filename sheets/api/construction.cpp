@@ -1,6 +1,6 @@
 #include "sheets/api/construction.hpp"
 
-#include "sheets/detail/unicode.hpp"
+#include "core/text/utf8.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -39,7 +39,7 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::optional<CalcMode> parse_calc_mode(std::string_view text) {
-    const std::string_view t = detail::trim_white_space(text);
+    const std::string_view t = text::trim(text);
     if (ascii_iequals(t, "auto")) return CalcMode::auto_;
     if (ascii_iequals(t, "autoNoTable")) return CalcMode::auto_no_table;
     if (ascii_iequals(t, "manual")) return CalcMode::manual;

@@ -1,16 +1,8 @@
 #include "sheets/detail/unicode.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "core/text/case_mapping.hpp"
 
 namespace ondrel::sheets::detail {
-
-bool is_white_space(char32_t cp) {
-    if (cp >= 0x09 && cp <= 0x0D) return true;
-    if (cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680) return true;
-    if (cp >= 0x2000 && cp <= 0x200A) return true;
-    return cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
-}
 
 char32_t next_code_point(std::string_view s, std::size_t& pos) {
     const auto b0 = static_cast<unsigned char>(s[pos]);
@@ -72,32 +64,14 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
-std::string_view trim_white_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t next = begin;
-        if (!is_white_space(next_code_point(text, next))) break;
-        begin = next;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        // Step back to the start of the last code point.
-        std::size_t start = end - 1;
-        while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-        std::size_t probe = start;
-        if (!is_white_space(next_code_point(text, probe)) || probe != end) break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
-
-namespace {
 bool is_ascii(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
     return true;
 }
+
+namespace {
 
 template <bool Lower>
 std::string map_case(std::string_view text) {
@@ -109,15 +83,7 @@ std::string map_case(std::string_view text) {
         }
         return out;
     }
-    auto u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    if constexpr (Lower) {
-        u.toLower(icu::Locale::getRoot());
-    } else {
-        u.toUpper(icu::Locale::getRoot());
-    }
-    std::string out;
-    u.toUTF8String(out);
-    return out;
+    return Lower ? text::to_lower(text) : text::to_upper(text);
 }
 }  // namespace
 
