@@ -1,0 +1,24 @@
+#pragma once
+// Builds arrays and objects from a run of values that a parser has collected, moving them into one
+// exactly sized block. Internal to the serialisation engine.
+#include "serde/json.hpp"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+namespace ondrel::serde {
+
+class JsonBuilder {
+public:
+    // Moves items[0..count) into a new array.
+    static Json array(Json* items, std::size_t count);
+    // keys_and_values holds key, value, key, value...; keys are string values. Unless the text
+    // order is kept, the members are sorted by key and the last of repeated keys is kept.
+    static Json object(Json* keys_and_values, std::size_t pairs, bool keep_text_order);
+    // The members in ascending key order with the last of repeated keys: how an as-written object
+    // reads as a set.
+    static std::vector<const JsonMember*> canonical_members(std::span<const JsonMember> members);
+};
+
+}  // namespace ondrel::serde

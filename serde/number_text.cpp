@@ -1,0 +1,119 @@
+#include "serde/number_text.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace ondrel::serde {
+namespace {
+
+constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* copy_text(char* out, const char* text) {
+    const std::size_t n = std::strlen(text);
+    std::memcpy(out, text, n);
+    return out + n;
+}
+
+}  // namespace
+
+char* write_u64(char* out, std::uint64_t value) {
+    char buffer[20];
+    char* p = buffer + sizeof buffer;
+    while (value >= 100) {
+        const auto pair = static_cast<unsigned>(value % 100) * 2;
+        value /= 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + pair, 2);
+    }
+    if (value >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + value * 2, 2);
+    } else {
+        *--p = static_cast<char>('0' + value);
+    }
+    const auto n = static_cast<std::size_t>(buffer + sizeof buffer - p);
+    std::memcpy(out, p, n);
+    return out + n;
+}
+
+char* write_i64(char* out, std::int64_t value) {
+    if (value >= 0) return write_u64(out, static_cast<std::uint64_t>(value));
+    *out++ = '-';
+    // Negate in unsigned arithmetic so that the smallest value does not overflow.
+    return write_u64(out, 0 - static_cast<std::uint64_t>(value));
+}
+
+char* write_f64(char* out, double value) {
+    if (std::isnan(value)) return copy_text(out, "NaN");
+    if (std::isinf(value)) return copy_text(out, value < 0 ? "-inf" : "inf");
+    if (value == 0) return copy_text(out, std::signbit(value) ? "-0.0" : "0.0");
+
+    // to_chars gives the shortest round-trip digits as "[-]d[.ddd]e(+|-)xx".
+    char sci[kNumberTextMax];
+    const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const char* p = sci;
+    if (*p == '-') *out++ = *p++;
+    char digits[20];
+    std::size_t count = 0;
+    while (*p != 'e') {
+        if (*p != '.') digits[count++] = *p;
+        ++p;
+    }
+    ++p;  // 'e'
+    const bool negative_exponent = *p == '-';
+    ++p;
+    int exponent = 0;
+    std::from_chars(p, result.ptr, exponent);
+    if (negative_exponent) exponent = -exponent;
+
+    if (exponent >= -5 && exponent <= 15) {
+        if (exponent < 0) {
+            out = copy_text(out, "0.");
+            for (int i = -1; i > exponent; --i) *out++ = '0';
+            std::memcpy(out, digits, count);
+            return out + count;
+        }
+        const auto whole = static_cast<std::size_t>(exponent) + 1;
+        if (count <= whole) {
+            std::memcpy(out, digits, count);
+            out += count;
+            for (std::size_t i = count; i < whole; ++i) *out++ = '0';
+            return copy_text(out, ".0");
+        }
+        std::memcpy(out, digits, whole);
+        out += whole;
+        *out++ = '.';
+        std::memcpy(out, digits + whole, count - whole);
+        return out + (count - whole);
+    }
+    *out++ = digits[0];
+    if (count > 1) {
+        *out++ = '.';
+        std::memcpy(out, digits + 1, count - 1);
+        out += count - 1;
+    }
+    *out++ = 'e';
+    *out++ = negative_exponent ? '-' : '+';
+    return write_u64(out, static_cast<std::uint64_t>(negative_exponent ? -exponent : exponent));
+}
+
+void append_u64(std::string& out, std::uint64_t value) {
+    char buffer[kNumberTextMax];
+    out.append(buffer, write_u64(buffer, value));
+}
+
+void append_i64(std::string& out, std::int64_t value) {
+    char buffer[kNumberTextMax];
+    out.append(buffer, write_i64(buffer, value));
+}
+
+void append_f64(std::string& out, double value) {
+    char buffer[kNumberTextMax];
+    out.append(buffer, write_f64(buffer, value));
+}
+
+}  // namespace ondrel::serde
