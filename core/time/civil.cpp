@@ -8,6 +8,11 @@ namespace {
 
 constexpr std::int64_t kSecondsPerDay = 86'400;
 
+// Day numbers of -262144-01-01 and 262143-12-31. Literals rather than computed statics, so that
+// the conversions can run inside a signal handler (the crash log names its file with them).
+constexpr std::int64_t kFirstDay = -96'465'658;
+constexpr std::int64_t kLastDay = 95'026'601;
+
 std::int64_t floor_div(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
@@ -43,9 +48,7 @@ std::int64_t days_from_civil(const CivilDate& date) {
 }
 
 std::optional<CivilDate> civil_from_days(std::int64_t days) {
-    static const std::int64_t kMinDay = days_from_civil({kMinYear, 1, 1});
-    static const std::int64_t kMaxDay = days_from_civil({kMaxYear, 12, 31});
-    if (days < kMinDay || days > kMaxDay) return std::nullopt;
+    if (days < kFirstDay || days > kLastDay) return std::nullopt;
     const std::int64_t z = days + 719'468;
     const std::int64_t era = floor_div(z, 146'097);
     const std::int64_t day_of_era = z - era * 146'097;
@@ -61,8 +64,8 @@ std::optional<CivilDate> civil_from_days(std::int64_t days) {
 }
 
 CivilDateTime to_civil(UtcTime time) {
-    static const std::int64_t kFirst = days_from_civil({kMinYear, 1, 1}) * kSecondsPerDay;
-    static const std::int64_t kLast = (days_from_civil({kMaxYear, 12, 31}) + 1) * kSecondsPerDay - 1;
+    constexpr std::int64_t kFirst = kFirstDay * kSecondsPerDay;
+    constexpr std::int64_t kLast = (kLastDay + 1) * kSecondsPerDay - 1;
     if (time.seconds < kFirst) time = UtcTime{kFirst, 0};
     if (time.seconds > kLast) time = UtcTime{kLast, 999'999'999};
     const std::int64_t days = floor_div(time.seconds, kSecondsPerDay);
