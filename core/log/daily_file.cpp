@@ -1,5 +1,6 @@
 #include "core/log/daily_file.hpp"
 
+#include "core/os_error.hpp"
 #include "core/time/format.hpp"
 
 #include <fmt/format.h>
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace ondrel::log {
@@ -53,7 +53,7 @@ void DailyFile::change_day(std::int64_t day) {
     if (fd < 0) {
         const int err = errno;
         std::fputs(fmt::format("ondrel: não foi possível abrir o arquivo de log {}: {}\n",
-                               path.string(), std::system_category().message(err))
+                               path.string(), os_error_text(err))
                        .c_str(),
                    stderr);
         return;

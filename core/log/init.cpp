@@ -1,6 +1,7 @@
 #include "core/log/init.hpp"
 
 #include "core/log/daily_file.hpp"
+#include "core/os_error.hpp"
 #include "core/text/utf8.hpp"
 
 #include <atomic>
@@ -20,10 +21,10 @@ std::string display(const std::filesystem::path& path) { return text::to_utf8_lo
 std::string LogInitError::message() const {
     struct Text {
         std::string operator()(const CreateDir& e) const {
-            return "falha ao criar diretório de logs " + e.path + ": " + e.source.message();
+            return "falha ao criar diretório de logs " + e.path + ": " + os_error_text(e.source.value());
         }
         std::string operator()(const OpenFile& e) const {
-            return "falha ao abrir arquivo de log " + e.path + ": " + e.source.message();
+            return "falha ao abrir arquivo de log " + e.path + ": " + os_error_text(e.source.value());
         }
         std::string operator()(const AlreadyInitialized& e) const {
             return "o registro de logs do processo já foi inicializado: " + e.cause;
