@@ -39,7 +39,7 @@ Result<fs::path, TextError> home_folder() {
 }
 
 Result<fs::path, TextError> data_home() { return xdg_base("XDG_DATA_HOME", ".local/share"); }
-Result<fs::path, TextError> cache_home() { return xdg_base("XDG_CACHE_HOME", ".cache"); }
+Result<fs::path, TextError> state_home() { return xdg_base("XDG_STATE_HOME", ".local/state"); }
 Result<fs::path, TextError> config_home() { return xdg_base("XDG_CONFIG_HOME", ".config"); }
 
 std::optional<fs::path> user_folder(std::string_view key) {

@@ -14,8 +14,9 @@ namespace ondrel::platform {
 Result<std::filesystem::path, TextError> home_folder();
 // $XDG_DATA_HOME, else ~/.local/share (the roaming application-data folder's counterpart).
 Result<std::filesystem::path, TextError> data_home();
-// $XDG_CACHE_HOME, else ~/.cache (the local application-data folder's counterpart).
-Result<std::filesystem::path, TextError> cache_home();
+// $XDG_STATE_HOME, else ~/.local/state (the local, non-roaming application-data folder's
+// counterpart: kept between runs, not worth carrying to another machine).
+Result<std::filesystem::path, TextError> state_home();
 // $XDG_CONFIG_HOME, else ~/.config.
 Result<std::filesystem::path, TextError> config_home();
 

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "src/atualizacao/marcadores.hpp"
+#include "src/document_module.hpp"
+#include "src/file_open.hpp"
+#include "src/launch_surface.hpp"
+
+namespace ondrel::app {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(LaunchSurface, OptionThenProgramPathThenExecutableThenMail) {
+    struct Case {
+        ArgList args;
+        std::optional<std::string_view> exe;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {{"/opt/ondrel/ondrel"}, "ondrel", "mail"},
+        {{"ondrel", "--surface=slides"}, "lumaro", "slides"},
+        {{"ondrel", "--surface=SHEETS", "--surface=docs"}, std::nullopt, "docs"},
+        {{"ondrel", "--surface=planilha"}, std::nullopt, "mail"},
+        {{"ondrel", "--surface", "sheets"}, std::nullopt, "mail"},
+        {{"C:\\Apps\\Tabrix.EXE"}, std::nullopt, "sheets"},
+        {{"/usr/bin/sornel"}, std::nullopt, "slides"},
+        {{"minha-mail.exe"}, std::nullopt, "mail"},
+        {{"lumaro.exe.exe"}, std::nullopt, "docs"},
+        {{"ondrel"}, "tabrix", "sheets"},
+        {{".exe"}, std::nullopt, "mail"},
+        {{"ondrel", "--surface=docs "}, std::nullopt, "mail"},
+        {{}, std::nullopt, "mail"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(launch_surface_name(launch_surface_from_args(c.args, c.exe)), c.expected)
+            << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(DocumentModule, ByExtensionOfTheLastComponent) {
+    struct Case {
+        std::string_view path, module;
+    };
+    const Case cases[] = {
+        {"a.DOCX", "docs"},         {"relatorio.sqlite3", "sheets"}, {"x/y/deck.potx", "slides"},
+        {"C:\\d\\t.Md", "docs"},    {"notes.xyz", "welcome"},      {"LEIAME", "welcome"},
+        {".docx", "welcome"},       {"a.", "welcome"},             {"dir.xlsx/", "sheets"},
+        {"..", "welcome"},          {"", "welcome"},               {"arquivo.tar.db", "sheets"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(document_module_name(module_for_path(c.path)), c.module) << c.path;
+    EXPECT_EQ(supported_extensions().size(), 20u);
+}
+
+TEST(PendingOpenFiles, CollectsExistingFilesOnceInOrder) {
+    fs::path dir = fs::temp_directory_path() / ("ondrel-argv-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "pasta.docx");
+    std::ofstream(dir / "a.DOCX") << "x";
+    std::ofstream(dir / ".docx") << "x";
+    std::ofstream(dir / "LEIAME") << "x";
+    fs::create_symlink(dir / "a.DOCX", dir / "link.xlsx");
+    const std::string a = (dir / "a.DOCX").string();
+    ArgList args = {"lumaro",      "-p",           a, (dir / "b.xlsx").string(), (dir / "pasta.docx").string(),
+                    (dir / ".docx").string(), "", (dir / "LEIAME").string(), (dir / "link.xlsx").string(), "--novo"};
+    PendingOpenFiles pending(collect_pending_open_files(args));
+    EXPECT_EQ(pending.count(), 4u);
+    EXPECT_EQ(pending.take(), (std::vector<PendingOpenFile>{{a, "docs"},
+                                                            {(dir / ".docx").string(), "welcome"},
+                                                            {(dir / "LEIAME").string(), "welcome"},
+                                                            {(dir / "link.xlsx").string(), "sheets"}}));
+    EXPECT_TRUE(pending.take().empty());
+    EXPECT_EQ(pending.count(), 0u);
+    fs::remove_all(dir);
+}
+
+TEST(PendingOpenFiles, RelativePathStaysAsGiven) {
+    fs::path dir = fs::temp_directory_path() / ("ondrel-rel-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "relatorio.sqlite3") << "x";
+    fs::path old = fs::current_path();
+    fs::current_path(dir);
+    auto file = pending_file_from_arg("relatorio.sqlite3");
+    fs::current_path(old);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, (PendingOpenFile{"relatorio.sqlite3", "sheets"}));
+    fs::remove_all(dir);
+}
+
+using namespace atualizacao;
+
+TEST(BootDecision, FromMarkersAndCounter) {
+    const std::string v = "0.14.0";
+    auto alive = [](std::initializer_list<uint32_t> pids) {
+        std::vector<uint32_t> live(pids);
+        return AliveTest([live](uint32_t pid) { return std::find(live.begin(), live.end(), pid) != live.end(); });
+    };
+    struct Case {
+        const char* name;
+        std::vector<LaunchMarker> others;
+        LaunchFails fails;
+        AliveTest alive;
+        BootDecision expected;
+    };
+    const Case cases[] = {
+        {"no markers", {}, {}, alive({}), boot::FreshBoot{}},
+        {"first crash", {{v, 10, 1}}, {}, alive({}), boot::CrashedSilently{1}},
+        {"second crash", {{v, 10, 1}}, {v, 1}, alive({}), boot::CrashedSilently{2}},
+        {"third crash", {{v, 10, 1}}, {v, 2}, alive({}), boot::TriggerRollback{v}},
+        {"counter saturates", {{v, 10, 1}}, {v, 0xffffffffu}, alive({}), boot::TriggerRollback{v}},
+        {"other alive", {{v, 10, 1}, {v, 11, 1}}, {v, 2}, alive({11}), boot::OtherInstanceAlive{11}},
+        {"counter of another version", {{v, 10, 1}}, {"0.13.0", 2}, alive({10}), boot::VersionChanged{}},
+        {"markers of another version", {{"0.13.0", 10, 1}}, {}, alive({}), boot::VersionChanged{}},
+        {"first marker of this version wins", {{"0.13.0", 9, 1}, {v, 10, 1}}, {v, 1}, alive({}),
+         boot::CrashedSilently{2}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decidir_boot(v, c.others, c.fails, c.alive), c.expected) << c.name;
+}
+
+TEST(BootDecision, LivenessNeedsOurOwnExecutable) {
+    EXPECT_TRUE(processo_vivo(static_cast<uint32_t>(::getpid())));
+    EXPECT_FALSE(processo_vivo(0));
+    EXPECT_FALSE(processo_vivo(0x7ffffffe));  // no such process
+
+    // A running process of another program under a reused id is not a live launch of ours.
+    pid_t other = ::fork();
+    if (other == 0) {
+        ::execl("/bin/sleep", "sleep", "5", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(other, 0);
+    for (int i = 0; i < 200 && fs::read_symlink("/proc/" + std::to_string(other) + "/exe").filename() != "sleep"; ++i) {
+        ::usleep(5000);
+    }
+    EXPECT_FALSE(processo_vivo(static_cast<uint32_t>(other)));
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+
+    // A process of our own executable that has ended (a zombie until reaped) is not alive either.
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::usleep(50000);
+    EXPECT_FALSE(processo_vivo(static_cast<uint32_t>(child)));
+    ::waitpid(child, nullptr, 0);
+}
+
+}  // namespace
+}  // namespace ondrel::app
