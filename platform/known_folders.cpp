@@ -62,11 +62,4 @@ std::optional<fs::path> user_folder(std::string_view key) {
     return *home / fallback;
 }
 
-std::optional<fs::path> executable_path() {
-    std::error_code ec;
-    fs::path p = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || p.empty()) return std::nullopt;
-    return p;
-}
-
 }  // namespace ondrel::platform

@@ -24,7 +24,4 @@ Result<std::filesystem::path, TextError> config_home();
 // usual defaults (~/Documents, ~/Downloads, ~/Pictures) when the file does not name it.
 std::optional<std::filesystem::path> user_folder(std::string_view key);
 
-// The running executable's path (/proc/self/exe), or none.
-std::optional<std::filesystem::path> executable_path();
-
 }  // namespace ondrel::platform

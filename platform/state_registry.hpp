@@ -3,6 +3,7 @@
 // exists, on the event-loop thread) and never replaced; readable from any thread for the life of
 // the process. Registering a type a second time keeps the first value and drops the new one.
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <typeindex>
 #include <unordered_map>

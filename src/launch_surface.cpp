@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/known_folders.hpp"
+#include "platform/process.hpp"
 
 namespace ondrel::app {
 

@@ -9,6 +9,7 @@
 
 #include "ondrel_build_settings.hpp"
 #include "platform/known_folders.hpp"
+#include "platform/process.hpp"
 
 namespace ondrel::app {
 namespace fs = std::filesystem;
