@@ -1,13 +1,7 @@
-// Process entry of the lumaro executable. Until the application shell stands it only prints its
-// name and version, so that the build and the README's run command have something real to start.
-#include <cstdio>
-#include <cstring>
+// Process entry of the lumaro executable: everything happens in ondrel::app::run.
+#include <string>
+#include <vector>
 
-#include "ondrel_version.hpp"
+#include "src/lib.hpp"
 
-int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::printf("%s %s\n", ondrel::kProductName, ondrel::kVersion);
-    return 0;
-}
+int main(int argc, char** argv) { return ondrel::app::run(std::vector<std::string>(argv, argv + argc)); }

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/log/log.hpp"
 #include "platform/base64.hpp"
 
 namespace ondrel::platform {
@@ -19,6 +20,7 @@ using serde::Json;
 
 namespace {
 
+constexpr std::string_view kLogTarget = "ondrel_platform::headless";
 // A line is one message; raw bodies (an autosaved document) make some large, but not unbounded.
 constexpr size_t kMaxLineBytes = size_t{512} << 20;
 
@@ -160,6 +162,14 @@ HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(std::move(options
 Result<std::unique_ptr<HeadlessHost>, TextError> HeadlessHost::create(HeadlessOptions options) {
     std::unique_ptr<HeadlessHost> host(new HeadlessHost(std::move(options)));
     if (::pipe2(host->wake_pipe_, O_CLOEXEC) != 0) return fail(sys_error("headless: pipe"));
+    // Standard output is a driver from the start, so that what start-up announces reaches it.
+    if (host->options_.use_stdio) {
+        auto stdio = std::make_shared<Connection>();
+        stdio->in_fd = STDIN_FILENO;
+        stdio->out_fd = STDOUT_FILENO;
+        stdio->is_stdio = true;
+        host->connections_.push_back(std::move(stdio));
+    }
     if (host->options_.socket_path) {
         auto bound = host->bind_socket(*host->options_.socket_path);
         if (!bound) return std::unexpected(bound.error());
@@ -233,12 +243,8 @@ void HeadlessHost::exit(int code) {
 
 int HeadlessHost::run() {
     if (options_.use_stdio) {
-        auto stdio = std::make_shared<Connection>();
-        stdio->in_fd = STDIN_FILENO;
-        stdio->out_fd = STDOUT_FILENO;
-        stdio->is_stdio = true;
         std::lock_guard lock(connections_mutex_);
-        connections_.push_back(stdio);
+        std::shared_ptr<Connection> stdio = connections_.front();
         readers_.emplace_back([this, stdio] { read_connection(stdio); });
     }
     if (listen_fd_ >= 0) {
@@ -312,6 +318,7 @@ void HeadlessHost::broadcast(const std::string& line) {
         connections = connections_;
     }
     for (auto& c : connections) c->write_line(line);
+    if (options_.observer) options_.observer(line);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -331,6 +338,7 @@ void HeadlessHost::accept_connections() {
         ucred peer{};
         socklen_t len = sizeof peer;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != ::geteuid()) {
+            log::warn(kLogTarget, "conexão recusada: outro usuário", {{"uid", static_cast<uint64_t>(peer.uid)}});
             ::close(fd);
             continue;
         }

@@ -42,6 +42,9 @@ struct HeadlessOptions {
     bool use_stdio = true;
     std::optional<std::filesystem::path> socket_path;
     std::vector<Monitor> monitors;  // empty: one 1920 x 1080 monitor at scale 1
+    // Sees every line sent to all drivers (events, window and tray notices, ready, exit); for a
+    // driver inside the process, such as the one-shot invoke.
+    std::function<void(const std::string& line)> observer;
 };
 
 // "WIDTHxHEIGHT[+X+Y][@SCALE]" separated by commas; the first is the primary monitor.

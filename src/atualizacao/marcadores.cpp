@@ -2,13 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <system_error>
 
+#include "core/fs/atomic_write.hpp"
+
 namespace ondrel::app::atualizacao {
 namespace fs = std::filesystem;
+using serde::Json;
 
 BootDecision decidir_boot(const std::string& current_version, const std::vector<LaunchMarker>& others,
                           const LaunchFails& fails, const AliveTest& alive) {
@@ -70,5 +75,126 @@ fs::path launch_marker_file(const fs::path& data_dir, uint32_t pid) {
 }
 
 fs::path launch_fails_file(const fs::path& data_dir) { return data_dir / "launch-fails.json"; }
+
+namespace {
+
+std::optional<Json> read_json_object(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return std::nullopt;
+    auto parsed = serde::parse_json(text);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    return std::move(*parsed);
+}
+
+template <class T>
+std::optional<T> unsigned_member(const Json& object, std::string_view key) {
+    auto v = object[key].get_u64();
+    if (!v || *v > std::numeric_limits<T>::max()) return std::nullopt;
+    return static_cast<T>(*v);
+}
+
+std::optional<LaunchMarker> parse_marker(const Json& j) {
+    auto version = j["version"].get_string();
+    auto pid = unsigned_member<uint32_t>(j, "pid");
+    auto timestamp = unsigned_member<uint64_t>(j, "timestamp_secs");
+    if (!version || !pid || !timestamp) return std::nullopt;
+    return LaunchMarker{std::string(*version), *pid, *timestamp};
+}
+
+Result<void, TextError> write_json_file(const fs::path& file, const Json& value) {
+    auto written = ondrel::fs::write_file_atomically(file, serde::to_json_text(value));
+    if (!written) return fail(written.error().message());
+    return {};
+}
+
+bool is_marker_file_name(const std::string& name) {
+    constexpr std::string_view kPrefix = "launch-", kSuffix = ".marker";
+    if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
+        return false;
+    }
+    std::string_view digits(name.data() + kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+std::vector<LaunchMarkerFile> ler_launch_markers(const fs::path& data_dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(data_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (is_marker_file_name(it->path().filename().string())) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());  // a stable reading order
+    files.push_back(data_dir / "launch.marker");
+    std::vector<LaunchMarkerFile> markers;
+    for (const fs::path& file : files) {
+        auto j = read_json_object(file);
+        if (!j) continue;
+        if (auto marker = parse_marker(*j)) markers.push_back({std::move(*marker), file});
+    }
+    return markers;
+}
+
+LaunchFails ler_launch_fails(const fs::path& data_dir) {
+    auto j = read_json_object(launch_fails_file(data_dir));
+    if (!j) return {};
+    auto version = (*j)["version"].get_string();
+    auto count = unsigned_member<uint32_t>(*j, "count");
+    if (!version || !count) return {};
+    return {std::string(*version), *count};
+}
+
+Result<void, TextError> gravar_launch_fails(const fs::path& data_dir, const LaunchFails& fails) {
+    return write_json_file(launch_fails_file(data_dir), Json::object({{"version", fails.version}, {"count", fails.count}}));
+}
+
+void zerar_launch_fails(const fs::path& data_dir) {
+    std::error_code ec;
+    fs::remove(launch_fails_file(data_dir), ec);
+}
+
+std::optional<fs::path> selecionar_backup_para_rollback(const fs::path& data_dir, const std::string& version) {
+    (void)version;  // every backup predates this version's failures; the newest one is the candidate
+    std::optional<fs::path> newest;
+    fs::file_time_type newest_time{};
+    std::error_code ec;
+    for (fs::directory_iterator it(data_dir / "backup", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code time_ec;
+        auto when = fs::last_write_time(it->path(), time_ec);
+        if (time_ec) continue;
+        if (!newest || when > newest_time || (when == newest_time && it->path() > *newest)) {
+            newest = it->path();
+            newest_time = when;
+        }
+    }
+    zerar_launch_fails(data_dir);
+    return newest;
+}
+
+size_t limpar_markers_mortos(const fs::path& data_dir, uint32_t own_pid, const AliveTest& alive) {
+    size_t purged = 0;
+    for (const LaunchMarkerFile& m : ler_launch_markers(data_dir)) {
+        if (m.marker.pid == own_pid || alive(m.marker.pid)) continue;
+        std::error_code ec;
+        if (fs::remove(m.file, ec) && !ec) ++purged;
+    }
+    return purged;
+}
+
+Result<void, TextError> gravar_launch_marker(const fs::path& data_dir, const LaunchMarker& marker) {
+    return write_json_file(launch_marker_file(data_dir, marker.pid),
+                           Json::object({{"version", marker.version},
+                                         {"pid", marker.pid},
+                                         {"timestamp_secs", marker.timestamp_secs}}));
+}
+
+void registrar_saida_limpa(const fs::path& data_dir, uint32_t own_pid) {
+    std::error_code ec;
+    fs::remove(launch_marker_file(data_dir, own_pid), ec);
+    zerar_launch_fails(data_dir);
+}
 
 }  // namespace ondrel::app::atualizacao

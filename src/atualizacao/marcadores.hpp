@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/result.hpp"
+#include "serde/json.hpp"
 
 namespace ondrel::app::atualizacao {
 
@@ -69,5 +70,27 @@ bool processo_vivo(uint32_t pid);
 
 std::filesystem::path launch_marker_file(const std::filesystem::path& data_dir, uint32_t pid);
 std::filesystem::path launch_fails_file(const std::filesystem::path& data_dir);
+
+// The file operations. Files are JSON objects: a marker {"version","pid","timestamp_secs"}, the
+// counter {"version","count"}. Writes go through a temporary file and a rename, so a launch that
+// dies mid-write leaves the old file or the new one, never half of one.
+
+// Every marker that reads and parses: the "launch-<pid>.marker" regular files, then the older
+// single "launch.marker". Unreadable or invalid files are skipped.
+std::vector<LaunchMarkerFile> ler_launch_markers(const std::filesystem::path& data_dir);
+// A missing, unreadable or invalid counter reads as an empty version and count 0.
+LaunchFails ler_launch_fails(const std::filesystem::path& data_dir);
+Result<void, TextError> gravar_launch_fails(const std::filesystem::path& data_dir, const LaunchFails& fails);
+// Deletes the counter; any failure (a missing file included) is ignored.
+void zerar_launch_fails(const std::filesystem::path& data_dir);
+// The newest entry of the data folder's "backup" subfolder, or none; deletes the counter either
+// way. Restores nothing.
+std::optional<std::filesystem::path> selecionar_backup_para_rollback(const std::filesystem::path& data_dir,
+                                                                     const std::string& version);
+// Deletes the marker files of other processes that are not alive; returns how many went.
+size_t limpar_markers_mortos(const std::filesystem::path& data_dir, uint32_t own_pid, const AliveTest& alive);
+Result<void, TextError> gravar_launch_marker(const std::filesystem::path& data_dir, const LaunchMarker& marker);
+// A clean exit: this process's marker and the counter go.
+void registrar_saida_limpa(const std::filesystem::path& data_dir, uint32_t own_pid);
 
 }  // namespace ondrel::app::atualizacao

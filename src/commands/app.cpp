@@ -1,6 +1,7 @@
 // Handlers of the application commands: settings, recent files, windows, logs and crash reports,
 // file checks, save-as, autosave, the launch surface and the documents from the command line.
 // Each handler is filled here with slots.fill(CommandArea::App, "<name>", body); see dispatcher.hpp.
+#include "core/log/log.hpp"
 #include "platform/process.hpp"
 #include "src/commands/areas.hpp"
 #include "src/file_open.hpp"
@@ -16,6 +17,9 @@ Answer take_pending_open_files(CommandCall& call) {
     auto pending = call.state<PendingOpenFiles>("pendingOpenFiles");
     if (!pending) return std::unexpected(pending.error());
     std::vector<PendingOpenFile> files = (*pending)->take();
+    if (!files.empty()) {
+        log::info("ondrel_lib::file_open", "open-file pendente entregue ao webview", {{"count", files.size()}});
+    }
     Json list = Json::array();
     for (const PendingOpenFile& f : files) {
         Json entry = Json::object_as_written();

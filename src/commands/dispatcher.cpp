@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/crash/panic.hpp"
 #include "src/commands/areas.hpp"
 
 namespace ondrel::app::commands {
@@ -182,7 +183,7 @@ namespace {
 void run_at_boundary(const CommandSlots::Slot& slot, platform::Invoke& invoke) {
     const std::string command = invoke.message.command;
     platform::Responder* responder = &invoke.responder;
-    try {
+    auto outcome = catch_panic([&] {
         if (slot.raw) {
             slot.raw(std::move(invoke));
             return;
@@ -194,9 +195,8 @@ void run_at_boundary(const CommandSlots::Slot& slot, platform::Invoke& invoke) {
         } else {
             invoke.responder.reject(answer.error());
         }
-    } catch (const std::exception& e) {
-        responder->reject("o comando " + command + " falhou: " + e.what());
-    }
+    });
+    if (!outcome) responder->reject("o comando " + command + " falhou: " + outcome.error().message());
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ struct Answers {
 };
 
 std::unique_ptr<platform::HeadlessHost> quiet_host() {
-    return std::move(*platform::HeadlessHost::create({.use_stdio = false, .socket_path = {}, .monitors = {}}));
+    return std::move(*platform::HeadlessHost::create({.use_stdio = false, .socket_path = {}, .monitors = {}, .observer = {}}));
 }
 
 const Spawner kInline = [](std::function<void()> f) { f(); };

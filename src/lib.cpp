@@ -1,0 +1,277 @@
+#include "src/lib.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "core/crash/panic.hpp"
+#include "core/log/init.hpp"
+#include "core/log/log.hpp"
+#include "core/tasks/pools.hpp"
+#include "core/text/utf8.hpp"
+#include "platform/base64.hpp"
+#include "platform/headless/headless_host.hpp"
+#include "src/asset_protocol.hpp"
+#include "src/command_line.hpp"
+#include "src/commands/dispatcher.hpp"
+#include "src/file_open.hpp"
+#include "src/home_window.hpp"
+#include "src/launch_bookkeeping.hpp"
+#include "src/state.hpp"
+
+namespace ondrel::app {
+namespace fs = std::filesystem;
+using serde::Json;
+
+namespace {
+
+constexpr std::string_view kTarget = "ondrel_lib";
+constexpr std::string_view kHeapLimit = "--js-flags=--max-old-space-size=4096";
+
+// A start-up step whose subsystem is not part of this build yet. Kept as a call so that the order
+// of the sequence stays visible and each step has its place when its subsystem arrives.
+void skipped(std::string_view step) {
+    log::debug(kTarget, "etapa de inicialização ainda não disponível", {{"etapa", step}});
+}
+
+struct LogGuardState {
+    explicit LogGuardState(log::LogGuard g) : guard(std::move(g)) {}
+    log::LogGuard guard;
+};
+
+}  // namespace
+
+std::string prepare_browser_arguments() {
+    const char* current = std::getenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
+    std::string value = current != nullptr && text::is_valid_utf8(current) ? current : "";
+    value = std::string(text::trim(value));
+    if (value.find("--js-flags") != std::string::npos) return value;
+    value = value.empty() ? std::string(kHeapLimit) : value + " " + std::string(kHeapLimit);
+    ::setenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", value.c_str(), 1);
+    return value;
+}
+
+Result<void, TextError> setup(platform::Host& host, const config::ApplicationContext& context,
+                              const ArgList& process_args) {
+    auto& state = host.state();
+    // 1. Arguments and portable flag.
+    const ArgList args = effective_args(process_args);
+    const bool portable = has_portable_flag(args);
+
+    // 2. Data folders. The data folder is created private to the user before anything is put in it.
+    auto dirs = select_data_folders(args);
+    if (!dirs) return std::unexpected(dirs.error());
+    if (auto made = create_private_folder(dirs->data_dir); !made) return made;
+    state.emplace<WebviewDataDir>(WebviewDataDir{dirs->webview_dir});
+    const fs::path& data_dir = dirs->data_dir;
+
+    // 3. Home window.
+    if (auto window = build_home_window(host, args); !window) return window;
+    // 4. Jump list.
+    skipped("jump list");
+    // 5. Portable notice (before logging exists, so it is dropped, as it always was).
+    if (portable) {
+        log::info(kTarget, "portable mode ativo — dados em <exe_dir>/data/", {{"portable", true}, {"data_dir", data_dir.string()}});
+    }
+
+    // 6. Logging.
+    const fs::path logs = data_dir / "logs";
+    auto guard = log::init_logging(logs);
+    if (!guard) return fail(guard.error().message());
+    state.manage(std::make_shared<LogGuardState>(std::move(*guard)));
+
+    // 7-9. Font warm-up thread, font provider, clipboard permission.
+    skipped("font-db-warmup");
+    skipped("font provider");
+    skipped("clipboard permission");
+    // 10. Crash log.
+    crash::install_crash_hook(logs);
+    // 11. Database.
+    skipped("database");
+    // 12. Data folder.
+    state.emplace<AppDataDir>(AppDataDir{data_dir});
+    // 13-16. Dictionary migration and preload, glossary, mail states, scheduled-send boot.
+    skipped("migrar_dicionarios_antigos");
+    skipped("dicionarios");
+    skipped("glossario");
+    skipped("IdleState, SchedulerHandle, SchedulerLazy");
+    skipped("scheduled-send boot");
+    // 17. Boot line.
+    log::info(kTarget, "Ondrel boot", {{"version", context.configuration.version}, {"data_dir", data_dir.string()}});
+    // 18. Launch bookkeeping.
+    auto bookkeeping = run_launch_bookkeeping(
+        data_dir, {context.configuration.version, static_cast<uint32_t>(::getpid()), atualizacao::processo_vivo});
+    if (!bookkeeping) return std::unexpected(bookkeeping.error());
+    // 19-21. Update restart flag, update-check loop, tray switch and the spreadsheet caches.
+    state.emplace<RestartForUpdate>();
+    skipped("iniciar_laco_de_atualizacao");
+    state.emplace<KeepInTray>();
+    skipped("DependencyGraphCache, IndicesDeAuditoria, WorkbookCache");
+    // 22. Tray.
+    skipped("tray");
+    // 23. Pending documents.
+    if (const auto* pending = state.try_get<PendingOpenFiles>(); pending != nullptr && pending->count() > 0) {
+        log::info(kTarget, "argv trouxe documento(s) — aguardando o webview", {{"count", pending->count()}});
+    }
+    // 24. Placement.
+    skipped("startup_geometry");
+    return {};
+}
+
+}  // namespace ondrel::app
+
+// ---------------------------------------------------------------------------------------------
+// The entry
+
+namespace ondrel::app {
+
+namespace {
+
+void spawn_task(std::function<void()> task) { tasks::task_pool().spawn(std::move(task)); }
+
+// A clean quit: the last visible window is gone (and closing to the tray is off).
+void on_window_event(platform::Host& host, platform::WindowEvent& event) {
+    if (event.kind() != platform::WindowEventKind::Destroyed) return;
+    for (const platform::WindowState& w : host.windows()) {
+        if (w.visible) return;
+    }
+    if (const auto* tray = host.state().try_get<KeepInTray>(); tray != nullptr && tray->value.load()) return;
+    log::debug(kTarget, "última janela visível fechada — encerrando o app");
+    if (const auto* data = host.state().try_get<AppDataDir>()) {
+        atualizacao::registrar_saida_limpa(data->path, static_cast<uint32_t>(::getpid()));
+        log::debug(kTarget, "updater: marker + fails resetados no shutdown limpo");
+    }
+    host.exit(0);
+}
+
+Result<std::vector<unsigned char>, TextError> read_whole_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("não foi possível ler " + path);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool write_whole_file(const std::string& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// Posts the one command and ends the loop with its outcome: 0 for an answer, 1 for an error.
+Result<void, TextError> post_one_shot(platform::Host& host, commands::Dispatcher& dispatcher, const OneShotInvoke& spec) {
+    auto invoke = std::make_shared<platform::Invoke>();
+    invoke->host = &host;
+    invoke->message.command = spec.command;
+    invoke->message.window_label = spec.window;
+    invoke->message.headers = spec.headers;
+    for (auto& [name, value] : invoke->message.headers) {
+        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    if (spec.body_file) {
+        auto body = read_whole_file(*spec.body_file);
+        if (!body) return std::unexpected(body.error());
+        invoke->message.raw_body = std::move(*body);
+    } else {
+        auto args = serde::parse_json(spec.args_json);
+        if (!args) return fail("argumentos JSON inválidos: " + args.error().message());
+        invoke->message.args = std::move(*args);
+    }
+    const std::optional<std::string> out_file = spec.out_file;
+    invoke->responder = platform::Responder(spec.command, [&host, out_file](platform::Reply reply) {
+        int code = 0;
+        if (reply.kind == platform::Reply::Kind::Error) {
+            auto value = serde::parse_json(reply.json);
+            auto text = value ? value->get_string() : std::nullopt;
+            std::fprintf(stderr, "%s\n", text ? std::string(*text).c_str() : reply.json.c_str());
+            code = 1;
+        } else {
+            std::string bytes = reply.kind == platform::Reply::Kind::Bytes
+                                    ? std::string(reply.bytes.begin(), reply.bytes.end())
+                                    : reply.json + "\n";
+            if (out_file) {
+                if (!write_whole_file(*out_file, bytes)) {
+                    std::fprintf(stderr, "não foi possível escrever %s\n", out_file->c_str());
+                    code = 1;
+                }
+            } else {
+                std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+                std::fflush(stdout);
+            }
+        }
+        host.post([&host, code] {
+            if (const auto* data = host.state().try_get<AppDataDir>()) {
+                atualizacao::registrar_saida_limpa(data->path, static_cast<uint32_t>(::getpid()));
+            }
+            host.exit(code);
+        });
+    });
+    host.post([&host, &dispatcher, invoke] {
+        if (!dispatcher.invoke_handler(*invoke)) invoke->responder.reject(platform::command_not_found_error(invoke->message.command));
+    });
+    return {};
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& argv) {
+    auto request = parse_command_line(argv);
+    if (!request) {
+        std::fprintf(stderr, "%s\n", request.error().message().c_str());
+        return 2;
+    }
+    // 1. The webview's browser arguments.
+    prepare_browser_arguments();
+    // 2. Metafile rasteriser: not part of this build yet.
+    if (request->invoke && request->invoke->print_events) {
+        request->host.observer = [](const std::string& line) {
+            if (line.starts_with("{\"event\"") || line.find("\"type\":\"event\"") != std::string::npos) {
+                std::fprintf(stderr, "%s\n", line.c_str());
+            }
+        };
+    }
+    // 3. The host.
+    auto created = platform::HeadlessHost::create(request->host);
+    if (!created) {
+        std::fprintf(stderr, "%s\n", created.error().message().c_str());
+        return 2;
+    }
+    platform::HeadlessHost& host = **created;
+    // 4. Documents from the command line (the raw arguments, without the marker's flag).
+    host.state().emplace<PendingOpenFiles>(collect_pending_open_files(request->app_args));
+    // 5-6. Plug-ins and the Python runtime protocol: not part of this build yet.
+    // 7-9. Start-up step (below), window events, the dispatcher.
+    host.set_window_event_handler([&host](platform::WindowEvent& e) { on_window_event(host, e); });
+    commands::Dispatcher dispatcher(spawn_task);
+    host.set_invoke_handler([&dispatcher](platform::Invoke& invoke) { return dispatcher.invoke_handler(invoke); });
+    // 10. The application context, on its own 8 MiB thread.
+    config::ApplicationContext context = config::build_application_context_or_exit(ui::AssetStore::embedded());
+    // 11. The application: its asset scheme, then the start-up step.
+    host.register_uri_scheme(kAssetScheme, [&context](platform::SchemeRequest req, platform::SchemeResponder respond) {
+        respond(serve_asset(context.front_end_assets, context.configuration.content_security_policy, req));
+    });
+    if (auto ready = setup(host, context, request->app_args); !ready) {
+        log::error(kTarget, "falha na inicialização", {{"error", ready.error().message()}});
+        std::fprintf(stderr, "falha na inicialização: %s\n", ready.error().message().c_str());
+        return 1;
+    }
+    if (request->invoke) {
+        if (auto posted = post_one_shot(host, dispatcher, *request->invoke); !posted) {
+            std::fprintf(stderr, "%s\n", posted.error().message().c_str());
+            return 2;
+        }
+    } else {
+        const auto* data = host.state().try_get<AppDataDir>();
+        Json details = Json::object({{"product", context.configuration.product_name},
+                                     {"version", context.configuration.version},
+                                     {"data_dir", data ? data->path.string() : std::string()},
+                                     {"pid", static_cast<int64_t>(::getpid())}});
+        if (request->host.socket_path) details.set("socket", request->host.socket_path->string());
+        host.announce_ready(details);
+    }
+    // 12. The event loop; the update to apply at its end is not part of this build yet.
+    return host.run();
+}
+
+}  // namespace ondrel::app

@@ -1,0 +1,144 @@
+// End to end: the lumaro executable as a child process, driven over standard input and over its
+// Unix socket.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "src/tests/app_process.hpp"
+
+namespace ondrel::app {
+namespace {
+namespace fs = std::filesystem;
+using serde::Json;
+using testing::AppProcess;
+using testing::LineReader;
+
+class HeadlessSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("ondrel-sessao-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        env_ = {"XDG_DATA_HOME=" + (root_ / "data").string(), "XDG_STATE_HOME=" + (root_ / "state").string(),
+                "HOME=" + (root_ / "home").string()};
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    static std::string reply_line_of(LineReader& reader) {
+        while (auto line = reader.next()) {
+            if (line->find("\"type\":\"reply\"") != std::string::npos) return *line;
+        }
+        return "(sem resposta)";
+    }
+
+    fs::path root_;
+    std::vector<std::string> env_;
+};
+
+TEST_F(HeadlessSession, InvokesOverStandardInputAndTheSocket) {
+    const fs::path socket = root_ / "ondrel.sock";
+    AppProcess app(testing::lumaro_path(), {"--ipc-socket", socket.string()}, env_);
+    auto ready = app.out().next_of("ready");
+    ASSERT_TRUE(ready) << app.read_stderr();
+    EXPECT_EQ((*ready)["version"].get_string(), "0.14.0");
+    EXPECT_EQ((*ready)["socket"].get_string(), socket.string());
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(socket.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    struct Case {
+        std::string request, reply;
+    };
+    const Case over_stdin[] = {
+        {R"({"type":"invoke","id":1,"command":"get_launch_surface"})", R"({"type":"reply","id":1,"ok":"docs"})"},
+        {R"({"type":"invoke","id":"a","command":"db_path","args":{}})",
+         R"({"type":"reply","id":"a","error":"comando ainda não implementado: db_path"})"},
+        {R"({"type":"invoke","id":2,"command":"Db_path"})", R"({"type":"reply","id":2,"error":"comando desconhecido: Db_path"})"},
+        {R"({"type":"invoke","id":3,"command":"take_pending_open_files","args":[]})", R"({"type":"reply","id":3,"ok":[]})"},
+    };
+    for (const Case& c : over_stdin) {
+        ASSERT_TRUE(app.send(c.request));
+        EXPECT_EQ(reply_line_of(app.out()), c.reply);
+    }
+    ASSERT_TRUE(app.send("isto não é json"));
+    auto bad = app.out().next_of("error");
+    ASSERT_TRUE(bad);
+    EXPECT_TRUE((*bad)["message"].get_string()->starts_with("mensagem inválida: "));
+
+    int fd = testing::connect_unix(socket.string());
+    ASSERT_GE(fd, 0);
+    LineReader from_socket(fd);
+    auto send_socket = [&](const std::string& line) {
+        std::string framed = line + "\n";
+        return ::write(fd, framed.data(), framed.size()) == static_cast<ssize_t>(framed.size());
+    };
+    ASSERT_TRUE(send_socket(R"({"type":"invoke","id":7,"command":"get_launch_surface","window":"ondrel-doc-1"})"));
+    EXPECT_EQ(reply_line_of(from_socket), R"({"type":"reply","id":7,"ok":"docs"})");
+    ASSERT_TRUE(send_socket(R"({"type":"request","id":8,"url":"ondrel://localhost/index.html"})"));
+    auto page = from_socket.next_of("response");
+    ASSERT_TRUE(page);
+    EXPECT_EQ((*page)["status"].get_u64(), 200u);
+    EXPECT_EQ((*page)["headers"]["Content-Type"].get_string(), "text/html; charset=utf-8");
+    EXPECT_TRUE((*page)["headers"]["Content-Security-Policy"].get_string()->starts_with("default-src 'self'; "));
+    ASSERT_TRUE(send_socket(R"({"type":"request","id":9,"url":"ondrel://localhost/nada.js"})"));
+    EXPECT_EQ((*from_socket.next_of("response"))["status"].get_u64(), 404u);
+
+    // Closing standard input quits cleanly; the socket goes with the process.
+    app.close_stdin();
+    EXPECT_EQ(app.wait(), 0) << app.read_stderr();
+    EXPECT_FALSE(fs::exists(socket));
+    auto exit_line = from_socket.next_of("exit");
+    ASSERT_TRUE(exit_line);
+    EXPECT_EQ((*exit_line)["code"].get_u64(), 0u);
+    ::close(fd);
+}
+
+TEST_F(HeadlessSession, ExitMessageSetsTheStatusAndSocketPathsAreNotTakenOver) {
+    const fs::path occupied = root_ / "arquivo-comum";
+    std::ofstream(occupied) << "dados";
+    AppProcess refused(testing::lumaro_path(), {"--ipc-socket", occupied.string()}, env_);
+    EXPECT_EQ(refused.wait(), 2);
+    EXPECT_NE(refused.read_stderr().find("não é um socket"), std::string::npos);
+    EXPECT_TRUE(fs::exists(occupied));
+
+    AppProcess app(testing::lumaro_path(), {}, env_);
+    ASSERT_TRUE(app.out().next_of("ready"));
+    ASSERT_TRUE(app.send(R"({"type":"exit","code":3})"));
+    EXPECT_EQ(app.wait(), 3);
+}
+
+TEST_F(HeadlessSession, OneShotInvoke) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    };
+    const fs::path body = root_ / "corpo.bin";
+    std::ofstream(body) << "abc";
+    const Case cases[] = {
+        {{"invoke", "get_launch_surface"}, 0, "\"docs\"\n", ""},
+        {{"invoke", "take_pending_open_files", "{}"}, 0, "[]\n", ""},
+        {{"invoke", "db_path"}, 1, "", "comando ainda não implementado: db_path\n"},
+        {{"invoke", "nao_existe"}, 1, "", "comando desconhecido: nao_existe\n"},
+        {{"invoke", "get_launch_surface", "{nada"}, 2, "", "argumentos JSON inválidos: "},
+        {{"invoke", "autosave_document_cmd", "--body", body.string(), "--header", "x-ondrel-autosave-module: docs"},
+         1, "", "comando ainda não implementado: autosave_document_cmd\n"},
+        {{"invoke"}, 2, "", "uso: lumaro invoke"},
+    };
+    for (const Case& c : cases) {
+        AppProcess app(testing::lumaro_path(), c.args, env_);
+        std::string out;
+        while (auto line = app.out().next(std::chrono::seconds(20))) out += *line + "\n";
+        EXPECT_EQ(app.wait(), c.status) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(out, c.out) << ::testing::PrintToString(c.args);
+        std::string err = app.read_stderr();
+        EXPECT_TRUE(err.starts_with(c.err)) << ::testing::PrintToString(c.args) << " stderr: " << err;
+    }
+}
+
+}  // namespace
+}  // namespace ondrel::app
