@@ -160,9 +160,12 @@ Result<ApplicationContext, TextError> build_application_context(ui::AssetStore a
     c.bundle_icons = {"icons/docs/32x32.png", "icons/docs/128x128.png", "icons/docs/128x128@2x.png",
                       "icons/docs/icon.icns", "icons/docs/icon.ico"};
     c.companion_executables = {"binaries/tabrix", "binaries/sornel"};
-    c.updater.active = true;
-    c.updater.endpoints = {std::string("https://") + build::kUpdateHost + "/estavel/latest.json"};
-    c.updater.pubkey = build::kUpdatePublicKey;
+    // Keys in lexicographic order, as the object keeps them.
+    serde::Json updater = serde::Json::object();
+    updater.set("active", true);
+    updater.set("endpoints", serde::Json::array({std::string("https://") + build::kUpdateHost + "/estavel/latest.json"}));
+    updater.set("pubkey", build::kUpdatePublicKey);
+    c.plugin_settings.emplace("updater", std::move(updater));
 
     PackageDescription package;
     package.name = "Ondrel";

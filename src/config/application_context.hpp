@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/result.hpp"
+#include "serde/json.hpp"
 #include "src/config/permission_policy.hpp"
 #include "ui/assets.hpp"
 
@@ -45,12 +46,6 @@ struct RgbaImage {
     std::span<const unsigned char> rgba;  // width * height * 4 bytes, rows from the top
 };
 
-struct UpdaterSettings {
-    bool active = true;
-    std::vector<std::string> endpoints;
-    std::string pubkey;
-};
-
 struct ApplicationConfiguration {
     std::string product_name;
     std::string main_executable_name;
@@ -62,7 +57,8 @@ struct ApplicationConfiguration {
     bool bundle_active = false;
     std::vector<std::filesystem::path> bundle_icons;
     std::vector<std::filesystem::path> companion_executables;
-    UpdaterSettings updater;  // the "updater" entry of the plug-in settings
+    // Plug-in name to its settings; one entry, "updater": {"active","endpoints","pubkey"}.
+    std::map<std::string, serde::Json> plugin_settings;
 
     // Webview settings that shape behaviour; everything else stays at the host's defaults.
     std::vector<std::string> declared_windows;  // none: the shell opens every window itself

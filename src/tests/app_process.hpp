@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "serde/json.hpp"
 
 namespace ondrel::app::testing {
@@ -139,6 +141,23 @@ private:
     int stdin_ = -1, stdout_ = -1, stderr_ = -1;
     std::optional<LineReader> out_reader_;
     std::optional<int> status_;
+};
+
+// A temporary folder for one test, removed afterwards, with the environment that points the
+// application's XDG folders and HOME into it.
+struct TempXdg {
+    explicit TempXdg(const std::string& tag) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = std::filesystem::temp_directory_path() /
+               ("ondrel-" + tag + "-" + std::to_string(::getpid()) + "-" + test->name());
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        env = {"XDG_DATA_HOME=" + (root / "data").string(), "XDG_STATE_HOME=" + (root / "state").string(),
+               "HOME=" + (root / "home").string()};
+    }
+    ~TempXdg() { std::filesystem::remove_all(root); }
+    std::filesystem::path root;
+    std::vector<std::string> env;
 };
 
 // A connected Unix socket client.

@@ -61,15 +61,21 @@ TEST(ApplicationContext, ContentSecurityPolicyHasTenDirectivesInOrder) {
 }
 
 TEST(ApplicationContext, UpdaterSettings) {
-    const UpdaterSettings u = built().configuration.updater;
-    EXPECT_TRUE(u.active);
-    ASSERT_EQ(u.endpoints.size(), 1u);
-    auto endpoint = parse_url(u.endpoints[0]);
+    const auto settings = built().configuration.plugin_settings;
+    ASSERT_EQ(settings.size(), 1u);
+    const serde::Json& u = settings.at("updater");
+    std::vector<std::string_view> keys;
+    for (const auto& m : u.members()) keys.push_back(m.key());
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"active", "endpoints", "pubkey"}));
+    EXPECT_EQ(u["active"].get_bool(), true);
+    ASSERT_EQ(u["endpoints"].size(), 1u);
+    auto endpoint = parse_url(*u["endpoints"].items()[0].get_string());
     ASSERT_TRUE(endpoint);
     EXPECT_EQ(endpoint->scheme, "https");
     EXPECT_EQ(endpoint->path, "/estavel/latest.json");
-    EXPECT_EQ(u.pubkey.size(), 152u);
-    EXPECT_TRUE(std::regex_match(u.pubkey, std::regex("[A-Za-z0-9+/]+={0,2}")));
+    const std::string pubkey(*u["pubkey"].get_string());
+    EXPECT_EQ(pubkey.size(), 152u);
+    EXPECT_TRUE(std::regex_match(pubkey, std::regex("[A-Za-z0-9+/]+={0,2}")));
 }
 
 TEST(ApplicationContext, DefaultWindowIconIsTheFirstImageOfTheIconFile) {

@@ -16,15 +16,6 @@ using testing::LineReader;
 
 class HeadlessSession : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("ondrel-sessao-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-        env_ = {"XDG_DATA_HOME=" + (root_ / "data").string(), "XDG_STATE_HOME=" + (root_ / "state").string(),
-                "HOME=" + (root_ / "home").string()};
-    }
-    void TearDown() override { fs::remove_all(root_); }
 
     static std::string reply_line_of(LineReader& reader) {
         while (auto line = reader.next()) {
@@ -33,8 +24,9 @@ protected:
         return "(sem resposta)";
     }
 
-    fs::path root_;
-    std::vector<std::string> env_;
+    testing::TempXdg temp_{"sessao"};
+    const fs::path& root_ = temp_.root;
+    const std::vector<std::string>& env_ = temp_.env;
 };
 
 TEST_F(HeadlessSession, InvokesOverStandardInputAndTheSocket) {

@@ -149,3 +149,38 @@ TEST(BootDecision, LivenessNeedsOurOwnExecutable) {
 
 }  // namespace
 }  // namespace ondrel::app
+
+#include "src/lib.hpp"
+
+namespace ondrel::app {
+namespace {
+
+TEST(BrowserArguments, HeapLimitIsAddedOnceUnlessAJsFlagIsThere) {
+    struct Case {
+        std::optional<std::string> before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {std::nullopt, "--js-flags=--max-old-space-size=4096"},
+        {"  --disable-gpu \t", "--disable-gpu --js-flags=--max-old-space-size=4096"},
+        {"--js-flags=--expose-gc", "--js-flags=--expose-gc"},
+        {"--a --js-flags=--x --b", "--a --js-flags=--x --b"},
+        {" \u00a0 ", "--js-flags=--max-old-space-size=4096"},
+        {std::string("\xff\xfe"), "--js-flags=--max-old-space-size=4096"},
+    };
+    for (const Case& c : cases) {
+        if (c.before) {
+            ::setenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", c.before->c_str(), 1);
+        } else {
+            ::unsetenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
+        }
+        prepare_browser_arguments();
+        const char* now = std::getenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(std::string(now), c.after) << c.before.value_or("(unset)");
+    }
+    ::unsetenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
+}
+
+}  // namespace
+}  // namespace ondrel::app
