@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "src/tests/app_process.hpp"
 
@@ -120,6 +121,7 @@ TEST_F(HeadlessSession, OneShotInvoke) {
         {{"invoke", "autosave_document_cmd", "--body", body.string(), "--header", "x-ondrel-autosave-module: docs"},
          1, "", "comando ainda não implementado: autosave_document_cmd\n"},
         {{"invoke"}, 2, "", "uso: lumaro invoke"},
+        {{"invoke", "get_launch_surface", "--out", (root_ / "resposta.json").string()}, 0, "", ""},
     };
     for (const Case& c : cases) {
         AppProcess app(testing::lumaro_path(), c.args, env_);
@@ -130,6 +132,9 @@ TEST_F(HeadlessSession, OneShotInvoke) {
         std::string err = app.read_stderr();
         EXPECT_TRUE(err.starts_with(c.err)) << ::testing::PrintToString(c.args) << " stderr: " << err;
     }
+    std::ifstream answer(root_ / "resposta.json");
+    std::string written((std::istreambuf_iterator<char>(answer)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "\"docs\"\n");
 }
 
 }  // namespace

@@ -184,3 +184,53 @@ TEST(BrowserArguments, HeapLimitIsAddedOnceUnlessAJsFlagIsThere) {
 
 }  // namespace
 }  // namespace ondrel::app
+
+#include <thread>
+
+#include "src/launch_bookkeeping.hpp"
+
+namespace ondrel::app {
+namespace {
+
+TEST(StableUptime, ClearsTheCounterOnlyWhenTheClockAgreesTheDelayPassed) {
+    fs::path dir = fs::temp_directory_path() / ("ondrel-uptime-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    for (auto sub : {"a", "b"}) ASSERT_TRUE(atualizacao::gravar_launch_fails(dir / sub, {"0.14.0", 2}));
+    const uint64_t now = unix_seconds_now();
+    // "a": the marker was written now; "b": the clock was set back, the marker seems to come from
+    // the future, so the delay did not really pass.
+    std::thread a([&] { vigiar_uptime_estavel(dir / "a", now, std::chrono::seconds(1)); });
+    std::thread b([&] { vigiar_uptime_estavel(dir / "b", now + 3600, std::chrono::seconds(1)); });
+    a.join();
+    b.join();
+    EXPECT_EQ(atualizacao::ler_launch_fails(dir / "a"), (atualizacao::LaunchFails{}));
+    EXPECT_EQ(atualizacao::ler_launch_fails(dir / "b"), (atualizacao::LaunchFails{"0.14.0", 2}));
+    fs::remove_all(dir);
+}
+
+TEST(LaunchMarkerFiles, UnreadableOrInvalidFilesAreSkipped) {
+    fs::path dir = fs::temp_directory_path() / ("ondrel-marcadores-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "launch-9.marker");  // a folder of a marker's name
+    ASSERT_TRUE(atualizacao::gravar_launch_marker(dir, {"0.14.0", 12, 100}));
+    std::ofstream(dir / "launch-13.marker") << "{\"version\":\"0.14.0\",\"pid\":-1,\"timestamp_secs\":1}";
+    std::ofstream(dir / "launch-14.marker") << "não é json";
+    std::ofstream(dir / "launch-x.marker") << "{\"version\":\"0.14.0\",\"pid\":15,\"timestamp_secs\":1}";
+    std::ofstream(dir / "launch.marker") << "{\"version\":\"0.13.0\",\"pid\":16,\"timestamp_secs\":2}";
+    std::ofstream(dir / "launch-fails.json") << "{\"version\":\"0.14.0\",\"count\":4294967296}";
+    auto markers = atualizacao::ler_launch_markers(dir);
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0].marker, (atualizacao::LaunchMarker{"0.14.0", 12, 100}));
+    EXPECT_EQ(markers[1].marker, (atualizacao::LaunchMarker{"0.13.0", 16, 2}));
+    EXPECT_EQ(atualizacao::ler_launch_fails(dir), (atualizacao::LaunchFails{})) << "a count beyond 32 bits is invalid";
+    // Dead markers go (the older single file too); the own one and the live ones stay.
+    EXPECT_EQ(atualizacao::limpar_markers_mortos(dir, 99, [](uint32_t pid) { return pid == 12; }), 1u);
+    EXPECT_TRUE(fs::exists(dir / "launch-12.marker"));
+    EXPECT_FALSE(fs::exists(dir / "launch.marker"));
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ondrel::app
