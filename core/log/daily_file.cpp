@@ -46,7 +46,6 @@ int DailyFile::open_today() {
 }
 
 void DailyFile::change_day(std::int64_t day) {
-    flush_buffer();
     day_ = day;  // one attempt per day: a failure is not retried line after line
     const std::filesystem::path path = dir_ / daily_file_name(time::UtcTime{day * 86'400, 0});
     const int fd = open_append(path);
@@ -62,24 +61,15 @@ void DailyFile::change_day(std::int64_t day) {
     fd_ = fd;
 }
 
-void DailyFile::write(std::span<const std::string> lines) {
-    for (const std::string& line : lines) {
-        const std::int64_t day = day_of(clock_.now());
-        if (day != day_) change_day(day);
-        buffer_.append(line);
-    }
-    flush_buffer();
-}
-
-void DailyFile::flush_buffer() {
-    std::string_view rest = buffer_;
-    while (!rest.empty() && fd_ >= 0) {
-        const ssize_t n = ::write(fd_, rest.data(), rest.size());
+void DailyFile::write(std::string_view lines) {
+    const std::int64_t day = day_of(clock_.now());
+    if (day != day_) change_day(day);
+    while (!lines.empty() && fd_ >= 0) {
+        const ssize_t n = ::write(fd_, lines.data(), lines.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // the rest of this batch is lost; the next batch tries again
-        rest.remove_prefix(static_cast<std::size_t>(n));
+        lines.remove_prefix(static_cast<std::size_t>(n));
     }
-    buffer_.clear();
 }
 
 }  // namespace ondrel::log

@@ -5,7 +5,6 @@
 #include "core/time/clock.hpp"
 
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,21 +22,19 @@ public:
     // Opens today's file; on failure returns the errno value (and stays closed).
     int open_today();
 
-    // Writes the lines in order. Before each line the clock is read, and the first line at or
-    // after 00:00:00 UTC of a new day moves to that day's file; when it cannot be opened the
-    // failure goes to standard error and the current file is kept for the rest of that day.
-    // Lines that cannot be written (disk full, file locked) are lost.
-    void write(std::span<const std::string> lines);
+    // Writes a batch of whole lines in one go. The clock is read first: the first batch written
+    // at or after 00:00:00 UTC of a new day goes to that day's file; when that file cannot be
+    // opened the failure goes to standard error and the current file is kept for the rest of
+    // the day. Lines that cannot be written (disk full, file locked) are lost.
+    void write(std::string_view lines);
 
 private:
-    void flush_buffer();
     void change_day(std::int64_t day);
 
     std::filesystem::path dir_;
     const time::Clock& clock_;
     int fd_ = -1;
     std::int64_t day_ = 0;
-    std::string buffer_;
 };
 
 }  // namespace ondrel::log

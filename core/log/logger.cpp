@@ -17,11 +17,11 @@ struct Logger::State {
           file(std::move(options.dir), clock) {}
 
     void run_writer() {
-        std::vector<std::string> batch;
-        while (queue.pop_all(batch)) {
+        std::string batch;
+        while (const std::size_t lines = queue.pop_all(batch)) {
             file.write(batch);
             std::lock_guard lock(progress_mutex);
-            written += batch.size();
+            written += lines;
             progress.notify_all();
         }
         std::lock_guard lock(progress_mutex);
@@ -63,7 +63,6 @@ void Logger::log(Level level, std::string_view target, std::string_view message,
                  std::initializer_list<Field> fields) {
     if (!enabled(level, target)) return;
     std::string line;
-    line.reserve(64 + target.size() + message.size() + fields.size() * 16);
     append_line(line, state_->clock.now(), level, target, message,
                 std::span<const Field>(fields.begin(), fields.size()));
     state_->queue.push(std::move(line));

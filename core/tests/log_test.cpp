@@ -161,16 +161,17 @@ TEST(LineQueue, DropsNewLinesWhenFullAndKeepsOrder) {
     EXPECT_TRUE(queue.push("b"));
     EXPECT_TRUE(queue.push("c"));
     EXPECT_FALSE(queue.push("d"));  // full: the new line is the one dropped
-    std::vector<std::string> batch;
-    ASSERT_TRUE(queue.pop_all(batch));
-    EXPECT_EQ(batch, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(queue.push("e"));  // room again once the writer took the batch
+    std::string batch;
+    EXPECT_EQ(queue.pop_all(batch), 3u);
+    EXPECT_EQ(batch, "abc");
+    for (const char* line : {"e", "f", "g"}) EXPECT_TRUE(queue.push(line));  // room again, all of it
+    EXPECT_FALSE(queue.push("h"));
     queue.close();
-    EXPECT_FALSE(queue.push("f"));
-    ASSERT_TRUE(queue.pop_all(batch));
-    EXPECT_EQ(batch, std::vector<std::string>{"e"});
-    EXPECT_FALSE(queue.pop_all(batch));
-    EXPECT_EQ(queue.accepted(), 4u);
+    EXPECT_FALSE(queue.push("i"));
+    EXPECT_EQ(queue.pop_all(batch), 3u);
+    EXPECT_EQ(batch, "efg");
+    EXPECT_EQ(queue.pop_all(batch), 0u);
+    EXPECT_EQ(queue.accepted(), 6u);
 }
 
 class LoggerTest : public ::testing::Test {

@@ -10,7 +10,9 @@ namespace {
 
 void append_year(std::string& out, std::int32_t year) {
     if (year >= 0 && year <= 9999) {
-        fmt::format_to(std::back_inserter(out), "{:04}", year);
+        const char digits[4] = {static_cast<char>('0' + year / 1000), static_cast<char>('0' + year / 100 % 10),
+                                static_cast<char>('0' + year / 10 % 10), static_cast<char>('0' + year % 10)};
+        out.append(digits, 4);
     } else {
         fmt::format_to(std::back_inserter(out), "{:+05}", year);
     }
@@ -126,9 +128,14 @@ std::optional<UtcTime> to_instant(CivilDateTime civil, std::int64_t offset_secon
 }  // namespace
 
 std::string format_rfc3339(UtcTime time, Fraction fraction, Zone zone) {
-    const CivilDateTime civil = to_civil(time);
     std::string out;
     out.reserve(36);
+    append_rfc3339(out, time, fraction, zone);
+    return out;
+}
+
+void append_rfc3339(std::string& out, UtcTime time, Fraction fraction, Zone zone) {
+    const CivilDateTime civil = to_civil(time);
     append_year(out, civil.date.year);
     out.push_back('-');
     append_two(out, civil.date.month);
@@ -142,7 +149,6 @@ std::string format_rfc3339(UtcTime time, Fraction fraction, Zone zone) {
     append_two(out, civil.second);
     append_fraction(out, civil.nanos, fraction);
     out.append(zone == Zone::Z ? "Z" : "+00:00");
-    return out;
 }
 
 Result<UtcTime, TextError> parse_rfc3339(std::string_view text) {

@@ -18,6 +18,7 @@ enum class Fraction { None, Millis, Micros, Nanos, Auto };
 enum class Zone { Z, Offset };  // "Z" or "+00:00"
 
 std::string format_rfc3339(UtcTime time, Fraction fraction = Fraction::Auto, Zone zone = Zone::Z);
+void append_rfc3339(std::string& out, UtcTime time, Fraction fraction, Zone zone);
 Result<UtcTime, TextError> parse_rfc3339(std::string_view text);
 
 std::string format_utc(UtcTime time, std::string_view pattern);
