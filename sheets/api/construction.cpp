@@ -1,4 +1,5 @@
 #include "sheets/api/construction.hpp"
+#include "sheets/detail/ascii.hpp"
 
 #include "core/text/utf8.hpp"
 
@@ -24,25 +25,11 @@ Workbook workbook_with_sheet(Workbook workbook, Sheet sheet) {
     return workbook;
 }
 
-namespace {
-bool ascii_iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-}  // namespace
-
 std::optional<CalcMode> parse_calc_mode(std::string_view text) {
     const std::string_view t = text::trim(text);
-    if (ascii_iequals(t, "auto")) return CalcMode::auto_;
-    if (ascii_iequals(t, "autoNoTable")) return CalcMode::auto_no_table;
-    if (ascii_iequals(t, "manual")) return CalcMode::manual;
+    if (detail::ascii_iequals(t, "auto")) return CalcMode::auto_;
+    if (detail::ascii_iequals(t, "autoNoTable")) return CalcMode::auto_no_table;
+    if (detail::ascii_iequals(t, "manual")) return CalcMode::manual;
     return std::nullopt;
 }
 

@@ -4,6 +4,15 @@
 
 namespace ondrel::sheets {
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+CellValue::CellValue(const CellValue& other) = default;
+CellValue::CellValue(CellValue&& other) noexcept = default;
+CellValue& CellValue::operator=(const CellValue& other) = default;
+CellValue& CellValue::operator=(CellValue&& other) noexcept = default;
+CellValue::~CellValue() = default;
+#pragma GCC diagnostic pop
+
 const std::string& CellValue::text() const {
     static const std::string kNone;
     switch (storage_.index()) {

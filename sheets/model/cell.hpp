@@ -33,6 +33,13 @@ struct EnumNames<CellValueKind> {
 class CellValue {
 public:
     CellValue() : storage_(std::in_place_index<3>) {}
+    // Out of line: g++ 12 reports false "may be used uninitialized" warnings wherever the
+    // variant's copy and move are inlined.
+    CellValue(const CellValue& other);
+    CellValue(CellValue&& other) noexcept;
+    CellValue& operator=(const CellValue& other);
+    CellValue& operator=(CellValue&& other) noexcept;
+    ~CellValue();
 
     static CellValue string(std::string text) { return CellValue(std::in_place_index<0>, std::move(text)); }
     static CellValue number(double n) { return CellValue(std::in_place_index<1>, n); }
