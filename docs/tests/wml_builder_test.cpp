@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "docs/wml/builder.hpp"
+
+namespace ondrel::docs::wml {
+namespace {
+
+wml::Run text_run(std::string text) { return wml::Run{{}, {Text{std::move(text)}}}; }
+
+Paragraph paragraph_of(std::vector<ParagraphChild> children, ParagraphProperties props = {}) {
+    return Paragraph{std::move(props), std::move(children)};
+}
+
+Drawing picture(std::string rel_id, bool anchored = false) {
+    Drawing d;
+    d.picture_rel_id = std::move(rel_id);
+    d.width_emu = 952500;
+    d.height_emu = 476250;
+    if (anchored) d.anchor = Anchor{.dist_l = 114300, .dist_r = 114300, .wrap = AnchorWrapType::Square};
+    return d;
+}
+
+std::string part(const std::vector<PackagePart>& parts, std::string_view name) {
+    for (const auto& p : parts) {
+        if (p.name == name) return p.bytes;
+    }
+    return "<missing " + std::string(name) + ">";
+}
+
+struct ShapeCase {
+    std::string what;
+    std::function<void(PackageBuilder&)> build;
+    std::string part_name;
+    std::vector<std::string> expected;  // substrings, in this order
+};
+
+TEST(WmlBuilder, WritesTheShapesTheSaveStagesRelyOn) {
+    const std::vector<ShapeCase> cases = {
+        {"marker paragraph has no runs",
+         [](PackageBuilder& b) {
+             b.add_paragraph(paragraph_of({}, ParagraphProperties{.style = "RawXmlMarker0"}));
+         },
+         "word/document.xml",
+         {"<w:body><w:p><w:pPr><w:pStyle w:val=\"RawXmlMarker0\"/></w:pPr></w:p><w:sectPr>"}},
+        {"marker text is a run of its own with preserved spaces",
+         [](PackageBuilder& b) {
+             b.add_paragraph(paragraph_of({ParagraphChild{text_run("__PSHD:0__")},
+                                           ParagraphChild{text_run(" a  b ")}}));
+         },
+         "word/document.xml",
+         {"<w:p><w:r><w:t xml:space=\"preserve\">__PSHD:0__</w:t></w:r>",
+          "<w:r><w:t xml:space=\"preserve\"> a  b </w:t></w:r></w:p>"}},
+        {"tabs split the text; breaks and deleted text",
+         [](PackageBuilder& b) {
+             b.add_paragraph(paragraph_of({ParagraphChild{wml::Run{
+                 {}, {Text{"a"}, Tab{}, Tab{}, Break{BreakType::Page}, Break{BreakType::Column},
+                      Break{}, DeletedText{"x"}}}}}));
+         },
+         "word/document.xml",
+         {"<w:t xml:space=\"preserve\">a</w:t><w:tab/><w:tab/><w:br w:type=\"page\"/>"
+          "<w:br w:type=\"column\"/><w:br/><w:delText xml:space=\"preserve\">x</w:delText>"}},
+        {"run properties in schema order",
+         [](PackageBuilder& b) {
+             wml::Run r = text_run("t");
+             r.properties = RunProperties{.style = "Hyperlink", .size = 24, .size_cs = 24,
+                                          .color = "FF0000", .font_ascii = "Arial",
+                                          .font_h_ansi = "Arial", .highlight = "yellow",
+                                          .vert_align = "superscript", .bold = true,
+                                          .bold_cs = true, .italic = false, .underline = "single",
+                                          .strike = true};
+             b.add_paragraph(paragraph_of({ParagraphChild{r}}));
+         },
+         "word/document.xml",
+         {"<w:rPr><w:rStyle w:val=\"Hyperlink\"/><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\"/>"
+          "<w:b/><w:bCs/><w:i w:val=\"0\"/><w:strike/><w:color w:val=\"FF0000\"/>"
+          "<w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/><w:highlight w:val=\"yellow\"/>"
+          "<w:u w:val=\"single\"/><w:vertAlign w:val=\"superscript\"/></w:rPr>"}},
+        {"paragraph properties in schema order",
+         [](PackageBuilder& b) {
+             b.add_paragraph(paragraph_of(
+                 {}, ParagraphProperties{.style = "Heading1", .justification = "both",
+                                         .indentation = Indentation{.start = 720, .first_line = 5, .hanging = 360},
+                                         .spacing = Spacing{.before = 0, .after = 120, .line = 276, .line_rule = "auto"},
+                                         .numbering = NumberingReference{.num_id = 2, .level = 1}}));
+         },
+         "word/document.xml",
+         {"<w:pPr><w:pStyle w:val=\"Heading1\"/><w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"2\"/>"
+          "</w:numPr><w:spacing w:before=\"0\" w:after=\"120\" w:line=\"276\" w:lineRule=\"auto\"/>"
+          "<w:ind w:left=\"720\" w:hanging=\"360\"/><w:jc w:val=\"both\"/></w:pPr>"}},
+        {"inline picture: blip then empty source rectangle, media under the relationship id",
+         [](PackageBuilder& b) {
+             b.add_picture("rIdImage1", "PNGBYTES");
+             b.add_paragraph(paragraph_of({ParagraphChild{wml::Run{{}, {picture("rIdImage1")}}}}));
+         },
+         "word/document.xml",
+         {"<w:drawing><wp:inline", "<wp:extent cx=\"952500\" cy=\"476250\"/>", "<wp:docPr id=\"1\"",
+          "<a:blip r:embed=\"rIdImage1\"/><a:srcRect/>", "</wp:inline></w:drawing>"}},
+        {"picture relationship",
+         [](PackageBuilder& b) {
+             b.add_picture("rIdImage1", "PNGBYTES");
+             b.add_paragraph(paragraph_of({ParagraphChild{wml::Run{{}, {picture("rIdImage1")}}}}));
+         },
+         "word/_rels/document.xml.rels",
+         {"<Relationship Id=\"rIdImage1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+          "Target=\"media/rIdImage1.png\"/>"}},
+        {"picture bytes stored as they are",
+         [](PackageBuilder& b) {
+             b.add_picture("rIdImage1", "JPEGBYTES");
+             b.add_paragraph(paragraph_of({ParagraphChild{wml::Run{{}, {picture("rIdImage1")}}}}));
+         },
+         "word/media/rIdImage1.png",
+         {"JPEGBYTES"}},
+        {"anchored picture: default square wrap before docPr",
+         [](PackageBuilder& b) {
+             b.add_picture("rIdImage1", "PNG");
+             b.add_paragraph(paragraph_of({ParagraphChild{wml::Run{{}, {picture("rIdImage1", true)}}}}));
+         },
+         "word/document.xml",
+         {"<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\"",
+          "behindDoc=\"0\"",
+          "<wp:positionH relativeFrom=\"column\"><wp:posOffset>0</wp:posOffset></wp:positionH>"
+          "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>",
+          "<wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapSquare wrapText=\"bothSides\"/>"
+          "<wp:docPr",
+          "<a:graphic ", "</wp:anchor>"}},
+        {"header pictures carry the header prefix",
+         [](PackageBuilder& b) {
+             b.add_picture("rIdImage2", "PNG");
+             b.set_default_header({BlockChild{paragraph_of({ParagraphChild{wml::Run{{}, {picture("rIdImage2")}}}})}});
+         },
+         "word/header1.xml",
+         {"<a:blip r:embed=\"headerrIdImage2\"/><a:srcRect/>"}},
+        {"header relationships and media",
+         [](PackageBuilder& b) {
+             b.add_picture("rIdImage2", "PNG");
+             b.set_default_header({BlockChild{paragraph_of({ParagraphChild{wml::Run{{}, {picture("rIdImage2")}}}})}});
+         },
+         "word/_rels/header1.xml.rels",
+         {"Id=\"headerrIdImage2\"", "Target=\"media/headerrIdImage2.png\""}},
+        {"footer referenced from the body section",
+         [](PackageBuilder& b) { b.set_default_footer({BlockChild{paragraph_of({ParagraphChild{text_run("p")}})}}); },
+         "word/document.xml",
+         {"<w:sectPr><w:footerReference w:type=\"default\" r:id=\"rId4\"/>"
+          "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" "
+          "w:bottom=\"1440\" w:left=\"1800\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"}},
+        {"external hyperlink keeps its id; the builder's ids go around it",
+         [](PackageBuilder& b) {
+             b.add_paragraph(paragraph_of({ParagraphChild{Hyperlink{
+                 .rel_id = "rId1", .target = "https://example.com/?a=1&b=2",
+                 .children = {ParagraphChild{text_run("link")}}}}}));
+         },
+         "word/_rels/document.xml.rels",
+         {"<Relationship Id=\"rId1\" "
+          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" "
+          "Target=\"https://example.com/?a=1&amp;b=2\" TargetMode=\"External\"/>",
+          "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+          "relationships/styles\" Target=\"styles.xml\"/>"}},
+        {"internal hyperlink, bookmarks and tracked changes",
+         [](PackageBuilder& b) {
+             b.add_paragraph(paragraph_of({
+                 ParagraphChild{BookmarkStart{7, "_Toc1"}},
+                 ParagraphChild{Hyperlink{.anchor = "_Toc1", .children = {ParagraphChild{text_run("x")}}}},
+                 ParagraphChild{BookmarkEnd{7}},
+                 ParagraphChild{Insertion{.author = "Ana", .date = "2024-01-01T00:00:00Z",
+                                          .children = {ParagraphChild{text_run("i")}}}},
+                 ParagraphChild{Deletion{.author = "Bia", .children = {ParagraphChild{wml::Run{{}, {DeletedText{"d"}}}}}}},
+             }));
+         },
+         "word/document.xml",
+         {"<w:bookmarkStart w:id=\"7\" w:name=\"_Toc1\"/><w:hyperlink w:anchor=\"_Toc1\" w:history=\"1\">",
+          "<w:bookmarkEnd w:id=\"7\"/>",
+          "<w:ins w:id=\"0\" w:author=\"Ana\" w:date=\"2024-01-01T00:00:00Z\">",
+          "<w:del w:id=\"1\" w:author=\"Bia\">"}},
+        {"table: grid shared evenly, spans, merges, borders, shading, nested table closed by a paragraph",
+         [](PackageBuilder& b) {
+             TableCell inner{{}, {BlockChild{paragraph_of({ParagraphChild{text_run("in")}})}}};
+             TableCell spanning{TableCellProperties{.grid_span = 2, .vertical_merge = "restart",
+                                                    .borders = CellBorders{.bottom = Border{"double", 12, "FF0000", 0}},
+                                                    .shading = CellShading{"clear", "auto", "00FF00"}},
+                                {BlockChild{Table{.rows = {TableRow{{inner}}}}}}};
+             b.add_table(Table{.rows = {TableRow{{spanning}}, TableRow{{TableCell{}, TableCell{}}}}});
+         },
+         "word/document.xml",
+         {"<w:tblGrid><w:gridCol w:w=\"4153\"/><w:gridCol w:w=\"4153\"/></w:tblGrid>",
+          "<w:tc><w:tcPr><w:tcW w:w=\"8306\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"
+          "<w:vMerge w:val=\"restart\"/><w:tcBorders><w:bottom w:val=\"double\" w:sz=\"12\" "
+          "w:space=\"0\" w:color=\"FF0000\"/></w:tcBorders><w:shd w:val=\"clear\" w:color=\"auto\" "
+          "w:fill=\"00FF00\"/></w:tcPr><w:tbl>",
+          "</w:tbl><w:p/></w:tc>", "<w:tcW w:w=\"4153\" w:type=\"dxa\"/></w:tcPr><w:p/></w:tc>"}},
+        {"text that would break the XML is escaped or dropped",
+         [](PackageBuilder& b) {
+             b.add_paragraph(paragraph_of({ParagraphChild{text_run("a<b>&\"c\"\x01\x1f" "d")}},
+                                          ParagraphProperties{.style = "x\"y"}));
+         },
+         "word/document.xml",
+         {"<w:pStyle w:val=\"x&quot;y\"/>", "<w:t xml:space=\"preserve\">a&lt;b&gt;&amp;\"c\"d</w:t>"}},
+        {"numbering: abstract definitions before instances, level children in schema order",
+         [](PackageBuilder& b) {
+             b.add_abstract_numbering({1, {NumberingLevel{.level = 0, .start = 1, .format = "bullet",
+                                                          .text = "\xE2\x80\xA2", .justification = "left",
+                                                          .indentation = Indentation{.start = 720, .hanging = 360},
+                                                          .suffix = LevelSuffix::Space, .restart = 0}}});
+             b.add_numbering({1, 1});
+         },
+         "word/numbering.xml",
+         {"<w:abstractNum w:abstractNumId=\"1\">",
+          "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/><w:lvlRestart w:val=\"0\"/>"
+          "<w:suff w:val=\"space\"/><w:lvlText w:val=\"\xE2\x80\xA2\"/><w:lvlJc w:val=\"left\"/>"
+          "<w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>",
+          "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"}},
+    };
+    for (const auto& c : cases) {
+        PackageBuilder builder;
+        c.build(builder);
+        const auto parts = builder.build();
+        ASSERT_TRUE(parts.has_value()) << c.what << ": " << parts.error().message();
+        const std::string text = part(*parts, c.part_name);
+        std::size_t from = 0;
+        for (const auto& piece : c.expected) {
+            const std::size_t at = text.find(piece, from);
+            EXPECT_NE(at, std::string::npos) << c.what << ": missing " << piece << "\nin " << text;
+            if (at != std::string::npos) from = at + piece.size();
+        }
+    }
+}
+
+TEST(WmlBuilder, RefusesWhatWouldMakeABrokenPackage) {
+    struct Case {
+        std::string what;
+        std::function<void(PackageBuilder&)> build;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"picture without bytes",
+         [](PackageBuilder& b) { b.add_paragraph(paragraph_of({ParagraphChild{wml::Run{{}, {picture("rIdImage9")}}}})); },
+         "a imagem rIdImage9 não tem bytes registrados"},
+        {"one id, two targets",
+         [](PackageBuilder& b) {
+             b.add_paragraph(paragraph_of({
+                 ParagraphChild{Hyperlink{.rel_id = "rIdHyperlink1", .target = "https://a"}},
+                 ParagraphChild{Hyperlink{.rel_id = "rIdHyperlink1", .target = "https://b"}},
+             }));
+         },
+         "a relação rIdHyperlink1 de word/document.xml aparece com dois destinos diferentes"},
+        {"a hyperlink id that is also a picture id",
+         [](PackageBuilder& b) {
+             b.add_picture("rIdX", "PNG");
+             b.add_paragraph(paragraph_of({ParagraphChild{Hyperlink{.rel_id = "rIdX", .target = "https://a"}},
+                                           ParagraphChild{wml::Run{{}, {picture("rIdX")}}}}));
+         },
+         "a relação rIdX de word/document.xml aparece com dois destinos diferentes"},
+    };
+    for (const auto& c : cases) {
+        PackageBuilder builder;
+        c.build(builder);
+        const auto parts = builder.build();
+        ASSERT_FALSE(parts.has_value()) << c.what;
+        EXPECT_EQ(parts.error().message(), c.message) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace ondrel::docs::wml

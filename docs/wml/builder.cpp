@@ -1,0 +1,443 @@
+// The package builder: the parts around the story parts (content types, relationships, styles,
+// settings, font table, numbering, document properties) and the assembly of the package.
+#include "docs/wml/builder.hpp"
+
+#include <set>
+#include <string_view>
+#include <utility>
+
+#include "core/time/clock.hpp"
+#include "core/time/format.hpp"
+#include "docs/wml/detail/story_writer.hpp"
+#include "docs/wml/detail/xml_text.hpp"
+
+namespace ondrel::docs::wml {
+namespace {
+
+using detail::append_attribute;
+using detail::append_escaped_text;
+
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr std::string_view kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kRelTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr std::string_view kWordMl = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+
+// Heading styles of the base package; the styles stage of a save rewrites the part from the
+// document's own style list.
+constexpr std::string_view kHeadingRuns[] = {
+    "<w:color w:val=\"2F5496\"/><w:sz w:val=\"32\"/><w:szCs w:val=\"32\"/>",
+    "<w:color w:val=\"2F5496\"/><w:sz w:val=\"26\"/><w:szCs w:val=\"26\"/>",
+    "<w:color w:val=\"1F3763\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>",
+    "<w:i/><w:iCs/><w:color w:val=\"2F5496\"/>",
+    "<w:color w:val=\"2F5496\"/>",
+    "<w:color w:val=\"1F3763\"/>",
+};
+
+std::string root_start(std::string_view name, std::string_view namespaces) {
+    std::string out(kDeclaration);
+    out += '<';
+    out += name;
+    out += namespaces;
+    out += '>';
+    return out;
+}
+
+std::string ns(std::string_view prefix, std::string_view uri) {
+    std::string out = " xmlns";
+    if (!prefix.empty()) {
+        out += ':';
+        out += prefix;
+    }
+    out += "=\"";
+    out += uri;
+    out += '"';
+    return out;
+}
+
+std::string story_namespaces() {
+    return ns("w", kW) + ns("r", kR) +
+           ns("wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing") +
+           ns("a", "http://schemas.openxmlformats.org/drawingml/2006/main") +
+           ns("pic", "http://schemas.openxmlformats.org/drawingml/2006/picture");
+}
+
+std::string relationships_part(const std::vector<Relationship>& relationships) {
+    std::string out = root_start("Relationships", ns("", "http://schemas.openxmlformats.org/package/2006/relationships"));
+    for (const Relationship& r : relationships) {
+        out += "<Relationship";
+        append_attribute(out, "Id", r.id);
+        append_attribute(out, "Type", r.type);
+        append_attribute(out, "Target", r.target);
+        if (r.mode == TargetMode::External) out += " TargetMode=\"External\"";
+        out += "/>";
+    }
+    out += "</Relationships>";
+    return out;
+}
+
+// Ids for the builder's own relationships of a part: "rId" and a number, skipping every id the
+// part's content already uses.
+class RelationshipIds {
+public:
+    explicit RelationshipIds(const std::vector<Relationship>& used) {
+        for (const Relationship& r : used) used_.insert(r.id);
+    }
+    std::string next() {
+        for (;;) {
+            std::string id = "rId" + std::to_string(++counter_);
+            if (used_.insert(id).second) return id;
+        }
+    }
+
+private:
+    std::set<std::string> used_;
+    std::uint64_t counter_ = 0;
+};
+
+void collect_fonts(const std::vector<BlockChild>& blocks, std::set<std::string>& fonts);
+
+void collect_fonts(const std::vector<ParagraphChild>& children, std::set<std::string>& fonts) {
+    for (const ParagraphChild& child : children) {
+        if (const auto* run = std::get_if<Run>(&child.value)) {
+            for (const auto& font : {run->properties.font_ascii, run->properties.font_h_ansi}) {
+                if (font && !font->empty()) fonts.insert(*font);
+            }
+        } else if (const auto* ins = std::get_if<Insertion>(&child.value)) {
+            collect_fonts(ins->children, fonts);
+        } else if (const auto* del = std::get_if<Deletion>(&child.value)) {
+            collect_fonts(del->children, fonts);
+        } else if (const auto* link = std::get_if<Hyperlink>(&child.value)) {
+            collect_fonts(link->children, fonts);
+        }
+    }
+}
+
+void collect_fonts(const std::vector<BlockChild>& blocks, std::set<std::string>& fonts) {
+    for (const BlockChild& block : blocks) {
+        if (const auto* p = std::get_if<Paragraph>(&block.value)) {
+            collect_fonts(p->children, fonts);
+        } else if (const auto* t = std::get_if<Table>(&block.value)) {
+            for (const TableRow& row : t->rows) {
+                for (const TableCell& cell : row.cells) collect_fonts(cell.content, fonts);
+            }
+        } else if (const auto* s = std::get_if<StructuredDocumentTag>(&block.value)) {
+            collect_fonts(s->content, fonts);
+        }
+    }
+}
+
+std::string font_table_part(const std::set<std::string>& fonts) {
+    std::string out = root_start("w:fonts", ns("w", kW) + ns("r", kR));
+    for (const std::string& font : fonts) {
+        out += "<w:font";
+        append_attribute(out, "w:name", font);
+        out += "/>";
+    }
+    out += "</w:fonts>";
+    return out;
+}
+
+std::string styles_part() {
+    std::string out = root_start(
+        "w:styles", ns("w", kW) + ns("r", kR) +
+                        ns("mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"));
+    out += "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" "
+           "w:eastAsia=\"Calibri\" w:cs=\"Calibri\"/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/>"
+           "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" "
+           "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+           "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+           "<w:qFormat/></w:style>"
+           "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
+           "<w:name w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/>"
+           "<w:unhideWhenUsed/></w:style>";
+    for (int level = 1; level <= 6; ++level) {
+        const std::string n = std::to_string(level);
+        out += "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + n + "\"><w:name w:val=\"heading " +
+               n + "\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:uiPriority w:val=\"9\"/>"
+               "<w:qFormat/><w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before=\"" +
+               (level == 1 ? "240" : "40") + "\" w:after=\"0\"/><w:outlineLvl w:val=\"" +
+               std::to_string(level - 1) +
+               "\"/></w:pPr><w:rPr><w:rFonts w:ascii=\"Calibri Light\" w:hAnsi=\"Calibri Light\" "
+               "w:cs=\"Calibri Light\"/>" +
+               std::string(kHeadingRuns[level - 1]) + "</w:rPr></w:style>";
+    }
+    out += "<w:style w:type=\"character\" w:styleId=\"Hyperlink\"><w:name w:val=\"Hyperlink\"/>"
+           "<w:basedOn w:val=\"DefaultParagraphFont\"/><w:uiPriority w:val=\"99\"/><w:unhideWhenUsed/>"
+           "<w:rPr><w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr></w:style></w:styles>";
+    return out;
+}
+
+std::string settings_part() {
+    std::string out = root_start("w:settings", ns("w", kW) + ns("r", kR));
+    out += "<w:zoom w:percent=\"100\"/><w:defaultTabStop w:val=\"708\"/>"
+           "<w:characterSpacingControl w:val=\"doNotCompress\"/><w:compat><w:compatSetting "
+           "w:name=\"compatibilityMode\" w:uri=\"http://schemas.microsoft.com/office/word\" "
+           "w:val=\"15\"/></w:compat></w:settings>";
+    return out;
+}
+
+std::string suffix_text(LevelSuffix suffix) {
+    return suffix == LevelSuffix::Space ? "space" : "nothing";
+}
+
+std::string numbering_part(const Numbering& numbering) {
+    std::string out = root_start("w:numbering", ns("w", kW) + ns("r", kR));
+    for (const AbstractNumbering& abstract : numbering.abstract_numberings) {
+        out += "<w:abstractNum";
+        append_attribute(out, "w:abstractNumId", abstract.id);
+        out += "><w:multiLevelType w:val=\"hybridMultilevel\"/>";
+        for (const NumberingLevel& level : abstract.levels) {
+            out += "<w:lvl";
+            append_attribute(out, "w:ilvl", level.level);
+            out += '>';
+            const auto value = [&](std::string_view name, const auto& v) {
+                out += '<';
+                out += name;
+                append_attribute(out, "w:val", v);
+                out += "/>";
+            };
+            if (level.start) value("w:start", *level.start);
+            if (level.format) value("w:numFmt", std::string_view(*level.format));
+            if (level.restart) value("w:lvlRestart", *level.restart);
+            if (level.paragraph_style) value("w:pStyle", std::string_view(*level.paragraph_style));
+            if (level.suffix != LevelSuffix::Tab) value("w:suff", std::string_view(suffix_text(level.suffix)));
+            if (level.text) value("w:lvlText", std::string_view(*level.text));
+            if (level.justification) value("w:lvlJc", std::string_view(*level.justification));
+            if (level.indentation) {
+                const Indentation& ind = *level.indentation;
+                out += "<w:pPr><w:ind";
+                if (ind.start) append_attribute(out, "w:left", *ind.start);
+                if (ind.end) append_attribute(out, "w:right", *ind.end);
+                if (ind.hanging) {
+                    append_attribute(out, "w:hanging", *ind.hanging);
+                } else if (ind.first_line) {
+                    append_attribute(out, "w:firstLine", *ind.first_line);
+                }
+                out += "/></w:pPr>";
+            }
+            out += "</w:lvl>";
+        }
+        out += "</w:abstractNum>";
+    }
+    for (const NumberingInstance& instance : numbering.instances) {
+        out += "<w:num";
+        append_attribute(out, "w:numId", instance.id);
+        out += "><w:abstractNumId";
+        append_attribute(out, "w:val", instance.abstract_id);
+        out += "/></w:num>";
+    }
+    out += "</w:numbering>";
+    return out;
+}
+
+std::string core_part(const CoreProperties& core) {
+    std::string out = root_start(
+        "cp:coreProperties",
+        ns("cp", "http://schemas.openxmlformats.org/package/2006/metadata/core-properties") +
+            ns("dc", "http://purl.org/dc/elements/1.1/") + ns("dcterms", "http://purl.org/dc/terms/") +
+            ns("dcmitype", "http://purl.org/dc/dcmitype/") +
+            ns("xsi", "http://www.w3.org/2001/XMLSchema-instance"));
+    const auto element = [&](std::string_view name, const std::optional<std::string>& value) {
+        if (!value) return;
+        out += '<';
+        out += name;
+        out += '>';
+        append_escaped_text(out, *value);
+        out += "</";
+        out += name;
+        out += '>';
+    };
+    element("dc:title", core.title);
+    element("dc:subject", core.subject);
+    element("dc:creator", core.creator);
+    element("cp:keywords", core.keywords);
+    element("dc:description", core.description);
+    element("cp:lastModifiedBy", core.last_modified_by);
+    const std::string now =
+        time::format_rfc3339(time::system_clock().now(), time::Fraction::None, time::Zone::Z);
+    out += "<dcterms:created xsi:type=\"dcterms:W3CDTF\">";
+    append_escaped_text(out, core.created.value_or(now));
+    out += "</dcterms:created><dcterms:modified xsi:type=\"dcterms:W3CDTF\">";
+    append_escaped_text(out, core.modified.value_or(now));
+    out += "</dcterms:modified></cp:coreProperties>";
+    return out;
+}
+
+std::string app_part() {
+    return root_start("Properties",
+                      ns("", "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties") +
+                          ns("vt", "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes")) +
+           "<Application>Ondrel</Application></Properties>";
+}
+
+void add_override(std::string& out, std::string_view part, std::string_view type) {
+    out += "<Override";
+    append_attribute(out, "PartName", "/" + std::string(part));
+    append_attribute(out, "ContentType", type);
+    out += "/>";
+}
+
+struct StoryPart {
+    std::string name;
+    std::string xml;
+    std::vector<Relationship> relationships;
+};
+
+Result<StoryPart, BuildError> header_footer_part(detail::StoryKind kind,
+                                                 const std::vector<BlockChild>& content,
+                                                 const std::map<std::string, std::string>& pictures,
+                                                 detail::IdCounters& ids,
+                                                 std::map<std::string, std::string>& media) {
+    const bool header = kind == detail::StoryKind::Header;
+    StoryPart part;
+    part.name = header ? "word/header1.xml" : "word/footer1.xml";
+    detail::StoryWriter writer(kind, part.name, pictures, ids);
+    writer.xml() = root_start(header ? "w:hdr" : "w:ftr", story_namespaces());
+    writer.blocks(content);
+    // A header or footer must hold at least one block-level element.
+    if (content.empty()) writer.xml() += "<w:p/>";
+    writer.xml() += header ? "</w:hdr>" : "</w:ftr>";
+    if (writer.error()) return std::unexpected(*writer.error());
+    part.xml = std::move(writer.xml());
+    part.relationships = writer.relationships();
+    media.insert(writer.media().begin(), writer.media().end());
+    return part;
+}
+
+}  // namespace
+
+SectionProperties default_section() {
+    SectionProperties section;
+    section.page_size = PageSize{11906, 16838, false};
+    section.margins = PageMargins{1440, 1800, 1440, 1800, 720, 720, 0};
+    section.column_space = 720;
+    return section;
+}
+
+PackageBuilder::PackageBuilder() { body_.section = default_section(); }
+
+void PackageBuilder::add_abstract_numbering(AbstractNumbering numbering) {
+    numbering_.abstract_numberings.push_back(std::move(numbering));
+}
+
+void PackageBuilder::add_numbering(NumberingInstance instance) {
+    numbering_.instances.push_back(instance);
+}
+
+void PackageBuilder::add_block(BlockChild block) { body_.children.push_back(std::move(block)); }
+
+void PackageBuilder::add_paragraph(Paragraph paragraph) {
+    body_.children.push_back(BlockChild{std::move(paragraph)});
+}
+
+void PackageBuilder::add_table(Table table) { body_.children.push_back(BlockChild{std::move(table)}); }
+
+void PackageBuilder::set_default_header(std::vector<BlockChild> content) { header_ = std::move(content); }
+
+void PackageBuilder::set_default_footer(std::vector<BlockChild> content) { footer_ = std::move(content); }
+
+void PackageBuilder::set_section(SectionProperties section) { body_.section = std::move(section); }
+
+void PackageBuilder::add_picture(std::string rel_id, std::string bytes) {
+    pictures_[std::move(rel_id)] = std::move(bytes);
+}
+
+void PackageBuilder::set_core_properties(CoreProperties properties) { core_ = std::move(properties); }
+
+Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
+    detail::IdCounters ids;
+    std::map<std::string, std::string> media;
+
+    std::optional<StoryPart> header;
+    std::optional<StoryPart> footer;
+    if (header_) {
+        auto part = header_footer_part(detail::StoryKind::Header, *header_, pictures_, ids, media);
+        if (!part) return std::unexpected(part.error());
+        header = std::move(*part);
+    }
+    if (footer_) {
+        auto part = header_footer_part(detail::StoryKind::Footer, *footer_, pictures_, ids, media);
+        if (!part) return std::unexpected(part.error());
+        footer = std::move(*part);
+    }
+
+    detail::StoryWriter body(detail::StoryKind::Body, "word/document.xml", pictures_, ids);
+    body.xml() = root_start("w:document", story_namespaces()) + "<w:body>";
+    body.blocks(body_.children);
+    if (body.error()) return std::unexpected(*body.error());
+
+    std::vector<Relationship> document_rels = body.relationships();
+    RelationshipIds rel_ids(document_rels);
+    const auto own = [&](std::string_view type, std::string target) {
+        Relationship r{rel_ids.next(), std::string(kRelTypes) + std::string(type), std::move(target),
+                       TargetMode::Internal};
+        document_rels.push_back(r);
+        return r.id;
+    };
+    own("styles", "styles.xml");
+    own("settings", "settings.xml");
+    own("fontTable", "fontTable.xml");
+    const bool has_numbering =
+        !numbering_.abstract_numberings.empty() || !numbering_.instances.empty();
+    if (has_numbering) own("numbering", "numbering.xml");
+
+    SectionProperties section = body_.section.value_or(default_section());
+    if (header) section.headers.insert(section.headers.begin(), {HeaderFooterType::Default, own("header", "header1.xml")});
+    if (footer) section.footers.insert(section.footers.begin(), {HeaderFooterType::Default, own("footer", "footer1.xml")});
+    body.section(section);
+    body.xml() += "</w:body></w:document>";
+    media.insert(body.media().begin(), body.media().end());
+
+    std::set<std::string> fonts = {"Calibri", "Calibri Light"};
+    collect_fonts(body_.children, fonts);
+    if (header_) collect_fonts(*header_, fonts);
+    if (footer_) collect_fonts(*footer_, fonts);
+
+    std::string types = root_start("Types", ns("", "http://schemas.openxmlformats.org/package/2006/content-types"));
+    types += "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+             "<Default Extension=\"png\" ContentType=\"image/png\"/>";
+    add_override(types, "word/document.xml", std::string(kWordMl) + "document.main+xml");
+    add_override(types, "word/styles.xml", std::string(kWordMl) + "styles+xml");
+    add_override(types, "word/settings.xml", std::string(kWordMl) + "settings+xml");
+    add_override(types, "word/fontTable.xml", std::string(kWordMl) + "fontTable+xml");
+    if (has_numbering) add_override(types, "word/numbering.xml", std::string(kWordMl) + "numbering+xml");
+    if (header) add_override(types, header->name, std::string(kWordMl) + "header+xml");
+    if (footer) add_override(types, footer->name, std::string(kWordMl) + "footer+xml");
+    add_override(types, "docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
+    add_override(types, "docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml");
+    types += "</Types>";
+
+    const std::vector<Relationship> package_rels = {
+        {"rId1", std::string(kRelTypes) + "officeDocument", "word/document.xml", TargetMode::Internal},
+        {"rId2", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties",
+         "docProps/core.xml", TargetMode::Internal},
+        {"rId3", std::string(kRelTypes) + "extended-properties", "docProps/app.xml", TargetMode::Internal},
+    };
+
+    std::vector<PackagePart> parts;
+    parts.push_back({"[Content_Types].xml", std::move(types)});
+    parts.push_back({"_rels/.rels", relationships_part(package_rels)});
+    parts.push_back({"docProps/app.xml", app_part()});
+    parts.push_back({"docProps/core.xml", core_part(core_)});
+    parts.push_back({"word/_rels/document.xml.rels", relationships_part(document_rels)});
+    parts.push_back({"word/document.xml", std::move(body.xml())});
+    parts.push_back({"word/styles.xml", styles_part()});
+    parts.push_back({"word/settings.xml", settings_part()});
+    parts.push_back({"word/fontTable.xml", font_table_part(fonts)});
+    if (has_numbering) parts.push_back({"word/numbering.xml", numbering_part(numbering_)});
+    for (std::optional<StoryPart>* story : {&header, &footer}) {
+        if (!*story) continue;
+        StoryPart& part = **story;
+        if (!part.relationships.empty()) {
+            parts.push_back({"word/_rels/" + part.name.substr(5) + ".rels",
+                             relationships_part(part.relationships)});
+        }
+        parts.push_back({part.name, std::move(part.xml)});
+    }
+    for (auto& [name, bytes] : media) parts.push_back({name, bytes});
+    return parts;
+}
+
+}  // namespace ondrel::docs::wml
