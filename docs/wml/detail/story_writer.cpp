@@ -463,18 +463,16 @@ void StoryWriter::sdt(const StructuredDocumentTag& sdt) {
 
 void StoryWriter::section(const SectionProperties& s) {
     xml_ += "<w:sectPr>";
-    for (const HeaderFooterReference& h : s.headers) {
-        xml_ += "<w:headerReference";
-        append_attribute(xml_, "w:type", header_footer_type_text(h.type));
-        append_attribute(xml_, "r:id", h.rel_id);
-        xml_ += "/>";
-    }
-    for (const HeaderFooterReference& f : s.footers) {
-        xml_ += "<w:footerReference";
-        append_attribute(xml_, "w:type", header_footer_type_text(f.type));
-        append_attribute(xml_, "r:id", f.rel_id);
-        xml_ += "/>";
-    }
+    const auto references = [&](std::string_view element, const auto& list) {
+        for (const HeaderFooterReference& r : list) {
+            xml_ += element;
+            append_attribute(xml_, "w:type", header_footer_type_text(r.type));
+            append_attribute(xml_, "r:id", r.rel_id);
+            xml_ += "/>";
+        }
+    };
+    references("<w:headerReference", s.headers);
+    references("<w:footerReference", s.footers);
     if (s.section_type) value_element(xml_, "w:type", *s.section_type);
     if (s.page_size) {
         xml_ += "<w:pgSz";
