@@ -8,6 +8,7 @@
 
 #include "core/time/clock.hpp"
 #include "core/time/format.hpp"
+#include "core/zip/writer.hpp"
 #include "docs/wml/detail/story_writer.hpp"
 #include "docs/wml/detail/xml_text.hpp"
 
@@ -438,6 +439,22 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
     }
     for (auto& [name, bytes] : media) parts.push_back({name, bytes});
     return parts;
+}
+
+Result<std::string, BuildError> PackageBuilder::pack() const {
+    auto parts = build();
+    if (!parts) return std::unexpected(parts.error());
+    zip::Writer writer(time::system_clock());
+    for (const PackagePart& part : *parts) {
+        // Pictures are compressed already; deflating them again costs time and gains nothing.
+        const bool media = part.name.starts_with("word/media/");
+        auto added = writer.add(part.name, part.bytes,
+                                {.method = media ? zip::Method::Stored : zip::Method::Deflate});
+        if (!added) return std::unexpected(BuildError(added.error().message()));
+    }
+    auto bytes = writer.finish();
+    if (!bytes) return std::unexpected(BuildError(bytes.error().message()));
+    return std::move(*bytes);
 }
 
 }  // namespace ondrel::docs::wml
