@@ -21,7 +21,7 @@ bool is_c1_control_at(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string quoted(std::string_view text) {
+std::string quoted_text(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out.push_back('"');
@@ -52,19 +52,19 @@ std::string PackageEntryError::message() const {
     return std::visit(
         Overloaded{
             [](const Open& e) {
-                return fmt::format("falha ao abrir arquivo {}: {}", quoted(e.path), e.source);
+                return fmt::format("falha ao abrir arquivo {}: {}", quoted_text(e.path), e.source);
             },
             [](const Zip& e) { return fmt::format("falha ao ler zip ({}): {}", e.context, e.source); },
             [](const EntryNotFound& e) {
-                return fmt::format("entry {} não encontrada no pacote", quoted(e.name));
+                return fmt::format("entry {} não encontrada no pacote", quoted_text(e.name));
             },
             [](const EntryRead& e) {
-                return fmt::format("erro de I/O lendo entry {}: {}", quoted(e.name), e.source);
+                return fmt::format("erro de I/O lendo entry {}: {}", quoted_text(e.name), e.source);
             },
             [](const EntryTooLarge& e) {
                 return fmt::format(
                     "entry {} excede o teto de descompressão ({} bytes) — possível ZIP bomb",
-                    quoted(e.name), e.limit);
+                    quoted_text(e.name), e.limit);
             },
         },
         value);
@@ -75,10 +75,10 @@ std::string PptxReadError::message() const {
         Overloaded{
             [](const Zip& e) { return "falha ao abrir pacote OOXML: " + e.error.message(); },
             [](const Xml& e) {
-                return fmt::format("falha ao parsear XML em {}: {}", quoted(e.part), e.message);
+                return fmt::format("falha ao parsear XML em {}: {}", quoted_text(e.part), e.message);
             },
             [](const Io& e) {
-                return fmt::format("erro de I/O lendo entry {}: {}", quoted(e.entry), e.message);
+                return fmt::format("erro de I/O lendo entry {}: {}", quoted_text(e.entry), e.message);
             },
             [](const GroupDepthExceeded&) {
                 return fmt::format(
@@ -94,10 +94,10 @@ std::string PptxWriteError::message() const {
     return std::visit(
         Overloaded{
             [](const Zip& e) {
-                return fmt::format("falha ao escrever entry zip {}: {}", quoted(e.entry), e.message);
+                return fmt::format("falha ao escrever entry zip {}: {}", quoted_text(e.entry), e.message);
             },
             [](const Io& e) {
-                return fmt::format("falha de I/O ao escrever conteúdo {}: {}", quoted(e.entry),
+                return fmt::format("falha de I/O ao escrever conteúdo {}: {}", quoted_text(e.entry),
                                    e.message);
             },
             [](const ImageWithoutBytes& e) {
@@ -105,7 +105,7 @@ std::string PptxWriteError::message() const {
                     "imagem {} ({}) não tem bytes: `write_pptx` não resolve imagens. Use "
                     "`write_pptx_with_resolver` (a forma da produção). Sem isso o `<p:pic>` sairia "
                     "FORA do `<p:spTree>` em silêncio e o teste passaria sobre um slide vazio.",
-                    quoted(e.image_id), quoted(e.detail));
+                    quoted_text(e.image_id), quoted_text(e.detail));
             },
         },
         value);
@@ -115,7 +115,7 @@ std::string ImageValidationError::message() const {
     return std::visit(
         Overloaded{
             [](const Metadata& e) {
-                return fmt::format("falha ao ler metadata do arquivo {}: {}", quoted(e.path),
+                return fmt::format("falha ao ler metadata do arquivo {}: {}", quoted_text(e.path),
                                    e.reason);
             },
             [](const TooLarge& e) {
@@ -132,7 +132,7 @@ std::string ImageValidationError::message() const {
             },
             [](const UnsupportedFormat& e) {
                 return fmt::format("formato de imagem {} não suportado — use PNG, JPG, GIF, WebP ou SVG",
-                                   quoted(e.format));
+                                   quoted_text(e.format));
             },
             [](const InvalidSvg&) { return std::string("o arquivo não é um SVG válido"); },
             [](const ExternalResource& e) {
@@ -199,36 +199,36 @@ std::string SlidesError::message() const {
     return std::visit(
         Overloaded{
             [](const ReadFile& e) {
-                return fmt::format("falha ao ler arquivo {}: {}", quoted(e.path), e.source);
+                return fmt::format("falha ao ler arquivo {}: {}", quoted_text(e.path), e.source);
             },
             [](const Parse& e) { return "falha ao parsear .pptx: " + e.error.message(); },
             [](const Write& e) { return "falha ao escrever .pptx: " + e.error.message(); },
             [](const Storage& e) { return "storage: " + e.message; },
             [](const UnsupportedExtension& e) {
-                return "extensão de arquivo não suportada (esperado .pptx): " + quoted(e.path);
+                return "extensão de arquivo não suportada (esperado .pptx): " + quoted_text(e.path);
             },
             [](const ImageNotCached& e) {
-                return fmt::format("imagem {} não está em cache para {}", quoted(e.image_id),
-                                   quoted(e.path));
+                return fmt::format("imagem {} não está em cache para {}", quoted_text(e.image_id),
+                                   quoted_text(e.path));
             },
             [](const SlideIndexOutOfRange& e) {
                 return fmt::format("slide_idx {} fora dos limites (total={})", e.slide_idx, e.total);
             },
             [](const LayoutNotFound& e) {
                 return fmt::format("layout_id {} não encontrado em available_layouts",
-                                   quoted(e.layout_id));
+                                   quoted_text(e.layout_id));
             },
             [](const UnsupportedImageExtension& e) {
                 return "extensão de imagem não suportada (esperado png/jpg/jpeg/gif): " +
-                       quoted(e.extension);
+                       quoted_text(e.extension);
             },
             [](const ImageDimensions& e) {
-                return fmt::format("falha ao decodificar dimensões da imagem {}: {}", quoted(e.path),
+                return fmt::format("falha ao decodificar dimensões da imagem {}: {}", quoted_text(e.path),
                                    e.reason);
             },
             [](const ImageValidation& e) { return "validação da imagem: " + e.error.message(); },
             [](const ChartEdit& e) { return "falha de edição de chart: " + e.error.message(); },
-            [](const Robustness& e) { return e.message; },
+            [](const Robustness& e) { return e.error.message(); },
             [](const MediaValidation& e) { return "validação da mídia: " + e.error.message(); },
             [](const ThemeVariation& e) { return "tema: " + e.error.message(); },
             [](const ThemeNotFromSuite&) {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <variant>
 
+#include "core/fs/file_robustness.hpp"
+
 namespace ondrel::slides {
 
 // Deepest nesting of group shapes the shape reader accepts; the read error always names it.
@@ -255,9 +257,9 @@ struct SlidesError {
         ChartEditError error;
         bool operator==(const ChartEdit&) const = default;
     };
-    // The shared file check's error (size, lock, encryption, disk), held as its display text.
+    // The shared file checks' error (size, lock, encryption, disk full, I/O).
     struct Robustness {
-        std::string message;
+        fs::FileRobustnessError error;
         bool operator==(const Robustness&) const = default;
     };
     struct MediaValidation {
@@ -297,6 +299,7 @@ struct SlidesError {
     SlidesError(MediaValidationError error) : value(std::in_place_type<MediaValidation>, std::move(error)) {}
     SlidesError(ChartEditError error) : value(std::in_place_type<ChartEdit>, std::move(error)) {}
     SlidesError(ThemeVariationError error) : value(std::in_place_type<ThemeVariation>, std::move(error)) {}
+    SlidesError(fs::FileRobustnessError error) : value(std::in_place_type<Robustness>, std::move(error)) {}
 
     Value value;
 
@@ -307,6 +310,6 @@ struct SlidesError {
 // The "quoted" rendering of a text in the messages above: between double quotes, with
 // quotes and backslashes escaped, line feed, carriage return and tab as \n \r \t and any other
 // control character as \u{hex}; every other character as it is.
-std::string quoted(std::string_view text);
+std::string quoted_text(std::string_view text);
 
 }  // namespace ondrel::slides

@@ -10,6 +10,7 @@
 #include "slides/model/master.hpp"
 #include "slides/model/shape.hpp"
 #include "slides/model/slide.hpp"
+#include "serde/json.hpp"
 
 namespace ondrel::slides {
 
@@ -95,9 +96,8 @@ struct Presentation {
     std::optional<std::string> authors_xml;
     std::optional<TemplatePackage> template_package;
     std::optional<ShowProps> show_props;
-    // Page-mode settings owned by the page mode feature, passed through untouched: a JSON value
-    // held as its canonical compact text (object keys in ascending byte order, numbers as read).
-    std::optional<std::string> page_mode;
+    // Page-mode settings owned by the page mode feature, passed through untouched.
+    std::optional<serde::Json> page_mode;
 
     bool operator==(const Presentation&) const = default;
 };

@@ -78,8 +78,11 @@ TEST(SlidesErrorText, EveryVariant) {
         {ChartEditError{ChartEditError::InvalidHexColor{"#FF0000"}},
          "falha de edição de chart: hex_color inválido: '#FF0000' — esperado 6 dígitos hex sem "
          "prefixo"},
-        {SlidesError::Robustness{"o arquivo está bloqueado por outro programa"},
-         "o arquivo está bloqueado por outro programa"},
+        // The shared file checks' errors show through alone, with nothing before them.
+        {fs::FileRobustnessError{fs::FileRobustnessError::Locked{}},
+         "arquivo está aberto em outro programa — feche-o e tente novamente"},
+        {fs::FileRobustnessError{fs::FileRobustnessError::TooLarge{120, 100}},
+         "arquivo excede o tamanho máximo (120 MB > 100 MB)"},
         {MediaValidationError{MediaValidationError::TooLarge{600000000, 500}},
          "validação da mídia: a mídia passa do limite de 500 MB (tem 600000000 bytes)"},
         {MediaValidationError{MediaValidationError::NotVideoMp4{}},
@@ -130,7 +133,7 @@ TEST(SlidesErrorText, QuotedRendering) {
         {"\xc2\x85", R"("\u{85}")"},  // NEXT LINE, a C1 control
         {"ação é ñ ✓", R"("ação é ñ ✓")"},
     };
-    for (const auto& c : cases) EXPECT_EQ(quoted(c.text), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(quoted_text(c.text), c.expected) << c.text;
 }
 
 TEST(SlidesErrorText, WrappingKeepsTheInnerError) {

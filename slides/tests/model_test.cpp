@@ -158,6 +158,14 @@ TEST(PresentationModel, EqualityAndCopiesReachNestedRecords) {
     EXPECT_EQ(a, b);
     b.slides[0].origin_shapes[7].kind = "sp";
     EXPECT_NE(a, b);
+
+    // Page-mode settings compare as JSON values.
+    b = a;
+    a.page_mode = serde::Json::object({{"ligado", true}, {"margem", 2}});
+    b.page_mode = serde::Json::object({{"margem", 2}, {"ligado", true}});
+    EXPECT_EQ(a, b);
+    b.page_mode = serde::Json::object({{"margem", 2.0}, {"ligado", true}});
+    EXPECT_NE(a, b);  // 2 and 2.0 are different values on the wire
 }
 
 TEST(PresentationModel, InheritedBodyPropertiesCopyDeeply) {
