@@ -48,28 +48,6 @@ std::string quoted_text(std::string_view text) {
     return out;
 }
 
-std::string PackageEntryError::message() const {
-    return std::visit(
-        Overloaded{
-            [](const Open& e) {
-                return fmt::format("falha ao abrir arquivo {}: {}", quoted_text(e.path), e.source);
-            },
-            [](const Zip& e) { return fmt::format("falha ao ler zip ({}): {}", e.context, e.source); },
-            [](const EntryNotFound& e) {
-                return fmt::format("entry {} não encontrada no pacote", quoted_text(e.name));
-            },
-            [](const EntryRead& e) {
-                return fmt::format("erro de I/O lendo entry {}: {}", quoted_text(e.name), e.source);
-            },
-            [](const EntryTooLarge& e) {
-                return fmt::format(
-                    "entry {} excede o teto de descompressão ({} bytes) — possível ZIP bomb",
-                    quoted_text(e.name), e.limit);
-            },
-        },
-        value);
-}
-
 std::string PptxReadError::message() const {
     return std::visit(
         Overloaded{

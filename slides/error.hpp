@@ -11,44 +11,16 @@
 #include <variant>
 
 #include "core/fs/file_robustness.hpp"
+#include "core/zip/package.hpp"
 
 namespace ondrel::slides {
 
 // Deepest nesting of group shapes the shape reader accepts; the read error always names it.
 inline constexpr std::uint32_t max_group_depth = 32;
 
-// Failures of the ZIP package operations (opening a package, reading its entries).
-struct PackageEntryError {
-    struct Open {
-        std::string path;
-        std::string source;  // the I/O error's text
-        bool operator==(const Open&) const = default;
-    };
-    struct Zip {
-        std::string context;  // "abrir zip", or "ler entry " and the entry name
-        std::string source;   // the ZIP reader's error text
-        bool operator==(const Zip&) const = default;
-    };
-    struct EntryNotFound {
-        std::string name;
-        bool operator==(const EntryNotFound&) const = default;
-    };
-    struct EntryRead {
-        std::string name;
-        std::string source;
-        bool operator==(const EntryRead&) const = default;
-    };
-    struct EntryTooLarge {
-        std::string name;
-        std::uint64_t limit = 0;  // the decompression ceiling in bytes, not the entry's size
-        bool operator==(const EntryTooLarge&) const = default;
-    };
-
-    std::variant<Open, Zip, EntryNotFound, EntryRead, EntryTooLarge> value;
-
-    std::string message() const;
-    bool operator==(const PackageEntryError&) const = default;
-};
+// Failures of the ZIP package operations (opening a package, reading its entries), shared with
+// the other office components.
+using PackageEntryError = zip::PackageReadError;
 
 // Failures of the package reader; it aborts only on these.
 struct PptxReadError {

@@ -12,18 +12,22 @@ struct Case {
 };
 
 TEST(SlidesErrorText, EveryVariant) {
-    const PackageEntryError missing_slide{PackageEntryError::EntryNotFound{"ppt/slides/slide2.xml"}};
+    const PackageEntryError missing_slide{PackageEntryError::Kind::EntryNotFound,
+                                          "ppt/slides/slide2.xml", "", 0};
     const Case cases[] = {
         {SlidesError::ReadFile{R"(C:\a\b.png)", "arquivo não encontrado"},
          R"(falha ao ler arquivo "C:\\a\\b.png": arquivo não encontrado)"},
         {PptxReadError{PptxReadError::Zip{missing_slide}},
          R"(falha ao parsear .pptx: falha ao abrir pacote OOXML: entry "ppt/slides/slide2.xml" não encontrada no pacote)"},
-        {PptxReadError{PptxReadError::Zip{PackageEntryError{
-             PackageEntryError::Zip{"abrir zip", "invalid Zip archive"}}}},
+        {PptxReadError{PptxReadError::Zip{
+             PackageEntryError{PackageEntryError::Kind::Zip, "abrir zip", "invalid Zip archive", 0}}},
          "falha ao parsear .pptx: falha ao abrir pacote OOXML: falha ao ler zip (abrir zip): "
          "invalid Zip archive"},
         {PptxReadError{PptxReadError::Xml{"ppt/slides/slide1.xml", "tag não fechada"}},
          R"(falha ao parsear .pptx: falha ao parsear XML em "ppt/slides/slide1.xml": tag não fechada)"},
+        {PptxReadError{PptxReadError::Zip{PackageEntryError{
+             PackageEntryError::Kind::EntryTooLarge, "ppt/media/big.bin", "", 1073741824}}},
+         R"(falha ao parsear .pptx: falha ao abrir pacote OOXML: entry "ppt/media/big.bin" excede o teto de descompressão (1073741824 bytes) — possível ZIP bomb)"},
         {PptxReadError{PptxReadError::Io{"ppt/media/image1.png", "CRC inválido"}},
          R"(falha ao parsear .pptx: erro de I/O lendo entry "ppt/media/image1.png": CRC inválido)"},
         {PptxReadError{PptxReadError::GroupDepthExceeded{}},
@@ -97,24 +101,6 @@ TEST(SlidesErrorText, EveryVariant) {
          "a apresentação não usa um tema do Ondrel — escolha um tema antes da variação"},
         {SlidesError::Master{"sem template para editar"}, "mestre: sem template para editar"},
         {SlidesError::Arrangement{"forma 4 está girada"}, "arranjo recusado: forma 4 está girada"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.error.message(), c.expected);
-}
-
-TEST(SlidesErrorText, PackageEntryVariants) {
-    struct EntryCase {
-        PackageEntryError error;
-        std::string expected;
-    };
-    const EntryCase cases[] = {
-        {{PackageEntryError::Open{"/home/ana/a.pptx", "permissão negada"}},
-         R"(falha ao abrir arquivo "/home/ana/a.pptx": permissão negada)"},
-        {{PackageEntryError::Zip{"ler entry ppt/slides/slide1.xml", "método desconhecido"}},
-         "falha ao ler zip (ler entry ppt/slides/slide1.xml): método desconhecido"},
-        {{PackageEntryError::EntryRead{"ppt/presentation.xml", "truncado"}},
-         R"(erro de I/O lendo entry "ppt/presentation.xml": truncado)"},
-        {{PackageEntryError::EntryTooLarge{"ppt/media/big.bin", 1073741824}},
-         R"(entry "ppt/media/big.bin" excede o teto de descompressão (1073741824 bytes) — possível ZIP bomb)"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.error.message(), c.expected);
 }
