@@ -51,3 +51,17 @@ inline std::int64_t count_rows(sqlite::Connection& db, const std::string& sql) {
 }
 
 }  // namespace ondrel::storage::testing
+
+namespace ondrel::storage::testing {
+
+// An in-memory database with the whole schema, as open_database leaves it.
+inline sqlite::Connection migrated_database() {
+    auto db = sqlite::Connection::open_in_memory();
+    EXPECT_TRUE(db.has_value());
+    EXPECT_TRUE(db->execute_batch("PRAGMA foreign_keys = ON"));
+    auto applied = run_migrations(*db);
+    EXPECT_TRUE(applied.has_value()) << applied.error().message();
+    return std::move(*db);
+}
+
+}  // namespace ondrel::storage::testing
