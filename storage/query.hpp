@@ -69,6 +69,23 @@ StorageResult<void> update_existing(sqlite::Connection& connection, std::string_
     return {};
 }
 
+// Runs a statement on one row (a delete, a cancel, a soft delete): true when a row changed.
+template <class... Args>
+StorageResult<bool> changes_a_row(sqlite::Connection& connection, std::string_view sql, const Args&... args) {
+    auto changed = execute(connection, sql, args...);
+    if (!changed) return std::unexpected(changed.error());
+    return *changed > 0;
+}
+
+// Runs an INSERT and returns the id SQLite gave the new row.
+template <class... Args>
+StorageResult<std::int64_t> insert_returning_id(sqlite::Connection& connection, std::string_view sql,
+                                                const Args&... args) {
+    auto inserted = run(connection, sql, args...);
+    if (!inserted) return std::unexpected(inserted.error());
+    return connection.last_insert_rowid();
+}
+
 inline auto read_text = [](sqlite::Statement& s) { return s.text(0); };
 inline auto read_int64 = [](sqlite::Statement& s) { return s.int64(0); };
 inline auto read_uint32 = [](sqlite::Statement& s) { return s.uint32(0); };
