@@ -1,11 +1,11 @@
 #include "storage/database.hpp"
 
 #include <fmt/format.h>
-#include <cstdio>
 
 #include <thread>
 #include <system_error>
 
+#include "core/log/log.hpp"
 #include "storage/migrations.hpp"
 
 namespace ondrel::storage {
@@ -60,14 +60,15 @@ StorageResult<sqlite::Connection> take_migrations_lock(const std::filesystem::pa
 }
 
 void log_wal_refused(std::string_view mode) {
-    // INTERIM until the core log pipeline lands.
-    fmt::print(stderr, "WARN ondrel_storage: PRAGMA journal_mode=WAL recusado pelo SQLite (FS de rede?); "
-                       "seguindo com o modo devolvido modo={}\n", mode);
+    log::warn(kLogTarget, "PRAGMA journal_mode=WAL recusado pelo SQLite (FS de rede?); seguindo com o modo devolvido",
+              {{"modo", mode}});
 }
 
 void log_wal_still_busy(std::chrono::milliseconds deadline) {
-    fmt::print(stderr, "WARN ondrel_storage: PRAGMA journal_mode=WAL segue ocupado depois de {} ms — abrindo no modo "
-                       "que o arquivo já tem; quem detém o lock converte (BUG-523)\n", deadline.count());
+    if (!log::enabled(log::Level::Warn, kLogTarget)) return;
+    log::warn(kLogTarget, fmt::format("PRAGMA journal_mode=WAL segue ocupado depois de {} ms — abrindo no modo que o "
+                                      "arquivo já tem; quem detém o lock converte (BUG-523)",
+                                      deadline.count()));
 }
 
 }  // namespace

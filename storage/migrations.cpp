@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <map>
 
+#include "core/log/log.hpp"
 #include "storage/sqlite/transaction.hpp"
 
 namespace ondrel::storage {
 
 namespace {
+
+// The runner's own log target. The application's default filter ("info,refinery_core=warn")
+// keeps it at warnings, so routine progress stays out of the log unless asked for.
+constexpr std::string_view kRunnerLogTarget = "refinery_core::runner";
 
 struct Recorded {
     std::int64_t version;
@@ -89,12 +94,16 @@ Result<std::vector<std::int64_t>, TextError> run_migrations(sqlite::Connection& 
     if (!history) return std::unexpected(history.error());
     if (auto checked = check_history(*history, set); !checked) return std::unexpected(checked.error());
 
+    if (log::enabled(log::Level::Info, kRunnerLogTarget)) {
+        log::info(kRunnerLogTarget, "histórico de migrations lido", {{"aplicadas", history->size()}, {"no_programa", set.size()}});
+    }
     std::vector<std::int64_t> applied;
     for (const Migration& migration : set) {
         if (target && migration.version > *target) break;
         const bool done = std::any_of(history->begin(), history->end(),
                                       [&](const Recorded& r) { return r.version == migration.version; });
         if (done) continue;
+        log::info(kRunnerLogTarget, "aplicando migration", {{"versao", migration.version}, {"nome", migration.name}});
         if (auto ok = apply(connection, migration); !ok) return std::unexpected(ok.error());
         applied.push_back(migration.version);
     }

@@ -1,9 +1,6 @@
 #include "storage/recent_documents.hpp"
 
-#include <fmt/format.h>
-
-#include <cstdio>
-
+#include "core/log/log.hpp"
 #include "core/sync.hpp"
 #include "storage/path_text.hpp"
 #include "storage/query.hpp"
@@ -71,11 +68,8 @@ void register_recent_document(sqlite::Connection& connection, const std::filesys
                               RecentDocumentKind kind) {
     auto touched = touch_recent_document(connection, path, kind);
     if (touched) return;
-    // INTERIM until the core log pipeline lands.
-    fmt::print(stderr,
-               "WARN ondrel_storage: falha ao registrar o documento nos recentes — a operação segue, o arquivo está "
-               "íntegro error={} path={}\n",
-               touched.error().message(), path_text(path));
+    log::warn(kLogTarget, "falha ao registrar o documento nos recentes — a operação segue, o arquivo está íntegro",
+              {{"error", touched.error().message()}, {"path", path_text(path)}});
 }
 
 StorageResult<std::vector<RecentDocument>> list_recent_documents(sqlite::Connection& connection, std::uint32_t limit) {

@@ -2,10 +2,14 @@
 // The error of every storage operation: a fixed Portuguese prefix followed by the inner cause.
 // Command handlers show message() as it stands.
 #include <string>
+#include <string_view>
 
 #include "storage/sqlite/error.hpp"
 
 namespace ondrel::storage {
+
+// The log target of the storage layer.
+inline constexpr std::string_view kLogTarget = "ondrel_storage";
 
 class StorageError {
 public:

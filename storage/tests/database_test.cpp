@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "storage/database.hpp"
+#include "storage/tests/log_capture.hpp"
 #include "storage/tests/schema_helpers.hpp"
 #include "storage/tests/temp_dir.hpp"
 
@@ -254,16 +255,22 @@ TEST(OpenDatabase, WalSwitchSkipsAFileAlreadyInWal) {
 }
 
 TEST(OpenDatabase, WalSwitchGoesOnInTheModeSqliteAnswers) {
+    auto& log = testing::LogCapture::instance();
     auto memory = sqlite::Connection::open_in_memory();
     auto outcome = detail::switch_to_wal(*memory, 3000ms);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(*outcome, detail::JournalOutcome::Refused);
     EXPECT_EQ(journal_mode(*memory), "memory");
+    EXPECT_NE(log.text().find(" WARN ondrel_storage: PRAGMA journal_mode=WAL recusado pelo SQLite (FS de rede?); "
+                              "seguindo com o modo devolvido modo=memory\n"),
+              std::string::npos)
+        << log.text();
 }
 
 // Another connection keeps the file locked during the switch: after the deadline the open goes on
 // in the file's current mode.
 TEST(OpenDatabase, BusyFileStaysInItsModeAfterTheDeadline) {
+    auto& log = testing::LogCapture::instance();
     TempDir tmp;
     {
         auto db = open_database(tmp.path());
@@ -281,6 +288,10 @@ TEST(OpenDatabase, BusyFileStaysInItsModeAfterTheDeadline) {
     EXPECT_LT(elapsed, 3000ms) << "the deadline bounds the wait, not the busy timeout";
     EXPECT_EQ(journal_mode(*db), "delete");
     ASSERT_TRUE(writer->execute_batch("COMMIT"));
+    EXPECT_NE(log.text().find(" WARN ondrel_storage: PRAGMA journal_mode=WAL segue ocupado depois de 300 ms — abrindo "
+                              "no modo que o arquivo já tem; quem detém o lock converte (BUG-523)\n"),
+              std::string::npos)
+        << log.text();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "storage/recent_documents.hpp"
+#include "storage/tests/log_capture.hpp"
 #include "storage/tests/schema_helpers.hpp"
 
 namespace ondrel::storage {
@@ -113,7 +114,13 @@ TEST(RecentDocuments, HookHearsOfSuccessfulTouchesOnly) {
     ASSERT_TRUE(touch_recent_document(db, "/gancho/a.pptx", RecentDocumentKind::Pptx));
     ASSERT_TRUE(db.execute_batch("DROP TABLE revisoes; DROP TABLE documentos_recentes;"));
     EXPECT_FALSE(touch_recent_document(db, "/gancho/b.pptx", RecentDocumentKind::Pptx).has_value());
+    auto& log = testing::LogCapture::instance();
     register_recent_document(db, "/gancho/c.pptx", RecentDocumentKind::Pptx);  // logs, does not fail
+    EXPECT_NE(log.text().find(" WARN ondrel_storage: falha ao registrar o documento nos recentes — a operação segue, "
+                              "o arquivo está íntegro error=\"erro de consulta SQL: no such table: documentos_recentes\" "
+                              "path=/gancho/c.pptx\n"),
+              std::string::npos)
+        << log.text();
 
     std::lock_guard lock(mutex);
     std::vector<std::string> mine;
