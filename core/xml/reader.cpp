@@ -22,7 +22,7 @@ std::size_t skip_spaces(std::string_view s, std::size_t i) {
 }
 
 std::string_view after_colon(std::string_view name) {
-    const std::size_t colon = name.find(':');
+    const std::size_t colon = name.rfind(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
@@ -39,6 +39,21 @@ bool starts_with_ignoring_case(std::string_view s, std::string_view prefix) {
 // The input ended while it could still have been the start of `keyword` ("<!-" of "<!--").
 bool cut_short(std::string_view rest, std::string_view keyword) {
     return rest.size() < keyword.size() && starts_with_ignoring_case(keyword, rest);
+}
+
+// Most markup is ASCII: look at eight bytes at a time and leave the full check to the text module
+// only when some byte has its high bit set.
+bool valid_utf8(std::string_view bytes) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & 0x8080808080808080ull) return text::is_valid_utf8(bytes);
+    }
+    for (; i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return text::is_valid_utf8(bytes);
+    }
+    return true;
 }
 
 }  // namespace
@@ -83,7 +98,7 @@ std::optional<Result<Attribute, XmlError>> AttributeCursor::next() {
 std::string_view Event::local_name() const { return after_colon(name); }
 
 std::string_view Event::prefix() const {
-    const std::size_t colon = name.find(':');
+    const std::size_t colon = name.rfind(':');
     return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
 }
 
@@ -117,21 +132,24 @@ Result<Event, XmlError> Reader::next() {
     }
     if (pos_ >= input_.size()) return Event{EventKind::EndOfInput, input_.size(), input_.size(), {}, {}, input_.size()};
 
-    Result<Event, XmlError> ev = std::unexpected(XmlError{});
-    if (input_[pos_] == '<') {
-        ev = read_markup();
-        if (!ev) return ev;
-    } else {
+    if (input_[pos_] != '<') {
         const void* lt = std::memchr(input_.data() + pos_, '<', input_.size() - pos_);
         const std::size_t end = lt ? static_cast<const char*>(lt) - input_.data() : input_.size();
-        ev = Event{EventKind::Text, pos_, end, {}, input_.substr(pos_, end - pos_), pos_};
+        const std::size_t begin = pos_;
+        const std::string_view body = input_.substr(begin, end - begin);
+        if (options_.validate_utf8 && !valid_utf8(body)) return invalid_utf8(begin);
         pos_ = end;
+        return Event{EventKind::Text, begin, end, {}, body, begin};
     }
-    if (options_.validate_utf8 && !text::is_valid_utf8(input_.substr(ev->begin, ev->end - ev->begin))) {
-        return fail(XmlError::Kind::InvalidUtf8, ev->begin,
-                    "bytes que não são UTF-8 válido no trecho que começa aqui");
+    auto ev = read_markup();
+    if (ev && options_.validate_utf8 && !valid_utf8(input_.substr(ev->begin, ev->end - ev->begin))) {
+        return invalid_utf8(ev->begin);
     }
     return ev;
+}
+
+Result<Event, XmlError> Reader::invalid_utf8(std::size_t offset) {
+    return fail(XmlError::Kind::InvalidUtf8, offset, "bytes que não são UTF-8 válido no trecho que começa aqui");
 }
 
 Result<Event, XmlError> Reader::read_markup() {
@@ -167,23 +185,18 @@ Result<Event, XmlError> Reader::read_tag() {
     if (i >= in.size()) {
         return fail(XmlError::Kind::UnexpectedEnd, begin, fmt::format("fim do documento dentro da tag <{}>", name));
     }
-    const bool empty = in[i - 1] == '/';
-    pos_ = i + 1;
-    const Event ev{empty ? EventKind::EmptyTag : EventKind::StartTag, begin, pos_, name,
-                   in.substr(area, (empty ? i - 1 : i) - area), area};
-    return open_element(ev);
-}
-
-Result<Event, XmlError> Reader::open_element(Event ev) {
     if (depth_ >= options_.max_depth) {
-        return fail(XmlError::Kind::TooDeep, ev.begin,
+        return fail(XmlError::Kind::TooDeep, begin,
                     fmt::format("aninhamento de elementos passa do limite de {}", options_.max_depth));
     }
-    if (ev.kind == EventKind::StartTag) {
+    const bool empty = in[i - 1] == '/';
+    pos_ = i + 1;
+    if (!empty) {
         ++depth_;
-        if (options_.check_end_names) open_.push_back(ev.name);
+        if (options_.check_end_names) open_.push_back(name);
     }
-    return ev;
+    return Event{empty ? EventKind::EmptyTag : EventKind::StartTag, begin, pos_, name,
+                 in.substr(area, (empty ? i - 1 : i) - area), area};
 }
 
 Result<Event, XmlError> Reader::read_end_tag() {
@@ -199,25 +212,19 @@ Result<Event, XmlError> Reader::read_end_tag() {
     if (name.empty() || in[i] != '>') {
         return fail(XmlError::Kind::Malformed, begin, fmt::format("tag de fechamento </{}> malformada", name));
     }
-    pos_ = i + 1;
-    return close_element(Event{EventKind::EndTag, begin, pos_, name, {}, pos_});
-}
-
-Result<Event, XmlError> Reader::close_element(Event ev) {
-    if (depth_ == 0) {
-        if (!options_.check_end_names) return ev;
-        return fail(XmlError::Kind::UnmatchedEnd, ev.begin,
-                    fmt::format("tag de fechamento </{}> sem elemento aberto", ev.name));
+    if (depth_ == 0 && options_.check_end_names) {
+        return fail(XmlError::Kind::UnmatchedEnd, begin, fmt::format("tag de fechamento </{}> sem elemento aberto", name));
     }
     if (options_.check_end_names) {
-        if (open_.back() != ev.name) {
-            return fail(XmlError::Kind::MismatchedEnd, ev.begin,
-                        fmt::format("tag de fechamento </{}> não corresponde a <{}>", ev.name, open_.back()));
+        if (open_.back() != name) {
+            return fail(XmlError::Kind::MismatchedEnd, begin,
+                        fmt::format("tag de fechamento </{}> não corresponde a <{}>", name, open_.back()));
         }
         open_.pop_back();
     }
-    --depth_;
-    return ev;
+    if (depth_ > 0) --depth_;
+    pos_ = i + 1;
+    return Event{EventKind::EndTag, begin, pos_, name, {}, pos_};
 }
 
 Result<Event, XmlError> Reader::read_bang() {

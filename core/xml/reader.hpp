@@ -73,7 +73,7 @@ struct Event {
     std::string_view body;  // see EventKind; for tags, the text holding the attributes
     std::size_t body_offset = 0;  // of body in the input
 
-    // The name without its prefix: what follows the first ":", or the whole name.
+    // The name without its prefix: what follows the last ":", or the whole name.
     std::string_view local_name() const;
     std::string_view prefix() const;
     // A start or empty tag whose local name is `local`.
@@ -105,8 +105,7 @@ private:
     Result<Event, XmlError> read_bang();
     Result<Event, XmlError> read_question();
     Result<Event, XmlError> fail(XmlError::Kind kind, std::size_t offset, std::string description);
-    Result<Event, XmlError> open_element(Event ev);
-    Result<Event, XmlError> close_element(Event ev);
+    Result<Event, XmlError> invalid_utf8(std::size_t offset);
 
     std::string_view input_;
     ReaderOptions options_;

@@ -35,7 +35,7 @@ public:
     Result<DecodeStep, ZipError> step(std::string_view in, std::span<char> out,
                                       bool input_is_last) override {
         const std::size_t n = std::min(in.size(), out.size());
-        std::memcpy(out.data(), in.data(), n);
+        if (n > 0) std::memcpy(out.data(), in.data(), n);
         return DecodeStep{n, n, input_is_last && n == in.size()};
     }
 };
