@@ -15,6 +15,8 @@
 #include "platform/base64.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "src/asset_protocol.hpp"
+#include "storage/database.hpp"
+#include "storage/db_state.hpp"
 #include "src/command_line.hpp"
 #include "src/commands/dispatcher.hpp"
 #include "src/file_open.hpp"
@@ -90,7 +92,9 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     // 10. Crash log.
     crash::install_crash_hook(logs);
     // 11. Database.
-    skipped("database");
+    auto db = storage::open_database(data_dir);
+    if (!db) return fail(db.error().message());
+    state.manage(std::make_shared<storage::DbState>(std::move(*db)));
     // 12. Data folder.
     state.emplace<AppDataDir>(AppDataDir{data_dir});
     // 13-16. Dictionary migration and preload, glossary, mail states, scheduled-send boot.

@@ -81,6 +81,8 @@ TEST_F(Startup, FirstStartCreatesTheDataFolderAndASecondReusesIt) {
     EXPECT_TRUE(fs::is_directory(root_ / "state" / "com.ondrel.suite" / "webview"));
     EXPECT_EQ(marker_files(expected), (std::vector<std::string>{"launch-" + std::to_string(first->pid()) + ".marker"}));
     EXPECT_EQ(quit(*first), 0);
+    struct stat db {};
+    ASSERT_EQ(::stat((expected / "db.sqlite").c_str(), &db), 0) << "the database is created";
     EXPECT_TRUE(marker_files(expected).empty()) << "a clean exit removes its marker";
     EXPECT_FALSE(fs::exists(expected / "launch-fails.json"));
     const std::string logs = all_logs(expected);
@@ -90,8 +92,31 @@ TEST_F(Startup, FirstStartCreatesTheDataFolderAndASecondReusesIt) {
     auto second = start();
     EXPECT_EQ(data_dir_, expected);
     EXPECT_EQ(quit(*second), 0);
+    struct stat again_db {};
+    ASSERT_EQ(::stat((expected / "db.sqlite").c_str(), &again_db), 0);
+    EXPECT_EQ(again_db.st_ino, db.st_ino) << "the second start opens the same database";
     const std::string again = all_logs(expected);
     EXPECT_EQ(occurrences(again, "Ondrel boot"), 2u);
+}
+
+TEST_F(Startup, ADamagedDatabaseOrAnUnwritableLogFolderStopsStartUp) {
+    const fs::path data = root_ / "data" / "com.ondrel.suite";
+    fs::create_directories(data);
+    std::ofstream(data / "db.sqlite") << std::string(4096, 'x');  // not a database
+    {
+        AppProcess app(testing::lumaro_path(), {}, env_);
+        EXPECT_EQ(app.wait(), 1);
+        EXPECT_TRUE(app.read_stderr().starts_with("falha na inicialização: "));
+        EXPECT_FALSE(app.out().next_of("ready"));
+        EXPECT_TRUE(fs::is_directory(data / "logs")) << "logging was up before the database";
+    }
+    fs::remove_all(data);
+    fs::create_directories(data);
+    std::ofstream(data / "logs") << "";  // a file where the log folder belongs
+    AppProcess app(testing::lumaro_path(), {}, env_);
+    EXPECT_EQ(app.wait(), 1);
+    EXPECT_TRUE(app.read_stderr().starts_with("falha na inicialização: "));
+    EXPECT_FALSE(fs::exists(data / "db.sqlite")) << "the database is not touched";
 }
 
 TEST_F(Startup, PortableModeKeepsEverythingBesideTheExecutable) {
@@ -104,6 +129,7 @@ TEST_F(Startup, PortableModeKeepsEverythingBesideTheExecutable) {
     EXPECT_EQ(data_dir_, bin / "data");
     EXPECT_EQ(quit(*by_marker), 0);
     EXPECT_TRUE(fs::is_directory(bin / "data" / "webview"));
+    EXPECT_TRUE(fs::exists(bin / "data" / "db.sqlite"));
     EXPECT_NE(all_logs(bin / "data").find("Ondrel boot version=0.14.0 data_dir=" + (bin / "data").string()),
               std::string::npos);
     EXPECT_FALSE(fs::exists(root_ / "data" / "com.ondrel.suite")) << "the per-user folder is not touched";
