@@ -56,8 +56,10 @@ Result<void> Statement::bind_double(int index, double value) {
 }
 
 Result<void> Statement::bind_text(int index, std::string_view value) {
-    const int rc = sqlite3_bind_text64(stmt_, index, value.data(), value.size(), SQLITE_TRANSIENT,
-                                       SQLITE_UTF8);
+    // A default string_view has no data pointer, which SQLite would bind as NULL: an empty text
+    // must stay an empty text.
+    const char* data = value.data() != nullptr ? value.data() : "";
+    const int rc = sqlite3_bind_text64(stmt_, index, data, value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc != SQLITE_OK) return std::unexpected(error());
     return {};
 }

@@ -55,14 +55,17 @@ TEST(SqliteStatement, TypedReadsRefuseOtherTypes) {
 
 TEST(SqliteStatement, BindAllMapsEmptyOptionalsToNullAndStopsAtTheFirstFailure) {
     Connection db = memory();
-    auto stmt = db.prepare("SELECT ?1 IS NULL, ?2, ?3, ?4");
+    auto stmt = db.prepare("SELECT ?1 IS NULL, ?2, ?3, ?4, ?5 IS NULL, ?5");
     ASSERT_TRUE(stmt.has_value());
-    ASSERT_TRUE(stmt->bind_all(std::optional<std::string>(), true, std::uint32_t{4000000000u}, std::string("t")));
+    ASSERT_TRUE(stmt->bind_all(std::optional<std::string>(), true, std::uint32_t{4000000000u}, std::string("t"),
+                               std::string_view()));
     ASSERT_TRUE(*stmt->step());
     EXPECT_EQ(*stmt->int64(0), 1);
     EXPECT_EQ(*stmt->int64(1), 1);
     EXPECT_EQ(*stmt->int64(2), 4000000000);
     EXPECT_EQ(*stmt->text(3), "t");
+    EXPECT_EQ(*stmt->int64(4), 0) << "an empty view is an empty text, not NULL";
+    EXPECT_EQ(*stmt->text(5), "");
 
     auto short_stmt = db.prepare("SELECT ?1");
     ASSERT_TRUE(short_stmt.has_value());
