@@ -192,6 +192,8 @@ class JsonMember {
 public:
     JsonMember(std::string_view key, Json value) : key_(key), value(std::move(value)) {}
     std::string_view key() const noexcept { return key_.as_string(); }
+    // The key as a string value (readers that keep keys as values use it).
+    const Json& key_json() const noexcept { return key_; }
 
 private:
     friend class Json;

@@ -66,6 +66,14 @@ void write_json_f64(TextOut& out, double value) {
     out.commit(write_f64(out.room(kNumberTextMax), value));
 }
 
+void write_json_f32(TextOut& out, float value) {
+    if (!std::isfinite(value)) {
+        out.put("null");
+        return;
+    }
+    out.commit(write_f32(out.room(kNumberTextMax), value));
+}
+
 void write_json_u64(TextOut& out, std::uint64_t value) { out.commit(write_u64(out.room(kNumberTextMax), value)); }
 
 void write_json_i64(TextOut& out, std::int64_t value) { out.commit(write_i64(out.room(kNumberTextMax), value)); }
@@ -125,6 +133,11 @@ void write_value(TextOut& out, const Json& value, Layout layout, int depth) {
 }
 
 }  // namespace
+
+void write_json_tree(TextOut& out, const Json& value, bool canonical) {
+    write_value(out, value, canonical ? Layout::Canonical : Layout::Compact, 0);
+}
+
 }  // namespace detail
 
 void write_json(std::string& out, const Json& value) {

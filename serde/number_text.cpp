@@ -47,14 +47,10 @@ char* write_i64(char* out, std::int64_t value) {
     return write_u64(out, 0 - static_cast<std::uint64_t>(value));
 }
 
-char* write_f64(char* out, double value) {
-    if (std::isnan(value)) return copy_text(out, "NaN");
-    if (std::isinf(value)) return copy_text(out, value < 0 ? "-inf" : "inf");
-    if (value == 0) return copy_text(out, std::signbit(value) ? "-0.0" : "0.0");
+namespace {
 
-    // to_chars gives the shortest round-trip digits as "[-]d[.ddd]e(+|-)xx".
-    char sci[kNumberTextMax];
-    const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+// Lays out the shortest round-trip digits that to_chars gave as "[-]d[.ddd]e(+|-)xx".
+char* layout_scientific(char* out, const char* sci, const char* sci_end) {
     const char* p = sci;
     if (*p == '-') *out++ = *p++;
     char digits[20];
@@ -67,7 +63,7 @@ char* write_f64(char* out, double value) {
     const bool negative_exponent = *p == '-';
     ++p;
     int exponent = 0;
-    std::from_chars(p, result.ptr, exponent);
+    std::from_chars(p, sci_end, exponent);
     if (negative_exponent) exponent = -exponent;
 
     if (exponent >= -5 && exponent <= 15) {
@@ -100,6 +96,22 @@ char* write_f64(char* out, double value) {
     *out++ = negative_exponent ? '-' : '+';
     return write_u64(out, static_cast<std::uint64_t>(negative_exponent ? -exponent : exponent));
 }
+
+template <class F>
+char* write_float(char* out, F value) {
+    if (std::isnan(value)) return copy_text(out, "NaN");
+    if (std::isinf(value)) return copy_text(out, value < 0 ? "-inf" : "inf");
+    if (value == 0) return copy_text(out, std::signbit(value) ? "-0.0" : "0.0");
+    char sci[kNumberTextMax];
+    const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    return layout_scientific(out, sci, result.ptr);
+}
+
+}  // namespace
+
+char* write_f64(char* out, double value) { return write_float(out, value); }
+
+char* write_f32(char* out, float value) { return write_float(out, value); }
 
 void append_u64(std::string& out, std::uint64_t value) {
     char buffer[kNumberTextMax];

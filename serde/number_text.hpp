@@ -19,6 +19,8 @@ char* write_u64(char* out, std::uint64_t value);
 char* write_i64(char* out, std::int64_t value);
 // Not-finite values are written "NaN", "inf" and "-inf" (the JSON writers write null instead).
 char* write_f64(char* out, double value);
+// The shortest digits that read back to the same float (for 32-bit fields).
+char* write_f32(char* out, float value);
 
 void append_u64(std::string& out, std::uint64_t value);
 void append_i64(std::string& out, std::int64_t value);

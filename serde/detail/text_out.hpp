@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "serde/json.hpp"
+
 namespace ondrel::serde::detail {
 
 class TextOut {
@@ -49,7 +51,10 @@ private:
 void write_json_string(TextOut& out, std::string_view text);
 // The layout of number_text.hpp; not-finite floats as null.
 void write_json_f64(TextOut& out, double value);
+void write_json_f32(TextOut& out, float value);
 void write_json_u64(TextOut& out, std::uint64_t value);
 void write_json_i64(TextOut& out, std::int64_t value);
+// A whole tree, compact; canonical: every object's members in ascending key order.
+void write_json_tree(TextOut& out, const Json& value, bool canonical);
 
 }  // namespace ondrel::serde::detail
