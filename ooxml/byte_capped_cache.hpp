@@ -50,6 +50,15 @@ public:
         return &it->second->second;
     }
 
+    // Removes the entry of key, when there is one (a presentation's entries are dropped before
+    // it is populated again).
+    bool erase(const Key& key) {
+        const auto it = index_.find(key);
+        if (it == index_.end()) return false;
+        remove(it->second);
+        return true;
+    }
+
     // Calls f(key, value) from the least recently used entry on; recency does not change. Stops
     // when f returns true.
     template <class F>

@@ -181,7 +181,7 @@ std::string SlidesError::message() const {
             },
             [](const Parse& e) { return "falha ao parsear .pptx: " + e.error.message(); },
             [](const Write& e) { return "falha ao escrever .pptx: " + e.error.message(); },
-            [](const Storage& e) { return "storage: " + e.message; },
+            [](const Storage& e) { return "storage: " + e.error.message(); },
             [](const UnsupportedExtension& e) {
                 return "extensão de arquivo não suportada (esperado .pptx): " + quoted_text(e.path);
             },

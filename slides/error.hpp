@@ -12,6 +12,7 @@
 
 #include "core/fs/file_robustness.hpp"
 #include "core/zip/package.hpp"
+#include "storage/storage_error.hpp"
 
 namespace ondrel::slides {
 
@@ -189,10 +190,11 @@ struct SlidesError {
         PptxWriteError error;
         bool operator==(const Write&) const = default;
     };
-    // The application database's error, held as its display text.
     struct Storage {
-        std::string message;
-        bool operator==(const Storage&) const = default;
+        storage::StorageError error;
+        bool operator==(const Storage& other) const {
+            return error.kind() == other.error.kind() && error.message() == other.error.message();
+        }
     };
     struct UnsupportedExtension {
         std::string path;
@@ -272,6 +274,7 @@ struct SlidesError {
     SlidesError(ChartEditError error) : value(std::in_place_type<ChartEdit>, std::move(error)) {}
     SlidesError(ThemeVariationError error) : value(std::in_place_type<ThemeVariation>, std::move(error)) {}
     SlidesError(fs::FileRobustnessError error) : value(std::in_place_type<Robustness>, std::move(error)) {}
+    SlidesError(storage::StorageError error) : value(std::in_place_type<Storage>, std::move(error)) {}
 
     Value value;
 

@@ -42,7 +42,8 @@ TEST(SlidesErrorText, EveryVariant) {
          "`write_pptx` não resolve imagens. Use `write_pptx_with_resolver` (a forma da produção). "
          "Sem isso o `<p:pic>` sairia FORA do `<p:spTree>` em silêncio e o teste passaria sobre "
          "um slide vazio."},
-        {SlidesError::Storage{"banco travado"}, "storage: banco travado"},
+        {storage::StorageError::invalid_data("linha sem caminho"),
+         "storage: dados inválidos: linha sem caminho"},
         {SlidesError::UnsupportedExtension{"deck.key"},
          R"(extensão de arquivo não suportada (esperado .pptx): "deck.key")"},
         {SlidesError::ImageNotCached{"abc", "/tmp/a.pptx"},
