@@ -135,4 +135,12 @@ void font_not_embedded(std::string_view font_name) {
            font_name);
 }
 
+void nested_content_skipped(std::uint64_t count, std::uint64_t limit) {
+    record("conteudo_aninhado_descartado",
+           fmt::format("{} tabela(s) ou controle(s) de conteúdo aninhados além de {} níveis não "
+                       "puderam ser lidos e foram descartados ao abrir o documento — eles não "
+                       "estarão no arquivo salvo.",
+                       count, limit));
+}
+
 }  // namespace ondrel::docs::fidelity

@@ -58,4 +58,8 @@ void preserved_elements_not_editable(std::uint64_t count);
 // Save with font embedding: the licence of `font_name` forbids embedding it.
 void font_not_embedded(std::string_view font_name);
 
+// Reading: `count` tables, content controls or inline wrappers nested deeper than `limit` levels
+// were skipped with their content.
+void nested_content_skipped(std::uint64_t count, std::uint64_t limit);
+
 }  // namespace ondrel::docs::fidelity

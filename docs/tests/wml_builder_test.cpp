@@ -266,3 +266,110 @@ TEST(WmlBuilder, RefusesWhatWouldMakeABrokenPackage) {
 
 }  // namespace
 }  // namespace ondrel::docs::wml
+
+#include "docs/wml/reader.hpp"
+
+namespace ondrel::docs::wml {
+namespace {
+
+TEST(WmlBuilder, PackedPackagesReadBackIntoTheSameTree) {
+    Drawing inline_picture = picture("rIdImage1");
+    inline_picture.id = 1;
+    inline_picture.name = "Figura 1";
+    Drawing floating = picture("rIdImage2", true);
+    floating.id = 2;
+    floating.name = "Figura 2";
+    floating.description = "descrição";
+    floating.anchor->horizontal = {"column", 12700, std::nullopt};
+    floating.anchor->vertical = {"paragraph", -5, std::nullopt};
+    floating.anchor->behind_doc = true;
+    floating.anchor->wrap = AnchorWrapType::None;
+    Drawing header_picture = picture("rIdImage3");
+    header_picture.id = 3;
+    header_picture.name = "Figura 3";
+
+    const auto cell = [](std::vector<BlockChild> content, TableCellProperties props = {}) {
+        props.width = props.width.value_or(TableWidth{2000, "dxa"});
+        return TableCell{props, std::move(content)};
+    };
+    Table nested{.grid = {2000}, .rows = {TableRow{{cell({BlockChild{paragraph_of({ParagraphChild{text_run("n")}})}})}}}};
+    Table table{.style = "TableGrid", .grid = {2000, 2000},
+                .rows = {TableRow{{cell({BlockChild{paragraph_of({ParagraphChild{text_run("a")}})}},
+                                        TableCellProperties{.grid_span = 2, .vertical_merge = "restart",
+                                                            .borders = CellBorders{.top = Border{"single", 8, "FF0000", 0}},
+                                                            .shading = CellShading{"clear", "auto", "DDEEFF"}})}},
+                         TableRow{{cell({BlockChild{nested}, BlockChild{paragraph_of({})}},
+                                        TableCellProperties{.vertical_merge = "continue"}),
+                                   cell({BlockChild{paragraph_of({})}})}}}};
+    wml::Run formatted = text_run("negrito\ttab");
+    formatted.children = {Text{"negrito"}, Tab{}, Text{"tab"}, Break{BreakType::Page}};
+    formatted.properties = RunProperties{.size = 28, .size_cs = 28, .color = "112233", .font_ascii = "Arial",
+                                         .font_h_ansi = "Arial", .highlight = "green", .vert_align = "subscript",
+                                         .bold = true, .bold_cs = true, .italic = true, .italic_cs = true,
+                                         .underline = "single", .strike = true};
+    std::vector<BlockChild> body = {
+        BlockChild{paragraph_of(
+            {ParagraphChild{BookmarkStart{0, "início"}}, ParagraphChild{formatted},
+             ParagraphChild{Hyperlink{.rel_id = "rIdHyperlink1", .target = "https://exemplo.com/?a=1&b=2",
+                                      .children = {ParagraphChild{text_run("link")}}}},
+             ParagraphChild{Hyperlink{.anchor = "início", .children = {ParagraphChild{text_run("volta")}}}},
+             ParagraphChild{Insertion{"5", "Ana", "2024-03-04T05:06:07Z", {ParagraphChild{text_run(" novo ")}}}},
+             ParagraphChild{Deletion{"6", "Bia", std::nullopt, {ParagraphChild{wml::Run{{}, {DeletedText{"velho"}}}}}}},
+             ParagraphChild{BookmarkEnd{0}}},
+            ParagraphProperties{.style = "Heading2", .justification = "center",
+                                .indentation = Indentation{.start = 100, .end = 200, .first_line = 300},
+                                .spacing = Spacing{10, 20, 360, "auto"},
+                                .numbering = NumberingReference{1000, 2}})},
+        BlockChild{paragraph_of({ParagraphChild{wml::Run{{}, {inline_picture}}},
+                                 ParagraphChild{wml::Run{{}, {floating}}}})},
+        BlockChild{table},
+        BlockChild{StructuredDocumentTag{SdtProperties{"tag", "apelido", std::nullopt},
+                                         {BlockChild{paragraph_of({ParagraphChild{text_run("dentro")}})}}}},
+        BlockChild{paragraph_of({}, ParagraphProperties{.style = "RawXmlMarker0"})},
+        BlockChild{paragraph_of({}, ParagraphProperties{.section = SectionProperties{.section_type = "nextPage",
+                                                                                  .page_size = PageSize{11906, 16838, false},
+                                                                                  .margins = PageMargins{1, 2, 3, 4, 5, 6, 7}}})},
+    };
+    const AbstractNumbering abstract{1000, {NumberingLevel{.level = 0, .start = 1, .format = "decimal", .text = "%1.",
+                                                           .justification = "left",
+                                                           .indentation = Indentation{.start = 720, .hanging = 360}},
+                                            NumberingLevel{.level = 1, .start = 4, .format = "lowerLetter", .text = "%2)",
+                                                           .justification = "left", .suffix = LevelSuffix::Nothing,
+                                                           .restart = 0}}};
+    std::vector<BlockChild> header = {BlockChild{paragraph_of({ParagraphChild{wml::Run{{}, {header_picture}}},
+                                                              ParagraphChild{Hyperlink{.rel_id = "rIdHyperlink2",
+                                                                                       .target = "https://h.example",
+                                                                                       .children = {ParagraphChild{text_run("h")}}}}})}};
+    std::vector<BlockChild> footer = {BlockChild{paragraph_of({ParagraphChild{text_run("rodapé")}})}};
+
+    PackageBuilder builder;
+    for (const auto& block : body) builder.add_block(block);
+    builder.add_abstract_numbering(abstract);
+    builder.add_numbering({1000, 1000});
+    builder.add_picture("rIdImage1", std::string("\x89PNG\r\n\x1a\n", 8));
+    builder.add_picture("rIdImage2", "\xFF\xD8\xFF jpeg");
+    builder.add_picture("rIdImage3", "GIF89a");
+    builder.set_default_header(header);
+    builder.set_default_footer(footer);
+    const auto bytes = builder.pack();
+    ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
+
+    const auto read = read_package(*bytes);
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    EXPECT_EQ(read->body.children, body);
+    EXPECT_EQ(read->numbering, (Numbering{{abstract}, {NumberingInstance{1000, 1000}}}));
+    ASSERT_TRUE(read->footer(HeaderFooterType::Default).has_value());
+    EXPECT_EQ(read->footer(HeaderFooterType::Default)->part_name, "word/footer1.xml");
+    EXPECT_EQ(read->footer(HeaderFooterType::Default)->content, footer);
+    // In the header, the picture's relationship id carries the header prefix.
+    std::get<Drawing>(std::get<wml::Run>(std::get<Paragraph>(header[0].value).children[0].value).children[0])
+        .picture_rel_id = "headerrIdImage3";
+    ASSERT_TRUE(read->header(HeaderFooterType::Default).has_value());
+    EXPECT_EQ(read->header(HeaderFooterType::Default)->content, header);
+    ASSERT_TRUE(read->body.section.has_value());
+    EXPECT_EQ(read->body.section->page_size, (PageSize{11906, 16838, false}));
+    EXPECT_EQ(read->hyperlink_relationships().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ondrel::docs::wml
