@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "docs/errors.hpp"
 #include "docs/wml/builder.hpp"
 
 namespace ondrel::docs::wml {
@@ -261,6 +262,11 @@ TEST(WmlBuilder, RefusesWhatWouldMakeABrokenPackage) {
         const auto parts = builder.build();
         ASSERT_FALSE(parts.has_value()) << c.what;
         EXPECT_EQ(parts.error().message(), c.message) << c.what;
+        // Packing fails the same way, and a save shows it behind the write prefix.
+        const auto packed = builder.pack();
+        ASSERT_FALSE(packed.has_value()) << c.what;
+        EXPECT_EQ(DocsError(DocsError::Write{packed.error().message()}).message(),
+                  "falha ao escrever .docx: " + c.message);
     }
 }
 
