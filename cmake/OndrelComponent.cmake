@@ -42,6 +42,12 @@ function(ondrel_component name)
     target_compile_definitions(${lib}_interop_tests PRIVATE
       ONDREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ONDREL_BINARY_DIR="${PROJECT_BINARY_DIR}")
     gtest_discover_tests(${lib}_interop_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS "${name};interop")
+                         TEST_LIST ${lib}_interop_list)
+    # gtest_discover_tests flattens a list-valued property (LABELS "a;b" became LABELS a plus a
+    # property named b), so the two labels are set after discovery, on the discovered tests.
+    set(labels_script "${CMAKE_CURRENT_BINARY_DIR}/${lib}_interop_labels.cmake")
+    file(WRITE "${labels_script}"
+         "if(${lib}_interop_list)\n  set_tests_properties(\${${lib}_interop_list} PROPERTIES LABELS \"${name};interop\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
   endif()
 endfunction()
