@@ -180,7 +180,7 @@ std::string SheetsError::message() const {
             },
             [](const ChartEdit& e) { return "chart edit: " + sheets::message(e.cause); },
             [](const InvalidArgument& e) { return "argumento invalido: " + e.message; },
-            [](const Robustness& e) { return e.cause; },
+            [](const Robustness& e) { return e.cause.message(); },
             [](const FormatTable& e) { return "tabela de formatos do fio inconsistente: " + e.cause.message(); },
             [](const UnloadedSheetsWithoutSource& e) {
                 return fmt::format(

@@ -4,7 +4,10 @@
 // so nested errors read as one sentence ("falha ao escrever .xlsx: falha ao pós-processar
 // .xlsx: ..."). Errors of other components that a spreadsheet error wraps (the application
 // database, the file-level save and open checks, the package reader, the operating system) are
-// held by their display text: that text is all the spreadsheet ever shows of them.
+// held by their display text: that text is all the spreadsheet ever shows of them. The file-level
+// error of open and save is the exception, kept whole.
+#include "core/fs/file_robustness.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -78,7 +81,7 @@ struct SheetsError {
     struct ChartNotFound { std::string chart_id; std::uint64_t sheet_idx = 0; };
     struct ChartEdit { ChartEditError cause = ChartEditError::missing_plot_area; };
     struct InvalidArgument { std::string message; };
-    struct Robustness { std::string cause; };  // the file-level error's text, shown alone
+    struct Robustness { fs::FileRobustnessError cause; };  // shown alone, without a prefix
     struct FormatTable { FormatTableMismatch cause; };
     struct UnloadedSheetsWithoutSource { std::vector<std::string> sheets; };
     struct SourceUnavailable { std::string path; std::vector<std::string> sheets; };

@@ -1,4 +1,6 @@
 #include "sheets/api/construction.hpp"
+
+#include "core/log/log.hpp"
 #include "sheets/detail/ascii.hpp"
 
 #include "core/text/utf8.hpp"
@@ -61,7 +63,10 @@ namespace api {
 
 Workbook empty_workbook() { return workbook_with_sheet(default_workbook(), new_sheet("Plan1")); }
 
-Workbook new_workbook() { return empty_workbook(); }
+Workbook new_workbook() {
+    log::info("ondrel_sheets::api", "new_workbook OK (in-memory)");
+    return empty_workbook();
+}
 
 }  // namespace api
 

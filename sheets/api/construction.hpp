@@ -31,6 +31,7 @@ CellValue blob_cell_value();
 // At most 15 significant decimal digits: the shortest round-trip mantissa is cut (never rounded)
 // to 15 digits. Zero, infinities and NaN come back unchanged.
 double limit_to_15_digits(double x);
+inline double truncate_to_15_significant_digits(double x) { return limit_to_15_digits(x); }
 
 namespace api {
 

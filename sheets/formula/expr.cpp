@@ -47,7 +47,51 @@ bool has_boxed_children(const Expr::Node& node) {
            std::holds_alternative<ApplyExpr>(node);
 }
 
+// The left spine of a chain of binary operators, top first, and the operand at its bottom.
+template <class Visit>
+const Expr& walk_left_spine(const Expr& top, Visit&& visit) {
+    const Expr* e = &top;
+    while (const auto* b = e->as<BinaryExpr>()) {
+        visit(*b);
+        e = &*b->left;
+    }
+    return *e;
+}
+
 }  // namespace
+
+Expr::Expr(const Expr& other) {
+    if (!other.as<BinaryExpr>()) {
+        node_ = other.node_;
+        return;
+    }
+    std::vector<const BinaryExpr*> spine;
+    const Expr& bottom = walk_left_spine(other, [&](const BinaryExpr& b) { spine.push_back(&b); });
+    Expr acc = bottom;
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+        acc = Expr(Node(BinaryExpr{ExprBox(std::move(acc)), (*it)->right, (*it)->op}));
+    }
+    node_ = std::move(acc.node_);
+}
+
+Expr& Expr::operator=(const Expr& other) {
+    if (this != &other) *this = Expr(other);
+    return *this;
+}
+
+bool Expr::operator==(const Expr& other) const {
+    const Expr* a = this;
+    const Expr* b = &other;
+    while (true) {
+        const auto* x = a->as<BinaryExpr>();
+        const auto* y = b->as<BinaryExpr>();
+        if (x == nullptr || y == nullptr) break;
+        if (x->op != y->op || !(x->right == y->right)) return false;
+        a = &*x->left;
+        b = &*y->left;
+    }
+    return a->node_ == b->node_;
+}
 
 Expr::~Expr() {
     if (!has_boxed_children(node_)) return;

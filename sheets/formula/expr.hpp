@@ -1,13 +1,15 @@
 #pragma once
 // The expression tree of a parsed formula. A tree is a plain value: children are owned, copies
-// are deep, and destruction does not recurse along long operator chains (a formula of many
-// thousand "+" terms is a left-deep chain of that many nodes).
+// are deep. Copying, comparing and destroying do not recurse along long operator chains (a
+// formula of many thousand "+" terms is a left-deep chain of that many nodes); every other kind
+// of nesting is bounded by the parser.
 #include "sheets/formula/reference.hpp"
 #include "sheets/formula/value.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -41,6 +43,25 @@ public:
 
 private:
     std::unique_ptr<Expr> ptr_;
+};
+
+// A rarely used, large node kept out of line so that every node stays small.
+template <class T>
+class ValueBox {
+public:
+    explicit ValueBox(T value) : ptr_(std::make_unique<T>(std::move(value))) {}
+    ValueBox(const ValueBox& other) : ptr_(std::make_unique<T>(*other.ptr_)) {}
+    ValueBox& operator=(const ValueBox& other) {
+        if (this != &other) ptr_ = std::make_unique<T>(*other.ptr_);
+        return *this;
+    }
+    ValueBox(ValueBox&&) noexcept = default;
+    ValueBox& operator=(ValueBox&&) noexcept = default;
+    const T& get() const { return *ptr_; }
+    bool operator==(const ValueBox& other) const { return *ptr_ == *other.ptr_; }
+
+private:
+    std::unique_ptr<T> ptr_;
 };
 
 struct MissingArg {
@@ -83,13 +104,14 @@ struct ApplyExpr {
 
 class Expr {
 public:
-    using Node = std::variant<double, std::string, bool, MissingArg, ColRangeToken, ErrorValue, CellRefToken,
-                              RangeExpr, BinaryExpr, UnaryExpr, CallExpr, NameExpr, ArrayExpr, ApplyExpr>;
+    using Node = std::variant<double, std::string, bool, MissingArg, ValueBox<ColRangeToken>, ErrorValue,
+                              CellRefToken, ValueBox<RangeExpr>, BinaryExpr, UnaryExpr, CallExpr, NameExpr, ArrayExpr,
+                              ApplyExpr>;
 
     Expr() : node_(MissingArg{}) {}
     explicit Expr(Node node) : node_(std::move(node)) {}
-    Expr(const Expr&) = default;
-    Expr& operator=(const Expr&) = default;
+    Expr(const Expr& other);
+    Expr& operator=(const Expr& other);
     Expr(Expr&&) noexcept = default;
     Expr& operator=(Expr&&) noexcept = default;
     ~Expr();
@@ -100,8 +122,10 @@ public:
     static Expr missing() { return Expr(); }
     static Expr error(ErrorValue e) { return Expr(Node(std::in_place_index<5>, e)); }
     static Expr cell(CellRefToken r) { return Expr(Node(std::move(r))); }
-    static Expr columns(ColRangeToken r) { return Expr(Node(std::move(r))); }
-    static Expr range(CellRefToken a, CellRefToken b) { return Expr(Node(RangeExpr{std::move(a), std::move(b)})); }
+    static Expr columns(ColRangeToken r) { return Expr(Node(ValueBox<ColRangeToken>(std::move(r)))); }
+    static Expr range(CellRefToken a, CellRefToken b) {
+        return Expr(Node(ValueBox<RangeExpr>(RangeExpr{std::move(a), std::move(b)})));
+    }
     static Expr binary(BinaryOp op, Expr l, Expr r) {
         return Expr(Node(BinaryExpr{ExprBox(std::move(l)), ExprBox(std::move(r)), op}));
     }
@@ -120,13 +144,20 @@ public:
     Node& node_mut() { return node_; }
 
     template <class T>
-    const T* as() const { return std::get_if<T>(&node_); }
+    const T* as() const {
+        if constexpr (std::is_same_v<T, RangeExpr> || std::is_same_v<T, ColRangeToken>) {
+            const auto* box = std::get_if<ValueBox<T>>(&node_);
+            return box ? &box->get() : nullptr;
+        } else {
+            return std::get_if<T>(&node_);
+        }
+    }
     double as_number() const { return std::get<0>(node_); }
     const std::string& as_str() const { return std::get<1>(node_); }
     bool as_bool() const { return std::get<2>(node_); }
     ErrorValue as_error() const { return std::get<5>(node_); }
 
-    bool operator==(const Expr& other) const { return node_ == other.node_; }
+    bool operator==(const Expr& other) const;
 
 private:
     Node node_;

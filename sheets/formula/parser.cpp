@@ -119,8 +119,12 @@ private:
         return postfix(std::move(*p));
     }
 
+    // Each postfix operator wraps the tree once more: they count against the nesting limit.
     R postfix(Expr e) {
-        while (true) {
+        for (int wraps = 0;; ++wraps) {
+            if (depth_ + wraps > kMaxParseDepth) {
+                return fail(fmt::format("fórmula aninhada demais (mais de {} níveis)", kMaxParseDepth));
+            }
             if (at(TokenKind::Percent)) {
                 ++cursor_;
                 e = Expr::unary(UnaryOp::Percent, std::move(e));

@@ -1,6 +1,7 @@
 #include "sheets/formula/reference.hpp"
 
 #include "core/text/utf8.hpp"
+#include "sheets/detail/ascii.hpp"
 #include "sheets/model/a1.hpp"
 
 #include <atomic>
@@ -29,15 +30,7 @@ std::string upper_copy(std::string_view t) {
 
 bool read_switch_from_environment() {
     const char* raw = std::getenv("ONDREL_XLSX_COLUNA_INTEIRA");
-    if (raw == nullptr || !text::is_valid_utf8(raw)) return true;
-    const std::string lower = [&] {
-        std::string s(text::trim(raw));
-        for (char& c : s) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        }
-        return s;
-    }();
-    return !(lower == "0" || lower == "false" || lower == "off");
+    return whole_column_switch_from(raw ? std::optional<std::string_view>(raw) : std::nullopt);
 }
 
 // -1: no override; 0 or 1: the value tests asked for.
@@ -112,6 +105,12 @@ R1C1Part parse_r1c1_part(std::string_view t, std::size_t i) {
 }
 
 }  // namespace
+
+bool whole_column_switch_from(std::optional<std::string_view> value) {
+    if (!value || !text::is_valid_utf8(*value)) return true;
+    const std::string lower = detail::ascii_lower_copy(text::trim(*value));
+    return !(lower == "0" || lower == "false" || lower == "off");
+}
 
 bool whole_column_references_enabled() {
     const int forced = g_override.load(std::memory_order_relaxed);

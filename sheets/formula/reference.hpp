@@ -35,6 +35,8 @@ struct ColRangeToken {
 // process from ONDREL_XLSX_COLUNA_INTEIRA: off for "0", "false" or "off" (trimmed, ASCII case
 // ignored), on otherwise.
 bool whole_column_references_enabled();
+// The switch as a value of the variable reads (nullopt: the variable is not set).
+bool whole_column_switch_from(std::optional<std::string_view> value);
 // Tests set the switch without touching the environment; nullopt returns to the process value.
 void set_whole_column_references_for_testing(std::optional<bool> value);
 

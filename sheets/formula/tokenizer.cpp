@@ -61,6 +61,7 @@ public:
     explicit Tokenizer(std::string_view text) : t_(text) {}
 
     std::expected<std::vector<Token>, EvalError> run() {
+        tokens_.reserve(t_.size() / 3 + 2);
         while (pos_ < t_.size()) {
             const char c = t_[pos_];
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {

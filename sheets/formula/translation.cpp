@@ -36,6 +36,35 @@ void scan_unquoted(std::string_view text, F&& on_byte) {
     }
 }
 
+// The open parentheses, each marked when it opens a function call. Formulas rarely nest deeper
+// than the inline part, so an unchanged formula costs no allocation here.
+class CallStack {
+public:
+    void push(bool call) {
+        if (depth_ < kInline) {
+            inline_[depth_] = call;
+        } else {
+            overflow_.push_back(call);
+        }
+        ++depth_;
+    }
+    void pop() {
+        if (depth_ == 0) return;
+        --depth_;
+        if (depth_ >= kInline) overflow_.pop_back();
+    }
+    bool top_is_call() const {
+        if (depth_ == 0) return false;
+        return depth_ <= kInline ? inline_[depth_ - 1] : overflow_.back();
+    }
+
+private:
+    static constexpr std::size_t kInline = 64;
+    bool inline_[kInline] = {};
+    std::vector<bool> overflow_;
+    std::size_t depth_ = 0;
+};
+
 }  // namespace
 
 void TextEdits::replace_span(std::size_t start, std::size_t end, std::string_view replacement) {
@@ -91,7 +120,7 @@ EditedText decimal_commas_to_points(std::string_view text, bool argument_commas)
         no_semicolon = !semicolon;
     }
     TextEdits edits(text);
-    std::vector<bool> parens;  // true: the parenthesis opens a function call
+    CallStack parens;
     scan_unquoted(text, [&](std::size_t i, std::size_t braces) {
         const char c = text[i];
         if (c == '(') {
@@ -101,11 +130,11 @@ EditedText decimal_commas_to_points(std::string_view text, bool argument_commas)
                 call = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || is_digit(b) || b == '.' || b == '_' ||
                        static_cast<unsigned char>(b) >= 0x80;
             }
-            parens.push_back(call);
+            parens.push(call);
         } else if (c == ')') {
-            if (!parens.empty()) parens.pop_back();
+            parens.pop();
         } else if (c == ',' && braces == 0 && is_decimal_separator(text, i)) {
-            const bool argument = no_semicolon && !parens.empty() && parens.back();
+            const bool argument = no_semicolon && parens.top_is_call();
             if (!argument) edits.replace_span(i, i + 1, ".");
         }
     });

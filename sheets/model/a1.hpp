@@ -13,6 +13,7 @@ inline constexpr std::uint32_t kGridCols = 16384;  // A..XFD
 
 // Column letters in bijective base 26: 0 gives A, 25 Z, 26 AA, 701 ZZ, 702 AAA.
 std::string column_letters(std::uint64_t col);
+inline std::string col_index_to_letters(std::uint64_t col) { return column_letters(col); }
 // "A1" text of a zero-based position: column letters then row + 1; no "$", no sheet.
 std::string format_cell_ref(std::uint32_t row, std::uint32_t col);
 

@@ -105,6 +105,10 @@ TEST(Parser, NestingLimitIsASyntaxErrorNotACrash) {
     EXPECT_EQ(parse(calls + "1"), "erro de sintaxe: fórmula aninhada demais (mais de 200 níveis)");
     EXPECT_EQ(parse(std::string(100000, '-') + "1"), "erro de sintaxe: fórmula aninhada demais (mais de 200 níveis)");
     EXPECT_EQ(parse(std::string(100000, '{')), "erro de sintaxe: fórmula aninhada demais (mais de 200 níveis)");
+    EXPECT_EQ(parse("1" + std::string(100000, '%')), "erro de sintaxe: fórmula aninhada demais (mais de 200 níveis)");
+    std::string applications = "F(1)";
+    for (int i = 0; i < 50000; ++i) applications += "(1)";
+    EXPECT_EQ(parse(applications), "erro de sintaxe: fórmula aninhada demais (mais de 200 níveis)");
     // Nesting within the limit parses.
     EXPECT_EQ(parse(std::string(60, '(') + "1" + std::string(60, ')')), "1");
 }

@@ -131,6 +131,16 @@ TEST_F(Tokenizer, WholeColumnSwitch) {
     EXPECT_EQ(lex("$A:$C"), "ERR $ sem dígitos de linha @0");
 }
 
+TEST(WholeColumnSwitch, ReadFromTheVariable) {
+    const struct {
+        std::optional<std::string_view> value;
+        bool on;
+    } cases[] = {{std::nullopt, true}, {"", true},     {"  ", true},   {"no", true},     {"1", true},
+                 {"0", false},         {" OFF ", false}, {"False", false}, {"\u00a0off\t", false},
+                 {std::string_view("\xff"), true}};
+    for (const auto& c : cases) EXPECT_EQ(whole_column_switch_from(c.value), c.on) << (c.value ? *c.value : "(unset)");
+}
+
 TEST_F(Tokenizer, ReferenceReaders) {
     auto whole = [](std::string_view t) {
         const auto r = parse_whole_column(t);

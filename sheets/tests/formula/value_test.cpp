@@ -54,6 +54,15 @@ TEST(Values, NumberToText) {
     for (const auto& c : cases) EXPECT_EQ(number_to_text(c.n), c.text);
 }
 
+TEST(Values, ErrorKindsAndTheirTexts) {
+    const char* texts[] = {"#REF!", "#VALUE!", "#DIV/0!", "#NAME?", "#NUM!", "#N/A", "#CIRC!", "#SPILL!", "#CALC!"};
+    const char* names[] = {"Ref", "Value", "DivZero", "Name", "Num", "NotAvailable", "Circular", "Spill", "Calc"};
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_EQ(error_text(static_cast<ErrorValue>(k)), texts[k]);
+        EXPECT_EQ(error_kind_name(static_cast<ErrorValue>(k)), names[k]);
+    }
+}
+
 TEST(Values, StoredErrorTextsAndStoring) {
     const struct {
         const char* text;

@@ -38,7 +38,8 @@ TEST(Errors, SheetsErrorTexts) {
         {E{E::ChartEdit{}}.message(),
          "chart edit: chart_xml não contém <c:plotArea> — não há posição segura para inserir <c:title>"},
         {E{E::InvalidArgument{"range vazio"}}.message(), "argumento invalido: range vazio"},
-        {E{E::Robustness{"arquivo grande demais"}}.message(), "arquivo grande demais"},
+        {E{E::Robustness{fs::FileRobustnessError{fs::FileRobustnessError::DiskFull{}}}}.message(),
+         fs::FileRobustnessError{fs::FileRobustnessError::DiskFull{}}.message()},
         {E{E::FormatTable{FormatTableMismatch{7, 3}}}.message(),
          "tabela de formatos do fio inconsistente: célula referencia format_id=7, mas `Workbook::cell_formats` "
          "tem 3 entrada(s) — o payload da IPC perdeu (ou nunca mandou) a tabela de estilos"},
