@@ -63,6 +63,8 @@ struct CfFormat {
     std::optional<std::string> align_vertical;
     bool operator==(const CfFormat&) const = default;
 };
+// The same record under the name the styles readers give a differential format.
+using DxfFormat = CfFormat;
 
 struct CfCellIs {
     CfOperator op = CfOperator::greater_than;  // key "operator"

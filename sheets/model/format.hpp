@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ondrel::sheets {
 
@@ -66,6 +67,16 @@ struct CellFormat {
     std::optional<std::uint32_t> style_xf_id;
     bool operator==(const CellFormat&) const = default;
 };
+
+// True when no field carries a setting: every flag false and every optional absent. A present
+// text counts even when empty and a present flag even when false; of `borders` only the five
+// edges count (diagonal flags alone set nothing).
+bool cell_format_is_default(const CellFormat& format);
+
+// An underline value of a font or a run, ASCII case ignored: "none" is no underline; "double",
+// "singleAccounting" and "doubleAccounting" name theirs; anything else (also "single" and the
+// empty text) is single.
+std::optional<UnderlineStyle> parse_underline(std::string_view text);
 
 // The format slot of a cell. Many cells share one record (copying a cell copies the pointer).
 // While `format_id` is present the record is a reference by index into the format table that

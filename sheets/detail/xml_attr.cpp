@@ -1,0 +1,29 @@
+#include "sheets/detail/xml_attr.hpp"
+
+#include "core/text/utf8.hpp"
+#include "core/xml/escape.hpp"
+
+namespace ondrel::sheets::detail {
+
+std::optional<std::string_view> last_raw_attr(const xml::Event& tag, std::string_view local) {
+    std::optional<std::string_view> found;
+    auto cursor = tag.attributes();
+    while (auto a = cursor.next()) {
+        if (!*a) continue;  // a malformed attribute is skipped; the others still count
+        if ((*a)->local_name() == local) found = (*a)->raw_value;
+    }
+    return found;
+}
+
+std::optional<std::string> decode_attr_value(std::string_view raw) {
+    if (!text::is_valid_utf8(raw)) return std::nullopt;
+    return xml::unescape(raw);
+}
+
+std::optional<std::string> attr_text(const xml::Event& tag, std::string_view local) {
+    const auto raw = last_raw_attr(tag, local);
+    if (!raw) return std::nullopt;
+    return decode_attr_value(*raw);
+}
+
+}  // namespace ondrel::sheets::detail
