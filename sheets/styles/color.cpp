@@ -110,13 +110,20 @@ std::optional<std::string> resolve_style_color(std::optional<std::uint32_t> them
         const std::uint32_t p = kThemePosition[*theme];
         if (p >= theme_colors.size() || theme_colors[p].empty()) return std::nullopt;
         const double t = tint.value_or(0.0);
-        std::vector<ColorMod> mods;
+        std::array<ColorMod, 2> mods{};
+        std::size_t n = 0;
         if (t > 0) {
-            mods = {{ColorMod::Kind::lum_mod, 1.0 - t}, {ColorMod::Kind::lum_off, t}};
+            mods = {ColorMod{ColorMod::Kind::lum_mod, 1.0 - t}, ColorMod{ColorMod::Kind::lum_off, t}};
+            n = 2;
         } else if (t < 0) {
-            mods = {{ColorMod::Kind::lum_mod, 1.0 + t}};
+            mods[0] = ColorMod{ColorMod::Kind::lum_mod, 1.0 + t};
+            n = 1;
         }
-        const Rgb rgb = resolve_color(static_cast<SchemeSlot>(p), mods, theme_from_colors(theme_colors));
+        // Only the slot asked for matters; the rest of the theme stays black, as
+        // theme_from_colors would leave a colour it cannot parse.
+        Theme theme;
+        theme.slots[p] = parse_hex_rgb(theme_colors[p]).value_or(Rgb{});
+        const Rgb rgb = resolve_color(static_cast<SchemeSlot>(p), std::span(mods.data(), n), theme);
         return rgb_hex(rgb);
     }
     if (indexed) {

@@ -60,16 +60,37 @@ bool is_side(std::string_view name) {
     return name == "left" || name == "right" || name == "top" || name == "bottom";
 }
 
+// One pass over the attributes: cell formats are by far the most numerous elements of the part.
 RawXf xf_from_attributes(const xml::Event& tag) {
+    std::optional<std::string_view> num_fmt, font, fill, border, xf_id, apply_font, quote;
+    auto cursor = tag.attributes();
+    while (auto a = cursor.next()) {
+        if (!*a) continue;
+        const std::string_view name = (*a)->local_name();
+        const std::string_view raw = (*a)->raw_value;
+        if (name == "numFmtId") num_fmt = raw;
+        else if (name == "fontId") font = raw;
+        else if (name == "fillId") fill = raw;
+        else if (name == "borderId") border = raw;
+        else if (name == "xfId") xf_id = raw;
+        else if (name == "applyFont") apply_font = raw;
+        else if (name == "quotePrefix") quote = raw;
+    }
+    const auto text = [](std::optional<std::string_view> raw) {
+        return raw ? detail::decode_attr_value(*raw) : std::nullopt;
+    };
+    const auto number = [&text](std::optional<std::string_view> raw) {
+        const auto v = text(raw);
+        return v ? parse_u32(*v) : std::nullopt;
+    };
     RawXf xf;
-    xf.num_fmt_id = attr_u32(tag, "numFmtId").value_or(0);
-    xf.font_id = attr_u32(tag, "fontId").value_or(0);
-    xf.fill_id = attr_u32(tag, "fillId").value_or(0);
-    xf.border_id = attr_u32(tag, "borderId").value_or(0);
-    xf.xf_id = attr_u32(tag, "xfId");
-    xf.apply_font = attr_text(tag, "applyFont") == "1";
-    const auto quote = attr_text(tag, "quotePrefix");
-    xf.quote_prefix = is_true_or_one(quote);
+    xf.num_fmt_id = number(num_fmt).value_or(0);
+    xf.font_id = number(font).value_or(0);
+    xf.fill_id = number(fill).value_or(0);
+    xf.border_id = number(border).value_or(0);
+    xf.xf_id = number(xf_id);
+    xf.apply_font = text(apply_font) == "1";
+    xf.quote_prefix = is_true_or_one(text(quote));
     return xf;
 }
 
@@ -304,13 +325,16 @@ void cell_style(const xml::Event& tag, StylesParseState& s) {
     s.cell_styles.push_back(std::move(style));
 }
 
-}  // namespace
-
-std::string qualified_local_name(std::string_view name) {
+// qualified_local_name without the copy.
+std::string_view local_name_view(std::string_view name) {
     if (!text::is_valid_utf8(name)) return {};
     const std::size_t colon = name.rfind(':');
-    return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
+
+}  // namespace
+
+std::string qualified_local_name(std::string_view name) { return std::string(local_name_view(name)); }
 
 std::optional<bool> bool_val_attr(const xml::Event& tag) {
     const auto raw = detail::last_raw_attr(tag, "val");
@@ -456,16 +480,14 @@ Result<StylesParseState, xml::XmlError> read_styles_part(std::string_view bytes)
         if (!ev) return std::unexpected(ev.error());
         switch (ev->kind) {
         case xml::EventKind::EndOfInput: return state;
-        case xml::EventKind::StartTag:
-            styles_start_element(*ev, qualified_local_name(ev->name), state);
-            break;
+        case xml::EventKind::StartTag: styles_start_element(*ev, local_name_view(ev->name), state); break;
         case xml::EventKind::EmptyTag: {
-            const std::string name = qualified_local_name(ev->name);
+            const std::string_view name = local_name_view(ev->name);
             styles_start_element(*ev, name, state);
             styles_end_element(name, state);
             break;
         }
-        case xml::EventKind::EndTag: styles_end_element(qualified_local_name(ev->name), state); break;
+        case xml::EventKind::EndTag: styles_end_element(local_name_view(ev->name), state); break;
         default: break;
         }
     }
