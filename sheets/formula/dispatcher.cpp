@@ -1,6 +1,7 @@
 #include "sheets/formula/dispatcher.hpp"
 #include "sheets/detail/ascii.hpp"
 
+#include "sheets/formula/common_dispatcher.hpp"
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/functions/groups.hpp"
 #include "sheets/formula/names.hpp"
@@ -290,8 +291,12 @@ using Registry = std::unordered_map<std::string_view, FunctionImpl>;
 const Registry& registry() {
     static const Registry map = [] {
         Registry m;
+        // The first table only; names the catalogue puts in the second go to call_common_function.
         for (auto group : functions::all_groups()) {
-            for (const FunctionEntry& entry : group()) m.emplace(entry.name, entry.impl);
+            for (const FunctionEntry& entry : group()) {
+                const CatalogueEntry* c = find_catalogue_entry(entry.name);
+                if (c == nullptr || !c->second_table) m.emplace(entry.name, entry.impl);
+            }
         }
         return m;
     }();
@@ -319,7 +324,7 @@ const CatalogueEntry* find_catalogue_entry(std::string_view english) {
 FunctionImpl find_function(std::string_view english) {
     const Registry& r = registry();
     const auto it = r.find(english);
-    return it == r.end() ? nullptr : it->second;
+    return it == r.end() ? find_common_function(english) : it->second;
 }
 
 EvalResult call_function(std::string_view written, std::span<const Expr> args, const EvalContext& ctx) {
@@ -345,14 +350,18 @@ EvalResult call_function(std::string_view written, std::span<const Expr> args, c
     }
     if (upper == "LAMBDA") return EvalValue::error(ErrorValue::Calc);
 
-    FunctionImpl impl = nullptr;
-    if (const auto english = pt_function_to_en_view(name)) {
-        impl = find_function(*english);
+    std::string translated;
+    std::string_view english;
+    if (const auto view = pt_function_to_en_view(name)) {
+        english = *view;
     } else {
-        impl = find_function(pt_function_to_en(name));
+        translated = pt_function_to_en(name);
+        english = translated;
     }
-    if (impl == nullptr) return EvalValue::error(ErrorValue::Name);
-    return impl(args, ctx);
+    const Registry& first = registry();
+    if (const auto it = first.find(english); it != first.end()) return it->second(args, ctx);
+    if (auto result = call_common_function(english, args, ctx)) return std::move(*result);
+    return EvalValue::error(ErrorValue::Name);
 }
 
 }  // namespace ondrel::sheets::formula
