@@ -88,7 +88,16 @@ BlockHeader* insert_element(BlockHeader* block, std::size_t at, T&& value) {
     return block;
 }
 
-bool key_less(const JsonMember& a, const JsonMember& b) { return a.key() < b.key(); }
+// Byte order of keys; most keys are a few bytes long, where a plain loop beats a call to memcmp.
+bool key_less(const JsonMember& a, const JsonMember& b) {
+    const std::string_view x = a.key();
+    const std::string_view y = b.key();
+    const std::size_t n = x.size() < y.size() ? x.size() : y.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] != y[i]) return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]);
+    }
+    return x.size() < y.size();
+}
 
 // Sorts members by key (keeping text order among equal keys) and keeps the last of each run of
 // equal keys.
@@ -97,7 +106,7 @@ void sort_and_dedupe(BlockHeader* block) {
     JsonMember* items = elements<JsonMember>(block);
     const std::size_t n = block->size;
     bool ordered = true;
-    for (std::size_t i = 1; i < n && ordered; ++i) ordered = items[i - 1].key() < items[i].key();
+    for (std::size_t i = 1; i < n && ordered; ++i) ordered = key_less(items[i - 1], items[i]);
     if (ordered) return;
     if (n <= 16) {
         for (std::size_t i = 1; i < n; ++i) {
@@ -140,11 +149,6 @@ std::vector<const JsonMember*> JsonBuilder::canonical_members(std::span<const Js
 Json::Json(double value) noexcept {
     store(0, value);
     set_tag(Tag::Float);
-}
-
-Json::Json(std::string_view text) {
-    set_tag(Tag::Null);
-    assign_string(text.data(), text.size());
 }
 
 void Json::assign_string(const char* data, std::size_t size) {
@@ -206,15 +210,6 @@ Json& Json::operator=(const Json& other) {
     if (this != &other) {
         Json copy(other);
         *this = std::move(copy);
-    }
-    return *this;
-}
-
-Json& Json::operator=(Json&& other) noexcept {
-    if (this != &other) {
-        if (tag() >= Tag::LongString) release();
-        raw_ = other.raw_;
-        other.set_tag(Tag::Null);
     }
     return *this;
 }
@@ -298,14 +293,6 @@ double Json::as_f64() const noexcept {
         case Tag::Float: return load<double>(0);
         default: return 0;
     }
-}
-
-std::string_view Json::as_string() const noexcept {
-    if (tag() == Tag::ShortString) {
-        return {reinterpret_cast<const char*>(raw_.bytes), raw_.bytes[14]};
-    }
-    if (tag() == Tag::LongString) return {load<const char*>(0), load<std::uint32_t>(8)};
-    return {};
 }
 
 std::optional<bool> Json::get_bool() const noexcept {
@@ -504,18 +491,67 @@ Json JsonBuilder::array(Json* items, std::size_t count) {
     return v;
 }
 
+namespace {
+
+// Byte order of two keys as -1, 0, 1; most keys are a few bytes, where a loop beats memcmp.
+int compare_keys(std::string_view x, std::string_view y) {
+    const std::size_t n = x.size() < y.size() ? x.size() : y.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] != y[i]) return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[i]) ? -1 : 1;
+    }
+    return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
+
+}  // namespace
+
 Json JsonBuilder::object(Json* keys_and_values, std::size_t pairs, bool keep_text_order) {
     Json v = keep_text_order ? Json::object_as_written() : Json::object();
     if (pairs == 0) return v;
+    const auto key = [&](std::uint32_t i) { return keys_and_values[2 * i].as_string(); };
+    // Order the pair indexes (stably, so that equal keys keep their text order), then move each
+    // pair once into place, the last of equal keys winning. Insertion sort compares every pair
+    // that ends up side by side, so it also tells whether any keys are equal.
+    constexpr std::size_t kInline = 32;
+    std::uint32_t inline_order[kInline];
+    std::vector<std::uint32_t> heap_order;
+    std::uint32_t* order = inline_order;
+    if (pairs > kInline) {
+        heap_order.resize(pairs);
+        order = heap_order.data();
+    }
+    for (std::uint32_t i = 0; i < pairs; ++i) order[i] = i;
+    bool repeated = false;
+    if (!keep_text_order) {
+        if (pairs <= kInline) {
+            for (std::size_t i = 1; i < pairs; ++i) {
+                const std::uint32_t moving = order[i];
+                const std::string_view moving_key = key(moving);
+                std::size_t j = i;
+                for (; j > 0; --j) {
+                    const int c = compare_keys(moving_key, key(order[j - 1]));
+                    if (c > 0) break;
+                    if (c == 0) {
+                        repeated = true;
+                        break;
+                    }
+                    order[j] = order[j - 1];
+                }
+                order[j] = moving;
+            }
+        } else {
+            std::stable_sort(order, order + pairs, [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+            repeated = true;  // not tracked here: the loop below checks
+        }
+    }
     BlockHeader* block = allocate_block<JsonMember>(pairs);
     JsonMember* to = elements<JsonMember>(block);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < pairs; ++i) {
-        JsonMember* m = new (to + i) JsonMember();
-        m->key_ = std::move(keys_and_values[2 * i]);
-        m->value = std::move(keys_and_values[2 * i + 1]);
+        if (repeated && i + 1 < pairs && key(order[i]) == key(order[i + 1])) continue;
+        new (to + kept) JsonMember(std::move(keys_and_values[2 * order[i]]), std::move(keys_and_values[2 * order[i] + 1]));
+        ++kept;
     }
-    block->size = static_cast<std::uint32_t>(pairs);
-    if (!keep_text_order) sort_and_dedupe(block);
+    block->size = static_cast<std::uint32_t>(kept);
     v.store(0, block);
     return v;
 }

@@ -50,7 +50,16 @@ public:
         set_u64(static_cast<std::uint64_t>(value));
     }
     Json(double value) noexcept;
-    Json(std::string_view text);
+    Json(std::string_view text) {
+        if (text.size() <= kShortMax) {
+            __builtin_memcpy(raw_.bytes, text.data(), text.size());
+            raw_.bytes[14] = static_cast<unsigned char>(text.size());
+            set_tag(Tag::ShortString);
+        } else {
+            set_tag(Tag::Null);
+            assign_string(text.data(), text.size());
+        }
+    }
     Json(const char* text) : Json(std::string_view(text)) {}
     Json(const std::string& text) : Json(std::string_view(text)) {}
 
@@ -68,7 +77,14 @@ public:
         other.set_tag(Tag::Null);
     }
     Json& operator=(const Json& other);
-    Json& operator=(Json&& other) noexcept;
+    Json& operator=(Json&& other) noexcept {
+        if (this != &other) {
+            if (tag() >= Tag::LongString) release();
+            raw_ = other.raw_;
+            other.set_tag(Tag::Null);
+        }
+        return *this;
+    }
     ~Json() {
         if (tag() >= Tag::LongString) release();
     }
@@ -92,7 +108,11 @@ public:
     std::int64_t as_i64() const noexcept { return load<std::int64_t>(0); }
     // Any number, converted to the nearest double.
     double as_f64() const noexcept;
-    std::string_view as_string() const noexcept;
+    std::string_view as_string() const noexcept {
+        if (tag() == Tag::ShortString) return {reinterpret_cast<const char*>(raw_.bytes), raw_.bytes[14]};
+        if (tag() == Tag::LongString) return {load<const char*>(0), load<std::uint32_t>(8)};
+        return {};
+    }
 
     // Checked access: nothing when the value is not of that kind. get_u64 takes unsigned
     // integers, get_i64 any integer inside the signed 64-bit range, get_f64 any number.
@@ -199,6 +219,7 @@ private:
     friend class Json;
     friend class JsonBuilder;
     JsonMember() = default;
+    JsonMember(Json&& key, Json&& value) noexcept : key_(std::move(key)), value(std::move(value)) {}
     Json key_;
 
 public:

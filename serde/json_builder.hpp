@@ -11,6 +11,15 @@ namespace ondrel::serde {
 
 class JsonBuilder {
 public:
+    // A string of at most 14 bytes read from a buffer that has at least 14 readable bytes at
+    // `data`: one fixed-size copy (the bytes past `size` are never looked at).
+    static Json short_string(const char* data, std::size_t size) {
+        Json v;
+        __builtin_memcpy(v.raw_.bytes, data, Json::kShortMax);
+        v.raw_.bytes[14] = static_cast<unsigned char>(size);
+        v.set_tag(Json::Tag::ShortString);
+        return v;
+    }
     // Moves items[0..count) into a new array.
     static Json array(Json* items, std::size_t count);
     // keys_and_values holds key, value, key, value...; keys are string values. Unless the text

@@ -1,6 +1,4 @@
-// JSON text to tree. The parser is iterative: containers being read are frames on an explicit
-// stack and their finished elements wait on a scratch stack, so that each array and object is
-// allocated once at its exact size when it closes, and deep nesting cannot exhaust the C++ stack.
+// JSON text to tree.
 #include "serde/detail/json_tree_parser.hpp"
 #include "serde/json.hpp"
 #include "serde/json_builder.hpp"
@@ -12,98 +10,127 @@ namespace ondrel::serde {
 namespace detail {
 namespace {
 
-struct Frame {
-    std::size_t start;  // first scratch slot of this container
-    bool object;
-};
+// Recursive descent over the lexer. Finished elements of the containers being read wait on one
+// scratch stack shared by all levels, so that each array and object is allocated once, at its
+// exact size, when it closes. The depth limit bounds the recursion.
+class TreeParser {
+public:
+    TreeParser(JsonLexer& lexer, const ParseOptions& options, std::uint32_t depth)
+        : lexer_(lexer), options_(options), depth_(depth) {}
 
-// At the '"' of a key: reads it onto the scratch stack with the colon after it.
-bool read_key(JsonLexer& lexer, std::vector<Json>& scratch) {
-    if (lexer.peek() != '"') return lexer.fail("esperava uma chave entre aspas");
-    Json key;
-    if (!lexer.read_string(key)) return false;
-    scratch.push_back(std::move(key));
-    lexer.skip_space();
-    if (lexer.peek() != ':') return lexer.fail("esperava ':' depois da chave");
-    lexer.advance();
-    lexer.skip_space();
-    return true;
-}
+    bool value(Json& out) {
+        lexer_.skip_space();
+        switch (lexer_.peek()) {
+            case '{': return object(out);
+            case '[': return array(out);
+            case '"': return lexer_.read_string(out);
+            case 't':
+            case 'f':
+            case 'n': return lexer_.read_literal(out);
+            case '-':
+            case '0':
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+            case '5':
+            case '6':
+            case '7':
+            case '8':
+            case '9': return lexer_.read_number(out);
+            default:
+                return lexer_.fail(lexer_.at_end() ? "o texto acaba onde se esperava um valor"
+                                                   : "caractere inesperado onde se esperava um valor");
+        }
+    }
+
+private:
+    bool enter() {
+        if (depth_ >= options_.max_depth) return lexer_.fail("aninhamento de arrays e objetos fundo demais");
+        ++depth_;
+        lexer_.advance();
+        lexer_.skip_space();
+        return true;
+    }
+
+    // After an element: a comma (true, more follows), the closing bracket (true, done) or a fault.
+    bool separator(char close, bool& done) {
+        lexer_.skip_space();
+        const char c = lexer_.peek();
+        if (c == ',') {
+            lexer_.advance();
+            return true;
+        }
+        if (c == close) {
+            lexer_.advance();
+            done = true;
+            return true;
+        }
+        if (lexer_.at_end()) return lexer_.fail("o texto acaba dentro de um array ou objeto");
+        return lexer_.fail(close == '}' ? "esperava ',' ou '}'" : "esperava ',' ou ']'");
+    }
+
+    bool array(Json& out) {
+        if (!enter()) return false;
+        if (lexer_.peek() == ']') {
+            lexer_.advance();
+            --depth_;
+            out = Json::array();
+            return true;
+        }
+        const std::size_t start = scratch_.size();
+        for (bool done = false; !done;) {
+            Json item;
+            if (!value(item)) return false;
+            scratch_.push_back(std::move(item));
+            if (!separator(']', done)) return false;
+        }
+        out = JsonBuilder::array(scratch_.data() + start, scratch_.size() - start);
+        scratch_.resize(start);
+        --depth_;
+        return true;
+    }
+
+    bool object(Json& out) {
+        if (!enter()) return false;
+        if (lexer_.peek() == '}') {
+            lexer_.advance();
+            --depth_;
+            out = JsonBuilder::object(nullptr, 0, options_.keep_text_order);
+            return true;
+        }
+        const std::size_t start = scratch_.size();
+        for (bool done = false; !done;) {
+            lexer_.skip_space();
+            if (lexer_.peek() != '"') return lexer_.fail("esperava uma chave entre aspas");
+            Json key;
+            if (!lexer_.read_string(key)) return false;
+            lexer_.skip_space();
+            if (lexer_.peek() != ':') return lexer_.fail("esperava ':' depois da chave");
+            lexer_.advance();
+            Json item;
+            if (!value(item)) return false;
+            scratch_.push_back(std::move(key));
+            scratch_.push_back(std::move(item));
+            if (!separator('}', done)) return false;
+        }
+        const std::size_t count = scratch_.size() - start;
+        out = JsonBuilder::object(scratch_.data() + start, count / 2, options_.keep_text_order);
+        scratch_.resize(start);
+        --depth_;
+        return true;
+    }
+
+    JsonLexer& lexer_;
+    const ParseOptions& options_;
+    std::uint32_t depth_;
+    std::vector<Json> scratch_;
+};
 
 }  // namespace
 
 bool parse_json_value(JsonLexer& lexer, const ParseOptions& options, std::uint32_t depth, Json& out) {
-    std::vector<Frame> frames;
-    std::vector<Json> scratch;
-    Json value;
-    for (;;) {
-        lexer.skip_space();
-        switch (lexer.peek()) {
-            case '{':
-            case '[': {
-                const bool object = lexer.peek() == '{';
-                if (depth + frames.size() >= options.max_depth) {
-                    return lexer.fail("aninhamento de arrays e objetos fundo demais");
-                }
-                lexer.advance();
-                lexer.skip_space();
-                if (lexer.peek() == (object ? '}' : ']')) {
-                    lexer.advance();
-                    value = object ? JsonBuilder::object(nullptr, 0, options.keep_text_order) : Json::array();
-                    break;
-                }
-                frames.push_back({scratch.size(), object});
-                if (object && !read_key(lexer, scratch)) return false;
-                continue;
-            }
-            case '"':
-                if (!lexer.read_string(value)) return false;
-                break;
-            case 't':
-            case 'f':
-            case 'n':
-                if (!lexer.read_literal(value)) return false;
-                break;
-            case '\0':
-                if (lexer.at_end()) return lexer.fail("o texto acaba onde se esperava um valor");
-                return lexer.fail("caractere inesperado onde se esperava um valor");
-            default: {
-                const char c = lexer.peek();
-                if (c != '-' && (c < '0' || c > '9')) return lexer.fail("caractere inesperado onde se esperava um valor");
-                if (!lexer.read_number(value)) return false;
-                break;
-            }
-        }
-        // A value is complete: hand it to the container it belongs to, closing containers that end.
-        for (;;) {
-            if (frames.empty()) {
-                out = std::move(value);
-                return true;
-            }
-            const Frame frame = frames.back();
-            scratch.push_back(std::move(value));
-            lexer.skip_space();
-            const char c = lexer.peek();
-            if (c == ',') {
-                lexer.advance();
-                lexer.skip_space();
-                if (frame.object && !read_key(lexer, scratch)) return false;
-                break;
-            }
-            if (c == (frame.object ? '}' : ']')) {
-                lexer.advance();
-                const std::size_t count = scratch.size() - frame.start;
-                value = frame.object
-                            ? JsonBuilder::object(scratch.data() + frame.start, count / 2, options.keep_text_order)
-                            : JsonBuilder::array(scratch.data() + frame.start, count);
-                scratch.resize(frame.start);
-                frames.pop_back();
-                continue;
-            }
-            if (lexer.at_end()) return lexer.fail("o texto acaba dentro de um array ou objeto");
-            return lexer.fail(frame.object ? "esperava ',' ou '}'" : "esperava ',' ou ']'");
-        }
-    }
+    return TreeParser(lexer, options, depth).value(out);
 }
 
 }  // namespace detail

@@ -6,10 +6,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ondrel::serde {
 namespace detail {
-namespace {
 
 // 0: copied as is; 'u': \u00xx; any other: a backslash and that letter.
 constexpr std::array<char, 256> make_escape_table() {
@@ -26,7 +27,14 @@ constexpr std::array<char, 256> make_escape_table() {
 }
 constexpr std::array<char, 256> kEscape = make_escape_table();
 
-}  // namespace
+// Whether any of 8 bytes needs an escape: '"', '\\' or a control character.
+bool needs_escape(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
+    return (has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\')) | below_space) != 0;
+}
 
 void write_json_string(TextOut& out, std::string_view text) {
     // Worst case: every byte becomes six.
@@ -36,6 +44,12 @@ void write_json_string(TextOut& out, std::string_view text) {
     const char* end = s + text.size();
     while (s < end) {
         const char* run = s;
+        while (end - s >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s, 8);
+            if (needs_escape(w)) break;
+            s += 8;
+        }
         while (s < end && kEscape[static_cast<unsigned char>(*s)] == 0) ++s;
         std::memcpy(p, run, static_cast<std::size_t>(s - run));
         p += s - run;

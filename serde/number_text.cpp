@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace ondrel::serde {
 namespace {
@@ -49,23 +50,8 @@ char* write_i64(char* out, std::int64_t value) {
 
 namespace {
 
-// Lays out the shortest round-trip digits that to_chars gave as "[-]d[.ddd]e(+|-)xx".
-char* layout_scientific(char* out, const char* sci, const char* sci_end) {
-    const char* p = sci;
-    if (*p == '-') *out++ = *p++;
-    char digits[20];
-    std::size_t count = 0;
-    while (*p != 'e') {
-        if (*p != '.') digits[count++] = *p;
-        ++p;
-    }
-    ++p;  // 'e'
-    const bool negative_exponent = *p == '-';
-    ++p;
-    int exponent = 0;
-    std::from_chars(p, sci_end, exponent);
-    if (negative_exponent) exponent = -exponent;
-
+char* layout_digits(char* out, bool negative, const char* digits, std::size_t count, int exponent) {
+    if (negative) *out++ = '-';
     if (exponent >= -5 && exponent <= 15) {
         if (exponent < 0) {
             out = copy_text(out, "0.");
@@ -93,8 +79,59 @@ char* layout_scientific(char* out, const char* sci, const char* sci_end) {
         out += count - 1;
     }
     *out++ = 'e';
-    *out++ = negative_exponent ? '-' : '+';
-    return write_u64(out, static_cast<std::uint64_t>(negative_exponent ? -exponent : exponent));
+    *out++ = exponent < 0 ? '-' : '+';
+    return write_u64(out, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent));
+}
+
+// Lays out the shortest round-trip digits that to_chars gave as "[-]d[.ddd]e(+|-)xx".
+char* layout_scientific(char* out, const char* sci, const char* sci_end) {
+    const char* p = sci;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[20];
+    std::size_t count = 0;
+    while (*p != 'e') {
+        if (*p != '.') digits[count++] = *p;
+        ++p;
+    }
+    ++p;  // 'e'
+    const bool negative_exponent = *p == '-';
+    ++p;
+    int exponent = 0;
+    std::from_chars(p, sci_end, exponent);
+    return layout_digits(out, negative, digits, count, negative_exponent ? -exponent : exponent);
+}
+
+// Doubles with few decimals (most sheet values: 1234.56, 0.25, 42.0) without the general
+// algorithm. Take the smallest k for which v * 10^k is a whole number m below 2^53 such that
+// m / 10^k gives v back exactly (a correctly rounded division of exact values, so the decimal
+// m * 10^-k reads back to v). It is the shortest decimal unless one with k - 1 decimals also reads
+// back to v; such a one would make floor(m / 10) or ceil(m / 10) read back too (the values that
+// read back to v form an interval), so those two are checked, and the general path decides when
+// either does (v * 10^(k-1) was not whole in floating point although the decimal exists).
+// Returns nullptr when the value needs the general path.
+char* write_short_decimal(char* out, double value) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    constexpr double kLimit = 9007199254740992.0;  // 2^53
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-9 && magnitude < kLimit)) return nullptr;
+    for (int k = 0; k < 10; ++k) {
+        const double scaled = magnitude * kPowers[k];
+        if (scaled >= kLimit) return nullptr;
+        const double whole = std::floor(scaled);
+        if (whole != scaled || whole / kPowers[k] != magnitude) continue;
+        if (k > 0) {
+            const double fewer = std::floor(whole / 10);
+            if (fewer / kPowers[k - 1] == magnitude || (fewer + 1) / kPowers[k - 1] == magnitude) return nullptr;
+        }
+        char digits[20];
+        char* end = write_u64(digits, static_cast<std::uint64_t>(whole));
+        std::size_t count = static_cast<std::size_t>(end - digits);
+        const int exponent = static_cast<int>(count) - 1 - k;
+        while (count > 1 && digits[count - 1] == '0') --count;
+        return layout_digits(out, value < 0, digits, count, exponent);
+    }
+    return nullptr;
 }
 
 template <class F>
@@ -102,6 +139,9 @@ char* write_float(char* out, F value) {
     if (std::isnan(value)) return copy_text(out, "NaN");
     if (std::isinf(value)) return copy_text(out, value < 0 ? "-inf" : "inf");
     if (value == 0) return copy_text(out, std::signbit(value) ? "-0.0" : "0.0");
+    if constexpr (std::is_same_v<F, double>) {
+        if (char* end = write_short_decimal(out, value)) return end;
+    }
     char sci[kNumberTextMax];
     const auto result = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
     return layout_scientific(out, sci, result.ptr);

@@ -2,8 +2,10 @@
 
 #include "core/text/utf8.hpp"
 #include "serde/detail/utf8_error.hpp"
+#include "serde/json_builder.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +24,17 @@ constexpr std::array<bool, 256> make_plain_table() {
 constexpr std::array<bool, 256> kPlain = make_plain_table();
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Marks (high bit of the byte) the bytes that end the fast scan of a string: '"', '\\', control
+// characters and bytes of multi-byte sequences. Marks above the first true one may be spurious
+// (a borrow of the subtraction); the lowest mark is always exact.
+std::uint64_t special_bytes(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    const auto zero_bytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
+    return zero_bytes(w ^ (kOnes * '"')) | zero_bytes(w ^ (kOnes * '\\')) | below_space | (w & kHigh);
+}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -85,7 +98,13 @@ JsonParseError JsonLexer::error() const {
 bool JsonLexer::read_string(Json& out) {
     std::string_view text;
     if (!read_string(text)) return false;
-    out = Json(text);
+    // Unescaped short strings lie in the text; when 14 bytes can be read there, copy them at once.
+    const bool in_text = text.data() >= begin_ && text.data() < end_;
+    if (text.size() <= 14 && in_text && end_ - text.data() >= 14) {
+        out = JsonBuilder::short_string(text.data(), text.size());
+    } else {
+        out = Json(text);
+    }
     return true;
 }
 
@@ -93,15 +112,25 @@ bool JsonLexer::read_string(std::string_view& out) {
     const char* start = ++p_;
     const char* q = start;
     bool non_ascii = false;
-    // Fast path: no escape. Multi-byte sequences are checked as a whole afterwards.
+    // Fast path: a string without escapes, 8 bytes at a time. Multi-byte sequences are checked as
+    // a whole at the end.
     for (;;) {
-        while (q < end_ && kPlain[static_cast<unsigned char>(*q)]) ++q;
-        if (q < end_ && static_cast<unsigned char>(*q) >= 0x80) {
-            non_ascii = true;
-            ++q;
-            continue;
+        if (end_ - q >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, q, 8);
+            const std::uint64_t marks = special_bytes(w);
+            if (marks == 0) {
+                q += 8;
+                continue;
+            }
+            q += std::countr_zero(marks) / 8;
+        } else {
+            while (q < end_ && kPlain[static_cast<unsigned char>(*q)]) ++q;
+            if (q == end_) break;
         }
-        break;
+        if (static_cast<unsigned char>(*q) < 0x80) break;
+        non_ascii = true;
+        ++q;
     }
     if (q < end_ && *q == '"') {
         const std::string_view run(start, static_cast<std::size_t>(q - start));
@@ -112,7 +141,11 @@ bool JsonLexer::read_string(std::string_view& out) {
         out = run;
         return true;
     }
-    // Slow path: escapes (or an error). Copy what was scanned and decode the rest byte by byte.
+    return read_escaped_string(start, q, non_ascii, out);
+}
+
+bool JsonLexer::read_escaped_string(const char* start, const char* q, bool non_ascii, std::string_view& out) {
+    // Copy what was scanned and decode the rest byte by byte.
     const std::string_view scanned(start, static_cast<std::size_t>(q - start));
     if (non_ascii && !text::is_valid_utf8(scanned)) {
         const Utf8Fault fault = find_utf8_fault(scanned);
@@ -196,86 +229,93 @@ bool JsonLexer::read_number(Json& out) {
     const bool negative = *p_ == '-';
     if (negative) ++p_;
     if (p_ >= end_ || !is_digit(*p_)) return fail_at(start, "número inválido");
+    // One pass: the first 19 significant digits go into `significand`; `exact` says whether they
+    // are all of them. Leading zeros (of a fraction) are not significant.
+    std::uint64_t significand = 0;
+    int significant = 0;
+    bool exact = true;
+    const auto take_digits = [&] {
+        const char* first = p_;
+        while (p_ < end_ && is_digit(*p_)) {
+            const auto digit = static_cast<std::uint64_t>(*p_ - '0');
+            if (significant < 19) {
+                significand = significand * 10 + digit;
+                significant += significand != 0;
+            } else {
+                exact = false;
+            }
+            ++p_;
+        }
+        return static_cast<int>(p_ - first);
+    };
     const char* digits = p_;
     if (*p_ == '0') {
         ++p_;
     } else {
-        while (p_ < end_ && is_digit(*p_)) ++p_;
+        take_digits();
     }
-    const char* int_end = p_;
+    const auto int_digits = static_cast<int>(p_ - digits);
+    int frac_digits = 0;
     bool is_float = false;
-    const char* frac_begin = p_;
-    const char* frac_end = p_;
     if (p_ < end_ && *p_ == '.') {
         ++p_;
-        frac_begin = p_;
         if (p_ >= end_ || !is_digit(*p_)) return fail_at(start, "número inválido");
-        while (p_ < end_ && is_digit(*p_)) ++p_;
-        frac_end = p_;
+        frac_digits = take_digits();
         is_float = true;
     }
-    bool negative_exponent = false;
     std::int64_t exponent = 0;
-    bool exponent_overflow = false;
+    bool negative_exponent = false;
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
         ++p_;
         if (p_ < end_ && (*p_ == '+' || *p_ == '-')) negative_exponent = *p_++ == '-';
         if (p_ >= end_ || !is_digit(*p_)) return fail_at(start, "número inválido");
         while (p_ < end_ && is_digit(*p_)) {
-            if (exponent < 100000) {
-                exponent = exponent * 10 + (*p_ - '0');
-            } else {
-                exponent_overflow = true;
-            }
+            if (exponent < 100000) exponent = exponent * 10 + (*p_ - '0');
             ++p_;
         }
         is_float = true;
     }
 
     if (!is_float) {
-        const auto count = static_cast<std::size_t>(int_end - digits);
-        std::uint64_t value = 0;
-        bool fits = count <= 20;
-        for (const char* d = digits; fits && d < int_end; ++d) {
-            const auto digit = static_cast<std::uint64_t>(*d - '0');
-            if (value > (UINT64_MAX - digit) / 10) fits = false;
-            value = value * 10 + digit;
-        }
-        if (fits && !negative) {
-            out = Json(value);
-            return true;
-        }
-        // "-0" is a float (negative zero), as is every negative integer below -2^63.
-        if (fits && value != 0 && value <= (std::uint64_t{1} << 63)) {
-            out = Json(static_cast<std::int64_t>(0 - value));
-            return true;
-        }
-    } else if (!exponent_overflow) {
-        // Exact when the significand fits a double's 53 bits and the power of ten is exact.
-        std::uint64_t significand = 0;
-        int significant = 0;
-        bool exact = true;
-        for (const char* d = digits; d < int_end; ++d) {
-            if (significand != 0 || *d != '0') ++significant;
-            significand = significand * 10 + static_cast<std::uint64_t>(*d - '0');
-            if (significant > 19) exact = false;
-        }
-        for (const char* d = frac_begin; exact && d < frac_end; ++d) {
-            if (significand != 0 || *d != '0') ++significant;
-            if (significant > 19) {
-                exact = false;
-                break;
+        if (exact && int_digits <= 19) {
+            if (!negative) {
+                out = Json(significand);
+                return true;
             }
-            significand = significand * 10 + static_cast<std::uint64_t>(*d - '0');
+            // "-0" is a float (negative zero); below -2^63 a negative integer is a float too.
+            if (significand == 0) {
+                out = Json(-0.0);
+                return true;
+            }
+            if (significand <= (std::uint64_t{1} << 63)) {
+                out = Json(static_cast<std::int64_t>(0 - significand));
+                return true;
+            }
+        } else if (int_digits == 20 && !negative) {
+            // Up to 18446744073709551615.
+            std::uint64_t value = 0;
+            bool fits = true;
+            for (const char* d = digits; d < p_ && fits; ++d) {
+                const auto digit = static_cast<std::uint64_t>(*d - '0');
+                fits = value <= (UINT64_MAX - digit) / 10;
+                value = value * 10 + digit;
+            }
+            if (fits) {
+                out = Json(value);
+                return true;
+            }
         }
-        const std::int64_t power = (negative_exponent ? -exponent : exponent) - (frac_end - frac_begin);
-        if (exact && significand <= (std::uint64_t{1} << 53) && power >= -22 && power <= 22) {
+    } else if (exact && significand <= (std::uint64_t{1} << 53) && exponent < 100000) {
+        // Exact when the significand fits a double's 53 bits and the power of ten is exact.
+        const std::int64_t power = (negative_exponent ? -exponent : exponent) - frac_digits;
+        if (power >= -22 && power <= 22) {
             double value = static_cast<double>(significand);
             value = power < 0 ? value / kExactPowers[-power] : value * kExactPowers[power];
             out = Json(negative ? -value : value);
             return true;
         }
     }
+    // Everything else (integers beyond 64 bits included) is read by the general float reader.
     double value = 0;
     const auto result = std::from_chars(start, p_, value);
     if (result.ec == std::errc::result_out_of_range) {

@@ -16,6 +16,8 @@ public:
         : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
 
     void skip_space() {
+        // Compact text has no white space: the first byte usually settles it.
+        if (p_ < end_ && static_cast<unsigned char>(*p_) > ' ') return;
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
     bool at_end() const { return p_ >= end_; }
@@ -45,6 +47,7 @@ public:
     void position(std::size_t offset, std::size_t& line, std::size_t& column) const;
 
 private:
+    [[gnu::noinline]] bool read_escaped_string(const char* start, const char* q, bool non_ascii, std::string_view& out);
     bool read_escape(std::string& out);
 
     const char* begin_;

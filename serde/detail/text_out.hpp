@@ -16,7 +16,7 @@ namespace ondrel::serde::detail {
 class TextOut {
 public:
     explicit TextOut(std::string& target) : s_(target), length_(target.size()) {
-        s_.resize(s_.capacity() > length_ + 64 ? s_.capacity() : length_ + 256);
+        resize_uninitialised(s_.capacity() > length_ + 64 ? s_.capacity() : length_ + 256);
     }
     ~TextOut() { s_.resize(length_); }
     TextOut(const TextOut&) = delete;
@@ -40,7 +40,11 @@ public:
     std::string_view written_since(std::size_t from) const { return {s_.data() + from, length_ - from}; }
 
 private:
-    void grow(std::size_t n) { s_.resize(std::max(s_.size() * 2, length_ + n + 256)); }
+    void grow(std::size_t n) { resize_uninitialised(std::max(s_.size() * 2, length_ + n + 256)); }
+    // The bytes past length_ are written before they are read: no need to zero them.
+    void resize_uninitialised(std::size_t n) {
+        s_.resize_and_overwrite(n, [](char*, std::size_t size) { return size; });
+    }
 
     std::string& s_;
     std::size_t length_;

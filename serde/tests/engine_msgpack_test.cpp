@@ -43,6 +43,39 @@ std::function<std::vector<std::uint8_t>()> value(T v) {
     return [v] { return to_msgpack(v); };
 }
 
+Sheet named(std::string name, std::uint64_t max_col = 0) {
+    Sheet s;
+    s.name = std::move(name);
+    s.max_col = max_col;
+    return s;
+}
+
+Node node(std::string name) {
+    Node n;
+    n.name = std::move(name);
+    return n;
+}
+
+Kinds with_free(const char* text) {
+    Kinds k;
+    k.free = *parse_json(text);
+    return k;
+}
+
+Rule top_n(std::uint32_t rank) {
+    TopN t;
+    t.rank = rank;
+    return Rule{t};
+}
+
+Rule cell_is_between(std::string formula, bool bold) {
+    CellIs c;
+    c.op = Operator::Between;
+    c.formula = std::move(formula);
+    c.style.bold = bold;
+    return Rule{c};
+}
+
 Sheet full_sheet() {
     Sheet s;
     s.name = "P";
@@ -96,21 +129,21 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Records, Encodes,
     testing::Values(
-        Encoded{"minimal record", value(Sheet{.name = "Plan1"}), "83 a4'name' a5'Plan1' a4'rows' 90 a7'max_col' 00"},
+        Encoded{"minimal record", value(named("Plan1")), "83 a4'name' a5'Plan1' a4'rows' 90 a7'max_col' 00"},
         Encoded{"every field", value(full_sheet()),
                 "8b a4'name' a1'P' a4'rows' 91 01 a7'max_col' 02 a6'merges' 91 82 a9'start_row' 00 a7'end_row' 01 "
                 "ae'show_gridlines' c2 a4'zoom' cd 01 90 b2'default_row_height' cb 3f f0 00 00 00 00 00 00 "
                 "ad'column_widths' 81 02 cb 40 20 dc 28 f5 c2 8f 5c aa'visibility' a6'hidden' ab'rows_loaded' c3 "
                 "a9'tab_color' a0"},
-        Encoded{"u64 beyond 32 bits", value(Sheet{.name = "", .max_col = 4294967296}),
+        Encoded{"u64 beyond 32 bits", value(named("", 4294967296)),
                 "83 a4'name' a0 a4'rows' 90 a7'max_col' cf 00 00 00 01 00 00 00 00"},
-        Encoded{"empty list left out, shared list written", value(Node{.name = "r"}), "82 a4'name' a1'r' a4'tags' 90"},
-        Encoded{"free JSON with sorted keys", value(Kinds{.free = *parse_json(R"({"b":1,"a":[true,null]})")}),
+        Encoded{"empty list left out, shared list written", value(node("r")), "82 a4'name' a1'r' a4'tags' 90"},
+        Encoded{"free JSON with sorted keys", value(with_free(R"({"b":1,"a":[true,null]})")),
                 "87 a6'letter' a1'a' a4'pair' 92 00 a0 a5'bytes' 90 a4'free' 82 a1'a' 92 c3 c0 a1'b' 01 a5'small' 00 "
                 "a6'single' ca 00 00 00 00 a7'by_name' 80"},
-        Encoded{"internal tag first", value(Rule{TopN{.rank = 10}}), "82 a4'type' a5'top_n' a4'rank' 0a"},
+        Encoded{"internal tag first", value(top_n(10)), "82 a4'type' a5'top_n' a4'rank' 0a"},
         Encoded{"internal with flattened keys counted",
-                value(Rule{CellIs{.op = Operator::Between, .formula = "A", .style = {.bold = true}}}),
+                value(cell_is_between("A", true)),
                 "84 a4'type' a7'cell_is' a8'operator' a7'between' a7'formula' a1'A' a4'bold' c3"},
         Encoded{"internal unit", value(Rule{std::monostate{}}), "81 a4'type' a4'none'"},
         Encoded{"adjacent unit", value(Cell{std::monostate{}}), "81 a4'type' a5'empty'"},

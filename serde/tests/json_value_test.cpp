@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace ondrel::serde {
 namespace {
@@ -35,6 +37,45 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatText{123456789.125, "123456789.125"}, FloatText{9007199254740993.0, "9007199254740992.0"},
                     FloatText{5e-324, "5e-324"}, FloatText{std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
                     FloatText{std::nan(""), "NaN"}, FloatText{-INFINITY, "-inf"}));
+
+// The significant digits and the decimal exponent of the first one, from a number's text.
+std::pair<std::string, int> digits_of(std::string_view text) {
+    int exponent_part = 0;
+    if (const auto e = text.find('e'); e != std::string_view::npos) {
+        exponent_part = std::stoi(std::string(text.substr(e + 1)));
+        text = text.substr(0, e);
+    }
+    std::string digits;
+    int point = -1;
+    for (const char c : text) {
+        if (c == '.') point = static_cast<int>(digits.size());
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    if (point < 0) point = static_cast<int>(digits.size());
+    std::size_t lead = 0;
+    while (lead + 1 < digits.size() && digits[lead] == '0') ++lead;
+    digits.erase(0, lead);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    return {digits, point - static_cast<int>(lead) - 1 + exponent_part};
+}
+
+// Values with few decimals take a fast path; its digits must be the shortest that read back, as
+// the general algorithm (std::to_chars) finds them.
+TEST(FloatLayout, FewDecimalsGiveTheShortestDigits) {
+    std::uint64_t state = 0x853C49E6748FEA9Bull;
+    for (int i = 0; i < 200000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int k = static_cast<int>((state >> 33) % 10);
+        const std::uint64_t limit = i % 3 == 0 ? (std::uint64_t{1} << 53) : 100000000;
+        const double value = static_cast<double>((state >> 7) % limit) / std::pow(10.0, k) * ((state & 1) ? -1 : 1);
+        if (value == 0) continue;
+        std::string ours;
+        append_f64(ours, value);
+        char general[64];
+        const auto end = std::to_chars(general, general + sizeof general, value, std::chars_format::scientific).ptr;
+        ASSERT_EQ(digits_of(ours), digits_of({general, static_cast<std::size_t>(end - general)})) << ours;
+    }
+}
 
 TEST(JsonWrite, NotFiniteFloatsAreNull) {
     EXPECT_EQ(to_json_text(Json::array({Json(std::nan("")), Json(INFINITY), Json(-INFINITY)})), "[null,null,null]");
