@@ -233,12 +233,14 @@ TEST(Dispatcher, UnknownNamesAreNotHandledAndUnfilledSlotsSaySo) {
         EXPECT_FALSE(inv.responder.answered()) << "the host answers a name that is not a command";
         inv.responder.reject(platform::command_not_found_error(name));
     }
+    // Slots that no area fills: a dispatcher without areas, so the check does not depend on which
+    // areas are done.
+    Dispatcher unfilled(kInline, [](CommandSlots&) {});
     Answers answers;
     size_t expected = 0;
     for (const CommandRow& row : kCommandRows) {
-        if (row.name == "take_pending_open_files" || row.name == "get_launch_surface") continue;
         platform::Invoke inv = answers.invoke(*host, std::string(row.name));
-        EXPECT_TRUE(dispatcher.invoke_handler(inv)) << row.name;
+        EXPECT_TRUE(unfilled.invoke_handler(inv)) << row.name;
         ++expected;
     }
     ASSERT_TRUE(answers.wait_for(expected));

@@ -1,0 +1,162 @@
+// The application commands where their managed state is missing or broken, which a running
+// application never shows from outside: no data folder, a poisoned database lock, a failing
+// query, folders of the data folder that are files. The dispatcher runs in the test's process.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/headless/headless_host.hpp"
+#include "src/commands/dispatcher.hpp"
+#include "src/pasta_de_dados.hpp"
+#include "src/tests/temp_folder.hpp"
+#include "storage/database.hpp"
+#include "storage/db_state.hpp"
+
+namespace ondrel::app::commands {
+namespace {
+namespace fs = std::filesystem;
+using serde::Json;
+
+struct Call {
+    Call(std::string command, Json args = Json::object(), std::optional<std::string> body = std::nullopt,
+         std::vector<std::pair<std::string, std::string>> headers = {})
+        : command(std::move(command)), args(std::move(args)), body(std::move(body)), headers(std::move(headers)) {}
+
+    std::string command;
+    Json args;
+    std::optional<std::string> body;
+    std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// The error text of a call, or "ok: <result>" when it succeeded.
+std::string outcome_of(platform::Host& host, Dispatcher& dispatcher, const Call& c) {
+    std::optional<platform::Reply> reply;
+    platform::Invoke invoke;
+    invoke.host = &host;
+    invoke.message.command = c.command;
+    invoke.message.args = c.args;
+    if (c.body) invoke.message.raw_body = std::vector<unsigned char>(c.body->begin(), c.body->end());
+    invoke.message.headers = c.headers;
+    invoke.responder = platform::Responder(c.command, [&](platform::Reply r) { reply = std::move(r); });
+    EXPECT_TRUE(dispatcher.invoke_handler(invoke));
+    if (!reply) return "(sem resposta)";
+    if (reply->kind != platform::Reply::Kind::Error) return "ok: " + reply->json;
+    auto text = serde::parse_json(reply->json);
+    return text && text->is_string() ? std::string(text->as_string()) : reply->json;
+}
+
+class AppCommandState : public ::testing::Test {
+protected:
+    std::string run(const Call& c) { return outcome_of(*host_, dispatcher_, c); }
+    void register_data_dir() { host_->state().emplace<AppDataDir>(AppDataDir{temp_.path()}); }
+    storage::DbState& register_database() {
+        auto db = std::make_shared<storage::DbState>(std::move(*storage::open_database(temp_.path())));
+        host_->state().manage(db);
+        return *db;
+    }
+
+    testing::TempFolder temp_;
+    std::unique_ptr<platform::HeadlessHost> host_ =
+        std::move(*platform::HeadlessHost::create({.use_stdio = false, .socket_path = {}, .monitors = {}, .observer = {}}));
+    Dispatcher dispatcher_{[](std::function<void()> f) { f(); }};
+};
+
+// One call of every command that goes to the database.
+std::vector<Call> database_calls() {
+    return {
+        {"get_all_settings"},
+        {"get_setting", Json::object({{"key", "a"}})},
+        {"set_setting", Json::object({{"key", "a"}, {"value", "b"}})},
+        {"delete_setting_cmd", Json::object({{"key", "a"}})},
+        {"list_recent", Json::object({{"limit", 10}})},
+        {"remove_recent_file", Json::object({{"path", "/a.docx"}})},
+        {"pin_recent_file_cmd", Json::object({{"documentoId", 1}})},
+        {"unpin_recent_file_cmd", Json::object({{"documentoId", 1}})},
+        {"clear_recent_files_cmd"},
+    };
+}
+
+const std::vector<std::pair<std::string, std::string>> kDocsHeader = {{"x-ondrel-autosave-module", "docs"}};
+
+TEST_F(AppCommandState, WithoutADataFolderNoFileIsTouched) {
+    const Call calls[] = {
+        {"list_autosaves_cmd"},
+        {"delete_autosave_cmd", Json::object({{"path", (temp_.path() / "autosave" / "x").string()}})},
+        {"autosave_document_cmd", Json::object(), "PK", kDocsHeader},
+        {"list_crash_reports"},
+        {"read_crash_report", Json::object({{"id", "crash-1"}})},
+        {"append_crash_report", Json::object({{"filename", "crash-1"}, {"json", "{}"}})},
+        {"append_error_log", Json::object({{"category", "ui"}, {"message", "falhou"}})},
+        {"read_recent_logs_cmd"},
+        {"read_recent_logs_count_cmd"},
+        {"reset_cache_cmd"},
+        {"system_info_cmd"},
+        {"app_info"},
+        {"suporte_contexto"},
+        {"db_path"},
+        {"autotexto_listar"},
+    };
+    for (const Call& c : calls) EXPECT_EQ(run(c), "pasta de dados do app não registrada") << c.command;
+    EXPECT_TRUE(fs::is_empty(temp_.path()));
+    EXPECT_TRUE(run({"regiao_numerica_do_sistema"}).starts_with("ok: {\"locale\":"));
+}
+
+TEST_F(AppCommandState, APoisonedDatabaseLockFailsEveryDatabaseCommandForGood) {
+    register_data_dir();
+    storage::DbState& db = register_database();
+    EXPECT_EQ(run({"set_setting", Json::object({{"key", "updater.channel"}, {"value", "beta"}})}), "ok: null");
+    try {
+        auto guard = db.lock();
+        throw std::runtime_error("falha com o banco travado");
+    } catch (const std::runtime_error&) {
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const Call& c : database_calls()) {
+            EXPECT_EQ(run(c), "lock DB: poisoned lock: another task failed inside") << c.command;
+        }
+    }
+    // The support context does not fail for the database: the channel falls back to stable.
+    EXPECT_NE(run({"suporte_contexto"}).find("\"canal\":\"stable\""), std::string::npos);
+}
+
+TEST_F(AppCommandState, AFailingQueryGivesTheStorageErrorsText) {
+    register_data_dir();
+    storage::DbState& db = register_database();
+    ASSERT_TRUE((*db.lock())->execute_batch(
+        "ALTER TABLE app_settings RENAME TO guardado; ALTER TABLE documentos_recentes RENAME TO guardados;"));
+    for (const Call& c : database_calls()) {
+        const std::string outcome = run(c);
+        EXPECT_TRUE(outcome.starts_with("erro de consulta SQL: no such table: ")) << c.command << ": " << outcome;
+    }
+}
+
+TEST_F(AppCommandState, FoldersThatCannotBeUsed) {
+    register_data_dir();
+    for (const char* name : {"crashes", "logs", "autosave"}) std::ofstream(temp_.path() / name) << "não é pasta";
+    struct Case {
+        Call call;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {{"list_crash_reports"}, "listar crashes: Not a directory"},
+        {{"append_crash_report", Json::object({{"filename", "c"}, {"json", "{}"}})}, "criar pasta de crashes: "},
+        {{"read_crash_report", Json::object({{"id", "c"}})}, "ler crash report: Not a directory"},
+        {{"append_error_log", Json::object({{"category", "ui"}, {"message", "m"}})}, "criar pasta de logs: "},
+        {{"read_recent_logs_cmd"}, "read_recent_logs: Not a directory"},
+        {{"read_recent_logs_count_cmd"}, "Not a directory"},
+        {{"list_autosaves_cmd"}, "list_autosaves: Not a directory"},
+        {{"reset_cache_cmd"}, "reset_cache: Not a directory"},
+        {{"autosave_document_cmd", Json::object(), "PK", kDocsHeader}, "autosave write falhou: "},
+    };
+    for (const Case& c : cases) {
+        const std::string outcome = run(c.call);
+        EXPECT_TRUE(outcome.starts_with(c.prefix)) << c.call.command << ": " << outcome;
+    }
+    fs::remove(temp_.path() / "logs");
+    fs::create_directories(temp_.path() / "logs" / "errors.log");
+    EXPECT_EQ(run({"append_error_log", Json::object({{"category", "ui"}, {"message", "m"}})}),
+              "abrir errors.log: Is a directory");
+}
+
+}  // namespace
+}  // namespace ondrel::app::commands
