@@ -103,11 +103,11 @@ std::optional<std::uint64_t> count_file_lines(const fs::path& path) {
         auto got = file->read_some(block.data(), block.size());
         if (!got) return std::nullopt;
         if (*got == 0) break;
-        const std::string_view piece(block.data(), *got);
-        newlines += static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), '\n'));
-        last = piece.back();
+        const std::string_view chunk(block.data(), *got);
+        newlines += static_cast<std::uint64_t>(std::count(chunk.begin(), chunk.end(), '\n'));
+        last = chunk.back();
         std::string checked = carry;
-        checked.append(piece);
+        checked.append(chunk);
         const std::size_t open = incomplete_utf8_suffix(checked);
         if (!text::is_valid_utf8(std::string_view(checked).substr(0, checked.size() - open))) return std::nullopt;
         carry = checked.substr(checked.size() - open);

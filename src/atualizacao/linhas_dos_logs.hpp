@@ -4,7 +4,7 @@
 //
 // Log files are the entries of the log folder whose names are valid UTF-8 and begin with
 // "ondrel.log" (the daily files "ondrel.log.YYYY-MM-DD", so that name order is date order); a
-// line ends at "\n", a "\r" just before it is dropped, and a last piece without "\n" is a line
+// line ends at "\n", a "\r" just before it is dropped, and text after the last "\n" is a line
 // when it is not empty. A file that cannot be read or is not valid UTF-8 contributes nothing.
 //
 // The log folder is never pruned, so reading it whole could take any amount of memory: the line
