@@ -194,7 +194,19 @@ struct FieldDesc {
     Presence presence;
     Skip skip;
     bool flatten;  // the field's own keys stand in the enclosing object
+    // A field reached through the record's accessors instead of an offset (a member kept in a
+    // side record that only some records allocate): `get` gives it in a const record, `slot` in a
+    // record being read, and is called only for a key that is present.
+    const void* (*get)(const void* record) = nullptr;
+    void* (*slot)(void* record) = nullptr;
 };
+
+inline const void* field_in(const FieldDesc& f, const void* record) {
+    return f.get != nullptr ? f.get(record) : static_cast<const char*>(record) + f.offset;
+}
+inline void* field_in(const FieldDesc& f, void* record) {
+    return f.slot != nullptr ? f.slot(record) : static_cast<char*>(record) + f.offset;
+}
 
 // Whether two values of a codec's type are equal, as the codec sees them (Skip::IfDefault compares
 // a field with the same field of a default record).

@@ -28,9 +28,16 @@
 //   field keeps the value of a default-constructed record), skip_if_none / skip_if_empty /
 //   skip_if_false / skip_if_default (left out on writing; otherwise always written, none as null),
 //   flatten (the field's record has its keys in this record's object), alias("k") (a second key
-//   accepted on reading), with(&codec) or usize (another codec for the field).
+//   accepted on reading), with(&codec) or usize (another codec for the field). A field whose type
+//   has no codec of its own names its hand-written one in place of the options:
+//   .field("format", &Cell::format, &format_codec, defaulted).
 //
-// Enumerations: unit_enum<E>("Name", {"a", "b"}) for enum classes whose values are 0, 1, ...;
+// A member kept behind accessors (in a side record that most values never allocate) is declared
+// with accessor<&T::getter, &T::getter_mut>("key", options): `getter` returns a const reference,
+// `getter_mut` a writable one and is called only when the key is present.
+//
+// Enumerations: unit_enum<E>("Name", {"a", "b"}) (or a span of names) for enum classes whose
+// values are 0, 1, ...;
 // enum_of<V>("Name", internally_tagged("type")).variant("cell_is").variant("min", "Min")... for
 // std::variant types (or types derived from one), one variant() per alternative in order. An
 // alternative of type std::monostate is a variant without data; a record alternative is a struct
@@ -42,6 +49,7 @@
 #include "serde/codec.hpp"
 #include "serde/fwd.hpp"
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -49,8 +57,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -173,6 +183,35 @@ public:
     }
 };
 
+// Hash maps keyed by number (index maps of rows and columns): written in ascending key order, so
+// that the same map always gives the same bytes.
+template <class K, class V>
+class HashMapOf final : public MapCodec {
+    static_assert(std::is_unsigned_v<K>, "hash maps travel with unsigned keys");
+    using M = std::unordered_map<K, V>;
+
+public:
+    HashMapOf() : MapCodec(&CodecOf<K>::get, &CodecOf<V>::get) {}
+    std::size_t size(const void* m) const override { return static_cast<const M*>(m)->size(); }
+    void for_each(const void* m, Visit visit, void* context) const override {
+        const M& map = *static_cast<const M*>(m);
+        std::vector<const typename M::value_type*> entries;
+        entries.reserve(map.size());
+        for (const auto& entry : map) entries.push_back(&entry);
+        std::sort(entries.begin(), entries.end(), [](auto* a, auto* b) { return a->first < b->first; });
+        for (const auto* entry : entries) {
+            Key key;
+            key.u = entry->first;
+            visit(context, key, &entry->second);
+        }
+    }
+    void* slot(void* m, const Key& key) const override {
+        V& value = (*static_cast<M*>(m))[static_cast<K>(key.u)];
+        value = V{};
+        return &value;
+    }
+};
+
 template <class A, class B>
 class PairOf final : public TupleCodec {
     using P = std::pair<A, B>;
@@ -228,6 +267,13 @@ template <class K, class V>
 struct CodecOf<std::map<K, V>> {
     static const Codec& get() {
         static const detail_dsl::MapOf<K, V> codec;
+        return codec;
+    }
+};
+template <class K, class V>
+struct CodecOf<std::unordered_map<K, V>> {
+    static const Codec& get() {
+        static const detail_dsl::HashMapOf<K, V> codec;
         return codec;
     }
 };
@@ -346,6 +392,8 @@ inline constexpr bool is_optional<std::optional<T>> = true;
 // compiles to a call).
 void add_field(RecordCodec& rec, std::string_view key, std::size_t offset, CodecRef codec, const Opt& opt,
                bool is_optional);
+void add_accessor_field(RecordCodec& rec, std::string_view key, const void* (*get)(const void*),
+                        void* (*slot)(void*), CodecRef codec, const Opt& opt, bool is_optional);
 void name_record(RecordCodec& rec, std::string_view name);
 void name_variant_record(RecordCodec& rec, std::string_view enum_name, std::string_view variant);
 void name_enum(EnumCodec& e, std::string_view name);
@@ -373,11 +421,25 @@ public:
     // Out of line: a descriptor of many fields then compiles to a row of calls.
     template <class F>
     [[gnu::noinline]] RecordDef&& field(std::string_view key, F T::*member, Opt opt = {}) && {
-        const T& d = instance();
-        const auto offset = static_cast<std::size_t>(reinterpret_cast<const char*>(&(d.*member)) -
-                                                     reinterpret_cast<const char*>(&d));
-        internal::add_field(*this, key, offset, opt.codec != nullptr ? opt.codec : &CodecOf<F>::get, opt,
+        internal::add_field(*this, key, offset_of(member), opt.codec != nullptr ? opt.codec : &CodecOf<F>::get, opt,
                             internal::is_optional<F>);
+        return std::move(*this);
+    }
+    // A field whose type travels only by a hand-written codec (it has no codec of its own).
+    template <class F>
+    [[gnu::noinline]] RecordDef&& field(std::string_view key, F T::*member, CodecRef codec, Opt opt = {}) && {
+        opt.codec = codec;
+        internal::add_field(*this, key, offset_of(member), codec, opt, internal::is_optional<F>);
+        return std::move(*this);
+    }
+    // A member behind accessors: Get is `const F& (T::*)() const`, Mut is `F& (T::*)()`.
+    template <auto Get, auto Mut>
+    [[gnu::noinline]] RecordDef&& accessor(std::string_view key, Opt opt = {}) && {
+        using F = std::remove_cvref_t<decltype((std::declval<const T&>().*Get)())>;
+        static_assert(std::is_same_v<F&, decltype((std::declval<T&>().*Mut)())>, "the accessors disagree on the type");
+        internal::add_accessor_field(*this, key, &get_field<Get>, &mut_field<Mut>,
+                                     opt.codec != nullptr ? opt.codec : &CodecOf<F>::get, opt,
+                                     internal::is_optional<F>);
         return std::move(*this);
     }
     // Keys that name no field fail with "unknown field".
@@ -396,6 +458,19 @@ private:
         static const T value{};
         return value;
     }
+    template <class F>
+    static std::size_t offset_of(F T::*member) {
+        const T& d = instance();
+        return static_cast<std::size_t>(reinterpret_cast<const char*>(&(d.*member)) - reinterpret_cast<const char*>(&d));
+    }
+    template <auto Get>
+    static const void* get_field(const void* record) {
+        return &(static_cast<const T*>(record)->*Get)();
+    }
+    template <auto Mut>
+    static void* mut_field(void* record) {
+        return &(static_cast<T*>(record)->*Mut)();
+    }
 };
 
 template <class T>
@@ -412,7 +487,7 @@ class UnitEnumDef final : public UnitEnumCodec {
     static_assert(std::is_enum_v<E>);
 
 public:
-    UnitEnumDef(std::string_view enum_name, std::initializer_list<std::string_view> variant_names) {
+    UnitEnumDef(std::string_view enum_name, std::span<const std::string_view> variant_names) {
         name = enum_name;
         names.assign(variant_names.begin(), variant_names.end());
         size = sizeof(E);
@@ -421,6 +496,10 @@ public:
 
 template <class E>
 UnitEnumDef<E> unit_enum(std::string_view name, std::initializer_list<std::string_view> names) {
+    return UnitEnumDef<E>(name, std::span<const std::string_view>(names.begin(), names.size()));
+}
+template <class E>
+UnitEnumDef<E> unit_enum(std::string_view name, std::span<const std::string_view> names) {
     return UnitEnumDef<E>(name, names);
 }
 

@@ -2,6 +2,8 @@
 #include "serde/dsl.hpp"
 #include "serde/number_text.hpp"
 
+#include <cassert>
+
 
 namespace ondrel::serde::dsl::internal {
 namespace {
@@ -29,6 +31,15 @@ void add_field(RecordCodec& rec, std::string_view key, std::size_t offset, Codec
     if (f.flatten) rec.has_flatten = true;
     rec.fields.push_back(f);
     count_fields(rec);
+}
+
+void add_accessor_field(RecordCodec& rec, std::string_view key, const void* (*get)(const void*),
+                        void* (*slot)(void*), CodecRef codec, const Opt& opt, bool is_optional) {
+    // A flattened record is read out of buffered entries by offset; accessors serve plain fields.
+    assert(!opt.flatten);
+    add_field(rec, key, 0, codec, opt, is_optional);
+    rec.fields.back().get = get;
+    rec.fields.back().slot = slot;
 }
 
 void name_record(RecordCodec& rec, std::string_view name) {

@@ -11,7 +11,6 @@
 namespace ondrel::serde {
 namespace {
 
-const void* at(const void* base, std::size_t offset) { return static_cast<const char*>(base) + offset; }
 
 struct MapItems {
     const Codec* key;
@@ -84,7 +83,7 @@ bool values_equal(const Codec& codec, const void* a, const void* b) {
         }
         case CodecKind::Record: {
             for (const FieldDesc& f : static_cast<const RecordCodec&>(codec).fields) {
-                if (!values_equal(f.codec(), at(a, f.offset), at(b, f.offset))) return false;
+                if (!values_equal(f.codec(), field_in(f, a), field_in(f, b))) return false;
             }
             return true;
         }

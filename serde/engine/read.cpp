@@ -38,8 +38,6 @@ void Source::pop_view() {}
 
 namespace {
 
-void* at(void* base, std::size_t offset) { return static_cast<char*>(base) + offset; }
-
 // Seen flags of a record's fields without a heap allocation for ordinary records.
 class SeenFields {
 public:
@@ -91,13 +89,13 @@ std::vector<std::string_view> field_names(const RecordCodec& rec) {
     return names;
 }
 
-bool read_field(Source& src, const FieldDesc& f, void* base) { return read_value(src, f.codec(), at(base, f.offset)); }
+bool read_field(Source& src, const FieldDesc& f, void* base) { return read_value(src, f.codec(), field_in(f, base)); }
 
 // A record whose keys stand in its parent's object: it takes, from the entries the parent did not
 // know, those whose key is one of its names.
 bool read_flattened(Source& src, const FieldDesc& field, std::vector<BufEntry>& collected, void* base) {
     const auto& rec = static_cast<const RecordCodec&>(field.codec());
-    void* out = at(base, field.offset);
+    void* out = field_in(field, base);
     SeenFields seen(rec.fields.size());
     Source& buffered = src.buffered();
     for (BufEntry& entry : collected) {

@@ -7,8 +7,6 @@
 namespace ondrel::serde {
 namespace {
 
-const void* at(const void* base, std::size_t offset) { return static_cast<const char*>(base) + offset; }
-
 bool is_empty(const Codec& codec, const void* value) {
     switch (codec.kind) {
         case CodecKind::List: return static_cast<const ListCodec&>(codec).size(value) == 0;
@@ -28,7 +26,7 @@ bool is_empty(const Codec& codec, const void* value) {
 }
 
 bool skipped(const RecordCodec& rec, const FieldDesc& f, const void* base) {
-    const void* field = at(base, f.offset);
+    const void* field = field_in(f, base);
     switch (f.skip) {
         case Skip::Never: return false;
         case Skip::IfNone: {
@@ -37,7 +35,7 @@ bool skipped(const RecordCodec& rec, const FieldDesc& f, const void* base) {
         }
         case Skip::IfEmpty: return is_empty(f.codec(), field);
         case Skip::IfFalse: return !*static_cast<const bool*>(field);
-        case Skip::IfDefault: return values_equal(f.codec(), field, at(rec.default_instance, f.offset));
+        case Skip::IfDefault: return values_equal(f.codec(), field, field_in(f, rec.default_instance));
     }
     return false;
 }
@@ -46,7 +44,7 @@ std::size_t count_fields(const RecordCodec& rec, const void* value) {
     std::size_t count = 0;
     for (const FieldDesc& f : rec.fields) {
         if (skipped(rec, f, value)) continue;
-        count += f.flatten ? count_fields(static_cast<const RecordCodec&>(f.codec()), at(value, f.offset)) : 1;
+        count += f.flatten ? count_fields(static_cast<const RecordCodec&>(f.codec()), field_in(f, value)) : 1;
     }
     return count;
 }
@@ -55,11 +53,11 @@ void write_fields(Sink& sink, const RecordCodec& rec, const void* value) {
     for (const FieldDesc& f : rec.fields) {
         if (skipped(rec, f, value)) continue;
         if (f.flatten) {
-            write_fields(sink, static_cast<const RecordCodec&>(f.codec()), at(value, f.offset));
+            write_fields(sink, static_cast<const RecordCodec&>(f.codec()), field_in(f, value));
             continue;
         }
         sink.write_key(f.key);
-        write_value(sink, f.codec(), at(value, f.offset));
+        write_value(sink, f.codec(), field_in(f, value));
     }
 }
 

@@ -143,7 +143,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"itself in a list, a shared list", from_tree<Node>,
              R"({"name":"r","children":[{"name":"a","children":[{"name":"b"}]}],"tags":["t"]})",
              R"({"name":"r","children":[{"name":"a","children":[{"name":"b","tags":[]}],"tags":[]}],"tags":["t"]})"},
-        Case{"shared list refuses null", from_tree<Node>, R"({"name":"r","tags":null})", "invalid type: null, expected a sequence"}));
+        Case{"shared list refuses null", from_tree<Node>, R"({"name":"r","tags":null})", "invalid type: null, expected a sequence"},
+        Case{"member behind accessors, hash map in key order", from_tree<Sparse>,
+             R"({"hidden":{"7":true,"2":false,"10":true},"note":"x","name":"a"})",
+             R"({"name":"a","note":"x","hidden":{"2":false,"7":true,"10":true}})"},
+        Case{"member behind accessors in the array form", from_tree<Sparse>, R"(["a",null,{"1":true}])",
+             R"({"name":"a","hidden":{"1":true}})"},
+        Case{"member behind accessors, error", from_tree<Sparse>, R"({"name":"a","note":1})",
+             "invalid type: integer `1`, expected a string"}));
+
+// A member behind accessors lives in a side record that only a present key allocates.
+TEST(AccessorField, AllocatesOnlyForAPresentKey) {
+    const auto without = from_json_text<Sparse>(R"({"name":"a"})");
+    ASSERT_TRUE(without.has_value()) << without.error().message();
+    EXPECT_FALSE(without->has_side());
+    const auto with = from_json_text<Sparse>(R"({"name":"a","note":"x"})");
+    ASSERT_TRUE(with.has_value()) << with.error().message();
+    EXPECT_TRUE(with->has_side());
+    EXPECT_EQ(with->note(), "x");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Enums, FromTree,

@@ -151,7 +151,16 @@ INSTANTIATE_TEST_SUITE_P(
         Encoded{"external newtype", value(Shape{2.5}), "81 a6'Circle' cb 40 04 00 00 00 00 00 00"},
         Encoded{"external struct", value(Shape{Rect{1, 2}}), "81 a4'Rect' 82 a1'w' 01 a1'h' 02"},
         Encoded{"external unit", value(Shape{std::monostate{}}), "a5'Empty'"},
-        Encoded{"untagged", value(Coord{std::string("w")}), "a1'w'"}));
+        Encoded{"untagged", value(Coord{std::string("w")}), "a1'w'"},
+        Encoded{"member behind accessors, hash map in key order",
+                [] {
+                    Sparse s;
+                    s.name = "a";
+                    s.note_mut() = "x";
+                    s.hidden = {{7, true}, {2, false}, {300, true}};
+                    return to_msgpack(s);
+                },
+                "83 a4'name' a1'a' a4'note' a1'x' a6'hidden' 83 02 c2 07 c3 cd 01 2c c3"}));
 
 class FromMsgpack : public testing::TestWithParam<Case> {};
 
@@ -181,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"key not UTF-8 is skipped with its value", from_msgpack_spec<Sheet>,
              "84 a2 ff fe 91 91 91 00 a4'name' a1'a'" + kSheetTail, kMinimalSheet},
         Case{"missing field", from_msgpack_spec<Sheet>, "82 a4'name' a1'a' a4'rows' 90", "missing field `max_col`"},
+        Case{"member behind accessors by position", from_msgpack_spec<Sparse>, "83 00 a1'a' 01 a1'x' 02 81 05 c3",
+             R"({"name":"a","note":"x","hidden":{"5":true}})"},
         Case{"repeated field before its value is read", from_msgpack_spec<Sheet>, "84 a4'name' a1'a' a4'name' c1",
              "duplicate field `name`"},
         Case{"array short", from_msgpack_spec<Sheet>, "92 a1'a' 90", "invalid length 2, expected struct Sheet with 11 elements"},

@@ -27,9 +27,36 @@ std::string from_text(std::string_view text) {
     return value ? to_json(*value) : value.error().message();
 }
 
-// Bytes written as hex pairs, with 'quoted' runs of ASCII: "83 a4'name' a1'a'".
-std::vector<std::uint8_t> bytes(std::string_view spec);
-std::string hex(const std::vector<std::uint8_t>& bytes);
+// Bytes written as hex pairs, with 'quoted' runs of ASCII: "83 a4'name' a1'a'". Inline, so that
+// the tests of the components whose records travel this way can use it too.
+inline std::vector<std::uint8_t> bytes(std::string_view spec) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < spec.size();) {
+        const char c = spec[i];
+        if (c == ' ') {
+            ++i;
+        } else if (c == '\'') {
+            const std::size_t end = spec.find('\'', i + 1);
+            for (std::size_t j = i + 1; j < end; ++j) out.push_back(static_cast<std::uint8_t>(spec[j]));
+            i = end + 1;
+        } else {
+            out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(spec.substr(i, 2)), nullptr, 16)));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+inline std::string hex(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i > 0) out += ' ';
+        out += kHex[bytes[i] >> 4];
+        out += kHex[bytes[i] & 0xF];
+    }
+    return out;
+}
 
 template <class T>
 std::string from_msgpack_spec(std::string_view spec) {

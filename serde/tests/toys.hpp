@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -96,6 +97,25 @@ struct Node {
     std::shared_ptr<const std::vector<std::string>> tags = std::make_shared<const std::vector<std::string>>();
 };
 const Codec& serde_codec(const Node*);
+
+// Keeps a member that few values carry in a side record allocated on first write, and an index
+// map in a hash map.
+class Sparse {
+public:
+    std::string name;
+    std::unordered_map<std::uint32_t, bool> hidden;
+
+    const std::optional<std::string>& note() const;
+    std::optional<std::string>& note_mut();
+    bool has_side() const { return side_ != nullptr; }
+
+private:
+    struct Side {
+        std::optional<std::string> note;
+    };
+    std::unique_ptr<Side> side_;
+};
+const Codec& serde_codec(const Sparse*);
 
 // ---- enumerations with data ----
 

@@ -92,6 +92,24 @@ const Codec& serde_codec(const Node*) {
     return codec;
 }
 
+const std::optional<std::string>& Sparse::note() const {
+    static const std::optional<std::string> kNone;
+    return side_ ? side_->note : kNone;
+}
+
+std::optional<std::string>& Sparse::note_mut() {
+    if (!side_) side_ = std::make_unique<Side>();
+    return side_->note;
+}
+
+const Codec& serde_codec(const Sparse*) {
+    static const auto codec = record<Sparse>("Sparse")
+                                  .field("name", &Sparse::name)
+                                  .accessor<&Sparse::note, &Sparse::note_mut>("note", defaulted | skip_if_none)
+                                  .field("hidden", &Sparse::hidden, defaulted | skip_if_empty);
+    return codec;
+}
+
 namespace {
 
 // A number that may also travel as text ("NaN", "1e3"): the shape of a hand-written codec.
