@@ -81,6 +81,7 @@ private:
     };
     template <std::size_t I, class... A>
     explicit CellValue(std::in_place_index_t<I> i, A&&... a) : storage_(i, std::forward<A>(a)...) {}
+    friend class CellValueCodec;  // reads and writes each kind's content in place
 
     std::variant<std::string, double, bool, std::monostate, ErrorText, DateTimeText> storage_;
 };
@@ -204,5 +205,15 @@ struct FrozenPane {
     std::uint32_t y_split = 0;  // frozen rows, above the split
     bool operator==(const FrozenPane&) const = default;
 };
+
+// How these records travel as JSON and MessagePack (cell_serde.cpp).
+const serde::Codec& serde_codec(const CellValue*);
+const serde::Codec& serde_codec(const TextRun*);
+const serde::Codec& serde_codec(const ArrayFormula*);
+const serde::Codec& serde_codec(const Cell*);
+const serde::Codec& serde_codec(const Row*);
+const serde::Codec& serde_codec(const CellAddr*);
+const serde::Codec& serde_codec(const MergeRange*);
+const serde::Codec& serde_codec(const FrozenPane*);
 
 }  // namespace ondrel::sheets

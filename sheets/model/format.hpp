@@ -3,6 +3,7 @@
 // immutable format record that cells point at. Member order is declaration order, which is the
 // key order of the JSON form and the entry order of the snapshot form; member initialisers are
 // the values a missing key gives.
+#include "serde/fwd.hpp"
 #include "sheets/model/enum_names.hpp"
 
 #include <cstdint>
@@ -105,5 +106,14 @@ struct ColumnFormatRange {
     CellFormat format;
     bool operator==(const ColumnFormatRange&) const = default;
 };
+
+// How these records travel as JSON and MessagePack (format_serde.cpp).
+const serde::Codec& serde_codec(const UnderlineStyle*);
+const serde::Codec& serde_codec(const BorderEdge*);
+const serde::Codec& serde_codec(const CellBorders*);
+const serde::Codec& serde_codec(const CellFormat*);
+const serde::Codec& serde_codec(const ColumnFormatRange*);
+// A cell's format slot: an index record as its bare `format_id`, any other as its `CellFormat`.
+const serde::Codec& format_handle_codec();
 
 }  // namespace ondrel::sheets

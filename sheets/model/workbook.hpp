@@ -52,6 +52,7 @@ struct DefaultFont {
     std::optional<double> font_size;
     bool operator==(const DefaultFont&) const = default;
 };
+const serde::Codec& serde_codec(const DefaultFont*);  // workbook_serde.cpp
 
 // A named cell style of the styles part.
 struct CellStyleDef {
