@@ -149,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"name":"a","note":"x","hidden":{"2":false,"7":true,"10":true}})"},
         Case{"member behind accessors in the array form", from_tree<Sparse>, R"(["a",null,{"1":true}])",
              R"({"name":"a","hidden":{"1":true}})"},
+        Case{"field with only a hand-written codec", from_tree<Timer>, R"({"after":"90s","name":"t"})",
+             R"({"name":"t","after":"90s"})"},
+        Case{"field with only a hand-written codec, defaulted", from_tree<Timer>, R"(["t"])", R"({"name":"t","after":"0s"})"},
+        Case{"field with only a hand-written codec, its error", from_tree<Timer>, R"({"name":"t","after":"9m"})",
+             "duração ilegível: 9m"},
         Case{"member behind accessors, error", from_tree<Sparse>, R"({"name":"a","note":1})",
              "invalid type: integer `1`, expected a string"}));
 

@@ -152,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         Encoded{"external struct", value(Shape{Rect{1, 2}}), "81 a4'Rect' 82 a1'w' 01 a1'h' 02"},
         Encoded{"external unit", value(Shape{std::monostate{}}), "a5'Empty'"},
         Encoded{"untagged", value(Coord{std::string("w")}), "a1'w'"},
+        Encoded{"field with only a hand-written codec", value(Timer{"t", Seconds{90}}), "82 a4'name' a1't' a5'after' a3'90s'"},
         Encoded{"member behind accessors, hash map in key order",
                 [] {
                     Sparse s;

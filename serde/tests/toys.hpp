@@ -117,6 +117,16 @@ private:
 };
 const Codec& serde_codec(const Sparse*);
 
+// A field whose type has no codec of its own, carried by a hand-written one as text ("90s").
+struct Seconds {
+    std::int64_t count = 0;
+};
+struct Timer {
+    std::string name;
+    Seconds after;
+};
+const Codec& serde_codec(const Timer*);
+
 // ---- enumerations with data ----
 
 // Adjacently tagged, "type" and "value", a variant without data among them.

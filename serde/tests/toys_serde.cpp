@@ -112,6 +112,38 @@ const Codec& serde_codec(const Sparse*) {
 
 namespace {
 
+class SecondsCodec final : public CustomCodec {
+public:
+    bool read(Source& source, void* out) const override {
+        std::string text;
+        if (!source.read_string(text, "a duration")) return false;
+        auto& count = static_cast<Seconds*>(out)->count;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), count);
+        if (r.ec != std::errc() || std::string_view(r.ptr, text.data() + text.size() - r.ptr) != "s") {
+            return source.fail("duração ilegível: " + text);
+        }
+        return true;
+    }
+    void write(Sink& sink, const void* value) const override {
+        sink.write_string(std::to_string(static_cast<const Seconds*>(value)->count) + "s");
+    }
+};
+
+const Codec& seconds_codec() {
+    static const SecondsCodec codec;
+    return codec;
+}
+
+}  // namespace
+
+const Codec& serde_codec(const Timer*) {
+    static const auto codec =
+        record<Timer>("Timer").field("name", &Timer::name).field("after", &Timer::after, &seconds_codec, defaulted);
+    return codec;
+}
+
+namespace {
+
 // A number that may also travel as text ("NaN", "1e3"): the shape of a hand-written codec.
 class NumberCodec final : public CustomCodec {
 public:
