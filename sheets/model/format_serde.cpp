@@ -11,6 +11,7 @@
 #include "sheets/model/format.hpp"
 
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace ondrel::sheets {
@@ -116,9 +117,10 @@ public:
                 return true;
             }
             case serde::ValueKind::Map: {
-                CellFormat format;
-                if (!serde::read_value(source, serde::codec_of<CellFormat>(), &format)) return false;
-                handle = make_format(std::move(format));
+                // Read in place: a format has 27 members, and a sheet may hold a million of them.
+                auto shared = std::make_shared<SharedCellFormat>();
+                if (!serde::read_value(source, serde::codec_of<CellFormat>(), &shared->format)) return false;
+                handle = std::move(shared);
                 return true;
             }
             default: return source.reject_value(kFormatOrIndex);
