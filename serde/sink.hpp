@@ -29,6 +29,9 @@ public:
     virtual void write_key(std::string_view key) = 0;
     virtual void write_key_u64(std::uint64_t key) = 0;
     virtual void write_key_i64(std::int64_t key) = 0;
+    // Whether begin_seq and begin_map must be given the exact count (MessagePack headers carry it;
+    // JSON text does not, and a writer then spares the pass over a record's skip rules).
+    virtual bool needs_counts() const { return true; }
 };
 
 // Writes a value as `codec` describes. For hand-written codecs that write their parts with the

@@ -27,6 +27,7 @@ public:
     void write_key(std::string_view key) override;
     void write_key_u64(std::uint64_t key) override;
     void write_key_i64(std::int64_t key) override;
+    bool needs_counts() const override { return false; }
 
 private:
     // A comma before every element of an array but the first (keys of objects place their own).

@@ -105,7 +105,7 @@ void write_enum(Sink& sink, const EnumCodec& e, const void* value) {
             return;
         case EnumRepr::Internal: {
             const RecordCodec* rec = v.shape == VariantShape::Unit ? nullptr : &static_cast<const RecordCodec&>(v.codec());
-            sink.begin_map(1 + (rec != nullptr ? count_fields(*rec, content) : 0));
+            sink.begin_map(1 + (rec != nullptr && sink.needs_counts() ? count_fields(*rec, content) : 0));
             sink.write_key(e.tag);
             sink.write_string(v.name);
             if (rec != nullptr) write_fields(sink, *rec, content);
@@ -230,7 +230,7 @@ void write_value(Sink& sink, const Codec& codec, const void* value) {
         }
         case CodecKind::Record: {
             const auto& rec = static_cast<const RecordCodec&>(codec);
-            sink.begin_map(count_fields(rec, value));
+            sink.begin_map(sink.needs_counts() ? count_fields(rec, value) : 0);
             write_fields(sink, rec, value);
             sink.end_map();
             return;
