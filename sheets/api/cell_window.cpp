@@ -159,6 +159,38 @@ std::size_t build_wire_cell_formats(Workbook& workbook) {
     return workbook.cell_formats.size();
 }
 
+std::expected<std::size_t, SheetsError> resolve_cell_format_refs(Workbook& workbook) {
+    const std::size_t count = workbook.cell_formats.size();
+    std::vector<bool> to_resolve(workbook.sheets.size(), false);
+    for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
+        for (const Row& row : *workbook.sheets[s].rows) {
+            for (const Cell& cell : row.cells) {
+                if (!cell.format || !cell.format->format_id) continue;
+                const std::uint32_t id = *cell.format->format_id;
+                if (id >= count) return std::unexpected(SheetsError{SheetsError::FormatTable{FormatTableMismatch{id, count}}});
+                to_resolve[s] = true;
+            }
+        }
+    }
+    std::vector<FormatHandle> records(count);
+    std::size_t replaced = 0;
+    for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
+        // Rows still shared with another holder are copied only when something in them changes.
+        if (!to_resolve[s]) continue;
+        for (Row& row : workbook.sheets[s].rows.make_mut()) {
+            for (Cell& cell : row.cells) {
+                if (!cell.format || !cell.format->format_id) continue;
+                FormatHandle& record = records[*cell.format->format_id];
+                if (!record) record = make_format(workbook.cell_formats[*cell.format->format_id]);
+                cell.format = record;
+                ++replaced;
+            }
+        }
+    }
+    workbook.cell_formats.clear();
+    return replaced;
+}
+
 bool format_table_enabled() { return env_switch_on("ONDREL_XLSX_FORMAT_TABLE"); }
 
 std::uint64_t drop_hidden_named_ranges(NamedRangeList& named_ranges) {

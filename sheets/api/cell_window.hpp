@@ -4,9 +4,11 @@
 // while the user scrolls, and a progressive open first sends a preview in which only the active
 // sheet carries its first rows. Each distinct shared format record travels once per window or
 // workbook, in a table that cells refer to by index.
+#include "sheets/errors.hpp"
 #include "sheets/model/workbook.hpp"
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,6 +66,12 @@ std::vector<DataTable> sheet_data_tables(const Workbook& workbook, std::string_v
 // Returns the table length; a target that already has a table is left as it is.
 std::size_t build_window_wire_cell_formats(SheetWindow& window);
 std::size_t build_wire_cell_formats(Workbook& workbook);
+
+// The inverse, before a workbook received over IPC is written out: every index record becomes the
+// table entry it names (one shared record per entry, so cells naming one index share it) and the
+// table is emptied. An index beyond the table fails before any cell changes. Returns how many
+// references were replaced.
+std::expected<std::size_t, SheetsError> resolve_cell_format_refs(Workbook& workbook);
 
 // ONDREL_XLSX_FORMAT_TABLE, read on every call: off only for "0", "off" or "false" (trimmed,
 // ASCII letters in any case).
