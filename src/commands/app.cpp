@@ -1,6 +1,7 @@
 // Handlers of the application commands: settings, recent files, windows, logs and crash reports,
 // file checks, save-as, autosave, the launch surface and the documents from the command line.
-// Each handler is filled here with slots.fill(CommandArea::App, "<name>", body); see dispatcher.hpp.
+// Each handler is filled here with slots.fill(CommandArea::App, "<name>", body); see
+// dispatcher.hpp.
 #include "core/log/log.hpp"
 #include "platform/process.hpp"
 #include "src/commands/areas.hpp"

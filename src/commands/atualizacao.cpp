@@ -1,5 +1,6 @@
 // Handlers of the updates.
-// Each handler is filled here with slots.fill(CommandArea::Updater, "<name>", body); see dispatcher.hpp.
+// Each handler is filled here with slots.fill(CommandArea::Updater, "<name>", body); see
+// dispatcher.hpp.
 #include "src/commands/areas.hpp"
 
 namespace ondrel::app::commands {

@@ -1,5 +1,6 @@
 // Handlers of the account and support.
-// Each handler is filled here with slots.fill(CommandArea::Account, "<name>", body); see dispatcher.hpp.
+// Each handler is filled here with slots.fill(CommandArea::Account, "<name>", body); see
+// dispatcher.hpp.
 #include "src/commands/areas.hpp"
 #include "src/commands/shell/shell_commands.hpp"
 

@@ -1,5 +1,7 @@
-// Handlers of the word processor: open, save, import, export, mail merge, compare, spelling, grammar, glossaries, autotext.
-// Each handler is filled here with slots.fill(CommandArea::Docs, "<name>", body); see dispatcher.hpp.
+// Handlers of the word processor: open, save, import, export, mail merge, compare, spelling,
+// grammar, glossaries, autotext.
+// Each handler is filled here with slots.fill(CommandArea::Docs, "<name>", body); see
+// dispatcher.hpp.
 #include "src/commands/areas.hpp"
 #include "src/commands/shell/shell_commands.hpp"
 

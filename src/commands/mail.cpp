@@ -1,5 +1,6 @@
 // Handlers of the mail, calendar-server and contact-server commands.
-// Each handler is filled here with slots.fill(CommandArea::Mail, "<name>", body); see dispatcher.hpp.
+// Each handler is filled here with slots.fill(CommandArea::Mail, "<name>", body); see
+// dispatcher.hpp.
 #include "src/commands/areas.hpp"
 
 namespace ondrel::app::commands {

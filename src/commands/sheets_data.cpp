@@ -1,5 +1,7 @@
-// Handlers of the spreadsheet open, save and data: cell windows, recalculation, imports and exports, database queries, what-if.
-// Each handler is filled here with slots.fill(CommandArea::SheetsData, "<name>", body); see dispatcher.hpp.
+// Handlers of the spreadsheet open, save and data: cell windows, recalculation, imports and
+// exports, database queries, what-if.
+// Each handler is filled here with slots.fill(CommandArea::SheetsData, "<name>", body); see
+// dispatcher.hpp.
 #include "src/commands/areas.hpp"
 
 namespace ondrel::app::commands {

@@ -1,5 +1,7 @@
-// Handlers of the spreadsheet workbook services and analysis: charts, pivots, sparklines, solver, filters, audit preparation, protection, query sources.
-// Each handler is filled here with slots.fill(CommandArea::SheetsServices, "<name>", body); see dispatcher.hpp.
+// Handlers of the spreadsheet workbook services and analysis: charts, pivots, sparklines, solver,
+// filters, audit preparation, protection, query sources.
+// Each handler is filled here with slots.fill(CommandArea::SheetsServices, "<name>", body); see
+// dispatcher.hpp.
 #include "src/commands/areas.hpp"
 
 namespace ondrel::app::commands {

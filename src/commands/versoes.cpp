@@ -1,5 +1,6 @@
 // Handlers of the version history.
-// Each handler is filled here with slots.fill(CommandArea::Versions, "<name>", body); see dispatcher.hpp.
+// Each handler is filled here with slots.fill(CommandArea::Versions, "<name>", body); see
+// dispatcher.hpp.
 #include "src/commands/areas.hpp"
 
 namespace ondrel::app::commands {
