@@ -241,19 +241,23 @@ int run(const std::vector<std::string>& argv) {
         std::fprintf(stderr, "%s\n", created.error().message().c_str());
         return 2;
     }
-    // The host and the dispatcher live until the process ends: asynchronous commands still running
-    // on the task pool when the loop ends may reach them.
-    platform::HeadlessHost& host = *created->release();
+    // The host, the dispatcher and the context live until the process ends: asynchronous commands
+    // still running on the task pool when the loop ends may reach them. The statics keep them
+    // reachable (and never destroyed).
+    static platform::HeadlessHost* const the_host = created->release();
+    platform::HeadlessHost& host = *the_host;
     // 4. Documents from the command line (the raw arguments, without the marker's flag).
     host.state().emplace<PendingOpenFiles>(collect_pending_open_files(request->app_args));
     // 5-6. Plug-ins and the Python runtime protocol: not part of this build yet.
     // 7-9. Start-up step (below), window events, the dispatcher.
     host.set_window_event_handler([&host](platform::WindowEvent& e) { on_window_event(host, e); });
-    commands::Dispatcher& dispatcher = *new commands::Dispatcher(spawn_task);
+    static commands::Dispatcher* const the_dispatcher = new commands::Dispatcher(spawn_task);
+    commands::Dispatcher& dispatcher = *the_dispatcher;
     host.set_invoke_handler([&dispatcher](platform::Invoke& invoke) { return dispatcher.invoke_handler(invoke); });
     // 10. The application context, on its own 8 MiB thread.
-    config::ApplicationContext& context =
-        *new config::ApplicationContext(config::build_application_context_or_exit(ui::AssetStore::embedded()));
+    static config::ApplicationContext* const the_context =
+        new config::ApplicationContext(config::build_application_context_or_exit(ui::AssetStore::embedded()));
+    config::ApplicationContext& context = *the_context;
     // 11. The application: its asset scheme, then the start-up step.
     host.register_uri_scheme(kAssetScheme, [&context](platform::SchemeRequest req, platform::SchemeResponder respond) {
         respond(serve_asset(context.front_end_assets, context.configuration.content_security_policy, req));
