@@ -132,7 +132,7 @@ std::string our_result(const Workbook& wb, const char* formula) {
 bool agree(const std::string& ours, const std::string& theirs) {
     const auto a = parse_plain_number(ours);
     const auto b = parse_plain_number(theirs);
-    if (!a || !b) return ours == theirs;
+    if (!a || !b || std::isnan(*a) || std::isnan(*b)) return ours == theirs;
     const double scale = std::max(std::fabs(*a), std::fabs(*b));
     return std::fabs(*a - *b) <= 1e-9 * scale || std::fabs(*a - *b) < 1e-12;
 }
