@@ -152,6 +152,8 @@ void write_json_tree(TextOut& out, const Json& value, bool canonical) {
     write_value(out, value, canonical ? Layout::Canonical : Layout::Compact, 0);
 }
 
+void write_json_tree_pretty(TextOut& out, const Json& value, int depth) { write_value(out, value, Layout::Pretty, depth); }
+
 }  // namespace detail
 
 void write_json(std::string& out, const Json& value) {

@@ -2,6 +2,7 @@
 // Reading and writing values whose types have a descriptor (serde/dsl.hpp):
 //
 //     std::string text = serde::to_json(sheet);                     // compact, keys in declaration order
+//     std::string file = serde::to_json_pretty(marker);             // indented by two spaces
 //     auto sheet = serde::from_json<Sheet>(args["sheet"]);         // from a parsed value (IPC argument)
 //     auto entries = serde::from_json_text<std::vector<Termo>>(file_text);  // from text, with positions
 //     std::vector<std::uint8_t> bytes = serde::to_msgpack(sheet);
@@ -28,6 +29,8 @@ std::expected<void, Error> read_json_value(const Json& value, const Codec& codec
 std::expected<void, Error> read_json_text(std::string_view text, const Codec& codec, void* out);
 std::expected<void, Error> read_msgpack(std::span<const std::uint8_t> bytes, const Codec& codec, void* out);
 void write_json_text(std::string& out, const Codec& codec, const void* value);
+// Indented: two spaces per level, ": " after keys, [] and {} when empty, no final line break.
+void write_json_text_pretty(std::string& out, const Codec& codec, const void* value);
 void write_msgpack(std::vector<std::uint8_t>& out, const Codec& codec, const void* value);
 
 // Compact JSON text of a value, keys in declaration order.
@@ -40,6 +43,13 @@ std::string to_json(const T& value) {
 template <class T>
 void append_json(std::string& out, const T& value) {
     write_json_text(out, codec_of<T>(), &value);
+}
+// Indented JSON text, for the files the product writes for people to read.
+template <class T>
+std::string to_json_pretty(const T& value) {
+    std::string out;
+    write_json_text_pretty(out, codec_of<T>(), &value);
+    return out;
 }
 
 // Reads a parsed JSON value (a command argument): object keys as the tree holds them.

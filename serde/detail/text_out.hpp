@@ -60,5 +60,7 @@ void write_json_u64(TextOut& out, std::uint64_t value);
 void write_json_i64(TextOut& out, std::int64_t value);
 // A whole tree, compact; canonical: every object's members in ascending key order.
 void write_json_tree(TextOut& out, const Json& value, bool canonical);
+// A whole tree, indented, its first line at `depth` levels.
+void write_json_tree_pretty(TextOut& out, const Json& value, int depth);
 
 }  // namespace ondrel::serde::detail

@@ -30,6 +30,11 @@ void write_json_text(std::string& out, const Codec& codec, const void* value) {
     write_value(sink, codec, value);
 }
 
+void write_json_text_pretty(std::string& out, const Codec& codec, const void* value) {
+    engine::JsonTextSink sink(out, true);
+    write_value(sink, codec, value);
+}
+
 void write_msgpack(std::vector<std::uint8_t>& out, const Codec& codec, const void* value) {
     engine::MsgpackSink sink(out);
     write_value(sink, codec, value);

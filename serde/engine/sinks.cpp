@@ -41,7 +41,11 @@ void JsonTextSink::write_string(std::string_view text) {
 
 void JsonTextSink::write_json(const Json& value) {
     before_value();
-    detail::write_json_tree(out_, value, true);
+    if (pretty_) {
+        detail::write_json_tree_pretty(out_, value, static_cast<int>(levels_.size()));
+    } else {
+        detail::write_json_tree(out_, value, true);
+    }
 }
 
 void JsonTextSink::begin_seq(std::size_t) {
@@ -50,10 +54,7 @@ void JsonTextSink::begin_seq(std::size_t) {
     levels_.push_back({false, 0});
 }
 
-void JsonTextSink::end_seq() {
-    levels_.pop_back();
-    out_.put(']');
-}
+void JsonTextSink::end_seq() { close(']'); }
 
 void JsonTextSink::begin_map(std::size_t) {
     before_value();
@@ -61,29 +62,28 @@ void JsonTextSink::begin_map(std::size_t) {
     levels_.push_back({true, 0});
 }
 
-void JsonTextSink::end_map() {
-    levels_.pop_back();
-    out_.put('}');
-}
+void JsonTextSink::end_map() { close('}'); }
 
 void JsonTextSink::write_key(std::string_view key) {
     before_key();
     detail::write_json_string(out_, key);
-    out_.put(':');
+    after_key();
 }
 
 void JsonTextSink::write_key_u64(std::uint64_t key) {
     before_key();
     out_.put('"');
     detail::write_json_u64(out_, key);
-    out_.put("\":");
+    out_.put('"');
+    after_key();
 }
 
 void JsonTextSink::write_key_i64(std::int64_t key) {
     before_key();
     out_.put('"');
     detail::write_json_i64(out_, key);
-    out_.put("\":");
+    out_.put('"');
+    after_key();
 }
 
 namespace {

@@ -9,9 +9,11 @@
 
 namespace ondrel::serde::engine {
 
+// Compact text, or indented: two spaces per level, one member or element per line, ": " after
+// keys, [] and {} for empty arrays and objects, no line break after the last bracket.
 class JsonTextSink final : public Sink {
 public:
-    explicit JsonTextSink(std::string& out) : out_(out) {}
+    explicit JsonTextSink(std::string& out, bool pretty = false) : out_(out), pretty_(pretty) {}
     void write_null() override;
     void write_bool(bool value) override;
     void write_u64(std::uint64_t value) override;
@@ -32,16 +34,31 @@ public:
 private:
     // A comma before every element of an array but the first (keys of objects place their own).
     void before_value() {
-        if (!levels_.empty() && !levels_.back().map && levels_.back().count++ > 0) out_.put(',');
+        if (levels_.empty() || levels_.back().map) return;
+        if (levels_.back().count++ > 0) out_.put(',');
+        if (pretty_) new_line(levels_.size());
     }
     void before_key() {
         if (levels_.back().count++ > 0) out_.put(',');
+        if (pretty_) new_line(levels_.size());
+    }
+    void after_key() { out_.put(pretty_ ? std::string_view(": ") : std::string_view(":")); }
+    void close(char bracket) {
+        const bool had_members = levels_.back().count > 0;
+        levels_.pop_back();
+        if (pretty_ && had_members) new_line(levels_.size());
+        out_.put(bracket);
+    }
+    void new_line(std::size_t depth) {
+        out_.put('\n');
+        for (std::size_t i = 0; i < depth; ++i) out_.put("  ");
     }
     struct Level {
         bool map;
         std::uint32_t count;
     };
     detail::TextOut out_;
+    bool pretty_;
     std::vector<Level> levels_;
 };
 

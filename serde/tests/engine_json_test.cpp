@@ -317,3 +317,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace ondrel::serde
+
+namespace ondrel::serde {
+namespace {
+
+TEST(Writing, IndentedForFilesPeopleRead) {
+    toys::Sheet sheet;
+    sheet.name = "P";
+    sheet.rows = {1, 2};
+    sheet.merges = {{0, 1}};
+    sheet.column_widths = {{2, 8.5}};
+    sheet.visibility = toys::Visibility::Hidden;
+    EXPECT_EQ(to_json_pretty(sheet),
+              "{\n  \"name\": \"P\",\n  \"rows\": [\n    1,\n    2\n  ],\n  \"max_col\": 0,\n  \"merges\": [\n    {\n"
+              "      \"start_row\": 0,\n      \"end_row\": 1\n    }\n  ],\n  \"column_widths\": {\n    \"2\": 8.5\n  },\n"
+              "  \"visibility\": \"hidden\"\n}");
+    toys::Kinds kinds;
+    kinds.free = *parse_json(R"({"b":[],"a":{"x":[1]}})");
+    EXPECT_EQ(to_json_pretty(kinds),
+              "{\n  \"letter\": \"a\",\n  \"pair\": [\n    0,\n    \"\"\n  ],\n  \"bytes\": [],\n  \"free\": {\n"
+              "    \"a\": {\n      \"x\": [\n        1\n      ]\n    },\n    \"b\": []\n  },\n  \"small\": 0,\n"
+              "  \"single\": 0.0,\n  \"by_name\": {}\n}");
+}
+
+}  // namespace
+}  // namespace ondrel::serde
