@@ -2,6 +2,8 @@
 
 #include "core/text/case_mapping.hpp"
 
+#include <unicode/uchar.h>
+
 namespace ondrel::sheets::detail {
 
 char32_t next_code_point(std::string_view s, std::size_t& pos) {
@@ -64,12 +66,27 @@ void append_utf8(std::string& out, char32_t cp) {
     }
 }
 
+std::size_t code_point_offset(std::string_view text, std::uint64_t count) {
+    std::size_t pos = 0;
+    for (std::uint64_t k = 0; k < count && pos < text.size(); ++k) next_code_point(text, pos);
+    return pos;
+}
+
 bool is_ascii(std::string_view text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
     return true;
 }
+
+bool is_alphabetic(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_ALPHABETIC) != 0; }
+
+bool is_numeric(char32_t cp) {
+    const auto mask = U_GET_GC_MASK(static_cast<UChar32>(cp));
+    return (mask & (U_GC_ND_MASK | U_GC_NL_MASK | U_GC_NO_MASK)) != 0;
+}
+
+bool is_lowercase(char32_t cp) { return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_LOWERCASE) != 0; }
 
 namespace {
 

@@ -19,6 +19,15 @@ namespace ondrel::sheets::formula {
 // calls) yields Error(Calc) instead of exhausting the stack.
 inline constexpr std::uint32_t kMaxEvalDepth = 1000;
 
+// Bookkeeping of the depth limit for one evaluation, shared by every context derived from the
+// one the evaluation started with. Once the limit is hit the rest of the evaluation unwinds
+// with Error(Calc) at once: a recursion that calls itself twice per level would otherwise run
+// into the limit again on every path, an exponential number of times.
+struct EvalDepth {
+    std::uint32_t depth = 0;
+    bool exceeded = false;
+};
+
 // A lambda: its parameters (normalised names) and its body, a node of the tree being evaluated
 // (lambdas never outlive the evaluation of the formula that wrote them).
 struct LambdaValue {
@@ -44,11 +53,15 @@ struct EvalContext {
     const Sheet* sheet = nullptr;  // references without a sheet name resolve here
     const Scope* scope = nullptr;  // innermost LET/LAMBDA frame
     // Current nesting of evaluation; bookkeeping for the depth limit, not part of the meaning.
-    mutable std::uint32_t depth = 0;
+    // A context made by with_scope shares the state of the context it came from.
+    mutable EvalDepth own_depth;
+    EvalDepth* shared_depth = nullptr;
 
+    EvalDepth& depth_state() const { return shared_depth != nullptr ? *shared_depth : own_depth; }
     EvalContext with_scope(const Scope* s) const {
         EvalContext c = *this;
         c.scope = s;
+        c.shared_depth = &depth_state();
         return c;
     }
     // Position of the context's sheet in the workbook, when it is one of its sheets.

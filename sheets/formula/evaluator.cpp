@@ -13,15 +13,22 @@
 namespace ondrel::sheets::formula {
 namespace {
 
-// Counts one level of nested evaluation for the lifetime of a frame.
+// Counts one level of nested evaluation for the lifetime of a frame. Passing the limit marks the
+// whole evaluation as exceeded until its outermost frame returns.
 class DepthGuard {
 public:
-    explicit DepthGuard(const EvalContext& ctx) : ctx_(ctx) { ++ctx_.depth; }
-    ~DepthGuard() { --ctx_.depth; }
-    bool exceeded() const { return ctx_.depth > kMaxEvalDepth; }
+    explicit DepthGuard(const EvalContext& ctx) : state_(ctx.depth_state()) {
+        if (++state_.depth > kMaxEvalDepth) state_.exceeded = true;
+    }
+    ~DepthGuard() {
+        if (--state_.depth == 0) state_.exceeded = false;
+    }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    bool exceeded() const { return state_.exceeded; }
 
 private:
-    const EvalContext& ctx_;
+    EvalDepth& state_;
 };
 
 // ---- comparisons -------------------------------------------------------------------------

@@ -50,6 +50,15 @@ std::size_t skip_quoted(std::string_view text, std::size_t pos, char quote);
 // "-1,5%"), not inside a reference ("A1,5"), an exponent form or a list of numbers ("1,2,3").
 bool is_decimal_separator(std::string_view text, std::size_t pos);
 
+// File form to display form: English names, booleans, error literals and table items to their
+// Portuguese forms, "," separators to ";", then decimal points to commas.
+EditedText formula_to_pt_br(std::string_view text);
+// Display form to file form: decimal commas to points (see decimal_commas_to_points), then
+// Portuguese to English, ";" separators to ",", then CR LF and lone CR line breaks to LF.
+EditedText formula_to_en(std::string_view text, bool argument_commas);
+// The vocabulary and separator rewrite of either direction, without the decimal separators.
+EditedText translate_formula_text(std::string_view text, bool to_english);
+
 // "," to "." where it is a decimal comma. With `argument_commas` and no ";" outside braces and
 // quotes, a comma directly inside a function call's parentheses stays an argument separator.
 EditedText decimal_commas_to_points(std::string_view text, bool argument_commas);

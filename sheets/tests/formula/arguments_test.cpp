@@ -82,7 +82,7 @@ TEST_F(Readers, CollectNumbersByArgumentForm) {
         {"F(\"1,5\")", false, "#VALUE!"},          // direct text reads the plain form only
         {"F(1; \"x\"; 2)", true, "[1 2]"},
         {"F(1; \"x\")", false, "#VALUE!"},
-        {"F(1; NA())", true, "#NAME?"},            // NA is not built yet: the call is #NAME?
+        {"F(1; NA())", true, "#N/A"},
         {"F(1; #N/A)", true, "#N/A"},
         {"F(A1:A5)", false, "#DIV/0!"},
         {"F(A1:C3)", false, "[4 7]"},

@@ -196,8 +196,23 @@ TEST(Evaluator, LetAndLambda) {
         {"LET(g;5;(g)(1))", "#VALUE!"},
         // Recursion through a binding stops at the depth limit with an error value.
         {"LET(f;LAMBDA(n;f(n+1));f(1))", "#CALC!"},
+        // A recursion that branches stops as quickly, and the whole formula is #CALC!: once the
+        // limit is hit nothing else of that evaluation runs.
+        {"LET(f;LAMBDA(n;f(n+1)+f(n+1)*f(n+2));f(1))", "#CALC!"},
+        {"IFERROR(LET(f;LAMBDA(n;f(n)+f(n));f(1));5)", "#CALC!"},
+        {"LET(f;LAMBDA(n;IF(n=0;0;1+f(n-1)));f(100))", "100"},
     };
     check(wb, cases);
+}
+
+TEST(Evaluator, ContextIsReusableAfterTheDepthLimit) {
+    const Workbook wb = testing::workbook({{"Plan1", {}}});
+    EvalContext ctx;
+    ctx.workbook = &wb;
+    ctx.sheet = &wb.sheets[0];
+    auto tree = [](std::string_view text) { return *parse_formula(*tokenize(text, false)); };
+    EXPECT_EQ(show(eval_node(tree("LET(f;LAMBDA(n;f(n));f(1))"), ctx)), "#CALC!");
+    EXPECT_EQ(show(eval_node(tree("LET(x;2;x*3)"), ctx)), "6");
 }
 
 TEST(Evaluator, NestedNameChainsAreBounded) {

@@ -51,5 +51,115 @@ TEST(DecimalSeparators, PointsToCommas) {
     EXPECT_EQ(skip_quoted("\"abc", 0, '"'), 4u);
 }
 
+
+TEST(Translation, FileFormToDisplayForm) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"=SUM(A1,B1)", "=SOMA(A1;B1)"},
+        {"=IF(A1,true,1)", "=SE(A1;VERDADEIRO;1)"},
+        {"=IF(A1>0,TRUE,FALSE)", "=SE(A1>0;VERDADEIRO;FALSO)"},
+        {"=_xlfn._xlws.SORT(A1:A9)", "=CLASSIFICAR(A1:A9)"},
+        {"=_xlfn.XLOOKUP(1,A:A,B:B)", "=_xlfn.XLOOKUP(1;A:A;B:B)"},
+        {"=_xlfn.SEQUENCE(3)", "=SEQUÊNCIA(3)"},
+        {"=_xlws.SORT(A1:A9)", "=_xlws.SORT(A1:A9)"},
+        {"=sum(1)", "=sum(1)"},
+        {"=SUM(1.5,2)", "=SOMA(1,5;2)"},
+        {"=AVERAGE(1.5,-2.25%)", "=MÉDIA(1,5;-2,25%)"},
+        {"={1,2;3,4}", "={1,2;3,4}"},
+        {"={1.5,2}", "={1.5,2}"},
+        {"=\"a,b\"&'x,y'!A1", "=\"a,b\"&'x,y'!A1"},
+        {"=#N/A", "=#N/D"},
+        {"=IFERROR(#VALUE!,#NAME?)&#NUM!&#NULL!&#REF!&#DIV/0!", "=SEERRO(#VALOR!;#NOME?)&#NÚM!&#NULO!&#REF!&#DIV/0!"},
+        {"=#n/a", "=#N/D"},
+        {"=Tabela1[[#Headers],[Vendas]]", "=Tabela1[[#Cabeçalhos];[Vendas]]"},
+        {"=Tabela1[[#This Row], [Vendas]]", "=Tabela1[[#Esta Linha]; [Vendas]]"},
+        {"=Tabela1[#Totals]", "=Tabela1[#Totais]"},
+        {"=Tabela1[[#all],[A,B]]", "=Tabela1[[#Tudo];[A,B]]"},
+        {"=Tabela1['#Headers]", "=Tabela1['#Headers]"},
+        {"=[1]Plan1!A1+[23]Plan2!B2", "=[1]Plan1!A1+[23]Plan2!B2"},
+        {"=TRUE!A1", "=TRUE!A1"},
+        {"=Plan1.5!A1*1.5", "=Plan1.5!A1*1,5"},
+        {"=A1,5", "=A1;5"},
+        {"=TRUE()", "=TRUE()"},
+        {"=SUM (A1)", "=SUM (A1)"},
+        {"=[TRUE", "=[TRUE"},
+        {"=MODE(1),COUNTBLANK(A1),SWITCH(1,1,2)", "=MODO(1);CONTAR.VAZIO(A1);PARÂMETRO(1;1;2)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formula_to_pt_br(c.in).view(), c.out) << c.in;
+}
+
+TEST(Translation, DisplayFormToFileForm) {
+    const struct {
+        const char* in;
+        bool argument_commas;
+        const char* out;
+    } cases[] = {
+        {"=SOMA(A1;B1)", false, "=SUM(A1,B1)"},
+        {"=SE(A1>0;VERDADEIRO;FALSO)", false, "=IF(A1>0,TRUE,FALSE)"},
+        {"=SE(A1>0;verdadeiro;Falso)", false, "=IF(A1>0,TRUE,FALSE)"},
+        {"=E(VERDADEIRO)", false, "=AND(TRUE)"},
+        {"=média(1,5;2)", false, "=AVERAGE(1.5,2)"},
+        {"=Média(1)", false, "=AVERAGE(1)"},
+        {"=sum(1)", false, "=SUM(1)"},
+        {"=minhafunção(1)", false, "=MINHAFUNCAO(1)"},
+        {"=MINHAFUNÇÃO(1)", false, "=MINHAFUNCAO(1)"},
+        {"=AÑO(1)", false, "=AÑO(1)"},
+        {"=_xlfn.soma(1)", false, "=_xlfn.soma(1)"},
+        {"=SOMA (A1)", false, "=SOMA (A1)"},
+        {"=#N/D", false, "=#N/A"},
+        {"=#n/d", false, "=#N/A"},
+        {"=#NÚM!+#núm!", false, "=#NUM!+#núm!"},
+        {"=#REF!", false, "=#REF!"},
+        {"=\"a;b\"&'x;y'!A1;2", false, "=\"a;b\"&'x;y'!A1,2"},
+        {"={1;2}", false, "={1;2}"},
+        {"={1,2}", false, "={1,2}"},
+        {"=Tabela1[[#Esta Linha];[Preço]]", false, "=Tabela1[[#This Row],[Preço]]"},
+        {"=Tabela1[[#CABEÇALHOS] ; [Preço]]", false, "=Tabela1[[#Headers] , [Preço]]"},
+        {"=Tabela1[[#cabeçalhos];[Preço;x]]", false, "=Tabela1[[#Headers],[Preço;x]]"},
+        {"=Tabela1[#Headers]", false, "=Tabela1[#Headers]"},
+        {"=[1]Plan1!A1", false, "=[1]Plan1!A1"},
+        {"=ARRED(1,5)", true, "=ROUND(1,5)"},
+        {"=ARRED(1,5)", false, "=ROUND(1.5)"},
+        {"=SOMA(1;\r\n2;\r3)", false, "=SUM(1,\n2,\n3)"},
+        {"=[VERDADEIRO", false, "=[VERDADEIRO"},
+        {"=VERDADEIRO(1)", false, "=VERDADEIRO(1)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formula_to_en(c.in, c.argument_commas).view(), c.out) << c.in;
+}
+
+TEST(Translation, RoundTripsAndBorrowsUnchangedText) {
+    // Display form to file form and back gives the display text again.
+    const char* corpus[] = {
+        "=SOMA(A1;B1)",
+        "=SE(A1>0,5;\"a;b\";FALSO)",
+        "=PROCV(1,25;'Plan 1;x'!A1:B9;2;FALSO)",
+        "=Tabela1[[#Cabeçalhos];[Preço]]+SOMA(Tabela1[#Totais])",
+        "=CONT.SE(A:A;\">=1,5\")&\";\"&#N/D",
+        "=MÉDIA({1,5;2};-3,25%)",
+        "=SEERRO(ÍNDICE(A1:B2;2;1);#VALOR!)",
+        "=LET(x;1,5;LAMBDA(y;x*y)(2))",
+        "=[1]Plan1!A1*2,5",
+        "=_xlfn.XLOOKUP(1;A:A;B:B)",
+    };
+    for (const char* display : corpus) {
+        const std::string file = std::string(formula_to_en(display, false).view());
+        EXPECT_EQ(formula_to_pt_br(file).view(), display) << display << " -> " << file;
+    }
+    for (const std::string_view text : {std::string_view("=A1+B1*2"), std::string_view("=SUM(A1,B1)"),
+                                        std::string_view("=\"VERDADEIRO\"")}) {
+        const EditedText out = formula_to_en(text, true);
+        EXPECT_FALSE(out.changed()) << text;
+        EXPECT_EQ(out.view().data(), text.data()) << text;
+    }
+    for (const std::string_view text : {std::string_view("=A1+B1*2"), std::string_view("=SOMA(A1;B1)"),
+                                        std::string_view("=ABS(-1)")}) {
+        const EditedText out = formula_to_pt_br(text);
+        EXPECT_FALSE(out.changed()) << text;
+        EXPECT_EQ(out.view().data(), text.data()) << text;
+    }
+}
+
 }  // namespace
 }  // namespace ondrel::sheets::formula
