@@ -202,8 +202,8 @@ std::optional<RangeExpr> expand_column_range(const ColRangeToken& columns, const
     return out;
 }
 
-std::expected<CellRows, ErrorValue> arg_range_matrix(std::span<const Expr> args, std::size_t index,
-                                                     const EvalContext& ctx) {
+std::expected<SheetRect, ErrorValue> arg_range_rect(std::span<const Expr> args, std::size_t index,
+                                                    const EvalContext& ctx) {
     if (index >= args.size()) return std::unexpected(ErrorValue::Value);
     const Expr* node = &args[index];
     std::optional<Expr> resolved;
@@ -224,11 +224,17 @@ std::expected<CellRows, ErrorValue> arg_range_matrix(std::span<const Expr> args,
     if (!sheet) return std::unexpected(sheet.error());
     const auto c = corners(range.start.text, range.end.text);
     if (!c) return std::unexpected(ErrorValue::Ref);
-    const SheetRect rect{*sheet, c->top, c->left, c->bottom, c->right};
-    if (too_many(rect.height(), rect.width())) return std::unexpected(ErrorValue::Num);
+    return SheetRect{*sheet, c->top, c->left, c->bottom, c->right};
+}
+
+std::expected<CellRows, ErrorValue> arg_range_matrix(std::span<const Expr> args, std::size_t index,
+                                                     const EvalContext& ctx) {
+    const auto rect = arg_range_rect(args, index, ctx);
+    if (!rect) return std::unexpected(rect.error());
+    if (too_many(rect->height(), rect->width())) return std::unexpected(ErrorValue::Num);
     CellRows out;
-    out.reserve(rect.height());
-    append_rect_rows(rect, out);
+    out.reserve(rect->height());
+    append_rect_rows(*rect, out);
     return out;
 }
 
@@ -331,4 +337,27 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> reference_top_left(const 
     return std::nullopt;
 }
 
+std::optional<std::pair<std::uint64_t, std::uint64_t>> reference_dimensions(const Expr& node, const EvalContext& ctx) {
+    if (const auto* cell = node.as<CellRefToken>()) {
+        if (!parse_cell_ref(cell->text)) return std::nullopt;
+        return std::pair<std::uint64_t, std::uint64_t>{1, 1};
+    }
+    if (const auto* range = node.as<RangeExpr>()) {
+        const auto c = corners(range->start.text, range->end.text);
+        if (!c) return std::nullopt;
+        return std::pair{c->bottom - c->top + 1, c->right - c->left + 1};
+    }
+    if (const auto* name = node.as<NameExpr>()) {
+        const auto resolved = resolve_defined_name(name->name, ctx);
+        if (!resolved) return std::nullopt;
+        return reference_dimensions(*resolved, ctx);
+    }
+    const auto value = eval_node(node, ctx);
+    if (!value || !value->is_array()) return std::nullopt;
+    const auto& rows = value->as_array();
+    if (rows.empty() || rows[0].empty()) return std::nullopt;
+    return std::pair<std::uint64_t, std::uint64_t>{rows.size(), rows[0].size()};
+}
+
 }  // namespace ondrel::sheets::formula
+

@@ -64,6 +64,9 @@ std::expected<std::vector<CellValue>, ErrorValue> reference_cells(const RangeExp
 std::optional<std::vector<CellValue>> sheet_span_cells(const CellRefToken& ref, const EvalContext& ctx);
 
 // Range arguments: a range (or whole-column range, or a name of one) read from one sheet.
+// arg_range_rect names the rectangle without reading it.
+std::expected<SheetRect, ErrorValue> arg_range_rect(std::span<const Expr> args, std::size_t index,
+                                                    const EvalContext& ctx);
 std::expected<CellRows, ErrorValue> arg_range_matrix(std::span<const Expr> args, std::size_t index,
                                                      const EvalContext& ctx);
 // An array result as cells, else the argument read as a range.
@@ -87,6 +90,9 @@ CellValue cell_for_evaluation(const CellValue& cell);
 const CellValue& evaluation_view(const CellValue& cell, CellValue& scratch);
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> reference_top_left(const Expr& node);
+// Rows and columns of a reference node (a defined name measured by what it stands for), or of
+// an array it evaluates to; nothing for anything else.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> reference_dimensions(const Expr& node, const EvalContext& ctx);
 
 // Calls f(row_offset, col_offset, cell) for every stored cell of the rectangle in reading order,
 // offsets relative to its top-left corner; stored cells only, the cell as stored. When f returns

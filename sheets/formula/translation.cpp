@@ -170,24 +170,8 @@ public:
     }
 
 private:
-    // The position just after the "]" that closes the run opening at `open`, or none.
-    std::optional<std::size_t> closing_bracket(std::size_t open) const {
-        std::size_t depth = 0;
-        for (std::size_t i = open; i < t_.size(); ++i) {
-            const char c = t_[i];
-            if (c == '\'') {
-                ++i;
-            } else if (c == '[') {
-                ++depth;
-            } else if (c == ']' && --depth == 0) {
-                return i + 1;
-            }
-        }
-        return std::nullopt;
-    }
-
     std::size_t bracketed_run(std::size_t open) {
-        const auto end = closing_bracket(open);
+        const auto end = matching_bracket(t_, open);
         if (!end) return open + 1;
         const std::string_view inner = t_.substr(open + 1, *end - open - 2);
         const bool book_index =
@@ -364,6 +348,21 @@ std::size_t skip_quoted(std::string_view text, std::size_t pos, char quote) {
         ++i;
     }
     return text.size();
+}
+
+std::optional<std::size_t> matching_bracket(std::string_view text, std::size_t open) {
+    std::size_t depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\'') {
+            ++i;
+        } else if (c == '[') {
+            ++depth;
+        } else if (c == ']' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return std::nullopt;
 }
 
 bool is_decimal_separator(std::string_view text, std::size_t p) {

@@ -46,6 +46,10 @@ private:
 // unterminated run ends at the end of the text.
 std::size_t skip_quoted(std::string_view text, std::size_t pos, char quote);
 
+// Position just after the "]" that closes the bracket opening at `open` ("[" counts +1, "]"
+// -1; an apostrophe steps over the character after it), or none when the text ends first.
+std::optional<std::size_t> matching_bracket(std::string_view text, std::size_t open);
+
 // Whether the byte at `pos` stands between the digits of a plain decimal number ("1,5", "(1,5)",
 // "-1,5%"), not inside a reference ("A1,5"), an exponent form or a list of numbers ("1,2,3").
 bool is_decimal_separator(std::string_view text, std::size_t pos);

@@ -1,5 +1,7 @@
 #include "formula_fixture.hpp"
 
+#include <gtest/gtest.h>
+
 #include "sheets/formula/number_text.hpp"
 #include "sheets/formula/token.hpp"
 
@@ -40,6 +42,10 @@ EvalResult evaluate(const Workbook& wb, std::string_view formula, std::size_t sh
     ctx.workbook = &wb;
     ctx.sheet = &wb.sheets.at(sheet);
     return eval_node(*expr, ctx);
+}
+
+void expect_results(const Workbook& wb, std::span<const FormulaCase> cases, std::size_t sheet) {
+    for (const auto& c : cases) EXPECT_EQ(show(evaluate(wb, c.formula, sheet)), c.result) << c.formula;
 }
 
 std::string show(const EvalValue& v) {

@@ -5,6 +5,7 @@
 #include "sheets/formula/parser.hpp"
 #include "sheets/formula/tokenizer.hpp"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,14 @@ Workbook workbook(const std::vector<SheetSpec>& sheets);
 
 // Tokenize (argument commas off), parse and evaluate on sheet `sheet` of the workbook.
 EvalResult evaluate(const Workbook& wb, std::string_view formula, std::size_t sheet = 0);
+
+// A formula (display form) and the rendering of its result by show().
+struct FormulaCase {
+    std::string formula;
+    const char* result;
+};
+// Evaluates every case on sheet `sheet` and expects its result.
+void expect_results(const Workbook& wb, std::span<const FormulaCase> cases, std::size_t sheet = 0);
 
 // "3", "-0.5", "TRUE", "\"abc\"", "#DIV/0!", "<empty>", "{1,2;3,#N/A}", or the EvalError message.
 std::string show(const EvalResult& result);

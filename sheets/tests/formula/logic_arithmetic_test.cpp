@@ -9,14 +9,8 @@ namespace {
 using testing::evaluate;
 using testing::show;
 
-struct Case {
-    std::string formula;
-    const char* result;
-};
-
-void check(const Workbook& wb, std::span<const Case> cases) {
-    for (const auto& c : cases) EXPECT_EQ(show(evaluate(wb, c.formula)), c.result) << c.formula;
-}
+using Case = testing::FormulaCase;
+using testing::expect_results;
 
 // A1 empty, A2 the text "abc", A3 TRUE, B1:B3 = 1, TRUE, empty; C1 the error #N/A.
 Workbook sheet() { return testing::workbook({{"Plan1", {{"", "1", "#N/A"}, {"'abc", "TRUE"}, {"TRUE"}}}}); }
@@ -60,7 +54,7 @@ TEST(LogicalText, IfNaPiOrT) {
         {"ISREF(1)", "FALSE"},
         {"ISREF(1/0)", "FALSE"},
     };
-    check(sheet(), cases);
+    expect_results(sheet(), cases);
 }
 
 TEST(LogicalText, TextFunctions) {
@@ -96,7 +90,7 @@ TEST(LogicalText, TextFunctions) {
         {"VALORNUMERICO(\"12%\")", "#VALUE!"},
         {"NUMBERVALUE(\"1\";\".\";\",\";1)", "#VALUE!"},
     };
-    check(sheet(), cases);
+    expect_results(sheet(), cases);
 }
 
 TEST(ArithmeticLogical, SingleNumberFunctions) {
@@ -128,7 +122,7 @@ TEST(ArithmeticLogical, SingleNumberFunctions) {
         {"LOG(1000;10)", "3"},
         {"LOG(1;2;3)", "#VALUE!"},
     };
-    check(sheet(), cases);
+    expect_results(sheet(), cases);
 }
 
 TEST(ArithmeticLogical, ListFunctions) {
@@ -153,7 +147,7 @@ TEST(ArithmeticLogical, ListFunctions) {
         {"MAX(B1:C1)", "#N/A"},
         {"SUM(1;2;3)", "6"},
     };
-    check(sheet(), cases);
+    expect_results(sheet(), cases);
 }
 
 TEST(ArithmeticLogical, TruthOfValues) {
@@ -189,7 +183,7 @@ TEST(ArithmeticLogical, TruthOfValues) {
         {"IFS(TRUE;1/0;TRUE;2)", "#DIV/0!"},
         {"IFS(FALSE;1/0;1;2)", "2"},
     };
-    check(sheet(), cases);
+    expect_results(sheet(), cases);
 }
 
 TEST(TextJoinErrors, ReplaceTextjoinIferror) {
@@ -223,7 +217,7 @@ TEST(TextJoinErrors, ReplaceTextjoinIferror) {
         {"IFERROR(#N/A;#REF!)", "#REF!"},
         {"IFERROR(1)", "#VALUE!"},
     };
-    check(wb, cases);
+    expect_results(wb, cases);
 }
 
 }  // namespace
