@@ -11,19 +11,6 @@
 namespace ondrel::sheets::formula {
 namespace {
 
-// Kind order of the ascending sort.
-std::uint8_t kind_rank(const CellValue& cell) {
-    switch (cell.kind()) {
-        case CellValueKind::empty: return 0;
-        case CellValueKind::number: return 1;
-        case CellValueKind::string:
-        case CellValueKind::datetime: return 2;
-        case CellValueKind::boolean: return 3;
-        case CellValueKind::error: return 4;
-    }
-    return 4;
-}
-
 std::weak_ordering bytes(std::string_view a, std::string_view b) {
     const int c = a.compare(b);
     return c < 0 ? std::weak_ordering::less : (c > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent);
@@ -31,29 +18,31 @@ std::weak_ordering bytes(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-CellSortKey::CellSortKey(const CellValue& cell) : cell_(&cell), rank_(kind_rank(cell)) {
-    if (rank_ == 2) lowered_ = detail::lower_full(cell.text());
+CellSortKey::CellSortKey(const CellValue& cell) : cell_(&cell), rank_(kError) {
+    switch (cell.kind()) {
+        case CellValueKind::empty: rank_ = kEmpty; break;
+        case CellValueKind::number:
+            rank_ = kNumber;
+            number_ = cell.as_number();
+            break;
+        case CellValueKind::string:
+        case CellValueKind::datetime:
+            rank_ = kText;
+            datetime_ = cell.is_datetime();
+            lowered_ = detail::lower_full(cell.text());
+            break;
+        case CellValueKind::boolean:
+            rank_ = kBoolean;
+            number_ = cell.as_bool() ? 1.0 : 0.0;
+            break;
+        case CellValueKind::error: break;
+    }
 }
 
-std::weak_ordering compare(const CellSortKey& a, const CellSortKey& b) {
-    if (a.rank_ != b.rank_) return a.rank_ <=> b.rank_;
-    const CellValue& x = *a.cell_;
-    const CellValue& y = *b.cell_;
-    switch (a.rank_) {
-        case 0: return std::weak_ordering::equivalent;
-        case 1: {
-            const double p = x.as_number();
-            const double q = y.as_number();
-            if (p < q) return std::weak_ordering::less;
-            if (p > q) return std::weak_ordering::greater;
-            return std::weak_ordering::equivalent;  // equal, or a NaN on either side
-        }
-        case 2:
-            if (x.is_datetime() && y.is_datetime()) return bytes(x.text(), y.text());
-            return bytes(a.lowered_, b.lowered_);
-        case 3: return x.as_bool() <=> y.as_bool();
-        default: return bytes(x.text(), y.text());
-    }
+// Texts and date-times (rank kText) and errors (rank kError).
+std::weak_ordering CellSortKey::compare_texts(const CellSortKey& a, const CellSortKey& b) {
+    if (a.rank_ == kError || (a.datetime_ && b.datetime_)) return bytes(a.cell_->text(), b.cell_->text());
+    return bytes(a.lowered_, b.lowered_);
 }
 
 std::weak_ordering compare_cell_values(const CellValue& a, const CellValue& b) {

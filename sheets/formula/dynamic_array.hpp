@@ -19,17 +19,36 @@ namespace ondrel::sheets::formula {
 // of their texts.
 std::weak_ordering compare_cell_values(const CellValue& a, const CellValue& b);
 
-// A value prepared for repeated comparison (its text lowered once); compares exactly as
-// compare_cell_values. Refers to the cell it was made from, which must outlive it.
+// A value prepared for repeated comparison (its number or truth value copied, its text lowered
+// once); compares exactly as compare_cell_values. Refers to the cell it was made from, which must
+// outlive it.
 class CellSortKey {
 public:
     explicit CellSortKey(const CellValue& cell);
-    friend std::weak_ordering compare(const CellSortKey& a, const CellSortKey& b);
+
+    friend std::weak_ordering compare(const CellSortKey& a, const CellSortKey& b) {
+        if (a.rank_ != b.rank_) return a.rank_ <=> b.rank_;
+        switch (a.rank_) {
+            case kEmpty: return std::weak_ordering::equivalent;
+            case kNumber:
+            case kBoolean:
+                // A NaN is neither less nor greater than anything: equal to every number.
+                if (a.number_ < b.number_) return std::weak_ordering::less;
+                if (a.number_ > b.number_) return std::weak_ordering::greater;
+                return std::weak_ordering::equivalent;
+            default: return compare_texts(a, b);
+        }
+    }
 
 private:
+    enum Rank : std::uint8_t { kEmpty, kNumber, kText, kBoolean, kError };  // the kind order
+    static std::weak_ordering compare_texts(const CellSortKey& a, const CellSortKey& b);
+
     const CellValue* cell_;
     std::string lowered_;  // texts and date-times only
-    std::uint8_t rank_;
+    double number_ = 0.0;  // numbers; booleans as 0 and 1
+    Rank rank_;
+    bool datetime_ = false;
 };
 
 // The rectangle a spilled array occupies: zero-based anchor and size.

@@ -66,10 +66,17 @@ std::vector<std::size_t> stable_order(const std::vector<CellSortKey>& keys, bool
     return order;
 }
 
-EvalValue column_of(const std::vector<CellValue>& cells, const std::vector<std::size_t>& positions) {
+// The evaluation value of a cell the caller no longer needs: a text moves instead of being copied.
+EvalValue take_value(CellValue& cell) {
+    if (cell.is_string()) return EvalValue::text(std::move(cell.text_mut()));
+    return cell_to_value(cell);
+}
+
+// The cells at `positions` (each at most once), as a column.
+EvalValue column_of(std::vector<CellValue>& cells, const std::vector<std::size_t>& positions) {
     ArrayRows rows;
     rows.reserve(positions.size());
-    for (std::size_t p : positions) rows.push_back({cell_to_value(cells[p])});
+    for (std::size_t p : positions) rows.push_back({take_value(cells[p])});
     return EvalValue::array(std::move(rows));
 }
 
@@ -118,7 +125,7 @@ EvalResult sequence(std::span<const Expr> args, const EvalContext& ctx) {
 // SORT (CLASSIFICAR): array, [sort_index], [sort_order], [by_col: never evaluated].
 EvalResult sort(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.empty() || args.size() > 4) return error(ErrorValue::Value);
-    const auto rows = arg_matrix(args, 0, ctx);
+    auto rows = arg_matrix(args, 0, ctx);
     if (!rows) return error(rows.error());
     if (rows->empty()) return error(ErrorValue::Value);
     std::uint64_t key_column = 0;
@@ -140,7 +147,7 @@ EvalResult sort(std::span<const Expr> args, const EvalContext& ctx) {
     for (std::size_t p : stable_order(keys, *descending)) {
         auto& row = out.emplace_back();
         row.reserve((*rows)[p].size());
-        for (const CellValue& cell : (*rows)[p]) row.push_back(cell_to_value(cell));
+        for (CellValue& cell : (*rows)[p]) row.push_back(take_value(cell));
     }
     return EvalValue::array(std::move(out));
 }
@@ -148,7 +155,7 @@ EvalResult sort(std::span<const Expr> args, const EvalContext& ctx) {
 // SORTBY (CLASSIFICARPOR): array, by_array, [sort_order]; both one row or one column.
 EvalResult sortby(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() < 2 || args.size() > 3) return error(ErrorValue::Value);
-    const auto values = arg_vector(args, 0, ctx);
+    auto values = arg_vector(args, 0, ctx);
     if (!values) return error(values.error());
     const auto by = arg_vector(args, 1, ctx);
     if (!by) return error(by.error());
@@ -169,7 +176,7 @@ bool selects(const CellValue& cell) {
 // FILTER (FILTRO): array, include, [if_empty].
 EvalResult filter(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() < 2 || args.size() > 3) return error(ErrorValue::Value);
-    const auto values = arg_vector(args, 0, ctx);
+    auto values = arg_vector(args, 0, ctx);
     if (!values) return error(values.error());
     const auto include = arg_vector(args, 1, ctx);
     if (!include) return error(include.error());
@@ -290,7 +297,7 @@ private:
 // UNIQUE (UNICO): array, [by_col: never evaluated], [exactly_once].
 EvalResult unique(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.empty() || args.size() > 3) return error(ErrorValue::Value);
-    const auto values = arg_vector(args, 0, ctx);
+    auto values = arg_vector(args, 0, ctx);
     if (!values) return error(values.error());
     bool exactly_once = false;
     if (args.size() == 3) {
