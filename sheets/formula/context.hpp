@@ -13,6 +13,10 @@
 #include <variant>
 #include <vector>
 
+namespace ondrel::time {
+class Clock;
+}
+
 namespace ondrel::sheets::formula {
 
 // Nested evaluation beyond this depth (names referring to names, LAMBDA recursion, deeply nested
@@ -49,6 +53,7 @@ struct Scope {
 
 struct EvalContext {
     std::optional<std::uint64_t> rand_seed;  // RAND and RANDBETWEEN seed from the clock when absent
+    const ondrel::time::Clock* clock = nullptr;  // NOW and TODAY read the system clock when absent
     const Workbook* workbook = nullptr;
     const Sheet* sheet = nullptr;  // references without a sheet name resolve here
     const Scope* scope = nullptr;  // innermost LET/LAMBDA frame
