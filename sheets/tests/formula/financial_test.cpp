@@ -41,7 +41,7 @@ TEST_F(Financial, ErrorsAndExactResults) {
         {"NPER(1;2)", "#VALUE!"},
         {"NPER(\"x\";1/0;1)", "#VALUE!"},  // later arguments are not read
         {"RATE(10;0;0)", "#NUM!"},  // flat target: the slope is 0 at once
-        {"RATE(10;0;100;100)", "#NUM!"},  // no real root: the 50 steps run out
+        {"RATE(10;0;100;100)", "#NUM!"},  // no real root
         {"TAXA(1;2)", "#VALUE!"},
         {"RATE(1;2;3;4;5;6;7)", "#VALUE!"},
         {"IPMT(0.1;0;12;1000)", "#NUM!"},
@@ -130,6 +130,29 @@ TEST_F(Financial, RateStopsNearAnExactRootOfZero) {
     const double r = number("RATE(10;-100;1000)");
     EXPECT_LT(std::fabs(r), 1e-7);
     EXPECT_NE(r, 0.0);
+}
+
+TEST_F(Financial, IterationsStopAtTheirLimit) {
+    // From these guesses Newton's method creeps toward the root: a few steps more than the limit
+    // (50 for RATE, 100 for XIRR) give #NUM!, a few steps fewer the root.
+    const struct {
+        const char* formula;
+        const char* result;
+    } cases[] = {
+        {"RATE(100;0;-1;1E10;0;0.92)", "0.25892541179416745"},  // 47 steps
+        {"RATE(100;0;-1;1E10;0;1.06)", "#NUM!"},                 // 54 steps
+        {"XIRR({-1;1E20};{0;36500};-0.36)", "0.5848931924611136"},  // 96 steps
+        {"XIRR({-1;1E20};{0;36500};-0.41)", "#NUM!"},               // 104 steps
+    };
+    for (const auto& c : cases) {
+        const auto r = evaluate(wb_, c.formula);
+        if (*c.result == '#') {
+            EXPECT_EQ(show(r), c.result) << c.formula;
+        } else {
+            ASSERT_TRUE(r && r->is_number()) << c.formula << " gave " << show(r);
+            EXPECT_NEAR(r->as_number(), std::stod(c.result), 1e-12) << c.formula;
+        }
+    }
 }
 
 TEST_F(Financial, LongSpansOfPeriodsAgreeWithTheirSummedHalves) {

@@ -48,6 +48,7 @@ TEST_F(PaymentRegression, ExactResults) {
         {"IRR(B1:B3)", "#NUM!"},          // one cash flow
         {"IRR(C1:C2)", "#NUM!"},          // no sign change: the iteration cannot find a root
         {"IRR(A1:A2;\"x\")", "#VALUE!"},  // the guess of a range call is read
+        {"IRR({1;-2;1.5})", "#NUM!"},     // no real root
         {"VAR(1;2;3;4)", "1.6666666666666667"},
         {"VAR.S(1;2;3;4)", "1.6666666666666667"},
         {"VAR(5)", "#DIV/0!"},
@@ -98,6 +99,19 @@ TEST_F(PaymentRegression, ApproximateResults) {
         ASSERT_TRUE(r && r->is_number()) << c.formula << " gave " << show(r);
         EXPECT_NEAR(r->as_number(), c.expected, c.tolerance) << c.formula;
     }
+}
+
+TEST(Irr, IterationsStopAtTheirLimit) {
+    // -1 now and 1E20 after 100 periods; from these guesses Newton's method creeps toward the
+    // root 0.5849: 47 steps stay within the limit of 50, 54 do not.
+    std::vector<std::vector<std::string>> rows(101, {"0"});
+    rows.front() = {"-1"};
+    rows.back() = {"1E20"};
+    const Workbook wb = testing::workbook({{"Plan1", rows}});
+    const auto converged = evaluate(wb, "IRR(A1:A101;0.04)");
+    ASSERT_TRUE(converged && converged->is_number()) << show(converged);
+    EXPECT_NEAR(converged->as_number(), 0.5848931924611135, 1e-12);
+    EXPECT_EQ(show(evaluate(wb, "IRR(A1:A101;-0.03)")), "#NUM!");
 }
 
 TEST_F(PaymentRegression, IrrOverAWholeColumnTakesTheSecondArgumentAsAFlow) {
