@@ -37,7 +37,7 @@ struct FunctionEntry {
 
 struct CatalogueEntry {
     std::string_view name;  // English name as the dispatcher matches it
-    std::string_view part;  // the group that specifies it ("8.134", "0.9", ...)
+    std::string_view group;  // the group file that implements it ("arithmetic_logical", ...)
     bool second_table = false;
 };
 
