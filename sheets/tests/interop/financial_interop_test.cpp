@@ -2,18 +2,7 @@
 // over the same cells, recalculated by ssconvert, agree to a relative 1e-9. Where our results
 // differ by design, the row says what we answer and why; Gnumeric's answer is printed for the
 // record but not asserted.
-#include "gnumeric_recalc.hpp"
-
-#include "sheets/api/construction.hpp"
-#include "sheets/formula/evaluator.hpp"
-#include "sheets/formula/parser.hpp"
-#include "sheets/formula/tokenizer.hpp"
-#include "sheets/formula/number_text.hpp"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <iostream>
+#include "formula_differential.hpp"
 
 namespace ondrel::sheets::formula {
 namespace {
@@ -31,14 +20,7 @@ const std::vector<std::vector<double>> kColumns = {
     {1, 2},
 };
 
-struct Row {
-    const char* formula;
-    // Empty when the two programs must agree; otherwise our answer, which differs from the
-    // other program's on purpose.
-    const char* ours = "";
-};
-
-const Row kRows[] = {
+const testing::DifferentialRow kRows[] = {
     {"PMT(0.1,2,100)"},
     {"PMT(0.05/12,360,200000)"},
     {"PMT(0.05/12,360,200000,10000,1)"},
@@ -114,66 +96,7 @@ const Row kRows[] = {
     {"STEYX(H1:H2,F1:F2)", "#DIV/0!"},
 };
 
-std::string our_result(const Workbook& wb, const char* formula) {
-    auto tokens = tokenize(formula, true);
-    if (!tokens) return tokens.error().message();
-    auto expr = parse_formula(std::move(*tokens));
-    if (!expr) return expr.error().message();
-    EvalContext ctx;
-    ctx.workbook = &wb;
-    ctx.sheet = &wb.sheets[0];
-    const auto v = eval_node(*expr, ctx);
-    if (!v) return v.error().message();
-    if (v->is_number()) return number_to_text(v->as_number());
-    if (v->is_error()) return std::string(error_text(v->as_error()));
-    return "unexpected value";
-}
-
-bool agree(const std::string& ours, const std::string& theirs) {
-    const auto a = parse_plain_number(ours);
-    const auto b = parse_plain_number(theirs);
-    if (!a || !b || std::isnan(*a) || std::isnan(*b)) return ours == theirs;
-    const double scale = std::max(std::fabs(*a), std::fabs(*b));
-    return std::fabs(*a - *b) <= 1e-9 * scale || std::fabs(*a - *b) < 1e-12;
-}
-
-TEST(FinancialInterop, AgreesWithGnumeric) {
-    Workbook wb = default_workbook();
-    Sheet sheet = new_sheet("Sheet1");
-    auto& rows = sheet.rows.make_mut();
-    std::vector<testing::GnumericCell> cells;
-    for (std::uint32_t col = 0; col < kColumns.size(); ++col) {
-        for (std::uint32_t r = 0; r < kColumns[col].size(); ++r) {
-            if (rows.size() <= r) rows.resize(r + 1);
-            auto& row = rows[r].cells;
-            if (row.size() <= col) row.resize(col + 1);
-            row[col] = Cell(CellValue::number(kColumns[col][r]));
-            cells.push_back({r, col, number_to_text(kColumns[col][r])});
-        }
-    }
-    sheet.rows_loaded = true;
-    wb.sheets.push_back(std::move(sheet));
-    constexpr std::uint32_t kFormulaColumn = 10;
-    for (std::uint32_t i = 0; i < std::size(kRows); ++i) {
-        cells.push_back({i, kFormulaColumn, std::string("=") + kRows[i].formula});
-    }
-
-    std::string log;
-    const auto recalculated = testing::gnumeric_recalc(cells, log);
-    ASSERT_TRUE(recalculated) << log;
-    for (std::uint32_t i = 0; i < std::size(kRows); ++i) {
-        const Row& row = kRows[i];
-        const std::string theirs =
-            i < recalculated->size() && kFormulaColumn < (*recalculated)[i].size() ? (*recalculated)[i][kFormulaColumn] : "";
-        const std::string ours = our_result(wb, row.formula);
-        if (*row.ours == '\0') {
-            EXPECT_TRUE(agree(ours, theirs)) << row.formula << ": ours " << ours << ", Gnumeric " << theirs;
-        } else {
-            EXPECT_TRUE(agree(ours, row.ours)) << row.formula << ": ours " << ours << ", expected " << row.ours;
-            std::cout << "intended difference: " << row.formula << ": ours " << ours << ", Gnumeric " << theirs << "\n";
-        }
-    }
-}
+TEST(FinancialInterop, AgreesWithGnumeric) { testing::expect_gnumeric_agreement(kColumns, kRows); }
 
 }  // namespace
 }  // namespace ondrel::sheets::formula
