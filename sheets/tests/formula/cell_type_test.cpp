@@ -151,6 +151,9 @@ TEST(CellType, AlignmentPrefixAndTableFormats) {
         {"CELL(\"prefix\", D1)", "\"'\""},
         {"CELL(\"prefix\", Z9)", "\"\""},
         {"CELL(\"format\", E1)", "\"P1\""},
+        {"CELL(\"format\", E1:F2)", "\"P1\""},
+        {"CELL(\"format\", F2:E1)", "\"P1\""},
+        {"CELL(\"format\", D1:E1)", "\"G\""},
     };
     check_cases(wb, cases);
 }
