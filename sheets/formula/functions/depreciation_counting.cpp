@@ -66,8 +66,9 @@ EvalResult db(std::span<const Expr> args, const EvalContext& ctx) {
         const double dep = (cost - total) * rate;
         const bool partial_year = p == life + 1.0;
         if (p == period) return EvalValue::number(partial_year ? dep * (12.0 - month) / 12.0 : dep);
-        if (total + dep == total) {
-            // A fixed point: every later period takes the same amount.
+        if (total + dep == total || std::isnan(dep)) {
+            // A fixed point: every later period takes the same amount (not-a-number included,
+            // which an infinite cost reaches).
             return EvalValue::number(period == life + 1.0 ? dep * (12.0 - month) / 12.0 : dep);
         }
         total += partial_year ? dep * (12.0 - month) / 12.0 : dep;

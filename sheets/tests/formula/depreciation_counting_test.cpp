@@ -39,6 +39,8 @@ TEST(DepreciationCounting, DecliningBalance) {
         {"DB(1000, 0, 5, 3)", "0"},
         {"DB(1000, 0, 1e15, 1e15)", "0"},
         {"DB(1000, 100, 1e15, 1e15)", "0"},
+        // An infinite cost leaves nothing meaningful after the first year: the walk stops there.
+        {"DB(1E308*10, 0, 1e15, 1e15)", "NaN"},
 
         {"DDB(2400, 300, 10, 1)", "480"},
         {"DDB(2400, 300, 10, 1.5)", "384"},
