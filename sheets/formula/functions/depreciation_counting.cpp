@@ -96,7 +96,7 @@ EvalResult ddb(std::span<const Expr> args, const EvalContext& ctx) {
     double p = 1.0;
     for (;; p += 1.0) {
         const double dep = step(total);
-        if (p == last || total + dep == total) return EvalValue::number(dep);
+        if (p == last || total + dep == total || std::isnan(dep)) return EvalValue::number(dep);
         total += dep;
         if (p >= static_cast<double>(kMaxWalkedPeriods)) break;
     }

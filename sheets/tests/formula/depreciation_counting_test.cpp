@@ -63,6 +63,7 @@ TEST(DepreciationCounting, DecliningBalance) {
         {"BDD(2400, 300, 10, 1)", "480"},
         // A billion-billion periods: the walk jumps to the end instead of taking them one by one.
         {"DDB(1000, 0, 1e15, 1e15)", "~2.706705664732254e-13"},
+        {"DDB(1E308*10, 0, 1e15, 1e15)", "NaN"},
     };
     check_cases(empty_workbook(), cases);
 }
