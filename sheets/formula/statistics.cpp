@@ -76,6 +76,18 @@ std::expected<double, ErrorValue> percentile_inclusive(std::span<const double> n
     return v[l] + (v[h] - v[l]) * (x - lo);
 }
 
+std::expected<double, ErrorValue> percentile_exclusive(std::span<const double> numbers, double p) {
+    if (!(p > 0.0 && p < 1.0) || numbers.empty()) return std::unexpected(ErrorValue::Num);
+    const double n = static_cast<double>(numbers.size());
+    const double r = p * (n + 1.0);
+    if (r < 1.0 || r > n) return std::unexpected(ErrorValue::Num);
+    const std::vector<double> v = sorted_numbers(numbers);
+    const double whole = std::floor(r);
+    const auto i = static_cast<std::size_t>(whole);  // 1-based rank
+    if (i == v.size()) return v.back();
+    return v[i - 1] + (r - whole) * (v[i] - v[i - 1]);
+}
+
 std::expected<PairedLists, ErrorValue> paired_lists(std::span<const Expr> args, const EvalContext& ctx) {
     auto xs = collect_numbers(args.subspan(0, 1), ctx, false);
     if (!xs) return std::unexpected(xs.error());

@@ -20,6 +20,9 @@ double mean(std::span<const double> numbers);
 // Linear interpolation between the two ranks around p·(n − 1); p outside [0, 1], NaN, or no
 // numbers is #NUM!.
 std::expected<double, ErrorValue> percentile_inclusive(std::span<const double> numbers, double p);
+// Linear interpolation between the two ranks around p·(n + 1), counted from 1; p outside
+// (0, 1), NaN, no numbers, or a rank outside [1, n] is #NUM!.
+std::expected<double, ErrorValue> percentile_exclusive(std::span<const double> numbers, double p);
 
 struct PairedLists {
     std::vector<double> xs;
