@@ -26,6 +26,9 @@ struct DifferentialRow {
     // Empty when the two programs must agree; otherwise our answer, which differs from the
     // other program's on purpose.
     const char* ours = "";
+    // The formula Gnumeric is given when it differs from ours (its own name for the same
+    // quantity); empty for the same formula.
+    const char* theirs = "";
 };
 
 // Our result of a formula on the first sheet: a number in the round-trip form, an error text,
@@ -56,6 +59,32 @@ inline bool results_agree(const std::string& ours, const std::string& theirs) {
     return std::fabs(*a - *b) <= 1e-9 * scale || std::fabs(*a - *b) < 1e-12;
 }
 
+// Row i's formula goes into `column` of row i beside `cells` (the same cells as `wb`'s first
+// sheet holds); Gnumeric recalculates and every row is compared with our result.
+inline void expect_gnumeric_agreement(const Workbook& wb, std::vector<GnumericCell> cells,
+                                      std::span<const DifferentialRow> rows, std::uint32_t column) {
+    for (std::uint32_t i = 0; i < rows.size(); ++i) {
+        const char* theirs = *rows[i].theirs != '\0' ? rows[i].theirs : rows[i].formula;
+        cells.push_back({i, column, std::string("=") + theirs});
+    }
+
+    std::string log;
+    const auto recalculated = gnumeric_recalc(cells, log);
+    ASSERT_TRUE(recalculated) << log;
+    for (std::uint32_t i = 0; i < rows.size(); ++i) {
+        const DifferentialRow& row = rows[i];
+        const std::string theirs =
+            i < recalculated->size() && column < (*recalculated)[i].size() ? (*recalculated)[i][column] : "";
+        const std::string ours = our_formula_result(wb, row.formula);
+        if (*row.ours == '\0') {
+            EXPECT_TRUE(results_agree(ours, theirs)) << row.formula << ": ours " << ours << ", Gnumeric " << theirs;
+        } else {
+            EXPECT_TRUE(results_agree(ours, row.ours)) << row.formula << ": ours " << ours << ", expected " << row.ours;
+            std::cout << "intended difference: " << row.formula << ": ours " << ours << ", Gnumeric " << theirs << "\n";
+        }
+    }
+}
+
 // Columns of numbers from A, row 1 down, and the formulas in column K of both programs.
 inline void expect_gnumeric_agreement(const std::vector<std::vector<double>>& columns,
                                       std::span<const DifferentialRow> rows) {
@@ -74,26 +103,7 @@ inline void expect_gnumeric_agreement(const std::vector<std::vector<double>>& co
     }
     sheet.rows_loaded = true;
     wb.sheets.push_back(std::move(sheet));
-    constexpr std::uint32_t kFormulaColumn = 10;
-    for (std::uint32_t i = 0; i < rows.size(); ++i) {
-        cells.push_back({i, kFormulaColumn, std::string("=") + rows[i].formula});
-    }
-
-    std::string log;
-    const auto recalculated = gnumeric_recalc(cells, log);
-    ASSERT_TRUE(recalculated) << log;
-    for (std::uint32_t i = 0; i < rows.size(); ++i) {
-        const DifferentialRow& row = rows[i];
-        const std::string theirs =
-            i < recalculated->size() && kFormulaColumn < (*recalculated)[i].size() ? (*recalculated)[i][kFormulaColumn] : "";
-        const std::string ours = our_formula_result(wb, row.formula);
-        if (*row.ours == '\0') {
-            EXPECT_TRUE(results_agree(ours, theirs)) << row.formula << ": ours " << ours << ", Gnumeric " << theirs;
-        } else {
-            EXPECT_TRUE(results_agree(ours, row.ours)) << row.formula << ": ours " << ours << ", expected " << row.ours;
-            std::cout << "intended difference: " << row.formula << ": ours " << ours << ", Gnumeric " << theirs << "\n";
-        }
-    }
+    expect_gnumeric_agreement(wb, std::move(cells), rows, 10);
 }
 
 }  // namespace ondrel::sheets::testing
