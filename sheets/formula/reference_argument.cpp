@@ -13,8 +13,7 @@ std::optional<std::expected<RangeExpr, ErrorValue>> reference_argument(const Exp
         return std::move(*expanded);
     }
     if (const auto* name = node.as<NameExpr>()) {
-        // A LET or LAMBDA variable stands for a value, and hides a defined name of its name.
-        if (ctx.scope != nullptr && lookup_binding(ctx.scope, normalise_name(name->name)) != nullptr) return std::nullopt;
+        if (is_bound_variable(name->name, ctx)) return std::nullopt;
         const auto resolved = resolve_defined_name(name->name, ctx);
         if (!resolved) return std::unexpected(ErrorValue::Name);
         // Names of names are followed by resolve_defined_name; what is left is never a name.

@@ -267,6 +267,10 @@ std::expected<std::vector<CellValue>, ErrorValue> arg_vector(std::span<const Exp
     return column;
 }
 
+bool is_bound_variable(std::string_view name, const EvalContext& ctx) {
+    return ctx.scope != nullptr && lookup_binding(ctx.scope, normalise_name(name)) != nullptr;
+}
+
 std::optional<Expr> resolve_defined_name(std::string_view name, const EvalContext& ctx, int depth) {
     if (depth >= 10) return std::nullopt;
     const auto& names = *ctx.workbook->named_ranges;

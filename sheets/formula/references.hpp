@@ -81,6 +81,9 @@ std::optional<RangeExpr> expand_column_range(const ColRangeToken& columns, const
 // The expression a defined name stands for: names local to the context's sheet first, then
 // global names; names referring to names are followed through at most ten names.
 std::optional<Expr> resolve_defined_name(std::string_view name, const EvalContext& ctx, int depth = 0);
+// Whether a LET or LAMBDA variable of that name is in scope: it stands for a value and hides a
+// defined name of the same name.
+bool is_bound_variable(std::string_view name, const EvalContext& ctx);
 
 EvalValue cell_to_value(const CellValue& cell);
 // A copy of the cell with a date-time that parses replaced by its serial number.

@@ -186,6 +186,13 @@ TEST(Evaluator, LetAndLambda) {
         {"LET(sum;5;SUM(1;2))", "3"},
         {"LET(sum;LAMBDA(a;b;a-b);SUM(5;2))", "3"},
         {"LET(x;1/0;5)", "5"},
+        // A variable passed where a range may stand is read as its value, not looked up as a
+        // defined name.
+        {"LET(x;5;SUM(x;1))", "6"},
+        {"LET(x;{1;2};SUM(x))", "3"},
+        {"LET(x;5;COUNTA(x;x))", "2"},
+        {"LET(x;4;y;9;GEOMEAN(x;y))", "6"},
+        {"LET(x;\"a\";MAXA(x))", "#VALUE!"},
         {"LET(x;1/0;x+1)", "#DIV/0!"},
         {"LET(_xlpm.x;4;x*A1)", "12"},
         {"LAMBDA()(1)", "#VALUE!"},
