@@ -130,22 +130,43 @@ TEST(Translation, DisplayFormToFileForm) {
 }
 
 TEST(Translation, RoundTripsAndBorrowsUnchangedText) {
-    // Display form to file form and back gives the display text again.
-    const char* corpus[] = {
-        "=SOMA(A1;B1)",
-        "=SE(A1>0,5;\"a;b\";FALSO)",
-        "=PROCV(1,25;'Plan 1;x'!A1:B9;2;FALSO)",
-        "=Tabela1[[#Cabeçalhos];[Preço]]+SOMA(Tabela1[#Totais])",
-        "=CONT.SE(A:A;\">=1,5\")&\";\"&#N/D",
-        "=MÉDIA({1,5;2};-3,25%)",
-        "=SEERRO(ÍNDICE(A1:B2;2;1);#VALOR!)",
-        "=LET(x;1,5;LAMBDA(y;x*y)(2))",
-        "=[1]Plan1!A1*2,5",
-        "=_xlfn.XLOOKUP(1;A:A;B:B)",
+    // Display form to file form gives the expected file text, and back gives the display text
+    // again: decimal commas, ";" separators, Portuguese names, booleans and error literals, table
+    // items, and texts and sheet names that hold separators.
+    const struct {
+        const char* display;
+        const char* file;
+    } corpus[] = {
+        {"=SOMA(A1;B1)", "=SUM(A1,B1)"},
+        {"=SE(A1>0,5;\"a;b\";FALSO)", "=IF(A1>0.5,\"a;b\",FALSE)"},
+        {"=PROCV(1,25;'Plan 1;x'!A1:B9;2;FALSO)", "=VLOOKUP(1.25,'Plan 1;x'!A1:B9,2,FALSE)"},
+        {"=Tabela1[[#Cabeçalhos];[Preço]]+SOMA(Tabela1[#Totais])", "=Tabela1[[#Headers],[Preço]]+SUM(Tabela1[#Totals])"},
+        {"=CONT.SE(A:A;\">=1,5\")&\";\"&#N/D", "=COUNTIF(A:A,\">=1,5\")&\";\"&#N/A"},
+        {"=MÉDIA({1,5;2};-3,25%)", "=AVERAGE({1,5;2},-3.25%)"},
+        {"=SEERRO(ÍNDICE(A1:B2;2;1);#VALOR!)", "=IFERROR(INDEX(A1:B2,2,1),#VALUE!)"},
+        {"=LET(x;1,5;LAMBDA(y;x*y)(2))", "=LET(x,1.5,LAMBDA(y,x*y)(2))"},
+        {"=[1]Plan1!A1*2,5", "=[1]Plan1!A1*2.5"},
+        {"=_xlfn.XLOOKUP(1;A:A;B:B)", "=_xlfn.XLOOKUP(1,A:A,B:B)"},
+        {"=SOMA(1,5;2,25;-3,5%)", "=SUM(1.5,2.25,-3.5%)"},
+        {"=SE(E(A1>=1,5;NÃO(B1));\"x;y,z\";\"1,5\")", "=IF(AND(A1>=1.5,NOT(B1)),\"x;y,z\",\"1,5\")"},
+        {"=CONCATENAR(\"a,b\";\";\";'Vendas; 2024'!A1)", "=CONCATENATE(\"a,b\",\";\",'Vendas; 2024'!A1)"},
+        {"=Vendas[[#Esta Linha];[Preço]]*1,1", "=Vendas[[#This Row],[Preço]]*1.1"},
+        {"=SOMA(Vendas[Preço])/CONT.NÚM(Vendas[[#Dados];[Qtd]])", "=SUM(Vendas[Preço])/COUNT(Vendas[[#Data],[Qtd]])"},
+        {"=SOMA(Tabela1[[#Tudo];[Preço]:[Qtd]])", "=SUM(Tabela1[[#All],[Preço]:[Qtd]])"},
+        {"=ARRED(MÉDIA(A1:A9);2)&\" R$\"", "=ROUND(AVERAGE(A1:A9),2)&\" R$\""},
+        {"=SEERRO(PROCH(A1;B1:C9;2;FALSO);\"não achou; ok\")", "=IFERROR(HLOOKUP(A1,B1:C9,2,FALSE),\"não achou; ok\")"},
+        {"=SEERRO(1/0;#N/D)+#NÚM!", "=IFERROR(1/0,#N/A)+#NUM!"},
+        {"=VERDADEIRO+FALSO*2,5", "=TRUE+FALSE*2.5"},
+        {"=DIATRABALHOTOTAL(45292;45298;Feriados)", "=NETWORKDAYS(45292,45298,Feriados)"},
+        {"=SOMA(Plan1:Plan3!A1;[1]Plan1!B2)", "=SUM(Plan1:Plan3!A1,[1]Plan1!B2)"},
+        {"=\"Texto com ; e , e 1,5\"&TEXTO(A1;\"0,00\")", "=\"Texto com ; e , e 1,5\"&TEXT(A1,\"0,00\")"},
+        {"=MÁXIMO(A1:A9;0,5)-MÍNIMO(1;2)", "=MAX(A1:A9,0.5)-MIN(1,2)"},
+        {"=SE(A1=\"\";\"\";LIN(A1)&\";\"&COL(A1))", "=IF(A1=\"\",\"\",ROW(A1)&\";\"&COLUMN(A1))"},
     };
-    for (const char* display : corpus) {
-        const std::string file = std::string(formula_to_en(display, false).view());
-        EXPECT_EQ(formula_to_pt_br(file).view(), display) << display << " -> " << file;
+    for (const auto& c : corpus) {
+        const std::string file = std::string(formula_to_en(c.display, false).view());
+        EXPECT_EQ(file, c.file) << c.display;
+        EXPECT_EQ(formula_to_pt_br(file).view(), c.display) << c.display << " -> " << file;
     }
     for (const std::string_view text : {std::string_view("=A1+B1*2"), std::string_view("=SUM(A1,B1)"),
                                         std::string_view("=\"VERDADEIRO\"")}) {
