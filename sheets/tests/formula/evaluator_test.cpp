@@ -181,6 +181,10 @@ TEST(Evaluator, LetAndLambda) {
         {"LET(f;LAMBDA(a;a);f)", "#CALC!"},
         {"LAMBDA(x;x*2)(21)", "42"},
         {"LAMBDA(x;LAMBDA(y;x+y))(1)(2)", "3"},
+        // Curried: the inner arguments must match, and the inner body must itself be a lambda.
+        {"LAMBDA(x;LAMBDA(y;x+y))(1;2)(3)", "#VALUE!"},
+        {"LAMBDA(x;x)(1)(2)", "#VALUE!"},
+        {"LET(f;LAMBDA(x;LAMBDA(y;x*y));f(2))", "#CALC!"},
         {"LAMBDA(x;x+1)", "#CALC!"},
         {"LET(k;10;f;LAMBDA(x;x+k);LET(k;100;f(1)))", "101"},
         {"LET(sum;5;SUM(1;2))", "3"},
