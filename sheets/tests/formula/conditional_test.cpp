@@ -83,6 +83,57 @@ TEST(ConditionalAggregation, MultipleCriteria) {
     expect_results(data(), cases);
 }
 
+// The same criteria written in the display form (Portuguese names, ";" between arguments,
+// decimal commas) and in the file form. A criterion text is never translated: "1,5" inside it
+// is not a number, so "<=2,5" is a pattern that no cell matches.
+TEST(ConditionalAggregation, CriteriaInBothForms) {
+    const Workbook wb = data();
+    const auto file_form = [&](const char* formula) {
+        const Expr tree = *parse_formula(*tokenize(formula, true));
+        EvalContext ctx;
+        ctx.workbook = &wb;
+        ctx.sheet = &wb.sheets[0];
+        return show(eval_node(tree, ctx));
+    };
+    const struct {
+        const char* display;
+        const char* file;
+        const char* display_result;
+        const char* file_result;
+    } cases[] = {
+        {"SOMASE(A1:A8;\">1\";B1:B8)", "SUMIF(A1:A8,\">1\",B1:B8)", "180", "180"},
+        {"CONT.SE(C1:C8;\"maç*\")", "COUNTIF(C1:C8,\"maç*\")", "3", "3"},
+        {"CONT.SES(A1:A8;\">0\";C1:C8;\"*a*\")", "COUNTIFS(A1:A8,\">0\",C1:C8,\"*a*\")", "4", "4"},
+        {"MÉDIASE(A1:A8;\">=2\")", "AVERAGEIF(A1:A8,\">=2\")", "15119", "15119"},
+        {"SOMASE(A1:A8;1,5+1,5;B1:B8)", "SUMIF(A1:A8,1.5+1.5,B1:B8)", "80", "80"},
+        {"SOMASE(A1:A8;\">1,5\";B1:B8)", "SUMIF(A1:A8,\">1.5\",B1:B8)", "0", "180"},
+        {"SOMASES(B1:B8;C1:C8;\"<>banana\";A1:A8;\"<=2,5\")", "SUMIFS(B1:B8,C1:C8,\"<>banana\",A1:A8,\"<=2.5\")",
+         "0", "90"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(show(evaluate(wb, c.display)), c.display_result) << c.display;
+        EXPECT_EQ(file_form(c.file), c.file_result) << c.file;
+    }
+}
+
+TEST(ConditionalAggregation, NamesAreEvaluatedNotReadAsCells) {
+    Workbook wb = data();
+    std::vector<NamedRange> names;
+    for (const auto& [name, range] : {std::pair{"Faixa", "=Plan1!$A$1:$A$3"}, std::pair{"Limite", "=1"}}) {
+        names.emplace_back();
+        names.back().name = name;
+        names.back().range = range;
+    }
+    wb.named_ranges = make_named_ranges(std::move(names));
+    const Case cases[] = {
+        {"SUMIF(Faixa;\">1\")", "#VALUE!"},
+        {"SUMIF(A1:A3;\">\"&Limite)", "5"},
+        {"SUMIF(A1:A3;\">1\";Faixa)", "#VALUE!"},
+        {"COUNTIFS(Faixa;\">1\")", "#VALUE!"},
+    };
+    expect_results(wb, cases);
+}
+
 TEST(EntryPoints, FormulaText) {
     Workbook wb = testing::workbook({{"Plan1", {{"2", "3"}}}, {"Fria", {}, false}});
     SheetsTable table;

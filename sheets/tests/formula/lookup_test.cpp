@@ -97,6 +97,46 @@ TEST(LookupSearch, BisectionOverSortedColumnOfASheet) {
     expect_results(wb, cases);
 }
 
+TEST(LookupSearch, EveryModeThroughXlookupAndXmatch) {
+    // A: texts ascending; B: numbers descending; C: unsorted with a repeated 10; D: names.
+    const Workbook wb = testing::workbook({{"Plan1",
+                                            {{"'alfa", "50", "30", "'um"},
+                                             {"'bravo", "40", "10", "'dois"},
+                                             {"'charlie", "30", "20", "'três"},
+                                             {"'delta", "20", "10", "'quatro"},
+                                             {"'echo", "10", "40", "'cinco"}}}});
+    const Case cases[] = {
+        {"XMATCH(\"charlie\";A1:A5;0;2)", "3"},
+        {"XMATCH(\"CHARLIE\";A1:A5;0;2)", "3"},
+        {"XMATCH(\"cz\";A1:A5;-1;2)", "3"},
+        {"XMATCH(\"cz\";A1:A5;1;2)", "4"},
+        {"XMATCH(\"zulu\";A1:A5;1;2)", "#N/A"},
+        {"XMATCH(\"c*\";A1:A5;2;2)", "#N/A"},  // bisection knows no wildcards
+        {"XMATCH(\"c*\";A1:A5;2)", "3"},
+        {"XMATCH(\"?r*\";A1:A5;2;-1)", "2"},
+        {"XMATCH(\"CH?RLIE\";A1:A5;2)", "3"},
+        {"XMATCH(35;B1:B5;1;-2)", "2"},
+        {"XMATCH(35;B1:B5;-1;-2)", "3"},
+        {"XMATCH(35;B1:B5;0;-2)", "#N/A"},
+        {"XMATCH(10;B1:B5;0;-2)", "5"},
+        {"XMATCH(60;B1:B5;-1;-2)", "1"},
+        {"XMATCH(10;C1:C5)", "2"},
+        {"XMATCH(10;C1:C5;0;-1)", "4"},
+        {"XMATCH(15;C1:C5;1)", "3"},
+        {"XMATCH(15;C1:C5;-1)", "2"},     // the first of the two equal best candidates
+        {"XMATCH(15;C1:C5;-1;-1)", "4"},  // ... in the order of the search
+        {"XMATCH(45;C1:C5;1)", "#N/A"},
+        {"XMATCH(45;C1:C5;-1)", "5"},
+        {"XMATCH(45;C1:C5;-1;5)", "5"},   // an unknown search mode is first to last
+        {"XLOOKUP(\"delta\";A1:A5;D1:D5;;0;2)", "\"quatro\""},
+        {"XLOOKUP(25;B1:B5;D1:D5;\"-\";1;-2)", "\"três\""},
+        {"XLOOKUP(5;B1:B5;D1:D5;\"nenhum\";-1;-2)", "\"nenhum\""},
+        {"XLOOKUP(10;C1:C5;D1:D5;;0;-1)", "\"quatro\""},
+        {"XLOOKUP(\"b*\";A1:A5;D1:D5;;2;1)", "\"dois\""},
+    };
+    expect_results(wb, cases);
+}
+
 // A1:C4: keys 1, 3, 5 and a text; B: names; C: amounts. E1:G2: a horizontal table.
 Workbook lookup_sheet() {
     return testing::workbook({{"Plan1",
@@ -105,7 +145,9 @@ Workbook lookup_sheet() {
                                 {"5", "cinco", "#N/A"},
                                 {"'abacate", "fruta", "@2024-03-01"},
                                 {"TRUE", "sim", "7"}}},
-                              {"Outra", {{"'lá"}}}});
+                              {"Outra", {{"'lá"}}},
+                              {"Vazia", {}},
+                              {"Fria", {{"1"}}, false}});
 }
 
 TEST(LookupReference, Vlookup) {
@@ -168,6 +210,9 @@ TEST(LookupReference, HlookupAndXlookup) {
         {"XLOOKUP(1;A1:A4;C1:C4;;0;-1)", "10"},
         {"XLOOKUP(#N/A;A1:A4;C1:C4)", "#N/A"},
         {"XLOOKUP(1;A1:A4)", "#VALUE!"},
+        {"XLOOKUP(1;Vazia!A:A;B1:B3;\"nada\")", "#VALUE!"},  // a whole column of an empty sheet is one cell
+        {"XLOOKUP(1;Vazia!A:A;B1:B1;\"nada\")", "\"nada\""},
+        {"XLOOKUP(1;Fria!A1:A2;B1:B2)", "#REF!"},
     };
     expect_results(lookup_sheet(), cases);
 }
@@ -197,6 +242,10 @@ TEST(LookupReference, AddressAndIndirect) {
         {"INDIRECT(\"SOMA(A1)\")", "#REF!"},
         {"INDIRECT(#N/A)", "#N/A"},
         {"SUM(INDIRECT(\"A1:A3\"))", "9"},
+        {"COUNTA(Plan1:Vazia!A1)", "2"},  // a span covers the sheets between its ends ...
+        {"COUNTA(Vazia:Plan1!A1)", "2"},  // ... in whichever order they are written
+        {"COUNTA(Plan1:Fria!A1)", "#REF!"},
+        {"INDIRECT(\"Fria!A1\")", "#REF!"},
     };
     expect_results(lookup_sheet(), cases);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Gnumeric as an independent spreadsheet program for differential checks of the formula
-// language: a one-sheet workbook of numbers and formulas (English names, "," between arguments)
+// language: a one-sheet workbook of numbers, texts and formulas (English names, "," between arguments)
 // is written in Gnumeric's XML form, recalculated by ssconvert, and read back as raw values at
 // full precision.
 #include "core/tests/interop/zip_tools.hpp"
@@ -16,7 +16,7 @@ namespace ondrel::sheets::testing {
 struct GnumericCell {
     std::uint32_t row = 0;
     std::uint32_t col = 0;
-    std::string content;  // a number as text, or "=" and a formula
+    std::string content;  // a number as text, "=" and a formula, or "'" and a text
 };
 
 // The recalculated sheet, one list of cell texts per row ("#DIV/0!" for errors), or nothing
@@ -29,9 +29,11 @@ inline std::optional<std::vector<std::vector<std::string>>> gnumeric_recalc(cons
     for (const auto& c : cells) {
         max_row = std::max(max_row, c.row);
         max_col = std::max(max_col, c.col);
+        const bool formula = c.content.starts_with('=');
+        const bool text = c.content.starts_with('\'');
         body += "<gnm:Cell Row=\"" + std::to_string(c.row) + "\" Col=\"" + std::to_string(c.col) + "\"" +
-                (c.content.starts_with('=') ? "" : " ValueType=\"40\"") + ">" + ondrel::xml::escape_text(c.content) +
-                "</gnm:Cell>\n";
+                (formula ? "" : text ? " ValueType=\"60\"" : " ValueType=\"40\"") + ">" +
+                ondrel::xml::escape_text(text ? c.content.substr(1) : c.content) + "</gnm:Cell>\n";
     }
     const std::string doc =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
