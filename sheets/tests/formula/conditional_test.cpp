@@ -54,6 +54,8 @@ TEST(ConditionalAggregation, SumifAndAverageif) {
         {"SUMIF(Sumiu!A1:A3;1)", "#REF!"},
         {"SUMIF(A1:A3)", "#VALUE!"},
         {"SUMIF(A:A;\">1\";B:B)", "180"},
+        {"SUMIF($A$1:A$8;\">1\";$B1:B8)", "180"},
+        {"SUMIF(A8:A1;\">1\";B1:B8)", "180"},  // written bottom first, read top to bottom
         {"AVERAGEIF(A1:A8;\">1\";B1:B8)", "45"},
         {"MÉDIASE(C1:C8;\"b*\";A1:A8)", "3"},
         {"AVERAGEIF(C1:C8;\"<>\")", "#DIV/0!"},      // texts only: nothing to average

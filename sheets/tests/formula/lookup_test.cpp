@@ -3,6 +3,7 @@
 #include "formula_fixture.hpp"
 
 #include "sheets/formula/lookup_search.hpp"
+#include "sheets/formula/references.hpp"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,39 @@ TEST(LookupReference, AddressAndIndirect) {
         {"INDIRECT(\"Fria!A1\")", "#REF!"},
     };
     expect_results(lookup_sheet(), cases);
+}
+
+TEST(LookupReference, DimensionsOfReferences) {
+    Workbook wb = lookup_sheet();
+    std::vector<NamedRange> names(2);
+    names[0].name = "Tabela";
+    names[0].range = "=Plan1!$E$1:$G$2";
+    names[1].name = "Conta";
+    names[1].range = "=1+1";
+    wb.named_ranges = make_named_ranges(std::move(names));
+    EvalContext ctx;
+    ctx.workbook = &wb;
+    ctx.sheet = &wb.sheets[0];
+    using Dimensions = std::optional<std::pair<std::uint64_t, std::uint64_t>>;
+    const struct {
+        const char* reference;
+        Dimensions dimensions;
+    } cases[] = {
+        {"B5:A2", std::pair{4, 2}},
+        {"Outra!C3", std::pair{1, 1}},
+        {"Tabela", std::pair{2, 3}},
+        {"A:C", std::nullopt},  // evaluated, and a whole column on its own is #VALUE!
+        {"{1,2,3;4,5,6}", std::pair{2, 3}},
+        {"INDIRECT(\"A1:D2\")", std::pair{2, 4}},
+        {"5", std::nullopt},
+        {"Conta", std::nullopt},
+        {"Sumido", std::nullopt},
+        {"1/0", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Expr node = *parse_formula(*tokenize(c.reference, true));
+        EXPECT_EQ(reference_dimensions(node, ctx), c.dimensions) << c.reference;
+    }
 }
 
 TEST(LookupChoice, IndexMatchXmatch) {
