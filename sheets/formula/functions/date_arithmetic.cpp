@@ -1,5 +1,5 @@
-// Date arithmetic on serial numbers: DATEDIF (DATADIF), EOMONTH (FIMMÊS), WEEKDAY
-// (DIA.DA.SEMANA), WEEKNUM (NÚMSEMANA), WORKDAY (DIATRABALHO) and YEARFRAC (FRAÇÃOANO).
+// Date arithmetic on serial numbers: DATEDIF (DATADIF), EOMONTH (FIMMES), WEEKDAY
+// (DIA.DA.SEMANA), WEEKNUM (NUMSEMANA), WORKDAY (DIATRABALHO) and YEARFRAC (FRACAOANO).
 #include "core/float.hpp"
 #include "sheets/detail/ascii.hpp"
 #include "sheets/formula/arguments.hpp"

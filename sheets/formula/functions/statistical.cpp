@@ -1,4 +1,4 @@
-// Statistical functions: MODE and MODE.SNGL (MODO, MODO.ÚNICO), RANK and RANK.EQ (ORDEM), LARGE
+// Statistical functions: MODE and MODE.SNGL (MODO, MODO.UNICO), RANK and RANK.EQ (ORDEM), LARGE
 // (MAIOR), SMALL (MENOR), MEDIAN (MED), VAR.P (VARP), STDEV.P (DESVPADP), CORREL and PEARSON, and
 // COUNTA (CONT.VALORES).
 #include "sheets/formula/arguments.hpp"

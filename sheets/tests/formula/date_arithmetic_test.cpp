@@ -48,6 +48,8 @@ TEST(DateArithmetic, EomonthWeekdayWeeknum) {
         {"EOMONTH(1, -1)", "#NUM!"},
         {"EOMONTH(0.5, 1)", "#NUM!"},
         {"EOMONTH(45306, 1E12)", "#NUM!"},
+        {"EOMONTH(95052170, 0)", "95052170"},
+        {"EOMONTH(95052140, 1)", "#NUM!"},
         {"EOMONTH(45306)", "#VALUE!"},
         {"FIMMES(45306, 0)", "45322"},
         {"WEEKDAY(45305)", "1"},

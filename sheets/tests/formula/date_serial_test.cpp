@@ -89,6 +89,8 @@ TEST(DateSerial, DateValueForms) {
         {"DATEVALUE(\"2023-02-29\")", "#VALUE!"},
         {"DATEVALUE(\"12024-01-15\")", "#VALUE!"},
         {"DATEVALUE(\"+12024-01-15\")", "3697731"},
+        {"DATEVALUE(\"+262143-12-31\")", "95052170"},
+        {"DATEVALUE(\"+262144-01-01\")", "#VALUE!"},
         {"DATEVALUE(\"-2024-01-15\")", "#NUM!"},
         {"DATEVALUE(\"2024-001-15\")", "#VALUE!"},
         {"DATEVALUE(\"2024-01-15 10:00\")", "#VALUE!"},

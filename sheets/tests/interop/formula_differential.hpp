@@ -55,6 +55,7 @@ inline bool results_agree(const std::string& ours, const std::string& theirs) {
     const auto a = formula::parse_plain_number(ours);
     const auto b = formula::parse_plain_number(theirs);
     if (!a || !b || std::isnan(*a) || std::isnan(*b)) return ours == theirs;
+    if (*a == *b) return true;  // infinities too
     const double scale = std::max(std::fabs(*a), std::fabs(*b));
     return std::fabs(*a - *b) <= 1e-9 * scale || std::fabs(*a - *b) < 1e-12;
 }
@@ -80,7 +81,9 @@ inline void expect_gnumeric_agreement(const Workbook& wb, std::vector<GnumericCe
             EXPECT_TRUE(results_agree(ours, theirs)) << row.formula << ": ours " << ours << ", Gnumeric " << theirs;
         } else {
             EXPECT_TRUE(results_agree(ours, row.ours)) << row.formula << ": ours " << ours << ", expected " << row.ours;
-            std::cout << "intended difference: " << row.formula << ": ours " << ours << ", Gnumeric " << theirs << "\n";
+            // A long text (a repetition's) is cut for the record.
+            std::cout << "intended difference: " << row.formula << ": ours " << ours << ", Gnumeric "
+                      << theirs.substr(0, 60) << (theirs.size() > 60 ? "..." : "") << "\n";
         }
     }
 }
