@@ -3,7 +3,9 @@
 #include "sheets/formula/date_serial.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <memory>
 
 namespace ondrel::sheets::formula {
 namespace {
@@ -12,12 +14,48 @@ constexpr std::int64_t kFirstRegularSerial = 61;  // 1900-03-01: from here a wee
 
 }  // namespace
 
-WorkingDays::WorkingDays(WeekendMask weekend, std::span<const std::int64_t> holidays)
-    : weekend_(weekend), last_serial_(last_date_serial()) {
-    for (std::int64_t n = 1; n <= 60; ++n) early_[n] = early_[n - 1] + (weekend_day(n) ? 0 : 1);
-    for (std::int64_t j = 0; j < 7; ++j) week_[j + 1] = week_[j] + (weekend_day(kFirstRegularSerial + j) ? 0 : 1);
-    per_week_ = week_[7];
-    prefix_last_ = prefix(last_serial_);
+struct WorkingDays::Tables {
+    WeekendMask weekend = 0;
+    std::int64_t last_serial = 0;
+    unsigned early_weekday[61] = {};  // weekday of serials 1..60 (Monday 0)
+    unsigned regular_weekday = 0;     // weekday of serial 61
+    std::int64_t early[61] = {};      // prefix of serials 0..60
+    std::int64_t week[8] = {};        // prefix over the week starting at serial 61
+    std::int64_t per_week = 0;
+    Wide prefix_last = 0;             // prefix(last_serial)
+};
+
+// Building the tables takes some seventy date conversions; a calendar is made for every call of
+// WORKDAY or NETWORKDAYS, so each mask's tables are built once, on first use, for all masks.
+const WorkingDays::Tables& WorkingDays::tables_for(WeekendMask weekend) {
+    static const auto all = [] {
+        auto tables = std::make_unique<std::array<Tables, 128>>();
+        const std::int64_t last = last_date_serial();
+        for (unsigned mask = 0; mask < 128; ++mask) {
+            Tables& t = (*tables)[mask];
+            t.weekend = static_cast<WeekendMask>(mask);
+            t.last_serial = last;
+            auto weekday = [](std::int64_t serial) { return weekday_from_monday(*serial_to_date(static_cast<double>(serial))); };
+            for (std::int64_t n = 1; n <= 60; ++n) {
+                t.early_weekday[n] = weekday(n);
+                t.early[n] = t.early[n - 1] + ((mask >> t.early_weekday[n] & 1) != 0 ? 0 : 1);
+            }
+            t.regular_weekday = weekday(kFirstRegularSerial);
+            for (unsigned j = 0; j < 7; ++j) {
+                const bool off = (mask >> ((t.regular_weekday + j) % 7) & 1) != 0;
+                t.week[j + 1] = t.week[j] + (off ? 0 : 1);
+            }
+            t.per_week = t.week[7];
+            const std::int64_t offset = last - kFirstRegularSerial;
+            t.prefix_last = t.early[60] + Wide{offset / 7} * t.per_week + t.week[offset % 7 + 1];
+        }
+        return tables;
+    }();
+    return (*all)[weekend & 0x7F];
+}
+
+WorkingDays::WorkingDays(WeekendMask weekend, std::span<const std::int64_t> holidays) : t_(tables_for(weekend)) {
+    holidays_.reserve(holidays.size());
     for (const std::int64_t h : holidays) {
         if (!weekend_day(h)) holidays_.push_back(h);
     }
@@ -26,31 +64,34 @@ WorkingDays::WorkingDays(WeekendMask weekend, std::span<const std::int64_t> holi
 }
 
 bool WorkingDays::weekend_day(std::int64_t serial) const {
-    const auto date = serial_to_date(static_cast<double>(serial));
-    return date && (weekend_ >> weekday_from_monday(*date) & 1) != 0;
+    if (serial < 1 || serial > t_.last_serial) return false;  // not a date: no weekday
+    const unsigned w = serial < kFirstRegularSerial
+                           ? t_.early_weekday[serial]
+                           : static_cast<unsigned>((t_.regular_weekday + (serial - kFirstRegularSerial) % 7) % 7);
+    return (t_.weekend >> w & 1) != 0;
 }
 
 WorkingDays::Wide WorkingDays::prefix(Wide n) const {
     if (n <= 0) return n;
-    if (n <= 60) return early_[static_cast<int>(n)];
-    if (n <= last_serial_) {
+    if (n <= 60) return t_.early[static_cast<int>(n)];
+    if (n <= t_.last_serial) {
         const Wide offset = n - kFirstRegularSerial;
-        return early_[60] + offset / 7 * per_week_ + week_[static_cast<int>(offset % 7) + 1];
+        return t_.early[60] + offset / 7 * t_.per_week + t_.week[static_cast<int>(offset % 7) + 1];
     }
-    return prefix_last_ + (n - last_serial_);
+    return t_.prefix_last + (n - t_.last_serial);
 }
 
 WorkingDays::Wide WorkingDays::nth(Wide k) const {
     if (k <= 0) return k;
-    if (k <= early_[60]) return std::lower_bound(early_, early_ + 61, k) - early_;
-    if (k <= prefix_last_) {
-        const Wide within = k - early_[60];
-        const Wide weeks = (within - 1) / per_week_;
-        const auto rest = static_cast<std::int64_t>(within - weeks * per_week_);
-        const auto day = std::lower_bound(week_ + 1, week_ + 8, rest) - (week_ + 1);
+    if (k <= t_.early[60]) return std::lower_bound(t_.early, t_.early + 61, k) - t_.early;
+    if (k <= t_.prefix_last) {
+        const Wide within = k - t_.early[60];
+        const Wide weeks = (within - 1) / t_.per_week;
+        const auto rest = static_cast<std::int64_t>(within - weeks * t_.per_week);
+        const auto day = std::lower_bound(t_.week + 1, t_.week + 8, rest) - (t_.week + 1);
         return kFirstRegularSerial + weeks * 7 + day;
     }
-    return last_serial_ + (k - prefix_last_);
+    return t_.last_serial + (k - t_.prefix_last);
 }
 
 WorkingDays::Wide WorkingDays::holidays_between(Wide first, Wide last) const {

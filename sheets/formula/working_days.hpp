@@ -33,18 +33,15 @@ public:
 
 private:
     using Wide = __int128;
+    struct Tables;  // what depends on the weekend mask alone, computed once per mask
+    static const Tables& tables_for(WeekendMask weekend);
 
     bool weekend_day(std::int64_t serial) const;
     Wide prefix(Wide serial) const;   // working days in (0, serial], negative below 0; no holidays
     Wide nth(Wide k) const;           // the working day whose prefix is k (holidays not excluded)
     Wide holidays_between(Wide first, Wide last) const;  // effective holidays in [first, last]
 
-    WeekendMask weekend_;
-    std::int64_t last_serial_;
-    std::int64_t early_[61] = {};     // prefix of serials 0..60
-    std::int64_t week_[8] = {};       // prefix over the week starting at serial 61
-    std::int64_t per_week_ = 0;
-    Wide prefix_last_ = 0;            // prefix(last_serial_)
+    const Tables& t_;
     std::vector<std::int64_t> holidays_;  // sorted, unique, weekend days left out
 };
 

@@ -6,10 +6,7 @@
 #include "sheets/formula/random.hpp"
 #include "sheets/formula/rounding.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace ondrel::sheets::formula::functions {
@@ -74,36 +71,6 @@ EvalResult power(std::span<const Expr> args, const EvalContext& ctx) {
     const double y = std::pow(p->a, p->b);
     if (!std::isfinite(y)) return EvalValue::error(ErrorValue::Num);
     return EvalValue::number(y);
-}
-
-// Rounds the exact decimal expansion of the stored double: 1.005 is stored below 1.005 and so
-// rounds to 1.00, 2.675 to 2.67. Only the one digit after the kept ones decides.
-double round_decimal(double x, int digits) {
-    const std::string text = fmt::format("{:.{}f}", std::fabs(x), digits + 17);
-    const std::size_t point = text.find('.');
-    std::string kept = text.substr(0, point + 1 + static_cast<std::size_t>(digits));
-    const char next = text[point + 1 + static_cast<std::size_t>(digits)];
-    if (next >= '5') {
-        std::size_t i = kept.size();
-        for (;;) {
-            if (i == 0) {
-                kept.insert(kept.begin(), '1');
-                break;
-            }
-            --i;
-            if (kept[i] == '.') continue;
-            if (kept[i] != '9') {
-                ++kept[i];
-                break;
-            }
-            kept[i] = '0';
-        }
-    }
-    if (digits == 0) kept.pop_back();  // the "." with nothing after it
-    double out = 0.0;
-    const auto [end, ec] = std::from_chars(kept.data(), kept.data() + kept.size(), out);
-    if (ec != std::errc() || end != kept.data() + kept.size()) return x;
-    return x < 0.0 ? -out : out;
 }
 
 EvalResult round(std::span<const Expr> args, const EvalContext& ctx) {

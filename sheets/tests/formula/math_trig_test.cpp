@@ -1,10 +1,15 @@
 #include "function_table.hpp"
 
 #include "sheets/formula/random.hpp"
+#include "sheets/formula/rounding.hpp"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <mutex>
+#include <random>
+#include <string>
 #include <set>
 #include <thread>
 
@@ -74,6 +79,39 @@ TEST(MathTrig, RoundOnTheExactBinaryValue) {
         {"ARRED(2.45, 1)", "2.5"},
     };
     check_cases(testing::empty_workbook(), cases);
+}
+
+// ROUND decides most values by exact arithmetic instead of writing the decimal expansion out;
+// both must give the same double (bit for bit, the sign of zero included), above all for the
+// decimal ties that are stored just below or above their half.
+TEST(MathTrig, RoundByArithmeticAgreesWithTheDecimalExpansion) {
+    std::mt19937_64 rng(20240115);
+    std::uniform_int_distribution<int> digits_of(0, 15);
+    std::uniform_int_distribution<int> exponent_of(-20, 17);
+    std::uniform_int_distribution<std::uint64_t> digit_run(0, 999'999'999'999);
+    for (int i = 0; i < 40'000; ++i) {
+        const int digits = digits_of(rng);
+        double x = 0.0;
+        if (i % 3 == 2) {
+            // A tie of a large whole part divided back: the product with 10^digits lands near
+            // the half only up to its last bits.
+            const auto whole = static_cast<double>((rng() >> 13) | (std::uint64_t{1} << 40));
+            x = (whole + 0.5) / std::pow(10.0, digits);
+        } else if (i % 3 == 0) {
+            // A decimal whose digit after the kept ones is a 5, read to the nearest double.
+            const std::string text =
+                std::to_string(digit_run(rng) % 100'000) + "." + std::string(static_cast<std::size_t>(digits), '0') + "5";
+            x = std::stod(text);
+            for (int k = 0; k < digits; ++k) x += static_cast<double>(rng() % 10) * std::pow(10.0, -k - 1);
+        } else {
+            x = static_cast<double>(digit_run(rng)) * std::pow(10.0, exponent_of(rng) - 12);
+        }
+        if (rng() % 2 == 0) x = -x;
+        const double fast = round_decimal(x, digits);
+        const double text = round_decimal_by_text(x, digits);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(text))
+            << std::hexfloat << x << " digits " << digits << ": " << fast << " against " << text;
+    }
 }
 
 TEST(MathTrig, FloorMroundSumsq) {
