@@ -115,6 +115,14 @@ std::expected<std::string, ErrorValue> arg_text_at(std::span<const Expr> args, s
     return to_text(*v);
 }
 
+std::expected<std::string, ErrorValue> argument_code_text(std::span<const Expr> args, std::size_t index,
+                                                          const EvalContext& ctx) {
+    const auto v = evaluate_arg(args, index, ctx);
+    if (!v) return std::unexpected(v.error());
+    if (v->is_array()) return std::unexpected(ErrorValue::Value);
+    return to_text(*v);
+}
+
 std::expected<std::string, ErrorValue> expr_text(const Expr& node, const EvalContext& ctx) {
     auto v = eval_node(node, ctx);
     if (!v) return std::unexpected(ErrorValue::Value);

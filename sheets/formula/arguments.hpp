@@ -20,6 +20,10 @@ std::expected<double, ErrorValue> arg_number(std::span<const Expr> args, std::si
 std::expected<std::string, ErrorValue> arg_text_at(std::span<const Expr> args, std::size_t index,
                                                    const EvalContext& ctx);
 std::expected<std::string, ErrorValue> expr_text(const Expr& node, const EvalContext& ctx);
+// As arg_text_at, but an array is #VALUE!: codes (units, based digits, CELL's info type) are one
+// text, never a spilled list.
+std::expected<std::string, ErrorValue> argument_code_text(std::span<const Expr> args, std::size_t index,
+                                                          const EvalContext& ctx);
 // Finite and not below zero, truncated and saturated to 64 bits; anything else #VALUE!.
 std::expected<std::uint64_t, ErrorValue> arg_whole_number(std::span<const Expr> args, std::size_t index,
                                                           const EvalContext& ctx);
