@@ -5,6 +5,7 @@
 #include "sheets/formula/common_args.hpp"
 #include "sheets/formula/functions/annuity.hpp"
 #include "sheets/formula/functions/groups.hpp"
+#include "sheets/formula/functions/paired_moments.hpp"
 
 #include <cmath>
 #include <limits>
@@ -116,42 +117,18 @@ EvalResult stdev_s(std::span<const Expr> args, const EvalContext& ctx) {
     return v ? EvalValue::number(std::sqrt(*v)) : error(v.error());
 }
 
-// The moments of a least-squares line through (x, y) pairs.
-struct LineMoments {
-    double n = 0.0;
-    double mean_x = 0.0;
-    double mean_y = 0.0;
-    double sxx = 0.0;
-    double sxy = 0.0;
-    double syy = 0.0;
-};
-
 // Pairs from known_y's (argument 1) and known_x's (argument 2); no pairs, or x values that do not
 // vary, give #DIV/0!.
-std::expected<LineMoments, ErrorValue> line_moments(std::span<const Expr> args, const EvalContext& ctx) {
+std::expected<PairedMoments, ErrorValue> line_moments(std::span<const Expr> args, const EvalContext& ctx) {
     const auto pairs = read_number_pairs(args, 0, 1, ctx);
     if (!pairs) return std::unexpected(pairs.error());
     if (pairs->empty()) return std::unexpected(ErrorValue::DivZero);
-    LineMoments m;
-    m.n = static_cast<double>(pairs->size());
-    for (const NumberPair& p : *pairs) {
-        m.mean_x += p.x;
-        m.mean_y += p.y;
-    }
-    m.mean_x /= m.n;
-    m.mean_y /= m.n;
-    for (const NumberPair& p : *pairs) {
-        const double dx = p.x - m.mean_x;
-        const double dy = p.y - m.mean_y;
-        m.sxx += dx * dx;
-        m.sxy += dx * dy;
-        m.syy += dy * dy;
-    }
+    const PairedMoments m = paired_moments(*pairs);
     if (m.sxx == 0.0) return std::unexpected(ErrorValue::DivZero);
     return m;
 }
 
-template <double (*Result)(const LineMoments&)>
+template <double (*Result)(const PairedMoments&)>
 EvalResult line_function(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() != 2) return error(ErrorValue::Value);
     const auto m = line_moments(args, ctx);
@@ -159,8 +136,8 @@ EvalResult line_function(std::span<const Expr> args, const EvalContext& ctx) {
     return EvalValue::number(Result(*m));
 }
 
-double slope_of(const LineMoments& m) { return m.sxy / m.sxx; }
-double intercept_of(const LineMoments& m) { return m.mean_y - (m.sxy / m.sxx) * m.mean_x; }
+double slope_of(const PairedMoments& m) { return m.sxy / m.sxx; }
+double intercept_of(const PairedMoments& m) { return m.mean_y - (m.sxy / m.sxx) * m.mean_x; }
 
 // STEYX (EPADYX): the standard error of the predicted y; it needs three pairs.
 EvalResult steyx(std::span<const Expr> args, const EvalContext& ctx) {
