@@ -88,7 +88,8 @@ inline void expect_gnumeric_agreement(const Workbook& wb, std::vector<GnumericCe
     }
 }
 
-// Columns of numbers from A, row 1 down, and the formulas in column K of both programs.
+// Columns of numbers from A, row 1 down, and the formulas in column K of both programs (or in the
+// first column after the numbers, when they reach K).
 inline void expect_gnumeric_agreement(const std::vector<std::vector<double>>& columns,
                                       std::span<const DifferentialRow> rows) {
     Workbook wb = default_workbook();
@@ -106,7 +107,8 @@ inline void expect_gnumeric_agreement(const std::vector<std::vector<double>>& co
     }
     sheet.rows_loaded = true;
     wb.sheets.push_back(std::move(sheet));
-    expect_gnumeric_agreement(wb, std::move(cells), rows, 10);
+    const auto column = std::max<std::uint32_t>(10, static_cast<std::uint32_t>(columns.size()));
+    expect_gnumeric_agreement(wb, std::move(cells), rows, column);
 }
 
 }  // namespace ondrel::sheets::testing
