@@ -11,11 +11,11 @@ namespace {
 using testing::check_cases;
 using testing::FunctionCase;
 
-// A1:C2 mixed cells; E1:F2 the matrix {4,7;2,6}; G1 a text.
+// A1:C2 mixed cells; E1:F2 the matrix {4,7;2,6}; G1 a text; H1:H2 a date-time and a text.
 const Workbook& matrix_workbook() {
     static const Workbook wb = testing::workbook({{"Plan1",
-                                                   {{"1", "'abc", "TRUE", "", "4", "7", "'x"},
-                                                    {"#N/A", "", "2.5", "", "2", "6"}}}});
+                                                   {{"1", "'abc", "TRUE", "", "4", "7", "'x", "@2024-01-15"},
+                                                    {"#N/A", "", "2.5", "", "2", "6", "", "'2024-01-15"}}}});
     return wb;
 }
 
@@ -141,6 +141,7 @@ TEST(Matrix, Transpose) {
         {"TRANSPOR({1,2,3})", "{1;2;3}"},
         {"TRANSPOSE({1,2;3,4})", "{1,3;2,4}"},
         {"TRANSPOSE(D1:D2)", "{<empty>,<empty>}"},
+        {"TRANSPOSE(H1:H2)", "{45306,\"2024-01-15\"}"},  // a date-time becomes its serial, a text stays
         {"TRANSPOSE(5)", "#VALUE!"},  // a scalar is no matrix (MMULT takes number literals only)
         {"TRANSPOSE(A1:C2, 1)", "#VALUE!"},
     };
