@@ -19,7 +19,7 @@ namespace {
 
 EvalValue error(ErrorValue e) { return EvalValue::error(e); }
 
-// About 134 million multiply-adds: a few tenths of a second. Square matrices up to 406 x 406
+// About 134 million multiply-adds, under a second on one core: square matrices up to 406 x 406
 // (the elimination runs over the matrix and the inverse, 2 n^3), MMULT of two 512 x 512.
 constexpr std::uint64_t kMaxMultiplyAdds = std::uint64_t{1} << 27;
 
