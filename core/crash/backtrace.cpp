@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cxxabi.h>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #if ONDREL_HAVE_LIBBACKTRACE
 #include <backtrace.h>
@@ -14,7 +16,8 @@
 namespace ondrel::crash {
 namespace {
 
-// Where frames go: a string (demangled names) or a descriptor (raw names, signal-safe).
+// Where frames go: a string (demangled names), a descriptor (raw names, signal-safe) or, with
+// neither, nowhere.
 struct Sink {
     std::string* text = nullptr;
     int fd = -1;
@@ -23,7 +26,7 @@ struct Sink {
     void put(std::string_view piece) {
         if (text != nullptr) {
             text->append(piece);
-        } else {
+        } else if (fd >= 0) {
             write_all(fd, piece);
         }
     }
@@ -56,8 +59,10 @@ std::atomic<backtrace_state*> g_state{nullptr};
 
 backtrace_state* state() {
     if (auto* s = g_state.load(std::memory_order_acquire)) return s;
-    // Threaded state: several threads may crash at once. libbacktrace here allocates with mmap,
-    // which is what makes it usable from a signal handler.
+    // Threaded state: several threads may crash at once, and a crash may come while the symbols
+    // are still being read in the background (then the crashing thread reads them itself; one of
+    // the two copies is left unused). libbacktrace here allocates with mmap, which is what makes
+    // it usable from a signal handler.
     backtrace_state* created = backtrace_create_state(nullptr, 1, nullptr, nullptr);
     backtrace_state* expected = nullptr;
     if (!g_state.compare_exchange_strong(expected, created)) return expected;
@@ -108,10 +113,19 @@ void collect(Sink& sink, int) { sink.put("  <backtrace indisponível>\n"); }
 
 void prepare_backtrace() {
 #if ONDREL_HAVE_LIBBACKTRACE
-    // The first walk reads the executable's symbols; do it here rather than in a signal handler.
-    std::string warm;
-    Sink sink{&warm};
-    collect(sink, 0);
+    // The first walk reads the symbol tables of the executable and of every shared library, which
+    // takes most of the start-up time when done in line; a thread of its own does it while the
+    // program goes on. It touches nothing but libbacktrace's own memory, so it may still be
+    // running when the process exits.
+    if (state() == nullptr) return;
+    try {
+        std::thread([] {
+            Sink discard{nullptr, -1};
+            collect(discard, 0);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the first backtrace reads the symbols instead.
+    }
 #endif
 }
 

@@ -6,8 +6,10 @@
 
 namespace ondrel::crash {
 
-// Prepares the symbol reader (reading the executable's own file). Call once outside any signal
-// handler so that write_backtrace_to_fd can work inside one.
+// Prepares the symbol reader: creates its state now and reads the executable's symbols on a
+// background thread. Call once outside any signal handler so that write_backtrace_to_fd can work
+// inside one; a crash before the reading is done still gets its backtrace, read by the crashing
+// thread.
 void prepare_backtrace();
 
 // skip: frames to leave out above the caller (0 = start at the caller).

@@ -156,17 +156,21 @@ void set_up_process_hooks(const TempDir& dir) {
     install_crash_hook(dir.path());
 }
 
+// The fault comes at once, while the symbols may still be read in the background: the handler
+// must still name the frames. Not inlined, so that it is one of them.
+[[gnu::noinline]] void fault_right_after_the_hook(const TempDir& dir) {
+    set_up_process_hooks(dir);
+    std::raise(SIGSEGV);
+    std::_Exit(3);  // not reached; keeps this frame on the stack while the signal is handled
+}
+
 TEST(CrashHook, FatalSignalLeavesACrashFileAndALogLineThenEndsTheProcess) {
     TempDir dir;
-    EXPECT_EXIT(
-        {
-            set_up_process_hooks(dir);
-            std::raise(SIGSEGV);
-        },
-        ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(fault_right_after_the_hook(dir), ::testing::KilledBySignal(SIGSEGV), "");
     const std::string crash = crash_files(dir);
     EXPECT_NE(crash.find("\nPanic at: sinal fatal SIGSEGV"), std::string::npos) << crash;
     EXPECT_NE(crash.find("\nBacktrace:\n  0: "), std::string::npos) << crash;
+    EXPECT_NE(crash.find("fault_right_after_the_hook"), std::string::npos) << crash;
     EXPECT_NE(log_files(dir).find(" ERROR ondrel_lib: PANIC: sinal fatal SIGSEGV"), std::string::npos);
 }
 
