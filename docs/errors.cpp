@@ -2,6 +2,8 @@
 // exact Portuguese sentences the front end shows; do not reword them.
 #include "docs/errors.hpp"
 
+#include "core/text/quoted.hpp"
+
 #include <fmt/format.h>
 
 #include <initializer_list>
@@ -15,29 +17,6 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
-
-// A text in the debug form: double-quoted, with quotes, backslashes and control characters
-// escaped.
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += fmt::format("\\u{{{:x}}}", static_cast<unsigned>(c));
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
 
 using Fields = std::initializer_list<std::pair<std::string_view, std::string>>;
 
@@ -86,22 +65,22 @@ std::string PackageReadError::debug() const {
     return std::visit(
         Overloaded{
             [](const Open& e) {
-                return debug_struct("Open", {{"path", quoted(e.path)}, {"source", quoted(e.source)}});
+                return debug_struct("Open", {{"path", text::quoted(e.path)}, {"source", text::quoted(e.source)}});
             },
             [](const Zip& e) {
                 return debug_struct("Zip",
-                                    {{"context", quoted(e.context)}, {"source", quoted(e.source)}});
+                                    {{"context", text::quoted(e.context)}, {"source", text::quoted(e.source)}});
             },
             [](const EntryNotFound& e) {
-                return debug_struct("EntryNotFound", {{"name", quoted(e.name)}});
+                return debug_struct("EntryNotFound", {{"name", text::quoted(e.name)}});
             },
             [](const EntryRead& e) {
                 return debug_struct("EntryRead",
-                                    {{"name", quoted(e.name)}, {"source", quoted(e.source)}});
+                                    {{"name", text::quoted(e.name)}, {"source", text::quoted(e.source)}});
             },
             [](const EntryTooLarge& e) {
                 return debug_struct("EntryTooLarge",
-                                    {{"name", quoted(e.name)}, {"limit", std::to_string(e.limit)}});
+                                    {{"name", text::quoted(e.name)}, {"limit", std::to_string(e.limit)}});
             },
         },
         value_);
@@ -124,9 +103,9 @@ std::string TemplateError::debug() const {
     switch (kind_) {
         case Kind::MissingContentTypes: return "MissingContentTypes";
         case Kind::NotAWordPackage: return "NotAWordPackage";
-        case Kind::Zip: return debug_tuple("Zip", quoted(cause_));
-        case Kind::Io: return debug_tuple("Io", quoted(cause_));
-        case Kind::Parse: return debug_tuple("Parse", quoted(cause_));
+        case Kind::Zip: return debug_tuple("Zip", text::quoted(cause_));
+        case Kind::Io: return debug_tuple("Io", text::quoted(cause_));
+        case Kind::Parse: return debug_tuple("Parse", text::quoted(cause_));
     }
     return {};
 }
@@ -158,22 +137,22 @@ std::string DocsError::debug() const {
     return std::visit(
         Overloaded{
             [](const Io& e) {
-                return debug_struct("Io", {{"path", quoted(e.path)}, {"source", quoted(e.source)}});
+                return debug_struct("Io", {{"path", text::quoted(e.path)}, {"source", text::quoted(e.source)}});
             },
             [](const Parse& e) {
-                return debug_tuple("Parse", debug_tuple("ReadError", quoted(e.error.message_text)));
+                return debug_tuple("Parse", debug_tuple("ReadError", text::quoted(e.error.message_text)));
             },
-            [](const Storage& e) { return debug_tuple("Storage", quoted(e.error)); },
+            [](const Storage& e) { return debug_tuple("Storage", text::quoted(e.error)); },
             [](const UnsupportedExtension& e) {
-                return debug_tuple("UnsupportedExtension", quoted(e.path));
+                return debug_tuple("UnsupportedExtension", text::quoted(e.path));
             },
-            [](const Write& e) { return debug_tuple("Write", quoted(e.error)); },
-            [](const PreservedSerde& e) { return debug_tuple("PreservedSerde", quoted(e.error)); },
-            [](const Robustness& e) { return debug_tuple("Robustness", quoted(e.error)); },
-            [](const LegacyDoc& e) { return debug_tuple("LegacyDoc", quoted(e.message)); },
+            [](const Write& e) { return debug_tuple("Write", text::quoted(e.error)); },
+            [](const PreservedSerde& e) { return debug_tuple("PreservedSerde", text::quoted(e.error)); },
+            [](const Robustness& e) { return debug_tuple("Robustness", text::quoted(e.error)); },
+            [](const LegacyDoc& e) { return debug_tuple("LegacyDoc", text::quoted(e.message)); },
             [](const Template& e) { return debug_tuple("Template", e.error.debug()); },
             [](const ModeloDesconhecido& e) {
-                return debug_tuple("ModeloDesconhecido", quoted(e.id));
+                return debug_tuple("ModeloDesconhecido", text::quoted(e.id));
             },
         },
         value_);
@@ -197,7 +176,7 @@ std::string PdfImportError::debug() const {
         "NotPdf", "Malformed", "PasswordProtected", "WrongPassword", "NoText", "TooLarge", "Timeout",
     };
     const std::string_view name = names[static_cast<std::size_t>(kind_)];
-    if (kind_ == Kind::Malformed) return debug_tuple(name, quoted(detail_));
+    if (kind_ == Kind::Malformed) return debug_tuple(name, text::quoted(detail_));
     return std::string(name);
 }
 
@@ -224,8 +203,8 @@ std::string MailMergeError::debug() const {
                                                       {"header_fields", std::to_string(e.header_fields)},
                                                       {"row_fields", std::to_string(e.row_fields)}});
             },
-            [](const TemplateParse& e) { return debug_tuple("TemplateParse", quoted(e.message)); },
-            [](const Serialize& e) { return debug_tuple("Serialize", quoted(e.message)); },
+            [](const TemplateParse& e) { return debug_tuple("TemplateParse", text::quoted(e.message)); },
+            [](const Serialize& e) { return debug_tuple("Serialize", text::quoted(e.message)); },
         },
         value_);
 }
@@ -286,11 +265,11 @@ std::string SavePassError::message() const {
 
 std::string SavePassError::debug() const {
     switch (kind_) {
-        case Kind::Io: return debug_tuple("Io", quoted(cause_));
-        case Kind::Zip: return debug_tuple("Zip", quoted(cause_));
+        case Kind::Io: return debug_tuple("Io", text::quoted(cause_));
+        case Kind::Zip: return debug_tuple("Zip", text::quoted(cause_));
         case Kind::DocumentXmlNotFound: return "DocumentXmlNotFound";
         case Kind::ContentTypesNotFound: return "ContentTypesNotFound";
-        case Kind::InvalidUtf8: return debug_tuple("InvalidUtf8", quoted(cause_));
+        case Kind::InvalidUtf8: return debug_tuple("InvalidUtf8", text::quoted(cause_));
     }
     return {};
 }
@@ -309,8 +288,8 @@ std::string MergeError::debug() const {
     return std::visit(
         Overloaded{
             [](const ReadOriginal& e) { return debug_tuple("ReadOriginal", e.error.debug()); },
-            [](const Io& e) { return debug_tuple("Io", quoted(e.error)); },
-            [](const Zip& e) { return debug_tuple("Zip", quoted(e.error)); },
+            [](const Io& e) { return debug_tuple("Io", text::quoted(e.error)); },
+            [](const Zip& e) { return debug_tuple("Zip", text::quoted(e.error)); },
         },
         value_);
 }

@@ -1,5 +1,6 @@
 #include "ooxml/relationships.hpp"
 
+#include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 #include "core/xml/reader.hpp"
 #include "ooxml/detail/package_rebuild.hpp"
@@ -9,12 +10,7 @@
 namespace ondrel::ooxml {
 namespace {
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
+using text::equals_ignoring_ascii_case;
 
 std::string slashes(std::string_view path) {
     std::string out(path);

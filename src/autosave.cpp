@@ -10,6 +10,7 @@
 #include "core/fs/atomic_write.hpp"
 #include "core/hash/sha256.hpp"
 #include "core/log/log.hpp"
+#include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 #include "src/dir_entries.hpp"
 
@@ -95,9 +96,7 @@ std::string_view default_extension(std::string_view module) {
 }
 
 std::string_view autosave_module_name(std::string_view extension) {
-    std::string lower(extension);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    const std::string lower = text::ascii_lower(extension);
     if (lower == "docx") return "docs";
     if (lower == "xlsx" || lower == "csv") return "sheets";
     if (lower == "pptx") return "slides";

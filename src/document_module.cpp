@@ -1,4 +1,5 @@
 #include "src/document_module.hpp"
+#include "core/text/ascii.hpp"
 
 #include <array>
 #include <string>
@@ -35,10 +36,7 @@ DocumentModule module_for_path(std::string_view path) {
     if (path.empty() || path == "..") return DocumentModule::Welcome;
     size_t dot = path.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return DocumentModule::Welcome;
-    std::string ext(path.substr(dot + 1));
-    for (char& c : ext) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string ext = text::ascii_lower(path.substr(dot + 1));
     for (const auto& s : kSupported) {
         if (s.extension == ext) return s.module;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/text/ascii.hpp"
 #include "platform/process.hpp"
 
 namespace ondrel::app {
@@ -19,10 +20,7 @@ std::string_view launch_surface_name(LaunchSurface surface) {
 
 std::optional<LaunchSurface> surface_from_program_name(std::string_view path) {
     if (size_t sep = path.find_last_of("/\\"); sep != std::string_view::npos) path = path.substr(sep + 1);
-    std::string stem(path);
-    for (char& c : stem) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    std::string stem = text::ascii_lower(path);
     while (stem.ends_with(".exe")) stem.resize(stem.size() - 4);
     if (stem.empty()) return std::nullopt;
     // Product names first, then the module words.

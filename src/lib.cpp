@@ -11,6 +11,7 @@
 #include "core/log/init.hpp"
 #include "core/log/log.hpp"
 #include "core/tasks/pools.hpp"
+#include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 #include "platform/base64.hpp"
 #include "platform/headless/headless_host.hpp"
@@ -171,7 +172,7 @@ Result<void, TextError> post_one_shot(platform::Host& host, commands::Dispatcher
     invoke->message.window_label = spec.window;
     invoke->message.headers = spec.headers;
     for (auto& [name, value] : invoke->message.headers) {
-        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        name = text::ascii_lower(name);
     }
     if (spec.body_file) {
         auto body = read_whole_file(*spec.body_file);

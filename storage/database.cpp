@@ -6,20 +6,12 @@
 #include <system_error>
 
 #include "core/log/log.hpp"
+#include "core/text/ascii.hpp"
 #include "storage/migrations.hpp"
 
 namespace ondrel::storage {
 
 namespace {
-
-bool equals_ascii_ci(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 sqlite::Result<std::string> query_journal_mode(sqlite::Connection& connection, std::string_view sql) {
     auto stmt = connection.prepare(sql);
@@ -77,7 +69,7 @@ namespace detail {
 
 StorageResult<JournalOutcome> switch_to_wal(sqlite::Connection& connection, std::chrono::milliseconds deadline) {
     // A failed read counts as "not WAL": the switch below reports the real problem.
-    if (auto current = query_journal_mode(connection, "PRAGMA journal_mode"); current && equals_ascii_ci(*current, "wal")) {
+    if (auto current = query_journal_mode(connection, "PRAGMA journal_mode"); current && text::equals_ignoring_ascii_case(*current, "wal")) {
         return JournalOutcome::AlreadyWal;
     }
 
@@ -90,7 +82,7 @@ StorageResult<JournalOutcome> switch_to_wal(sqlite::Connection& connection, std:
     for (;;) {
         auto mode = query_journal_mode(connection, "PRAGMA journal_mode=WAL");
         if (mode) {
-            if (!equals_ascii_ci(*mode, "wal")) {
+            if (!text::equals_ignoring_ascii_case(*mode, "wal")) {
                 log_wal_refused(*mode);
                 outcome = JournalOutcome::Refused;
             }

@@ -1,5 +1,6 @@
 #include "storage/path_text.hpp"
 
+#include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 
 namespace ondrel::storage {
@@ -13,10 +14,7 @@ std::optional<std::string> lower_extension(const std::filesystem::path& path) {
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return std::nullopt;
     std::string extension = name.substr(dot + 1);
     if (!text::is_valid_utf8(extension)) return std::nullopt;
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
+    return text::ascii_lower(extension);
 }
 
 }  // namespace ondrel::storage

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder per test, removed afterwards, and small file helpers.
+// A fresh folder per test under the system's temporary folder, removed with everything in it
+// afterwards (read-only parts included), and small file helpers.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +13,9 @@ namespace ondrel::testing {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-core-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+        std::string pattern = (std::filesystem::temp_directory_path() / "ondrel-test-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;
@@ -25,7 +27,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::filesystem::path& child) const { return path_ / child; }
 
 private:
     std::filesystem::path path_;

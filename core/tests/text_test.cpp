@@ -1,4 +1,5 @@
 #include "core/text/case_mapping.hpp"
+#include "core/text/quoted.hpp"
 #include "core/text/utf8.hpp"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,28 @@ TEST(Utf8, LossyConversionReplacesEachMaximalSubpart) {
     }
 }
 
+TEST(Utf8, EncodesEachLengthAtItsBoundaries) {
+    struct Case {
+        char32_t code_point;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {U'\0', std::string(1, '\0')},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0xFFFD, kReplacement},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "a";
+        append_utf8(out, c.code_point);
+        EXPECT_EQ(out, "a" + c.bytes) << static_cast<std::uint32_t>(c.code_point);
+    }
+}
+
 TEST(Utf8, CountsCodePoints) {
     EXPECT_EQ(count_code_points(""), 0u);
     EXPECT_EQ(count_code_points("ação"), 4u);
@@ -82,6 +105,21 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceOnly) {
         EXPECT_EQ(trim_start(c.text), c.start) << c.text;
         EXPECT_EQ(trim_end(c.text), c.end) << c.text;
     }
+}
+
+TEST(Quoted, EscapesQuotesBackslashesAndControlsOnly) {
+    struct Case {
+        std::string text, quoted;
+    };
+    const Case cases[] = {
+        {"", R"("")"},
+        {R"(C:\Users\ana "x".docx)", R"("C:\\Users\\ana \"x\".docx")"},
+        {"a\tb\rc\nd", R"("a\tb\rc\nd")"},
+        {std::string("a\0b", 3), R"("a\0b")"},
+        {"\x01\x1f\x7f", R"("\u{1}\u{1f}\u{7f}")"},
+        {"ação 'sim'", "\"ação 'sim'\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text::quoted(c.text), c.quoted) << c.text;
 }
 
 TEST(CaseMapping, FullMappingWithoutLocale) {

@@ -1,7 +1,7 @@
 #pragma once
-// UTF-8 as the rest of the system stores text: validation, lossy repair of foreign bytes, code-point
-// counts and trimming of Unicode White_Space. Texts handed to these functions other than
-// is_valid_utf8 and to_utf8_lossy are expected to be valid UTF-8.
+// UTF-8 as the rest of the system stores text: validation, lossy repair of foreign bytes, encoding
+// of one code point, code-point counts and trimming of Unicode White_Space. Texts handed to these
+// functions other than is_valid_utf8 and to_utf8_lossy are expected to be valid UTF-8.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +15,9 @@ bool is_valid_utf8(std::string_view bytes);
 // Copies valid sequences and replaces each maximal ill-formed subsequence with U+FFFD, as the
 // Unicode standard recommends (so "\xF0\x9F\x98" becomes one replacement character, "\xFF\xFF" two).
 std::string to_utf8_lossy(std::string_view bytes);
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+void append_utf8(std::string& out, char32_t c);
 
 // Number of code points (not bytes, not grapheme clusters).
 std::size_t count_code_points(std::string_view utf8);

@@ -74,23 +74,6 @@ bool allowed_in_xml(char32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 // The character a reference between "&" and ";" stands for, if it is one we resolve.
 std::optional<char32_t> resolve(std::string_view ref) {
@@ -133,7 +116,7 @@ std::optional<std::size_t> unescape_into(std::string& out, std::string_view raw,
             continue;
         }
         out.append(raw.substr(run, amp - run));
-        append_utf8(out, *c);
+        text::append_utf8(out, *c);
         run = semi + 1;
         amp = raw.find('&', run);
     }

@@ -2,10 +2,10 @@
 // against the source before anything is decompressed (see archive.hpp for what is checked).
 #include "core/zip/archive.hpp"
 
+#include "core/text/quoted.hpp"
 #include "core/zip/detail/archive_state.hpp"
 #include "core/zip/detail/bytes_le.hpp"
 #include "core/zip/detail/names.hpp"
-#include "core/zip/detail/quote.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -130,7 +130,7 @@ Result<void, ZipError> apply_zip64_extra(Entry& e, std::string_view extra, bool 
             };
             if ((need_usize && !take(e.uncompressed_size)) || (need_csize && !take(e.compressed_size)) ||
                 (need_offset && !take(e.header_offset))) {
-                return std::unexpected(damaged(fmt::format("campo ZIP64 incompleto em {}", in_quotes(e.name))));
+                return std::unexpected(damaged(fmt::format("campo ZIP64 incompleto em {}", text::quoted(e.name))));
             }
             return {};
         }
@@ -139,7 +139,7 @@ Result<void, ZipError> apply_zip64_extra(Entry& e, std::string_view extra, bool 
     if (need_usize || need_csize || need_offset) {
         // Sizes of exactly 0xffffffff without a ZIP64 field are taken as they stand (a 4 GiB - 1
         // entry written by an old tool); an offset so large cannot be satisfied in any case.
-        if (need_offset) return std::unexpected(damaged(fmt::format("campo ZIP64 ausente em {}", in_quotes(e.name))));
+        if (need_offset) return std::unexpected(damaged(fmt::format("campo ZIP64 ausente em {}", text::quoted(e.name))));
     }
     return {};
 }
@@ -210,11 +210,11 @@ Result<void, ZipError> check_layout(std::vector<Entry>& entries, std::uint64_t c
         e.span_end = k + 1 < order.size() ? entries[order[k + 1]].header_offset : cd_start;
         const std::uint64_t room = e.span_end > e.header_offset ? e.span_end - e.header_offset : 0;
         if (room < kLocalHeaderSize || room - kLocalHeaderSize < e.compressed_size) {
-            const std::string other = k + 1 < order.size() ? in_quotes(entries[order[k + 1]].name)
+            const std::string other = k + 1 < order.size() ? text::quoted(entries[order[k + 1]].name)
                                                            : std::string("o diretório central");
             return std::unexpected(ZipError{
                 ZipError::Kind::Overlap,
-                fmt::format("entradas sobrepostas no ZIP ({} e {}) — possível ZIP bomb", in_quotes(e.name), other)});
+                fmt::format("entradas sobrepostas no ZIP ({} e {}) — possível ZIP bomb", text::quoted(e.name), other)});
         }
     }
     return {};
@@ -255,7 +255,7 @@ Result<Archive, ZipError> Archive::open_source(std::shared_ptr<const Source> sou
         const auto [it, inserted] = state->by_name.emplace(state->entries[i].name, i);
         if (!inserted) {
             return std::unexpected(ZipError{ZipError::Kind::DuplicateName,
-                                            fmt::format("nome de entrada duplicado no ZIP: {}", in_quotes(state->entries[i].name))});
+                                            fmt::format("nome de entrada duplicado no ZIP: {}", text::quoted(state->entries[i].name))});
         }
     }
     const std::uint64_t size = state->source->size();

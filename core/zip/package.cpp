@@ -3,7 +3,7 @@
 // decompressing is EntryIo, and a part past the ceiling is EntryTooLarge.
 #include "core/zip/package.hpp"
 
-#include "core/zip/detail/quote.hpp"
+#include "core/text/quoted.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -13,17 +13,15 @@
 
 namespace ondrel::zip {
 
-using detail::in_quotes;
-
 std::string PackageReadError::message() const {
     switch (kind) {
-    case Kind::OpenFile: return fmt::format("falha ao abrir arquivo {}: {}", in_quotes(subject), source);
+    case Kind::OpenFile: return fmt::format("falha ao abrir arquivo {}: {}", text::quoted(subject), source);
     case Kind::Zip: return fmt::format("falha ao ler zip ({}): {}", subject, source);
-    case Kind::EntryNotFound: return fmt::format("entry {} não encontrada no pacote", in_quotes(subject));
-    case Kind::EntryIo: return fmt::format("erro de I/O lendo entry {}: {}", in_quotes(subject), source);
+    case Kind::EntryNotFound: return fmt::format("entry {} não encontrada no pacote", text::quoted(subject));
+    case Kind::EntryIo: return fmt::format("erro de I/O lendo entry {}: {}", text::quoted(subject), source);
     case Kind::EntryTooLarge:
         return fmt::format("entry {} excede o teto de descompressão ({} bytes) — possível ZIP bomb",
-                           in_quotes(subject), limit);
+                           text::quoted(subject), limit);
     }
     return {};
 }

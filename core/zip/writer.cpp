@@ -2,10 +2,10 @@
 // its header is written), so no data descriptors are needed.
 #include "core/zip/writer.hpp"
 
+#include "core/text/quoted.hpp"
 #include "core/text/utf8.hpp"
 #include "core/time/clock.hpp"
 #include "core/zip/detail/bytes_le.hpp"
-#include "core/zip/detail/quote.hpp"
 
 #include <fmt/format.h>
 #include <zlib.h>
@@ -58,19 +58,19 @@ Writer::Writer(time::UtcTime modified) { dos_stamp(modified, dos_time_, dos_date
 Result<void, ZipError> Writer::check_new(std::string_view name, const Record& r) const {
     if (name.empty() || name.size() > 0xffff || !text::is_valid_utf8(name)) {
         return std::unexpected(ZipError{ZipError::Kind::BadName,
-                                        fmt::format("nome de entrada inválido para o ZIP: {}", in_quotes(name))});
+                                        fmt::format("nome de entrada inválido para o ZIP: {}", text::quoted(name))});
     }
     if (contains(name)) {
         return std::unexpected(ZipError{ZipError::Kind::DuplicateName,
-                                        fmt::format("nome de entrada duplicado no ZIP: {}", in_quotes(name))});
+                                        fmt::format("nome de entrada duplicado no ZIP: {}", text::quoted(name))});
     }
     if (count_ >= kMaxEntries) {
         return std::unexpected(ZipError{ZipError::Kind::TooLarge, "mais de 65534 entradas; ZIP64 não é gravado"});
     }
     if (r.uncompressed >= kMax32 || r.compressed >= kMax32) {
-        return std::unexpected(too_large(fmt::format("a entrada {}", in_quotes(name))));
+        return std::unexpected(too_large(fmt::format("a entrada {}", text::quoted(name))));
     }
-    if (out_.size() >= kMax32) return std::unexpected(too_large(fmt::format("o deslocamento da entrada {}", in_quotes(name))));
+    if (out_.size() >= kMax32) return std::unexpected(too_large(fmt::format("o deslocamento da entrada {}", text::quoted(name))));
     return {};
 }
 
@@ -130,7 +130,7 @@ Result<void, ZipError> Writer::add(std::string_view name, std::string_view data,
         if (::deflateInit2(&z, options.level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             out_.resize(offset);
             return std::unexpected(ZipError{ZipError::Kind::CorruptData,
-                                            fmt::format("falha ao iniciar a compressão de {}", in_quotes(name))});
+                                            fmt::format("falha ao iniciar a compressão de {}", text::quoted(name))});
         }
         const std::size_t start = out_.size();
         const std::size_t bound = ::deflateBound(&z, static_cast<uLong>(data.size()));
@@ -145,13 +145,13 @@ Result<void, ZipError> Writer::add(std::string_view name, std::string_view data,
         if (rc != Z_STREAM_END) {
             out_.resize(offset);
             return std::unexpected(ZipError{ZipError::Kind::CorruptData,
-                                            fmt::format("falha ao comprimir {}", in_quotes(name))});
+                                            fmt::format("falha ao comprimir {}", text::quoted(name))});
         }
         out_.resize(start + written);
         r.compressed = written;
         if (r.compressed >= kMax32) {
             out_.resize(offset);
-            return std::unexpected(too_large(fmt::format("a entrada {}", in_quotes(name))));
+            return std::unexpected(too_large(fmt::format("a entrada {}", text::quoted(name))));
         }
         // The compressed size was unknown when the header went out: fill it in now.
         std::string size;

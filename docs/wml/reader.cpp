@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/log/log.hpp"
+#include "core/text/utf8.hpp"
 #include "core/zip/archive.hpp"
 #include "core/zip/package.hpp"
 #include "docs/fidelity_catalogue.hpp"
@@ -29,23 +30,6 @@ bool has_type(const Relationship& r, std::string_view kind) {
            r.type[r.type.size() - kind.size() - 1] == '/';
 }
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Parts are UTF-8 nearly always; a few producers write UTF-16 with a byte-order mark. Either
 // comes back as UTF-8 without the mark (unpaired surrogates become U+FFFD).
@@ -74,7 +58,7 @@ std::string decode_part(std::string bytes) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;
         }
-        append_utf8(out, c);
+        text::append_utf8(out, c);
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/log/log.hpp"
+#include "core/text/ascii.hpp"
 #include "platform/base64.hpp"
 
 namespace ondrel::platform {
@@ -73,10 +74,7 @@ std::vector<std::pair<std::string, std::string>> headers_member(const Json& mess
     const Json* h = message.find("headers");
     if (h == nullptr || !h->is_object()) return headers;
     for (const auto& member : h->members()) {
-        std::string name(member.key());
-        for (char& c : name) {
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
+        std::string name = text::ascii_lower(member.key());
         auto value = member.value.get_string();
         if (value) headers.emplace_back(std::move(name), std::string(*value));
     }

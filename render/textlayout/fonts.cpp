@@ -1,22 +1,13 @@
 #include "render/textlayout/fonts.hpp"
 
-namespace ondrel::render {
-namespace {
+#include "core/text/ascii.hpp"
 
 // Family names fold A to Z only, so that names compare byte for byte after lowercasing.
-std::string ascii_lowercase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-}  // namespace
+namespace ondrel::render {
 
 void register_font(FontList& list, std::string_view family, bool bold, bool italic,
                    std::vector<std::uint8_t> data, std::uint32_t face_index) {
-    std::string key = ascii_lowercase(family);
+    std::string key = text::ascii_lower(family);
     auto bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(data));
     for (FontEntry& entry : list.entries) {
         if (entry.family == key && entry.bold == bold && entry.italic == italic) {
@@ -31,7 +22,7 @@ void register_font(FontList& list, std::string_view family, bool bold, bool ital
 std::optional<Font> find_font(const FontList& list, std::string_view family, bool bold,
                               bool italic) {
     if (list.entries.empty()) return std::nullopt;
-    const std::string key = ascii_lowercase(family);
+    const std::string key = text::ascii_lower(family);
     const FontEntry* same_family = nullptr;
     for (const FontEntry& entry : list.entries) {
         if (entry.family != key) continue;
@@ -44,7 +35,7 @@ std::optional<Font> find_font(const FontList& list, std::string_view family, boo
 
 std::vector<FallbackCandidate> fallback_fonts(const FontList& list, std::string_view family,
                                               bool bold, bool italic) {
-    const std::string key = ascii_lowercase(family);
+    const std::string key = text::ascii_lower(family);
     std::vector<FallbackCandidate> candidates;
     candidates.reserve(list.entries.size());
     const auto add_where = [&](auto&& keep) {

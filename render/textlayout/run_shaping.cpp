@@ -5,21 +5,13 @@
 #include <limits>
 
 #include "core/float.hpp"
+#include "core/text/ascii.hpp"
 #include "render/float.hpp"
 #include "render/glyph_outline.hpp"
 #include "render/text/utf8_walk.hpp"
 
 namespace ondrel::render {
 namespace {
-
-bool equals_ascii_case_insensitive(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) {
-                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(x) == lower(y);
-           });
-}
 
 bool is_char_boundary(std::string_view text, std::size_t offset) {
     return offset >= text.size() || (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
@@ -66,10 +58,10 @@ std::optional<std::string_view> cluster_text(std::string_view text,
 
 VertAlignKind vert_align_kind(const RunInput& run) {
     if (!run.vert_align.has_value()) return VertAlignKind::Baseline;
-    if (equals_ascii_case_insensitive(*run.vert_align, "superscript")) {
+    if (text::equals_ignoring_ascii_case(*run.vert_align, "superscript")) {
         return VertAlignKind::Superscript;
     }
-    if (equals_ascii_case_insensitive(*run.vert_align, "subscript")) return VertAlignKind::Subscript;
+    if (text::equals_ignoring_ascii_case(*run.vert_align, "subscript")) return VertAlignKind::Subscript;
     return VertAlignKind::Baseline;
 }
 

@@ -1,5 +1,6 @@
 #include "serde/detail/messages.hpp"
 
+#include "core/text/quoted.hpp"
 #include "serde/number_text.hpp"
 
 namespace ondrel::serde::detail {
@@ -106,31 +107,6 @@ std::string found_float(double value) {
     return out;
 }
 
-std::string found_string(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "string \"";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out += "\\u{";
-                    if (c >= 0x10) out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                    out += '}';
-                } else {
-                    out += ch;
-                }
-        }
-    }
-    out += '"';
-    return out;
-}
+std::string found_string(std::string_view text) { return "string " + text::quoted(text); }
 
 }  // namespace ondrel::serde::detail

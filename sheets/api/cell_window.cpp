@@ -1,5 +1,6 @@
 #include "sheets/api/cell_window.hpp"
 
+#include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 
 #include <algorithm>
@@ -73,10 +74,7 @@ bool env_switch_on(const char* name) {
     if (raw == nullptr || !text::is_valid_utf8(raw)) return true;
     const std::string_view value = text::trim(raw);
     if (value.empty()) return true;
-    std::string lower(value);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
+    const std::string lower = text::ascii_lower(value);
     return lower != "0" && lower != "off" && lower != "false";
 }
 

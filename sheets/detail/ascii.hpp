@@ -1,21 +1,17 @@
 #pragma once
 // ASCII-only case folding and comparisons: formula names, booleans and criteria fold ASCII
 // letters only, by design ("Á" and "á" stay different there).
+#include "core/text/ascii.hpp"
+
 #include <string>
 #include <string_view>
 
 namespace ondrel::sheets::detail {
 
-constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+using text::ascii_lower;
 constexpr char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-constexpr bool ascii_iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
-}
+constexpr bool ascii_iequals(std::string_view a, std::string_view b) { return text::equals_ignoring_ascii_case(a, b); }
 
 // Byte order after folding ASCII letters to lower case; a prefix sorts first.
 constexpr int ascii_compare_ci(std::string_view a, std::string_view b) {
@@ -33,10 +29,6 @@ inline std::string ascii_upper_copy(std::string_view s) {
     for (char& c : out) c = ascii_upper(c);
     return out;
 }
-inline std::string ascii_lower_copy(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = ascii_lower(c);
-    return out;
-}
+inline std::string ascii_lower_copy(std::string_view s) { return text::ascii_lower(s); }
 
 }  // namespace ondrel::sheets::detail

@@ -1,6 +1,8 @@
 #pragma once
 // Code-point iteration and case mapping with an ASCII fast path: formula names, sheet names and
 // criteria are nearly always ASCII, and these run once per token or per compared cell.
+#include "core/text/utf8.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,7 +23,7 @@ bool is_lowercase(char32_t cp);   // the Lowercase property
 // Decodes one code point at `pos` (advancing it); an ill-formed byte yields U+FFFD and advances
 // by one.
 char32_t next_code_point(std::string_view text, std::size_t& pos);
-void append_utf8(std::string& out, char32_t cp);
+using text::append_utf8;
 // The byte offset just after the first `count` code points (the size when there are fewer).
 std::size_t code_point_offset(std::string_view text, std::uint64_t count);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 #include "storage/settings.hpp"
 
@@ -10,10 +11,7 @@ namespace ondrel::app::atualizacao {
 std::string_view channel_text(UpdateChannel channel) { return channel == UpdateChannel::Beta ? "beta" : "stable"; }
 
 UpdateChannel parse_update_channel(std::string_view text) {
-    std::string lower(text::trim(text));
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string lower = text::ascii_lower(text::trim(text));
     return lower == "beta" ? UpdateChannel::Beta : UpdateChannel::Stable;
 }
 

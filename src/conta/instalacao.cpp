@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/log/log.hpp"
+#include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 #include "src/file_read.hpp"
 
@@ -89,10 +90,7 @@ std::string novo_uuid_v4() {
 std::optional<std::string> ler_id_da_instalacao(const fs::path& file) {
     auto content = read_text_file(file, kMaxFileBytes);
     if (!content) return std::nullopt;
-    std::string id(text::trim(*content));
-    for (char& c : id) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string id = text::ascii_lower(text::trim(*content));
     if (!is_uuid_v4(id)) return std::nullopt;
     return id;
 }

@@ -11,6 +11,7 @@
 #include <regex>
 #include <thread>
 
+#include "core/tests/temp_dir.hpp"
 #include "core/time/clock.hpp"
 #include "core/zip/writer.hpp"
 #include "platform/base64.hpp"
@@ -27,10 +28,7 @@ using testing::CommandReply;
 
 enum class Transport { Session, Invoke };
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using ondrel::testing::read_file;
 
 void write(const fs::path& path, std::string_view content) {
     fs::create_directories(path.parent_path());
@@ -270,7 +268,7 @@ TEST_F(Autosave, CopiesAreNamedListedAndKeptThreePerDocument) {
         const std::regex form(std::regex_replace(folder, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "/" +
                               c.base + R"(\.autosave-[0-9a-f]{16}\.\d+\.)" + c.ext);
         EXPECT_TRUE(std::regex_match(std::string(reply.value.as_string()), form)) << reply.text();
-        EXPECT_EQ(read_all(std::string(reply.value.as_string())), std::string("PK\x03\x04"));
+        EXPECT_EQ(read_file(std::string(reply.value.as_string())), std::string("PK\x03\x04"));
     }
     const Json list = listing();
     ASSERT_EQ(list.size(), 5u);
@@ -350,10 +348,10 @@ TEST_F(Autosave, BytesArrivingAsAJsonArrayAreWrittenAndLogged) {
     start();
     CommandReply reply = save(std::nullopt, {{std::string(kModule), "docs"}}, "main", "[80,75]");
     ASSERT_TRUE(reply.ok) << reply.error();
-    EXPECT_EQ(read_all(std::string(reply.value.as_string())), "PK");
+    EXPECT_EQ(read_file(std::string(reply.value.as_string())), "PK");
     runner_.reset();  // the log is complete once the application has ended
     std::string logs;
-    for (const auto& e : fs::directory_iterator(data_ / "logs")) logs += read_all(e.path());
+    for (const auto& e : fs::directory_iterator(data_ / "logs")) logs += read_file(e.path());
     const std::size_t at = logs.find("autosave recebido por fallback JSON (postMessage) - IPC por custom protocol indisponivel");
     ASSERT_NE(at, std::string::npos) << logs;
     EXPECT_NE(logs.find("bytes=2", at), std::string::npos) << logs.substr(at);
@@ -449,7 +447,7 @@ TEST_F(SessionScenario, CrashReports) {
     for (const auto& [name, file] : renamed) {
         EXPECT_EQ(ok("append_crash_report", "{\"filename\":" + json_string(name) + ",\"json\":\"primeiro\"}"), "null");
         EXPECT_EQ(ok("append_crash_report", "{\"filename\":" + json_string(name) + ",\"json\":\"segundo\"}"), "null");
-        EXPECT_EQ(read_all(data_ / "crashes" / file), "segundo") << name;
+        EXPECT_EQ(read_file(data_ / "crashes" / file), "segundo") << name;
         EXPECT_EQ(ok("read_crash_report", "{\"id\":" + json_string(name) + "}"), "\"segundo\"") << name;
     }
     EXPECT_NE(ok("list_crash_reports").find(R"({"id":"x.json","timestamp":"","size_bytes":7})"), std::string::npos);
@@ -503,7 +501,7 @@ TEST_F(SessionScenario, ErrorLogAndRecentLogLines) {
     EXPECT_EQ(ok("append_error_log", R"({"category":" rede ","message":"linha 1\nlinha 2"})"), "null");
     const std::regex expected(R"(anterior\n\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\] ui \| falhou\n)"
                               R"(\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\]  rede  \| linha 1\nlinha 2\n)");
-    EXPECT_TRUE(std::regex_match(read_all(data_ / "logs" / "errors.log"), expected)) << read_all(data_ / "logs" / "errors.log");
+    EXPECT_TRUE(std::regex_match(read_file(data_ / "logs" / "errors.log"), expected)) << read_file(data_ / "logs" / "errors.log");
     EXPECT_EQ(err("append_error_log", R"({"category":"ui"})"),
               R"(argumento inválido "message" do comando append_error_log: chave obrigatória ausente)");
     // errors.log and the crash files are not the application log.
@@ -541,7 +539,7 @@ TEST_F(SessionScenario, SystemInformation) {
     const std::string id(first.value["instalacao"].as_string());
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"))) << id;
     EXPECT_EQ(first.text(), R"({"instalacao":")" + id + R"(","versao":"0.14.0","sistema":"linux","canal":"stable","portatil":false})");
-    EXPECT_EQ(read_all(data_ / "instalacao.id"), id);
+    EXPECT_EQ(read_file(data_ / "instalacao.id"), id);
     EXPECT_EQ(call({"suporte_contexto"}).value["instalacao"].as_string(), id);
     fs::remove(data_ / "instalacao.id");
     EXPECT_NE(call({"suporte_contexto"}).value["instalacao"].as_string(), id);
@@ -866,7 +864,7 @@ TEST_P(EveryCommand, LogsCrashReportsAndCacheReset) {
         {{"reset_cache_cmd"}, true, "2"},
         {{"reset_cache_cmd"}, true, "0"},
     });
-    EXPECT_TRUE(std::regex_match(read_all(data_ / "logs" / "errors.log"),
+    EXPECT_TRUE(std::regex_match(read_file(data_ / "logs" / "errors.log"),
                                  std::regex(R"(\[\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\] ui \| falhou\n)")));
     EXPECT_TRUE(fs::exists(data_ / "autosave" / "sub" / "tres"));
 }

@@ -5,10 +5,10 @@
 
 #include <fstream>
 
+#include "core/tests/temp_dir.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "src/commands/dispatcher.hpp"
 #include "src/pasta_de_dados.hpp"
-#include "src/tests/temp_folder.hpp"
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
 
@@ -55,7 +55,7 @@ protected:
         return *db;
     }
 
-    testing::TempFolder temp_;
+    ondrel::testing::TempDir temp_;
     std::unique_ptr<platform::HeadlessHost> host_ =
         std::move(*platform::HeadlessHost::create({.use_stdio = false, .socket_path = {}, .monitors = {}, .observer = {}}));
     Dispatcher dispatcher_{[](std::function<void()> f) { f(); }};

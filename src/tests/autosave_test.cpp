@@ -6,7 +6,7 @@
 #include <fstream>
 #include <set>
 
-#include "src/tests/temp_folder.hpp"
+#include "core/tests/temp_dir.hpp"
 
 namespace ondrel::app::autosave {
 namespace {
@@ -133,7 +133,7 @@ TEST(AutosaveName, ModuleOfAnExtension) {
 
 class AutosaveFolder : public ::testing::Test {
 protected:
-    testing::TempFolder temp_;
+    ondrel::testing::TempDir temp_;
     const fs::path folder_ = temp_.path() / "autosave";
 
     fs::path save(std::optional<std::string_view> path, std::uint64_t ts, std::string_view content = "PK",

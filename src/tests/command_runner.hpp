@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/tests/temp_dir.hpp"
 #include "ondrel_build_settings.hpp"
 #include "platform/base64.hpp"
 #include "src/tests/app_process.hpp"
-#include "src/tests/temp_folder.hpp"
 
 namespace ondrel::app::testing {
 
@@ -48,7 +48,7 @@ struct AppHome {
     const std::filesystem::path& root() const { return temp.path(); }
     std::filesystem::path data_dir() const { return temp.path() / "data" / build::kDataFolderName; }
 
-    TempFolder temp;
+    ondrel::testing::TempDir temp;
     std::vector<std::string> env;
 };
 

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "src/tests/temp_folder.hpp"
+#include "core/tests/temp_dir.hpp"
 
 namespace ondrel::app::atualizacao {
 namespace {
@@ -66,7 +66,7 @@ TEST(LogLines, FilesLinesAndLimits) {
          0, {"ok"}, 1},
     };
     for (const Case& c : cases) {
-        testing::TempFolder temp;
+        ondrel::testing::TempDir temp;
         for (const auto& [name, content] : c.files) write(temp.path() / name, content);
         EXPECT_EQ(ler_linhas_recentes_dos_logs(temp.path(), c.n).value(), c.lines) << c.name;
         EXPECT_EQ(contar_linhas_dos_logs(temp.path()).value(), c.count) << c.name;
@@ -76,7 +76,7 @@ TEST(LogLines, FilesLinesAndLimits) {
 TEST(LogLines, TailReadingAgreesWithReadingEverything) {
     // Files larger than a read block, with multi-byte characters and CRLF lines, so that the tail
     // reader's block and line boundaries fall everywhere.
-    testing::TempFolder temp;
+    ondrel::testing::TempDir temp;
     std::vector<std::string> contents;
     for (int f = 0; f < 3; ++f) {
         std::string text;
@@ -97,7 +97,7 @@ TEST(LogLines, TailReadingAgreesWithReadingEverything) {
 }
 
 TEST(LogLines, TheReadBudgetKeepsTheNewestWholeLines) {
-    testing::TempFolder temp;
+    ondrel::testing::TempDir temp;
     write(temp.path() / "ondrel.log.2024-01-01", "antiga\n");
     std::string big;
     for (int i = 0; i < 1000; ++i) big += "linha " + std::to_string(i) + "\n";
@@ -113,7 +113,7 @@ TEST(LogLines, TheReadBudgetKeepsTheNewestWholeLines) {
 }
 
 TEST(LogLines, FoldersThatAreMissingOrUnreadable) {
-    testing::TempFolder temp;
+    ondrel::testing::TempDir temp;
     EXPECT_TRUE(ler_linhas_recentes_dos_logs(temp.path() / "nada", 0).value().empty());
     EXPECT_EQ(contar_linhas_dos_logs(temp.path() / "nada").value(), 0u);
     EXPECT_EQ(apagar_arquivos_da_pasta(temp.path() / "nada").value(), 0u);
@@ -130,7 +130,7 @@ TEST(LogLines, FoldersThatAreMissingOrUnreadable) {
 }
 
 TEST(FolderClearing, DeletesFilesOnlyAndNothingOutside) {
-    testing::TempFolder temp;
+    ondrel::testing::TempDir temp;
     const fs::path folder = temp.path() / "autosave";
     fs::create_directories(folder / "sub");
     write(folder / "sub" / "dentro", "x");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/tests/temp_dir.hpp"
 #include "src/tests/app_process.hpp"
 
 namespace ondrel::app {
@@ -15,10 +16,7 @@ namespace fs = std::filesystem;
 using serde::Json;
 using testing::AppProcess;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using ondrel::testing::read_file;
 
 std::string all_logs(const fs::path& data_dir) {
     std::string text;

@@ -7,9 +7,9 @@
 #include <regex>
 #include <thread>
 
+#include "core/tests/temp_dir.hpp"
 #include "src/atualizacao/canal.hpp"
 #include "src/conta/instalacao.hpp"
-#include "src/tests/temp_folder.hpp"
 #include "storage/database.hpp"
 #include "storage/settings.hpp"
 
@@ -17,10 +17,7 @@ namespace ondrel::app {
 namespace {
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using ondrel::testing::read_file;
 
 bool is_v4(const std::string& id) {
     static const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
@@ -28,11 +25,11 @@ bool is_v4(const std::string& id) {
 }
 
 TEST(InstallationId, MadeOnceKeptAndRepaired) {
-    testing::TempFolder temp;
+    ondrel::testing::TempDir temp;
     const fs::path data = temp.path() / "dados";  // made on first use
     const std::string first = conta::id_da_instalacao(data);
     EXPECT_TRUE(is_v4(first)) << first;
-    EXPECT_EQ(read_all(data / "instalacao.id"), first);
+    EXPECT_EQ(read_file(data / "instalacao.id"), first);
     EXPECT_EQ(conta::id_da_instalacao(data), first);
     for (const auto& e : fs::directory_iterator(data)) EXPECT_EQ(e.path().filename(), "instalacao.id");
 
@@ -44,14 +41,14 @@ TEST(InstallationId, MadeOnceKeptAndRepaired) {
         std::ofstream(data / "instalacao.id") << broken;
         const std::string fresh = conta::id_da_instalacao(data);
         EXPECT_TRUE(is_v4(fresh)) << broken;
-        EXPECT_EQ(read_all(data / "instalacao.id"), fresh) << broken;
+        EXPECT_EQ(read_file(data / "instalacao.id"), fresh) << broken;
     }
     fs::remove(data / "instalacao.id");
     EXPECT_NE(conta::id_da_instalacao(data), first);
 }
 
 TEST(InstallationId, ConcurrentFirstUsesAgreeOnOne) {
-    testing::TempFolder temp;
+    ondrel::testing::TempDir temp;
     std::vector<std::string> ids(16);
     std::latch go(static_cast<std::ptrdiff_t>(ids.size()));
     std::vector<std::thread> threads;
@@ -63,11 +60,11 @@ TEST(InstallationId, ConcurrentFirstUsesAgreeOnOne) {
     }
     for (auto& t : threads) t.join();
     for (const auto& id : ids) EXPECT_EQ(id, ids[0]);
-    EXPECT_EQ(read_all(temp.path() / "instalacao.id"), ids[0]);
+    EXPECT_EQ(read_file(temp.path() / "instalacao.id"), ids[0]);
 }
 
 TEST(InstallationId, AnUnwritableFolderStillGivesAnIdentifier) {
-    testing::TempFolder temp;
+    ondrel::testing::TempDir temp;
     std::ofstream(temp.path() / "arquivo") << "x";
     const std::string a = conta::id_da_instalacao(temp.path() / "arquivo" / "dados");
     const std::string b = conta::id_da_instalacao(temp.path() / "arquivo" / "dados");
@@ -93,7 +90,7 @@ TEST(UpdateChannel, OneRuleForEveryText) {
 }
 
 TEST(UpdateChannel, ReadThroughTheSharedConnection) {
-    testing::TempFolder temp;
+    ondrel::testing::TempDir temp;
     EXPECT_EQ(atualizacao::read_update_channel(nullptr), atualizacao::UpdateChannel::Stable);
     storage::DbState db(std::move(*storage::open_database(temp.path())));
     EXPECT_EQ(atualizacao::read_update_channel(&db), atualizacao::UpdateChannel::Stable);

@@ -11,7 +11,7 @@
 #include "storage/database.hpp"
 #include "storage/tests/log_capture.hpp"
 #include "storage/tests/schema_helpers.hpp"
-#include "storage/tests/temp_dir.hpp"
+#include "core/tests/temp_dir.hpp"
 
 namespace ondrel::storage {
 namespace {
@@ -20,17 +20,13 @@ using namespace std::chrono_literals;
 using testing::count_rows;
 using testing::recorded_versions;
 using testing::schema_objects;
-using testing::TempDir;
+using ondrel::testing::read_file;
+using ondrel::testing::TempDir;
 
 std::string journal_mode(sqlite::Connection& db) {
     auto stmt = db.prepare("PRAGMA journal_mode");
     EXPECT_TRUE(*stmt->step());
     return *stmt->text(0);
-}
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // A connection of the test itself holding migrations.lock as another process would.

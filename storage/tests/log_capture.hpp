@@ -10,7 +10,7 @@
 
 #include "core/log/init.hpp"
 #include "core/log/log.hpp"
-#include "storage/tests/temp_dir.hpp"
+#include "core/tests/temp_dir.hpp"
 
 namespace ondrel::storage::testing {
 
@@ -38,7 +38,7 @@ private:
         if (guard) guard_.emplace(std::move(*guard));
     }
 
-    TempDir dir_;
+    ondrel::testing::TempDir dir_;
     std::optional<log::LogGuard> guard_;  // declared last: stops the writer before the folder goes
 };
 

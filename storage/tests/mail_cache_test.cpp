@@ -8,7 +8,7 @@
 #include "storage/scheduled_emails.hpp"
 #include "storage/tests/mail_fixtures.hpp"
 #include "storage/tests/schema_helpers.hpp"
-#include "storage/tests/temp_dir.hpp"
+#include "core/tests/temp_dir.hpp"
 
 namespace ondrel::storage {
 namespace {
@@ -198,7 +198,7 @@ TEST(MailCache, CategoriesAreOneEntryPerNameWithoutRegardToCase) {
 // The background synchronisation (DbState's connection) and the scheduled-send loop (its own
 // connection) write the same file at the same time; no write may fail or be lost.
 TEST(MailCache, SyncAndSendLoopWriteTogetherWithoutLosingAnything) {
-    testing::TempDir tmp;
+    ondrel::testing::TempDir tmp;
     auto sync_db = open_database(tmp.path());
     auto loop_db = open_database(tmp.path());
     ASSERT_TRUE(sync_db && loop_db);

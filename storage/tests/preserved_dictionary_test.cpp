@@ -5,7 +5,7 @@
 #include "storage/legacy_format.hpp"
 #include "storage/preserved_documents.hpp"
 #include "storage/tests/schema_helpers.hpp"
-#include "storage/tests/temp_dir.hpp"
+#include "core/tests/temp_dir.hpp"
 #include "storage/user_dictionary.hpp"
 
 namespace ondrel::storage {
@@ -13,7 +13,7 @@ namespace {
 
 using testing::count_rows;
 using testing::migrated_database;
-using testing::TempDir;
+using ondrel::testing::TempDir;
 
 TEST(PreservedDocuments, UpsertReplacesTheRowOfAPath) {
     sqlite::Connection db = migrated_database();

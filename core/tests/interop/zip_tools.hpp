@@ -10,6 +10,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "core/tests/temp_dir.hpp"
+
 namespace ondrel::testing {
 
 struct Ran {
@@ -54,19 +56,7 @@ inline void spill(const std::filesystem::path& p, std::string_view bytes) {
     std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "ondrel-interop-XXXXXX").string();
-        path_ = ::mkdtemp(templ.data());
-    }
-    ~ScratchDir() { std::filesystem::remove_all(path_); }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+// The interop tests' name for the per-test temporary folder.
+using ScratchDir = TempDir;
 
 }  // namespace ondrel::testing

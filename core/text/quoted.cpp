@@ -1,10 +1,10 @@
-#include "core/zip/detail/quote.hpp"
+#include "core/text/quoted.hpp"
 
 #include <fmt/format.h>
 
-namespace ondrel::zip::detail {
+namespace ondrel::text {
 
-std::string in_quotes(std::string_view text) {
+std::string quoted(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out.push_back('"');
@@ -29,4 +29,4 @@ std::string in_quotes(std::string_view text) {
     return out;
 }
 
-}  // namespace ondrel::zip::detail
+}  // namespace ondrel::text
