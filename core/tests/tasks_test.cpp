@@ -26,17 +26,22 @@ bool eventually(F condition) {
 
 TEST(BlockingPool, GrowsOnDemandUpToItsCapAndShrinksWhenIdle) {
     BlockingPool pool({.max_threads = 4, .keep_alive = 50ms});
-    // Four jobs that can only finish together: they need four threads at once.
+    // Four jobs that are all running at once, held until the count is read: the threads cannot
+    // reach their idle timeout while it is read, however slowly this test is scheduled.
     std::latch all_running(4);
+    std::latch counted(1);
     std::atomic<int> done{0};
     for (int i = 0; i < 4; ++i) {
         pool.spawn([&] {
-            all_running.arrive_and_wait();
+            all_running.count_down();
+            counted.wait();
             done.fetch_add(1);
         });
     }
-    EXPECT_TRUE(eventually([&] { return done.load() == 4; }));
+    all_running.wait();
     EXPECT_EQ(pool.thread_count(), 4u);
+    counted.count_down();
+    EXPECT_TRUE(eventually([&] { return done.load() == 4; }));
     EXPECT_TRUE(eventually([&] { return pool.thread_count() == 0; }));
 }
 
