@@ -40,13 +40,17 @@ double value_after(double rate, double k, double payment, double pv, bool begin)
     return -(pv * growth + payment * a * (growth - 1.0) / rate);
 }
 
-// Interest part of period `per`: nothing in the first period of payments made in advance, nothing
-// at a rate of exactly 0, else the rate times the value after the previous period.
+// Interest part of period `per`: nothing at a rate of exactly 0, else the rate times the value
+// after the previous period. Paid in advance, the first payment carries no interest, and the
+// payment of period `per` settles the interest earned since the previous payment, i.e. on the
+// value after per - 1 periods without that period's growth; counting the growth would leave
+// part of the loan never repaid by the principal parts.
 double interest_part(double rate, double per, double nper, double pv, double fv, bool begin) {
     if (begin && per == 1.0) return 0.0;
     if (rate == 0.0) return 0.0;
     const double payment = annuity_payment(rate, nper, pv, fv, begin);
-    return rate * value_after(rate, per - 1.0, payment, pv, begin);
+    const double interest = rate * value_after(rate, per - 1.0, payment, pv, begin);
+    return begin ? interest / (1.0 + rate) : interest;
 }
 
 double principal_part(double rate, double per, double nper, double pv, double fv, bool begin) {
@@ -119,8 +123,8 @@ constexpr std::int64_t kSummedPeriods = 100000;
 // The sum of the interest parts of periods first..last, as the closed form of the geometric sums
 // behind them; for a rate other than 0.
 double interest_over_periods(double rate, std::int32_t first, std::int32_t last, double nper, double pv, bool begin) {
-    // The interest part of period k is -rate * B(k - 1), B(j) = pv*g^j + payment*a*(g^j - 1)/rate
-    // with g = 1 + rate; the first period of payments in advance has none.
+    // The interest part of period k is -rate * B(k - 1) / a, B(j) = pv*g^j + payment*a*(g^j - 1)/rate
+    // with g = 1 + rate and a = g for payments in advance (whose first period has none), else 1.
     const std::int64_t from = (begin && first == 1) ? 2 : first;
     if (from > last) return 0.0;
     const double payment = annuity_payment(rate, nper, pv, 0.0, begin);
@@ -130,7 +134,7 @@ double interest_over_periods(double rate, std::int32_t first, std::int32_t last,
     // sum of g^j for j = from-1 .. last-1
     const double powers = (std::pow(g, static_cast<double>(last)) - std::pow(g, static_cast<double>(from - 1))) / rate;
     const double balances = pv * powers + payment * a * (powers - count) / rate;
-    return -rate * balances;
+    return -rate * balances / a;
 }
 
 // CUMIPMT and CUMPRINC: rate, nper, pv, start_period, end_period, type.

@@ -94,8 +94,8 @@ TEST_F(Financial, ApproximateResults) {
         {"IPMT(0.1/12;1;36;8000)", -66.67, 0.005},
         {"PPMT(0.1/12;1;36;8000)", -191.47, 0.005},
         {"PPMT(0.1/12;1;36;8000;0;1)", -256.00, 0.005},
-        {"IPMT(0.1/12;2;36;8000;0;1)", -65.07, 0.005},
-        {"PPMT(0.1/12;2;36;8000;0;1)", -190.93, 0.005},
+        {"IPMT(0.1/12;2;36;8000;0;1)", -64.53, 0.005},
+        {"PPMT(0.1/12;2;36;8000;0;1)", -191.47, 0.005},
         {"CUMIPMT(0.09/12;360;125000;13;24;0)", -11135.23, 0.005},
         {"CUMPRINC(0.09/12;360;125000;13;24;0)", -934.11, 0.005},
         {"EFFECT(0.0525;4)", 0.0535427, 1e-7},
@@ -109,17 +109,55 @@ TEST_F(Financial, ApproximateResults) {
     for (const auto& c : cases) EXPECT_NEAR(number(c.formula), c.expected, c.tolerance) << c.formula;
 }
 
-TEST_F(Financial, PartsOfAPaymentAddUp) {
-    for (const char* type : {"0", "1"}) {
-        const std::string args = std::string("0.1/12;{};36;8000;500;") + type;
-        const double payment = number(("PMT(0.1/12;36;8000;500;" + std::string(type) + ")").c_str());
-        for (int per : {1, 2, 17, 36}) {
-            std::string a = args;
-            a.replace(a.find("{}"), 2, std::to_string(per));
-            const double interest = number(("IPMT(" + a + ")").c_str());
-            const double principal = number(("PPMT(" + a + ")").c_str());
-            EXPECT_NEAR(interest + principal, payment, 1e-9) << a;
+TEST_F(Financial, PartsOfAPaymentAddUpAndRepayTheLoan) {
+    // Over the whole life the principal parts repay the present value and the part of the future
+    // value that the payments cover: all of it when paid at the end of each period; paid in
+    // advance, the last payment comes one period early, so fv discounted by that period.
+    const struct {
+        const char* rate;
+        int periods;
+        double pv;
+        double fv;
+        const char* type;
+    } cases[] = {
+        {"0.09/12", 360, 125000, 0, "1"},
+        {"0.09/12", 360, 125000, 0, "0"},
+        {"0.1/12", 36, 8000, 500, "1"},
+        {"0.1/12", 36, 8000, 500, "0"},
+        {"0.05", 10, -2000, 300, "1"},
+        {"-0.02", 12, 1000, 0, "1"},
+        {"0.25", 5, 1000, -100, "2"},  // any type but 1 is the end of the period
+        {"0", 12, 1200, 60, "1"},
+    };
+    for (const auto& c : cases) {
+        const std::string rate = c.rate;
+        const std::string loan = std::to_string(c.periods) + ";" + std::to_string(c.pv);
+        const std::string tail = loan + ";" + std::to_string(c.fv) + ";" + c.type + ")";
+        const double payment = number(("PMT(" + rate + ";" + tail).c_str());
+        double interest_total = 0.0;
+        double principal_total = 0.0;
+        for (int per = 1; per <= c.periods; ++per) {
+            const std::string args = rate + ";" + std::to_string(per) + ";" + tail;
+            const double interest = number(("IPMT(" + args).c_str());
+            const double principal = number(("PPMT(" + args).c_str());
+            EXPECT_NEAR(interest + principal, payment, 1e-9 * std::fabs(payment)) << args;
+            interest_total += interest;
+            principal_total += principal;
         }
+        const double growth = std::string(c.type) == "1" ? 1.0 + number(c.rate) : 1.0;
+        const double repaid = -(c.pv + c.fv / growth);
+        EXPECT_NEAR(principal_total, repaid, 1e-9 * std::fabs(c.pv)) << rate << ";" << tail;
+        EXPECT_NEAR(interest_total + principal_total, c.periods * payment, 1e-9 * std::fabs(c.pv))
+            << rate << ";" << tail;
+
+        // The cumulative sums carry no future value: the principal is the loan itself.
+        const std::string whole = rate + ";" + loan + ";1;" + std::to_string(c.periods) + ";" + c.type + ")";
+        const double cumulative_principal = number(("CUMPRINC(" + whole).c_str());
+        EXPECT_NEAR(cumulative_principal, -c.pv, 1e-9 * std::fabs(c.pv)) << whole;
+        const double payment_without_fv = number(("PMT(" + rate + ";" + loan + ";0;" + c.type + ")").c_str());
+        EXPECT_NEAR(number(("CUMIPMT(" + whole).c_str()) + cumulative_principal, c.periods * payment_without_fv,
+                    1e-9 * std::fabs(c.pv))
+            << whole;
     }
     // A period of 2.9 is period 2.
     EXPECT_EQ(number("IPMT(0.1/12;2.9;36;8000)"), number("IPMT(0.1/12;2;36;8000)"));
@@ -166,6 +204,12 @@ TEST_F(Financial, LongSpansOfPeriodsAgreeWithTheirSummedHalves) {
             const double second = number((common + "75001;150000;" + type + ")").c_str());
             EXPECT_NEAR(whole, first + second, 1e-9 * std::fabs(whole)) << fn << " type " << type;
         }
+    }
+    // Over the whole life the closed form repays the loan, like the summed form.
+    for (const char* type : {"0", "1"}) {
+        const std::string formula = std::string("CUMPRINC(0.00001;300000;1000000;1;300000;") + type + ")";
+        const double principal = number(formula.c_str());
+        EXPECT_NEAR(principal, -1000000, 1e-3) << "type " << type;
     }
     // The longest span the arguments allow answers at once.
     EXPECT_TRUE(std::isfinite(number("CUMIPMT(1E-9;2147483647;1000;1;2147483647;0)")));

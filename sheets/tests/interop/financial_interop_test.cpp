@@ -56,6 +56,12 @@ const testing::DifferentialRow kRows[] = {
     {"CUMIPMT(0.09/12,360,125000,13,24,0)"},
     {"CUMIPMT(0.09/12,360,125000,1,1,1)"},
     {"CUMPRINC(0.09/12,360,125000,13,24,0)"},
+    {"IPMT(0.1/12,2,36,8000,0,1)"},
+    {"IPMT(0.05/12,120,360,200000,10000,1)"},
+    {"PPMT(0.1/12,2,36,8000,0,1)"},
+    {"PPMT(0.05/12,120,360,200000,10000,1)"},
+    {"CUMIPMT(0.09/12,360,125000,2,360,1)"},
+    {"CUMPRINC(0.09/12,360,125000,1,360,1)"},
     {"NOMINAL(0.053543,4)"},
     {"NOMINAL(0.1,12)"},
     {"EFFECT(0.0525,4)"},
@@ -79,14 +85,6 @@ const testing::DifferentialRow kRows[] = {
     {"NOMINAL(-0.5,2)", "-0.5857864376269049"},
     // A payment type other than 0 and 1 means the end of the period, also for the cumulative sums.
     {"CUMIPMT(0.09/12,360,125000,13,24,2)", "-11135.232130750845"},
-    // With payments in advance, the interest of period k is the rate times the value after k - 1
-    // periods, that period's growth included (the common convention discounts it by one period).
-    {"IPMT(0.1/12,2,36,8000,0,1)", "-65.07107640929972"},
-    {"IPMT(0.05/12,120,360,200000,10000,1)", "-671.8008057046368"},
-    {"PPMT(0.1/12,2,36,8000,0,1)", "-190.933053393048"},
-    {"PPMT(0.05/12,120,360,200000,10000,1)", "-409.35312789751447"},
-    {"CUMIPMT(0.09/12,360,125000,2,360,1)", "-236142.67762515272"},
-    {"CUMPRINC(0.09/12,360,125000,1,360,1)", "-123242.11406234268"},
     // A guess is taken as given, even below -100 %; Newton's method then finds this root.
     {"RATE(10,-150,1000,0,0,-0.5)", "-1.7747673346766006"},
     // Lists of different lengths: #NUM! for XIRR, #N/A for the paired readers.
