@@ -1,6 +1,7 @@
 // Workbook model: cost of a 1,000 x 50 cell window against sheet size, and memory per cell.
 #include "sheets/api/cell_window.hpp"
 #include "sheets/api/construction.hpp"
+#include "core/heap.hpp"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -73,6 +74,8 @@ void report_memory_per_cell() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap behaves as in the application.
+    ondrel::core::keep_freed_heap_memory();
     report_memory_per_cell();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "core/heap.hpp"
 #include "src/lib.hpp"
 
-int main(int argc, char** argv) { return ondrel::app::run(std::vector<std::string>(argv, argv + argc)); }
+int main(int argc, char** argv) {
+    ondrel::core::keep_freed_heap_memory();
+    return ondrel::app::run(std::vector<std::string>(argv, argv + argc));
+}
