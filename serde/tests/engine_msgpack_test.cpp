@@ -20,7 +20,7 @@ using testing_support::hex;
 struct Encoded {
     const char* what;
     std::function<std::vector<std::uint8_t>()> encode;
-    std::string expected;  // spec for bytes()
+    std::string expected;  // hex and quoted text, as bytes() reads it
     friend void PrintTo(const Encoded& c, std::ostream* os) { *os << c.what; }
 };
 

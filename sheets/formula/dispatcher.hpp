@@ -19,7 +19,7 @@
 // Implementations read their own arguments (lazily: IF evaluates one branch) through the readers
 // of arguments.hpp and references.hpp, check their own argument count (a count they do not
 // accept is #VALUE! before anything is evaluated), and return a value; an EvalError only where
-// their specification says so.
+// their rules call for one.
 #include "sheets/formula/context.hpp"
 
 #include <cstdint>
