@@ -69,12 +69,20 @@ void report(const char* name, std::vector<double> ms) {
 int main(int argc, char** argv) {
     fs::path exe = argc > 1 ? fs::path(argv[1]) : fs::path(ONDREL_SOURCE_DIR) / "build/release/src/lumaro";
     const int runs = argc > 2 ? std::atoi(argv[2]) : 20;
+    if (!fs::is_regular_file(exe)) {
+        std::fprintf(stderr, "%s is missing: build the lumaro target of this preset first\n", exe.c_str());
+        return 1;
+    }
     const fs::path root = fs::temp_directory_path() / ("ondrel-bench-inicio-" + std::to_string(::getpid()));
     std::vector<double> cold, warm;
     for (int i = 0; i < runs; ++i) cold.push_back(time_to_ready(exe, root / ("frio-" + std::to_string(i))));
     time_to_ready(exe, root / "quente");
     for (int i = 0; i < runs; ++i) warm.push_back(time_to_ready(exe, root / "quente"));
     fs::remove_all(root);
+    if (std::ranges::find(cold, -1.0) != cold.end() || std::ranges::find(warm, -1.0) != warm.end()) {
+        std::fprintf(stderr, "some runs of %s never printed their ready line\n", exe.c_str());
+        return 1;
+    }
     report("cold", cold);
     report("warm", warm);
 }
