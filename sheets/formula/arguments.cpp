@@ -174,7 +174,7 @@ std::optional<ErrorValue> visit_numbers(std::span<const Expr> args, const EvalCo
             if (auto e = visit_range(*range, ctx, sink)) return e;
             continue;
         }
-        if (const auto* name = node->as<NameExpr>(); name && !is_bound_variable(name->name, ctx)) {
+        if (const auto* name = defined_name_node(*node, ctx)) {
             resolved = resolve_defined_name(name->name, ctx);
             if (!resolved) return ErrorValue::Name;
             node = &*resolved;

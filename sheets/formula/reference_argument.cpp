@@ -12,8 +12,7 @@ std::optional<std::expected<RangeExpr, ErrorValue>> reference_argument(const Exp
         if (!expanded) return std::unexpected(ErrorValue::Ref);
         return std::move(*expanded);
     }
-    if (const auto* name = node.as<NameExpr>()) {
-        if (is_bound_variable(name->name, ctx)) return std::nullopt;
+    if (const auto* name = defined_name_node(node, ctx)) {
         const auto resolved = resolve_defined_name(name->name, ctx);
         if (!resolved) return std::unexpected(ErrorValue::Name);
         // Names of names are followed by resolve_defined_name; what is left is never a name.

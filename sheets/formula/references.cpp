@@ -211,7 +211,7 @@ std::expected<SheetRect, ErrorValue> arg_range_rect(std::span<const Expr> args, 
     if (const auto* cols = node->as<ColRangeToken>()) {
         expanded = expand_column_range(*cols, ctx);
         if (!expanded) return std::unexpected(ErrorValue::Ref);
-    } else if (const auto* name = node->as<NameExpr>()) {
+    } else if (const auto* name = defined_name_node(*node, ctx)) {
         resolved = resolve_defined_name(name->name, ctx);
         if (!resolved) return std::unexpected(ErrorValue::Name);
         if (!resolved->as<RangeExpr>()) return std::unexpected(ErrorValue::Value);
@@ -269,6 +269,12 @@ std::expected<std::vector<CellValue>, ErrorValue> arg_vector(std::span<const Exp
 
 bool is_bound_variable(std::string_view name, const EvalContext& ctx) {
     return ctx.scope != nullptr && lookup_binding(ctx.scope, normalise_name(name)) != nullptr;
+}
+
+const NameExpr* defined_name_node(const Expr& node, const EvalContext& ctx) {
+    const auto* name = node.as<NameExpr>();
+    if (name == nullptr || is_bound_variable(name->name, ctx)) return nullptr;
+    return name;
 }
 
 std::optional<Expr> resolve_defined_name(std::string_view name, const EvalContext& ctx, int depth) {
@@ -351,7 +357,7 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> reference_dimensions(cons
         if (!c) return std::nullopt;
         return std::pair{c->bottom - c->top + 1, c->right - c->left + 1};
     }
-    if (const auto* name = node.as<NameExpr>()) {
+    if (const auto* name = defined_name_node(node, ctx)) {
         const auto resolved = resolve_defined_name(name->name, ctx);
         if (!resolved) return std::nullopt;
         return reference_dimensions(*resolved, ctx);

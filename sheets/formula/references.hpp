@@ -84,6 +84,9 @@ std::optional<Expr> resolve_defined_name(std::string_view name, const EvalContex
 // Whether a LET or LAMBDA variable of that name is in scope: it stands for a value and hides a
 // defined name of the same name.
 bool is_bound_variable(std::string_view name, const EvalContext& ctx);
+// The name node a reader looks up as a defined name: a bare name no variable in scope hides.
+// Anything else, a bound variable included, is nothing here and is read as the value it holds.
+const NameExpr* defined_name_node(const Expr& node, const EvalContext& ctx);
 
 EvalValue cell_to_value(const CellValue& cell);
 // A copy of the cell with a date-time that parses replaced by its serial number.

@@ -116,7 +116,7 @@ EvalResult count_of_values(std::span<const Expr> args, const EvalContext& ctx) {
     for (const Expr& arg : args) {
         const Expr* node = &arg;
         std::optional<Expr> resolved;
-        if (const auto* name = node->as<NameExpr>(); name && !is_bound_variable(name->name, ctx)) {
+        if (const auto* name = defined_name_node(*node, ctx)) {
             resolved = resolve_defined_name(name->name, ctx);
             if (!resolved) return EvalValue::error(ErrorValue::Name);
             node = &*resolved;

@@ -8,6 +8,7 @@
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/functions/groups.hpp"
 #include "sheets/formula/lookup_search.hpp"
+#include "sheets/formula/references.hpp"
 #include "sheets/model/a1.hpp"
 
 #include <cmath>
@@ -26,8 +27,8 @@ EvalResult index_function(std::span<const Expr> args, const EvalContext& ctx) {
     const auto first = eval_node(args[0], ctx);
     std::expected<CellBlock, ErrorValue> block = std::unexpected(ErrorValue::Value);
     const ExprKind kind = args[0].kind();
-    const bool reference =
-        kind == ExprKind::CellRef || kind == ExprKind::Range || kind == ExprKind::ColRange || kind == ExprKind::Name;
+    const bool reference = kind == ExprKind::CellRef || kind == ExprKind::Range || kind == ExprKind::ColRange ||
+                           defined_name_node(args[0], ctx) != nullptr;
     if (first && first->is_array()) {
         block = CellBlock::of_array(first->as_array());
     } else if (!reference && first && first->is_error()) {

@@ -216,6 +216,46 @@ TEST(Evaluator, LetAndLambda) {
     check(wb, cases);
 }
 
+TEST(Evaluator, VariablesHideDefinedNamesInEveryArgumentReader) {
+    // A1:A3 = 1, 3, 5 and B1:B3 = 2, <empty>, 6; the defined name X is the column A1:A3, so a
+    // reader that looks a variable up as a defined name reads three rows and one column.
+    Workbook wb = testing::workbook({{"Plan1", {{"1", "2"}, {"3", ""}, {"5", "6"}}}});
+    NamedRange x;
+    x.name = "x";
+    x.range = "=Plan1!$A$1:$A$3";
+    wb.named_ranges = make_named_ranges({x});
+    const Case cases[] = {
+        // Outside any LET the defined name is what the readers see.
+        {"ROWS(x)", "3"},
+        {"COLUMNS(x)", "1"},
+        {"SUM(x)", "9"},
+        {"VLOOKUP(5;x;1)", "5"},
+        {"INDEX(x;2)", "3"},
+        {"LET(y;1;ROWS(x))", "3"},
+        // Inside it the variable wins, and is read as the value it holds.
+        {"LET(x;{1,2;3,4};ROWS(x))", "2"},
+        {"LET(x;{1,2;3,4};COLUMNS(x))", "2"},
+        {"LET(x;5;SUM(x))", "5"},
+        {"LET(x;1/0;INDEX(x;1))", "#DIV/0!"},
+        // A range-only argument refuses a variable as it refuses an array or a number.
+        {"VLOOKUP(1;{1,2;3,4};2)", "#VALUE!"},
+        {"LET(x;{1,2;3,4};VLOOKUP(1;x;2))", "#VALUE!"},
+        {"LET(t;{1,2;3,4};VLOOKUP(1;t;2))", "#VALUE!"},
+        {"COUNTBLANK(5)", "#VALUE!"},
+        {"LET(v;5;COUNTBLANK(v))", "#VALUE!"},
+        {"LET(x;5;COUNTBLANK(x))", "#VALUE!"},
+        // A variable holds a value, never a reference: a bare range bound to it is Error(Value),
+        // a computed one is an array.
+        {"LET(r;A1:B3;ROWS(r))", "#VALUE!"},
+        {"LET(r;A1:B3*1;ROWS(r))", "3"},
+        // Lambda parameters hide defined names the same way.
+        {"LAMBDA(x;ROWS(x))({1;2;3;4})", "4"},
+        {"LAMBDA(x;COUNTBLANK(x))(5)", "#VALUE!"},
+        {"LET(f;LAMBDA(x;COLUMNS(x));f({1,2,3}))", "3"},
+    };
+    check(wb, cases);
+}
+
 TEST(Evaluator, ContextIsReusableAfterTheDepthLimit) {
     const Workbook wb = testing::workbook({{"Plan1", {}}});
     EvalContext ctx;
