@@ -141,7 +141,7 @@ public:
     virtual void register_uri_scheme(std::string scheme, SchemeHandler handler) = 0;
 
     // Windows.
-    virtual Result<void, TextError> create_window(const WindowSpec& spec) = 0;
+    virtual Result<void, TextError> create_window(const WindowSpec& wanted) = 0;
     virtual std::vector<WindowState> windows() const = 0;
     virtual std::optional<WindowState> window(std::string_view label) const = 0;
     virtual Result<void, TextError> set_window_title(std::string_view label, std::string_view title) = 0;
@@ -158,7 +158,7 @@ public:
     virtual std::vector<Monitor> monitors() const = 0;
 
     // Tray.
-    virtual Result<void, TextError> set_tray(TraySpec spec) = 0;
+    virtual Result<void, TextError> set_tray(TraySpec wanted) = 0;
     virtual void remove_tray() = 0;
 
     // Events to the front end: to every window, or to the window with that label.

@@ -15,15 +15,15 @@ std::string home_start_page(const ArgList& args) {
 }
 
 Result<void, TextError> build_home_window(platform::Host& host, const ArgList& args) {
-    platform::WindowSpec spec;
-    spec.label = "main";
-    spec.url = home_start_page(args);
-    spec.title = "Ondrel";
-    spec.inner_width = 1200;
-    spec.inner_height = 800;
-    spec.min_inner_size = std::pair(900.0, 600.0);
-    if (const auto* webview = host.state().try_get<WebviewDataDir>(); webview != nullptr) spec.data_dir = webview->path;
-    return host.create_window(spec);
+    platform::WindowSpec window;
+    window.label = "main";
+    window.url = home_start_page(args);
+    window.title = "Ondrel";
+    window.inner_width = 1200;
+    window.inner_height = 800;
+    window.min_inner_size = std::pair(900.0, 600.0);
+    if (const auto* webview = host.state().try_get<WebviewDataDir>(); webview != nullptr) window.data_dir = webview->path;
+    return host.create_window(window);
 }
 
 }  // namespace ondrel::app

@@ -165,26 +165,26 @@ bool write_whole_file(const std::string& path, std::string_view bytes) {
 }
 
 // Posts the one command and ends the loop with its outcome: 0 for an answer, 1 for an error.
-Result<void, TextError> post_one_shot(platform::Host& host, commands::Dispatcher& dispatcher, const OneShotInvoke& spec) {
+Result<void, TextError> post_one_shot(platform::Host& host, commands::Dispatcher& dispatcher, const OneShotInvoke& wanted) {
     auto invoke = std::make_shared<platform::Invoke>();
     invoke->host = &host;
-    invoke->message.command = spec.command;
-    invoke->message.window_label = spec.window;
-    invoke->message.headers = spec.headers;
+    invoke->message.command = wanted.command;
+    invoke->message.window_label = wanted.window;
+    invoke->message.headers = wanted.headers;
     for (auto& [name, value] : invoke->message.headers) {
         name = text::ascii_lower(name);
     }
-    if (spec.body_file) {
-        auto body = read_whole_file(*spec.body_file);
+    if (wanted.body_file) {
+        auto body = read_whole_file(*wanted.body_file);
         if (!body) return std::unexpected(body.error());
         invoke->message.raw_body = std::move(*body);
     } else {
-        auto args = serde::parse_json(spec.args_json);
+        auto args = serde::parse_json(wanted.args_json);
         if (!args) return fail("argumentos JSON inválidos: " + args.error().message());
         invoke->message.args = std::move(*args);
     }
-    const std::optional<std::string> out_file = spec.out_file;
-    invoke->responder = platform::Responder(spec.command, [&host, out_file](platform::Reply reply) {
+    const std::optional<std::string> out_file = wanted.out_file;
+    invoke->responder = platform::Responder(wanted.command, [&host, out_file](platform::Reply reply) {
         int code = 0;
         if (reply.kind == platform::Reply::Kind::Error) {
             auto value = serde::parse_json(reply.json);

@@ -222,20 +222,20 @@ Result<UtcTime, TextError> parse_utc(std::string_view text, std::string_view pat
             if (!in.take(pattern[i])) return bad_time(text);
             continue;
         }
-        const char spec = pattern[++i];
-        if (spec == 'Y') {
+        const char directive = pattern[++i];
+        if (directive == 'Y') {
             auto year = in.year();
             if (!year) return bad_time(text);
             civil.date.year = *year;
             continue;
         }
-        if (spec == '%') {
+        if (directive == '%') {
             if (!in.take('%')) return bad_time(text);
             continue;
         }
         auto value = in.digits(2);
         if (!value) return bad_time(text);
-        switch (spec) {
+        switch (directive) {
             case 'm': civil.date.month = *value; break;
             case 'd': civil.date.day = *value; break;
             case 'H': civil.hour = *value; break;

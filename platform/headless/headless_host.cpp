@@ -112,12 +112,12 @@ struct HeadlessHost::Connection {
     }
 };
 
-Result<std::vector<Monitor>, TextError> parse_monitors(std::string_view spec) {
+Result<std::vector<Monitor>, TextError> parse_monitors(std::string_view wanted) {
     std::vector<Monitor> monitors;
     size_t start = 0;
-    while (start <= spec.size()) {
-        size_t comma = spec.find(',', start);
-        std::string_view item = spec.substr(start, comma == std::string_view::npos ? spec.npos : comma - start);
+    while (start <= wanted.size()) {
+        size_t comma = wanted.find(',', start);
+        std::string_view item = wanted.substr(start, comma == std::string_view::npos ? wanted.npos : comma - start);
         auto bad = [&] { return fail("monitor inválido \"" + std::string(item) + "\": esperado LARGURAxALTURA[+X+Y][@ESCALA]"); };
         Monitor m;
         const char* p = item.data();
@@ -582,24 +582,24 @@ void HeadlessHost::fire_window_event(const std::string& label, WindowEventKind k
     });
 }
 
-Result<void, TextError> HeadlessHost::create_window(const WindowSpec& spec) {
+Result<void, TextError> HeadlessHost::create_window(const WindowSpec& wanted) {
     const Monitor& primary = monitors_.front();
     WindowState w;
-    w.label = spec.label;
-    w.url = spec.url;
-    w.title = spec.title;
+    w.label = wanted.label;
+    w.url = wanted.url;
+    w.title = wanted.title;
     w.scale = primary.scale;
-    w.outer.width = static_cast<uint32_t>(spec.inner_width * primary.scale);
-    w.outer.height = static_cast<uint32_t>(spec.inner_height * primary.scale);
+    w.outer.width = static_cast<uint32_t>(wanted.inner_width * primary.scale);
+    w.outer.height = static_cast<uint32_t>(wanted.inner_height * primary.scale);
     w.outer.x = primary.work_area.x + (static_cast<int32_t>(primary.work_area.width) - static_cast<int32_t>(w.outer.width)) / 2;
     w.outer.y = primary.work_area.y + (static_cast<int32_t>(primary.work_area.height) - static_cast<int32_t>(w.outer.height)) / 2;
-    w.min_inner_size = spec.min_inner_size;
-    w.visible = spec.visible;
-    w.data_dir = spec.data_dir;
+    w.min_inner_size = wanted.min_inner_size;
+    w.visible = wanted.visible;
+    w.data_dir = wanted.data_dir;
     {
         std::lock_guard lock(windows_mutex_);
         for (const WindowState& other : windows_) {
-            if (other.label == spec.label) return fail("já existe uma janela com o rótulo " + spec.label);
+            if (other.label == wanted.label) return fail("já existe uma janela com o rótulo " + wanted.label);
         }
         if (w.visible) {
             for (WindowState& other : windows_) other.focused = false;
@@ -706,18 +706,18 @@ Result<void, TextError> HeadlessHost::destroy_window(std::string_view label) {
     return {};
 }
 
-Result<void, TextError> HeadlessHost::set_tray(TraySpec spec) {
+Result<void, TextError> HeadlessHost::set_tray(TraySpec wanted) {
     Json menu = Json::array();
-    for (const TrayMenuItem& item : spec.menu) menu.push_back(Json::object({{"id", item.id}, {"text", item.text}}));
+    for (const TrayMenuItem& item : wanted.menu) menu.push_back(Json::object({{"id", item.id}, {"text", item.text}}));
     Json notice = Json::object({{"type", "tray"},
                                 {"action", "set"},
-                                {"id", spec.id},
-                                {"tooltip", spec.tooltip},
-                                {"has_icon", !spec.icon_rgba.empty()},
+                                {"id", wanted.id},
+                                {"tooltip", wanted.tooltip},
+                                {"has_icon", !wanted.icon_rgba.empty()},
                                 {"menu", std::move(menu)}});
     {
         std::lock_guard lock(windows_mutex_);
-        tray_ = std::move(spec);
+        tray_ = std::move(wanted);
     }
     broadcast(serde::to_json_text(notice));
     return {};

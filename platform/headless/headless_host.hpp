@@ -48,7 +48,7 @@ struct HeadlessOptions {
 };
 
 // "WIDTHxHEIGHT[+X+Y][@SCALE]" separated by commas; the first is the primary monitor.
-Result<std::vector<Monitor>, TextError> parse_monitors(std::string_view spec);
+Result<std::vector<Monitor>, TextError> parse_monitors(std::string_view wanted);
 
 class HeadlessHost final : public Host {
 public:
@@ -61,7 +61,7 @@ public:
     void set_tray_event_handler(TrayEventHandler handler) override { tray_handler_ = std::move(handler); }
     void register_uri_scheme(std::string scheme, SchemeHandler handler) override;
 
-    Result<void, TextError> create_window(const WindowSpec& spec) override;
+    Result<void, TextError> create_window(const WindowSpec& wanted) override;
     std::vector<WindowState> windows() const override;
     std::optional<WindowState> window(std::string_view label) const override;
     Result<void, TextError> set_window_title(std::string_view label, std::string_view title) override;
@@ -74,7 +74,7 @@ public:
 
     std::vector<Monitor> monitors() const override { return monitors_; }
 
-    Result<void, TextError> set_tray(TraySpec spec) override;
+    Result<void, TextError> set_tray(TraySpec wanted) override;
     void remove_tray() override;
 
     void emit(std::string_view event, const serde::Json& payload) override;

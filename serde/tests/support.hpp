@@ -29,18 +29,18 @@ std::string from_text(std::string_view text) {
 
 // Bytes written as hex pairs, with 'quoted' runs of ASCII: "83 a4'name' a1'a'". Inline, so that
 // the tests of the components whose records travel this way can use it too.
-inline std::vector<std::uint8_t> bytes(std::string_view spec) {
+inline std::vector<std::uint8_t> bytes(std::string_view given) {
     std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i < spec.size();) {
-        const char c = spec[i];
+    for (std::size_t i = 0; i < given.size();) {
+        const char c = given[i];
         if (c == ' ') {
             ++i;
         } else if (c == '\'') {
-            const std::size_t end = spec.find('\'', i + 1);
-            for (std::size_t j = i + 1; j < end; ++j) out.push_back(static_cast<std::uint8_t>(spec[j]));
+            const std::size_t end = given.find('\'', i + 1);
+            for (std::size_t j = i + 1; j < end; ++j) out.push_back(static_cast<std::uint8_t>(given[j]));
             i = end + 1;
         } else {
-            out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(spec.substr(i, 2)), nullptr, 16)));
+            out.push_back(static_cast<std::uint8_t>(std::stoi(std::string(given.substr(i, 2)), nullptr, 16)));
             i += 2;
         }
     }
@@ -59,8 +59,8 @@ inline std::string hex(const std::vector<std::uint8_t>& bytes) {
 }
 
 template <class T>
-std::string from_msgpack_spec(std::string_view spec) {
-    const std::vector<std::uint8_t> input = bytes(spec);
+std::string from_msgpack_spec(std::string_view given) {
+    const std::vector<std::uint8_t> input = bytes(given);
     const auto value = from_msgpack<T>(input);
     return value ? to_json(*value) : value.error().message();
 }

@@ -102,12 +102,12 @@ std::string quoted_sheet(std::string_view name) {
     return out;
 }
 
-void add_flags(TableSpecifier& spec, const SpecialItem& item) {
-    spec.all = spec.all || item.all;
-    spec.headers = spec.headers || item.headers;
-    spec.data = spec.data || item.data;
-    spec.totals = spec.totals || item.totals;
-    spec.this_row = spec.this_row || item.this_row;
+void add_flags(TableSpecifier& specifier, const SpecialItem& item) {
+    specifier.all = specifier.all || item.all;
+    specifier.headers = specifier.headers || item.headers;
+    specifier.data = specifier.data || item.data;
+    specifier.totals = specifier.totals || item.totals;
+    specifier.this_row = specifier.this_row || item.this_row;
 }
 
 bool any_flag(const TableSpecifier& s) { return s.all || s.headers || s.data || s.totals || s.this_row; }
@@ -191,8 +191,8 @@ private:
         }
         const auto close = matching_bracket(t_, end);
         if (!close) return std::nullopt;
-        const auto spec = parse_table_specifier(t_.substr(end + 1, *close - end - 2));
-        if (spec) replace(start, *close, structured_ref_to_a1(*bounds, *spec, row_));
+        const auto specifier = parse_table_specifier(t_.substr(end + 1, *close - end - 2));
+        if (specifier) replace(start, *close, structured_ref_to_a1(*bounds, *specifier, row_));
         return *close;
     }
 
@@ -212,11 +212,11 @@ private:
                                                is_ascii_digit(static_cast<char>(after)))) ||
             non_ascii_letter_or_digit(after);
         if ((before != 0 && is_name_char(before)) || book_index || external) return *close;
-        const auto spec = parse_table_specifier(content);
-        if (!spec) return *close;
+        const auto specifier = parse_table_specifier(content);
+        if (!specifier) return *close;
         const auto bounds = find_table_at_cell(wb_.sheets, sheet_, row_, col_);
         if (!bounds) return *close;
-        replace(open, *close, structured_ref_to_a1(*bounds, *spec, row_));
+        replace(open, *close, structured_ref_to_a1(*bounds, *specifier, row_));
         return *close;
     }
 
@@ -301,38 +301,38 @@ std::optional<TableSpecifier> parse_table_specifier(std::string_view content) {
     if (t.front() == '#') {
         const auto item = special_item_kind(t);
         if (!item) return std::nullopt;
-        TableSpecifier spec;
-        add_flags(spec, *item);
-        return spec;
+        TableSpecifier specifier;
+        add_flags(specifier, *item);
+        return specifier;
     }
     if (t.front() == '[') {
-        auto spec = parse_item_list(t);
-        if (spec && !any_flag(*spec)) spec->data = true;
-        return spec;
+        auto specifier = parse_item_list(t);
+        if (specifier && !any_flag(*specifier)) specifier->data = true;
+        return specifier;
     }
     if (t.front() == '@') {
-        TableSpecifier spec;
+        TableSpecifier specifier;
         const std::string_view rest = text::trim(t.substr(1));
         if (rest.starts_with('[')) {
             const auto list = parse_item_list(rest);
             if (!list) return std::nullopt;
-            spec.first_column = list->first_column;
-            spec.last_column = list->last_column;
+            specifier.first_column = list->first_column;
+            specifier.last_column = list->last_column;
         } else if (!rest.empty()) {
-            spec.first_column = unescape_item_text(rest);
-            spec.last_column = spec.first_column;
+            specifier.first_column = unescape_item_text(rest);
+            specifier.last_column = specifier.first_column;
         }
-        spec.this_row = true;
-        return spec;
+        specifier.this_row = true;
+        return specifier;
     }
-    TableSpecifier spec = data_rows();
-    spec.first_column = unescape_item_text(content);
-    spec.last_column = spec.first_column;
-    return spec;
+    TableSpecifier specifier = data_rows();
+    specifier.first_column = unescape_item_text(content);
+    specifier.last_column = specifier.first_column;
+    return specifier;
 }
 
 std::optional<TableSpecifier> parse_item_list(std::string_view content) {
-    TableSpecifier spec;
+    TableSpecifier specifier;
     bool span = false;
     for (std::size_t i = 0; i < content.size();) {
         const char c = content[i];
@@ -344,17 +344,17 @@ std::optional<TableSpecifier> parse_item_list(std::string_view content) {
             if (item.starts_with('#')) {
                 const auto special = special_item_kind(item);
                 if (!special) return std::nullopt;
-                add_flags(spec, *special);
+                add_flags(specifier, *special);
                 continue;
             }
             std::string column = unescape_item_text(item);
             if (span) {
-                if (!spec.first_column) return std::nullopt;
-                spec.last_column = std::move(column);
+                if (!specifier.first_column) return std::nullopt;
+                specifier.last_column = std::move(column);
                 span = false;
             } else {
-                spec.first_column = column;
-                spec.last_column = std::move(column);
+                specifier.first_column = column;
+                specifier.last_column = std::move(column);
             }
             continue;
         }
@@ -371,7 +371,7 @@ std::optional<TableSpecifier> parse_item_list(std::string_view content) {
         if (!text::is_white_space(char_at(content, i, next))) return std::nullopt;
         i = next;
     }
-    return spec;
+    return specifier;
 }
 
 std::optional<TableBounds> find_table_at_cell(const std::vector<Sheet>& sheets, std::string_view sheet_name,

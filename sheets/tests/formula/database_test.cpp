@@ -13,13 +13,13 @@ namespace {
 using testing::check_cases;
 using testing::FunctionCase;
 
-void put(Sheet& sheet, std::string_view a1, std::string_view spec) {
+void put(Sheet& sheet, std::string_view a1, std::string_view written) {
     const auto [row, col] = *parse_cell_ref(a1);
     auto& rows = sheet.rows.make_mut();
     if (rows.size() <= row) rows.resize(row + 1);
     auto& cells = rows[row].cells;
     if (cells.size() <= col) cells.resize(col + 1);
-    cells[col] = Cell(testing::cell(spec));
+    cells[col] = Cell(testing::cell(written));
 }
 
 // A1:D6, a list:            A10:B15, a second list:
@@ -62,7 +62,7 @@ const Workbook& database_workbook() {
             {"V1", "Price"},    {"V2", "'=20"},
             {"W1", "Item"},     {"W2", "'<>apple"},
         };
-        for (const auto& [where, spec] : cells) put(s, where, spec);
+        for (const auto& [where, written] : cells) put(s, where, written);
         return w;
     }();
     return wb;
@@ -143,7 +143,7 @@ TEST(Database, RowsMatchingCriteriaRange) {
         CellRows cells;
         for (const auto& row : rows) {
             auto& out = cells.emplace_back();
-            for (const auto& spec : row) out.push_back(testing::cell(spec));
+            for (const auto& written : row) out.push_back(testing::cell(written));
         }
         return CellBlock::of_rows(std::move(cells));
     };

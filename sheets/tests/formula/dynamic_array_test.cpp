@@ -207,9 +207,9 @@ TEST(UniqueEquality, AgreesWithTheWalkOverEveryDistinctValue) {
         std::vector<std::vector<std::string>> rows;
         std::vector<CellValue> cells;
         for (std::size_t i = 0; i < length; ++i) {
-            const char* spec = pool[next() % std::size(pool)];
-            rows.push_back({spec});
-            cells.push_back(testing::cell(spec));
+            const char* given = pool[next() % std::size(pool)];
+            rows.push_back({given});
+            cells.push_back(testing::cell(given));
         }
         const Workbook wb = testing::workbook({{"Plan1", rows}});
         const std::string range = "A1:A" + std::to_string(length);

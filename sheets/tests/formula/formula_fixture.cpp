@@ -19,15 +19,15 @@ CellValue cell(std::string_view s) {
 
 Workbook workbook(const std::vector<SheetSpec>& sheets) {
     Workbook wb = default_workbook();
-    for (const auto& spec : sheets) {
-        Sheet s = new_sheet(spec.name);
+    for (const auto& written : sheets) {
+        Sheet s = new_sheet(written.name);
         auto& rows = s.rows.make_mut();
-        for (const auto& r : spec.rows) {
+        for (const auto& r : written.rows) {
             Row row;
             for (const auto& c : r) row.cells.emplace_back(cell(c));
             rows.push_back(std::move(row));
         }
-        s.rows_loaded = spec.loaded;
+        s.rows_loaded = written.loaded;
         wb.sheets.push_back(std::move(s));
     }
     return wb;

@@ -16,7 +16,7 @@ namespace ondrel::sheets::formula::testing {
 // A cell given as text: "" empty, "=..." never (formulas are not stored here), "#..." an error
 // text, "'x" the string x, "TRUE"/"FALSE" booleans, "@2024-01-15" a date-time, numbers as
 // numbers, anything else a string.
-CellValue cell(std::string_view spec);
+CellValue cell(std::string_view written);
 
 struct SheetSpec {
     std::string name;

@@ -150,10 +150,10 @@ const testing::DifferentialRow kRows[] = {
     {"MAXIFS(D1:D8,C1:C8,\"zz\")", "0"},
 };
 
-CellValue stored(std::string_view spec) {
-    if (spec == "TRUE" || spec == "FALSE") return CellValue::boolean(spec == "TRUE");
-    if (spec.front() == '\'') return CellValue::string(std::string(spec.substr(1)));
-    return CellValue::number(*parse_plain_number(spec));
+CellValue stored(std::string_view written) {
+    if (written == "TRUE" || written == "FALSE") return CellValue::boolean(written == "TRUE");
+    if (written.front() == '\'') return CellValue::string(std::string(written.substr(1)));
+    return CellValue::number(*parse_plain_number(written));
 }
 
 TEST(LookupInterop, AgreesWithGnumeric) {
@@ -163,15 +163,15 @@ TEST(LookupInterop, AgreesWithGnumeric) {
     std::vector<testing::GnumericCell> cells;
     for (std::uint32_t col = 0; col < kColumns.size(); ++col) {
         for (std::uint32_t r = 0; r < kColumns[col].size(); ++r) {
-            const std::string_view spec = kColumns[col][r];
-            if (spec.empty()) continue;
+            const std::string_view written = kColumns[col][r];
+            if (written.empty()) continue;
             if (stored_rows.size() <= r) stored_rows.resize(r + 1);
             auto& row = stored_rows[r].cells;
             if (row.size() <= col) row.resize(col + 1);
-            row[col] = Cell(stored(spec));
+            row[col] = Cell(stored(written));
             // Gnumeric's file has no plain boolean cell here: TRUE() and FALSE() give them.
-            const bool truth = spec == "TRUE" || spec == "FALSE";
-            cells.push_back({r, col, truth ? "=" + std::string(spec) + "()" : std::string(spec)});
+            const bool truth = written == "TRUE" || written == "FALSE";
+            cells.push_back({r, col, truth ? "=" + std::string(written) + "()" : std::string(written)});
         }
     }
     sheet.rows_loaded = true;

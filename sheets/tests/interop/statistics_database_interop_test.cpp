@@ -155,24 +155,24 @@ const testing::DifferentialRow kRows[] = {
     {"DAYS360(44985,45016)", "30"},
 };
 
-CellValue our_cell(std::string_view spec) {
-    if (spec.starts_with('\'')) return CellValue::string(std::string(spec.substr(1)));
-    if (spec.starts_with('#')) return CellValue::error(std::string(spec));
-    if (spec == "TRUE" || spec == "FALSE") return CellValue::boolean(spec == "TRUE");
-    return CellValue::number(*parse_plain_number(spec));
+CellValue our_cell(std::string_view described) {
+    if (described.starts_with('\'')) return CellValue::string(std::string(described.substr(1)));
+    if (described.starts_with('#')) return CellValue::error(std::string(described));
+    if (described == "TRUE" || described == "FALSE") return CellValue::boolean(described == "TRUE");
+    return CellValue::number(*parse_plain_number(described));
 }
 
 // Gnumeric's file holds numbers and formulas; texts, booleans and errors are written as the
 // formulas that yield them.
-std::string their_cell(std::string_view spec) {
-    if (spec.starts_with('\'')) {
+std::string their_cell(std::string_view described) {
+    if (described.starts_with('\'')) {
         std::string quoted;
-        for (const char c : spec.substr(1)) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        for (const char c : described.substr(1)) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         return "=\"" + quoted + "\"";
     }
-    if (spec == "#DIV/0!") return "=1/0";
-    if (spec == "TRUE" || spec == "FALSE") return "=" + std::string(spec) + "()";
-    return std::string(spec);
+    if (described == "#DIV/0!") return "=1/0";
+    if (described == "TRUE" || described == "FALSE") return "=" + std::string(described) + "()";
+    return std::string(described);
 }
 
 TEST(StatisticsDatabaseInterop, AgreesWithGnumeric) {
