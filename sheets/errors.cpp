@@ -1,29 +1,12 @@
 #include "sheets/errors.hpp"
 
+#include "core/text/quoted.hpp"
 #include "sheets/detail/unicode.hpp"
 
 #include <fmt/format.h>
-#include <unicode/uchar.h>
 
 namespace ondrel::sheets {
 namespace {
-
-bool printable(char32_t cp) {
-    switch (u_charType(static_cast<UChar32>(cp))) {
-        case U_CONTROL_CHAR:
-        case U_FORMAT_CHAR:
-        case U_UNASSIGNED:
-        case U_PRIVATE_USE_CHAR:
-        case U_SURROGATE:
-        case U_LINE_SEPARATOR:
-        case U_PARAGRAPH_SEPARATOR:
-            return false;
-        case U_SPACE_SEPARATOR:
-            return cp == U' ';
-        default:
-            return true;
-    }
-}
 
 // Escapes like the debug form of a text or a character: `quote` is the delimiter, the only
 // quote character escaped.
@@ -41,7 +24,7 @@ void append_escaped(std::string& out, char32_t cp, char quote) {
         out += quote;
         return;
     }
-    if (!printable(cp)) {
+    if (!text::shows_as_itself(cp)) {
         out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(cp));
         return;
     }

@@ -107,7 +107,7 @@ TEST(Utf8, TrimsUnicodeWhiteSpaceOnly) {
     }
 }
 
-TEST(Quoted, EscapesQuotesBackslashesAndControlsOnly) {
+TEST(Quoted, EscapesWhatDoesNotShowAsItself) {
     struct Case {
         std::string text, quoted;
     };
@@ -118,6 +118,12 @@ TEST(Quoted, EscapesQuotesBackslashesAndControlsOnly) {
         {std::string("a\0b", 3), R"("a\0b")"},
         {"\x01\x1f\x7f", R"("\u{1}\u{1f}\u{7f}")"},
         {"ação 'sim'", "\"ação 'sim'\""},
+        {"a\xC2\x85" "b\xC2\x9F", R"("a\u{85}b\u{9f}")"},            // C1 controls
+        {"fatura\xE2\x80\xAExslx.exe", R"("fatura\u{202e}xslx.exe")"},  // right-to-left override
+        {"a\xC2\xA0" "b\xE2\x80\xA8" "c", R"("a\u{a0}b\u{2028}c")"},  // no-break space, line separator
+        {"\xEE\x80\x80\xF0\x9F\x98\x80", "\"\\u{e000}\xF0\x9F\x98\x80\""},  // private use; emoji kept
+        {"e\xCC\x81 \xC3\xA9", "\"e\\u{301} \xC3\xA9\""},  // combining acute; precomposed kept
+        {"\xFF\x80ok\xE2\x82", "\"\xFF\x80ok\xE2\x82\""},  // invalid bytes copied as they are
     };
     for (const Case& c : cases) EXPECT_EQ(text::quoted(c.text), c.quoted) << c.text;
 }

@@ -2,13 +2,20 @@
 // Names and texts inside error messages and debug forms are written between double quotes, so
 // that a text with odd bytes still reads as one unambiguous token: a double quote or backslash
 // inside gets a backslash (a Windows path shows each backslash doubled), tab, carriage return,
-// line feed and NUL are written as \t, \r, \n and \0, the other C0 controls and DEL as \u{hex};
-// every other byte, accented letters included, stays as it is.
+// line feed and NUL are written as \t, \r, \n and \0. Every other character that does not show
+// as itself is written as \u{hex}: controls (C0, DEL and C1), format characters such as the
+// bidirectional overrides that could make a name read backwards, separators other than the
+// plain space, surrogates, private-use and unassigned code points, and combining marks, which
+// would otherwise fuse with the quote or backslash before them. Printable characters, accented
+// letters included, stay as they are; bytes that are not valid UTF-8 are copied unchanged.
 #include <string>
 #include <string_view>
 
 namespace ondrel::text {
 
 std::string quoted(std::string_view text);
+
+// Whether a code point shows as itself inside a quoted text, by the rule above.
+bool shows_as_itself(char32_t code_point);
 
 }  // namespace ondrel::text

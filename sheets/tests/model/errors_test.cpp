@@ -12,6 +12,7 @@ TEST(Errors, QuotedValuesEscapeLikeTheirDebugForm) {
     EXPECT_EQ(quoted_text(std::string("a\0b", 3)), R"("a\0b")");
     EXPECT_EQ(quoted_text("\x1b"), R"("\u{1b}")");
     EXPECT_EQ(quoted_text("\u200b"), R"("\u{200b}")");
+    EXPECT_EQ(quoted_text("Pa\u0301gina \u00e9"), "\"Pa\\u{301}gina \u00e9\"");  // combining mark
 }
 
 struct Case {
