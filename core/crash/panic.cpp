@@ -36,6 +36,11 @@ std::string_view relative_to_project(std::string_view file) {
     constexpr std::string_view kPrefix = ONDREL_SOURCE_PREFIX;
     if (file.starts_with(kPrefix)) file.remove_prefix(kPrefix.size());
 #endif
+    // A compiler cache may name sources relative to the build folder ("../../core/x.cpp"):
+    // the location still reads from the project root.
+    while (file.starts_with("../") || file.starts_with("./")) {
+        file.remove_prefix(file.starts_with("./") ? 2 : 3);
+    }
     return file;
 }
 
