@@ -69,6 +69,7 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     if (!dirs) return std::unexpected(dirs.error());
     if (auto made = create_private_folder(dirs->data_dir); !made) return made;
     state.emplace<WebviewDataDir>(WebviewDataDir{dirs->webview_dir});
+    state.emplace<ProcessArgs>(ProcessArgs{process_args});
     const fs::path& data_dir = dirs->data_dir;
 
     // 3. Home window.

@@ -47,6 +47,11 @@ DataDirs resolve_data_dirs(const ArgList& args, const std::filesystem::path& def
 struct AppDataDir {
     std::filesystem::path path;
 };
+// Managed state: the arguments the process was started with, for decisions taken afresh on each
+// call (portable mode follows the marker file as it is now).
+struct ProcessArgs {
+    ArgList args;
+};
 // Managed state: the optional webview profile folder that every window shares.
 struct WebviewDataDir {
     std::optional<std::filesystem::path> path;
