@@ -131,13 +131,16 @@ Resultado<ResultadoDoRegistro> registrar_versao(storage::sqlite::Connection& ban
             if (resumo && resumo->sha256 == captura.sha256) return ResultadoDoRegistro{Tipo::SemMudanca};
         }
     }
-    auto consulta = banco.prepare(
-        "SELECT sha256 FROM versoes_de_documento WHERE id_documento = ?1 ORDER BY criado_em DESC, id DESC LIMIT 1");
-    if (!consulta) return std::unexpected("ler a última versão: " + consulta.error().message());
-    if (auto ligado = consulta->bind_all(captura.id_documento); !ligado) {
-        return std::unexpected("ler a última versão: " + ligado.error().message());
-    }
-    auto ultima = storage::sqlite::first_row(*consulta, [](storage::sqlite::Statement& s) { return s.text(0); });
+    // The statement is finished before the insert: a read left open would make this connection's
+    // write an upgrade, which SQLite refuses at once (no busy wait) when another process does the
+    // same.
+    auto ultima = [&]() -> storage::sqlite::Result<std::optional<std::string>> {
+        auto consulta = banco.prepare(
+            "SELECT sha256 FROM versoes_de_documento WHERE id_documento = ?1 ORDER BY criado_em DESC, id DESC LIMIT 1");
+        if (!consulta) return std::unexpected(consulta.error());
+        if (auto ligado = consulta->bind_all(captura.id_documento); !ligado) return std::unexpected(ligado.error());
+        return storage::sqlite::first_row(*consulta, [](storage::sqlite::Statement& s) { return s.text(0); });
+    }();
     if (!ultima) return std::unexpected("ler a última versão: " + ultima.error().message());
     if (*ultima && **ultima == captura.sha256) return ResultadoDoRegistro{Tipo::IgualAUltima};
 
