@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <future>
 #include <set>
 #include <system_error>
 #include <utility>
@@ -151,6 +152,32 @@ private:
     ZSTD_CCtx* ctx_;
     std::string saida_;
 };
+
+// The document's SHA-256 computed on another thread while this one cuts, hashes and stores
+// blocks (or decompresses and writes them): a capture or a restore then costs about one hashing
+// pass instead of two. The bytes handed over must stay untouched until the next call.
+class HashParalelo {
+public:
+    void alimentar(std::string_view bytes) {
+        esperar();
+        pendente_ = std::async(std::launch::async, [this, bytes] { soma_.update(bytes); });
+    }
+    std::string terminar() {
+        esperar();
+        return soma_.finish_hex();
+    }
+    ~HashParalelo() { esperar(); }
+
+private:
+    void esperar() {
+        if (pendente_.valid()) pendente_.get();
+    }
+    hash::Sha256 soma_;
+    std::future<void> pendente_;
+};
+
+// Reads are this large; two buffers take turns so that one is hashed while the next is read.
+constexpr std::size_t kLote = 4 << 20;
 
 // Stores one block unless a block of that content is there already.
 Resultado<RefDeBloco> gravar_bloco(const fs::path& armazem, std::span<const unsigned char> dados,
@@ -317,14 +344,15 @@ Resultado<Manifesto> guardar_em_blocos(const fs::path& armazem, const fs::path& 
     Descritor fd(::open(origem.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return std::unexpected(texto_do_errno(errno));
     Manifesto manifesto;
-    hash::Sha256 do_documento;
     Compressor compressor;
     std::set<fs::path> a_sincronizar;
     if (auto pasta = criar_pasta(pasta_dos_blocos(armazem), a_sincronizar); !pasta) return std::unexpected(pasta.error());
 
-    constexpr std::size_t kLeitura = 1 << 20;
+    HashParalelo do_documento;
+    std::string leituras[2] = {std::string(kLote, '\0'), std::string(kLote, '\0')};
+    int vez = 0;
     std::vector<unsigned char> janela;
-    janela.reserve(kLeitura + kBlocoMaximo + 3);
+    janela.reserve(kLote + kBlocoMaximo + 3);
     std::size_t inicio = 0;
     bool fim = false;
     for (;;) {
@@ -333,25 +361,26 @@ Resultado<Manifesto> guardar_em_blocos(const fs::path& armazem, const fs::path& 
                 janela.erase(janela.begin(), janela.begin() + static_cast<std::ptrdiff_t>(inicio));
                 inicio = 0;
             }
-            const std::size_t antes = janela.size();
-            janela.resize(antes + kLeitura);
-            const ssize_t n = ler_alguns(fd.get(), janela.data() + antes, kLeitura);
+            // This buffer was last handed to the hasher two reads ago, and alimentar waited for that.
+            std::string& leitura = leituras[vez];
+            vez ^= 1;
+            const ssize_t n = ler_alguns(fd.get(), reinterpret_cast<unsigned char*>(leitura.data()), leitura.size());
             if (n < 0) return std::unexpected(texto_do_errno(errno));
-            janela.resize(antes + static_cast<std::size_t>(n));
             fim = n == 0;
+            const std::string_view lido(leitura.data(), static_cast<std::size_t>(n));
+            do_documento.alimentar(lido);
+            janela.insert(janela.end(), lido.begin(), lido.end());
         }
         if (inicio == janela.size()) break;
         const std::span<const unsigned char> resto(janela.data() + inicio, janela.size() - inicio);
         const std::size_t tamanho = proximo_corte(resto);
-        const auto bloco = resto.first(tamanho);
-        do_documento.update(std::string_view(reinterpret_cast<const char*>(bloco.data()), bloco.size()));
-        auto ref = gravar_bloco(armazem, bloco, compressor, a_sincronizar);
+        auto ref = gravar_bloco(armazem, resto.first(tamanho), compressor, a_sincronizar);
         if (!ref) return std::unexpected(ref.error());
         manifesto.blocos.push_back(std::move(*ref));
         manifesto.bytes += tamanho;
         inicio += tamanho;
     }
-    manifesto.sha256 = do_documento.finish_hex();
+    manifesto.sha256 = do_documento.terminar();
     for (const fs::path& pasta : a_sincronizar) sincronizar_pasta(pasta);
     return manifesto;
 }
@@ -366,10 +395,21 @@ Resultado<void> gravar_manifesto(const Manifesto& manifesto, const fs::path& des
 std::expected<void, FalhaDeMontagem> montar(const fs::path& armazem, const Manifesto& manifesto,
                                             const std::function<Resultado<void>(std::string_view)>& saida) {
     const auto corrompida = [] { return std::unexpected(FalhaDeMontagem{true, {}}); };
-    hash::Sha256 soma;
+    HashParalelo soma;
     std::uint64_t total = 0;
     std::string quadro;
-    std::string bruto;
+    // Blocks are gathered in batches; a batch is hashed on the other thread while it is written
+    // out and while the next one is decompressed.
+    std::string lotes[2];
+    int vez = 0;
+    const auto entregar = [&]() -> std::expected<void, FalhaDeMontagem> {
+        std::string& lote = lotes[vez];
+        if (lote.empty()) return {};
+        vez ^= 1;
+        soma.alimentar(lote);
+        if (auto escrito = saida(lote); !escrito) return std::unexpected(FalhaDeMontagem{false, escrito.error()});
+        return {};
+    };
     for (const RefDeBloco& bloco : manifesto.blocos) {
         const fs::path arquivo = arquivo_do_bloco(armazem, bloco.sha256);
         Descritor fd(::open(arquivo.c_str(), O_RDONLY | O_CLOEXEC));
@@ -386,14 +426,22 @@ std::expected<void, FalhaDeMontagem> montar(const fs::path& armazem, const Manif
             lidos += static_cast<std::size_t>(n);
         }
         if (ZSTD_getFrameContentSize(quadro.data(), lidos) != bloco.bytes) return corrompida();
-        bruto.resize(bloco.bytes);
-        const std::size_t n = ZSTD_decompress(bruto.data(), bruto.size(), quadro.data(), lidos);
+        std::string& lote = lotes[vez];
+        if (lote.size() + bloco.bytes > kLote) {
+            if (auto entregue = entregar(); !entregue) return entregue;
+            // The batch about to be filled was handed to the hasher two batches ago, and
+            // alimentar waited for that.
+            lotes[vez].clear();
+        }
+        std::string& atual = lotes[vez];
+        const std::size_t antes = atual.size();
+        atual.resize(antes + bloco.bytes);
+        const std::size_t n = ZSTD_decompress(atual.data() + antes, bloco.bytes, quadro.data(), lidos);
         if (ZSTD_isError(n) || n != bloco.bytes) return corrompida();
-        soma.update(bruto);
         total += n;
-        if (auto escrito = saida(bruto); !escrito) return std::unexpected(FalhaDeMontagem{false, escrito.error()});
     }
-    if (total != manifesto.bytes || soma.finish_hex() != manifesto.sha256) return corrompida();
+    if (auto entregue = entregar(); !entregue) return entregue;
+    if (total != manifesto.bytes || soma.terminar() != manifesto.sha256) return corrompida();
     return {};
 }
 

@@ -1,5 +1,6 @@
 #include "src/historico_de_versoes/retencao.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,10 +183,22 @@ Resultado<std::uint64_t> aplicar_retencao(storage::sqlite::Connection& banco, co
         }
     }
     // The blocks go in a sweep under the exclusive lock; a capture in progress makes it wait for
-    // the next retention.
+    // the next retention. Orphans also come from captures that kept nothing and from crashes, so
+    // the sweep runs at least once per grace period even when no version was removed; otherwise
+    // a save does not pay for reading every manifest twice.
+    const fs::path marca = armazem / ".varredura";
+    const auto ultima = modificado_em_ms(marca);
+    const bool devida = !escolhidas.empty() || !ultima || *ultima <= agora - carencia.count();
+    if (!devida) return escolhidas.size();
     if (auto trava = TravaDoArmazem::tentar_exclusiva(armazem)) {
         if (auto varrido = varrer_orfaos(banco, armazem, agora, carencia); !varrido) {
             log::warn(kTarget, "histórico: a varredura de blocos falhou", {{"erro", varrido.error()}});
+        } else {
+            const int fd = ::open(marca.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                ::futimens(fd, nullptr);
+                ::close(fd);
+            }
         }
     }
     return escolhidas.size();
