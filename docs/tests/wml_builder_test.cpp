@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,83 @@ TEST(WmlBuilder, PackedPackagesReadBackIntoTheSameTree) {
     ASSERT_TRUE(read->body.section.has_value());
     EXPECT_EQ(read->body.section->page_size, (PageSize{11906, 16838, false}));
     EXPECT_EQ(read->hyperlink_relationships().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ondrel::docs::wml
+
+namespace ondrel::docs::wml {
+namespace {
+
+// Sections read from a file arrive with header and footer references into that file's
+// relationships; the builder writes its own in their place, and its ids keep clear of every id
+// the content uses.
+TEST(WmlBuilder, OwnsTheHeaderAndFooterReferencesOfEverySection) {
+    const std::vector<HeaderFooterReference> foreign_headers = {{HeaderFooterType::Default, "rId2"},
+                                                                {HeaderFooterType::First, "rId9"}};
+    const std::vector<HeaderFooterReference> foreign_footers = {{HeaderFooterType::Even, "rId3"}};
+    struct Case {
+        std::string what;
+        bool header;
+        bool footer;
+        std::vector<HeaderFooterReference> paragraph_section_headers;
+        // Expected, as (type, target) pairs.
+        std::vector<std::string> last_section;
+        std::vector<std::string> paragraph_section;
+    };
+    const std::vector<Case> cases = {
+        {"both parts: the last section names them, a section that named a default header keeps one", true, true,
+         foreign_headers, {"header header1.xml", "footer footer1.xml"}, {"header header1.xml"}},
+        {"a section that named no default header inherits", true, true, {{HeaderFooterType::First, "rId9"}},
+         {"header header1.xml", "footer footer1.xml"}, {}},
+        {"no parts: every foreign reference goes", false, false, foreign_headers, {}, {}},
+        {"only a footer", false, true, foreign_headers, {"footer footer1.xml"}, {}},
+    };
+    for (const Case& c : cases) {
+        PackageBuilder builder;
+        // Content ids that look like the builder's own.
+        builder.add_paragraph(paragraph_of({ParagraphChild{Hyperlink{.rel_id = "rId1", .target = "https://a",
+                                                                     .children = {ParagraphChild{text_run("a")}}}},
+                                            ParagraphChild{wml::Run{{}, {picture("rId4")}}}}));
+        builder.add_picture("rId4", "PNG");
+        SectionProperties inner = default_section();
+        inner.headers = c.paragraph_section_headers;
+        inner.footers = foreign_footers;
+        builder.add_paragraph(paragraph_of({}, ParagraphProperties{.section = inner}));
+        SectionProperties last = default_section();
+        last.headers = foreign_headers;
+        last.footers = foreign_footers;
+        last.title_page = true;
+        builder.set_section(last);
+        if (c.header) builder.set_default_header({BlockChild{paragraph_of({ParagraphChild{text_run("h")}})}});
+        if (c.footer) builder.set_default_footer({BlockChild{paragraph_of({ParagraphChild{text_run("f")}})}});
+
+        const auto bytes = builder.pack();
+        ASSERT_TRUE(bytes.has_value()) << c.what << ": " << bytes.error().message();
+        const auto read = read_package(*bytes);
+        ASSERT_TRUE(read.has_value()) << c.what;
+        std::set<std::string> ids;
+        for (const Relationship& r : read->main_relationships) {
+            EXPECT_TRUE(ids.insert(r.id).second) << c.what << ": " << r.id << " twice";
+        }
+        const auto describe = [&](const SectionProperties& s) {
+            std::vector<std::string> out;
+            for (const auto* list : {&s.headers, &s.footers}) {
+                for (const HeaderFooterReference& ref : *list) {
+                    EXPECT_EQ(ref.type, HeaderFooterType::Default) << c.what;
+                    for (const Relationship& r : read->main_relationships) {
+                        if (r.id == ref.rel_id) out.push_back((list == &s.headers ? "header " : "footer ") + r.target);
+                    }
+                }
+            }
+            return out;
+        };
+        ASSERT_TRUE(read->body.section.has_value());
+        EXPECT_EQ(describe(*read->body.section), c.last_section) << c.what;
+        const auto& paragraph = std::get<Paragraph>(read->body.children[1].value);
+        EXPECT_EQ(describe(*paragraph.properties.section), c.paragraph_section) << c.what;
+        EXPECT_EQ(read->body.section->title_page, true) << c.what;
+    }
 }
 
 }  // namespace

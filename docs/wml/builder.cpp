@@ -9,6 +9,8 @@
 #include "core/time/clock.hpp"
 #include "core/time/format.hpp"
 #include "core/zip/writer.hpp"
+#include "docs/wml/package_check.hpp"
+#include "docs/wml/detail/content_walk.hpp"
 #include "docs/wml/detail/story_writer.hpp"
 #include "docs/wml/detail/xml_text.hpp"
 
@@ -78,12 +80,10 @@ std::string relationships_part(const std::vector<Relationship>& relationships) {
 }
 
 // Ids for the builder's own relationships of a part: "rId" and a number, skipping every id the
-// part's content already uses.
+// part's content uses.
 class RelationshipIds {
 public:
-    explicit RelationshipIds(const std::vector<Relationship>& used) {
-        for (const Relationship& r : used) used_.insert(r.id);
-    }
+    explicit RelationshipIds(std::set<std::string> used) : used_(std::move(used)) {}
     std::string next() {
         for (;;) {
             std::string id = "rId" + std::to_string(++counter_);
@@ -96,37 +96,34 @@ private:
     std::uint64_t counter_ = 0;
 };
 
-void collect_fonts(const std::vector<BlockChild>& blocks, std::set<std::string>& fonts);
-
-void collect_fonts(const std::vector<ParagraphChild>& children, std::set<std::string>& fonts) {
-    for (const ParagraphChild& child : children) {
-        if (const auto* run = std::get_if<Run>(&child.value)) {
-            for (const auto& font : {run->properties.font_ascii, run->properties.font_h_ansi}) {
-                if (font && !font->empty()) fonts.insert(*font);
+// The relationship ids the body's content names: hyperlinks and pictures (a body picture's
+// relationship id is its own id, without prefix).
+class ContentRelationshipIds : public detail::ContentVisitor {
+public:
+    std::set<std::string> ids;
+    void inline_child(const ParagraphChild& child) override {
+        if (const auto* link = std::get_if<Hyperlink>(&child.value)) {
+            if (link->rel_id) ids.insert(*link->rel_id);
+        } else if (const auto* run = std::get_if<Run>(&child.value)) {
+            for (const RunChild& c : run->children) {
+                const auto* drawing = std::get_if<Drawing>(&c);
+                if (drawing != nullptr && drawing->picture_rel_id) ids.insert(*drawing->picture_rel_id);
             }
-        } else if (const auto* ins = std::get_if<Insertion>(&child.value)) {
-            collect_fonts(ins->children, fonts);
-        } else if (const auto* del = std::get_if<Deletion>(&child.value)) {
-            collect_fonts(del->children, fonts);
-        } else if (const auto* link = std::get_if<Hyperlink>(&child.value)) {
-            collect_fonts(link->children, fonts);
         }
     }
-}
+};
 
-void collect_fonts(const std::vector<BlockChild>& blocks, std::set<std::string>& fonts) {
-    for (const BlockChild& block : blocks) {
-        if (const auto* p = std::get_if<Paragraph>(&block.value)) {
-            collect_fonts(p->children, fonts);
-        } else if (const auto* t = std::get_if<Table>(&block.value)) {
-            for (const TableRow& row : t->rows) {
-                for (const TableCell& cell : row.cells) collect_fonts(cell.content, fonts);
-            }
-        } else if (const auto* s = std::get_if<StructuredDocumentTag>(&block.value)) {
-            collect_fonts(s->content, fonts);
+class FontNames : public detail::ContentVisitor {
+public:
+    std::set<std::string> fonts = {"Calibri", "Calibri Light"};
+    void inline_child(const ParagraphChild& child) override {
+        const auto* run = std::get_if<Run>(&child.value);
+        if (run == nullptr) return;
+        for (const auto& font : {run->properties.font_ascii, run->properties.font_h_ansi}) {
+            if (font && !font->empty()) fonts.insert(*font);
         }
     }
-}
+};
 
 std::string font_table_part(const std::set<std::string>& fonts) {
     std::string out = root_start("w:fonts", ns("w", kW) + ns("r", kR));
@@ -363,18 +360,15 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
         footer = std::move(*part);
     }
 
-    detail::StoryWriter body(detail::StoryKind::Body, "word/document.xml", pictures_, ids);
-    body.xml() = root_start("w:document", story_namespaces()) + "<w:body>";
-    body.blocks(body_.children);
-    if (body.error()) return std::unexpected(*body.error());
-
-    std::vector<Relationship> document_rels = body.relationships();
-    RelationshipIds rel_ids(document_rels);
+    // The builder's own relationships of the main part take ids the body's content does not use.
+    ContentRelationshipIds content_ids;
+    detail::walk_blocks(body_.children, content_ids);
+    RelationshipIds rel_ids(std::move(content_ids.ids));
+    std::vector<Relationship> own_rels;
     const auto own = [&](std::string_view type, std::string target) {
-        Relationship r{rel_ids.next(), std::string(kRelTypes) + std::string(type), std::move(target),
-                       TargetMode::Internal};
-        document_rels.push_back(r);
-        return r.id;
+        own_rels.push_back({rel_ids.next(), std::string(kRelTypes) + std::string(type), std::move(target),
+                            TargetMode::Internal});
+        return own_rels.back().id;
     };
     own("styles", "styles.xml");
     own("settings", "settings.xml");
@@ -382,18 +376,25 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
     const bool has_numbering =
         !numbering_.abstract_numberings.empty() || !numbering_.instances.empty();
     if (has_numbering) own("numbering", "numbering.xml");
+    detail::SectionReferences references;
+    if (header) references.header = own("header", "header1.xml");
+    if (footer) references.footer = own("footer", "footer1.xml");
 
-    SectionProperties section = body_.section.value_or(default_section());
-    if (header) section.headers.insert(section.headers.begin(), {HeaderFooterType::Default, own("header", "header1.xml")});
-    if (footer) section.footers.insert(section.footers.begin(), {HeaderFooterType::Default, own("footer", "footer1.xml")});
-    body.section(section);
+    detail::StoryWriter body(detail::StoryKind::Body, "word/document.xml", pictures_, ids);
+    body.set_section_references(references);
+    body.xml() = root_start("w:document", story_namespaces()) + "<w:body>";
+    body.blocks(body_.children);
+    body.section(body_.section.value_or(default_section()), true);
+    if (body.error()) return std::unexpected(*body.error());
     body.xml() += "</w:body></w:document>";
     media.insert(body.media().begin(), body.media().end());
+    std::vector<Relationship> document_rels = body.relationships();
+    document_rels.insert(document_rels.end(), own_rels.begin(), own_rels.end());
 
-    std::set<std::string> fonts = {"Calibri", "Calibri Light"};
-    collect_fonts(body_.children, fonts);
-    if (header_) collect_fonts(*header_, fonts);
-    if (footer_) collect_fonts(*footer_, fonts);
+    FontNames fonts;
+    detail::walk_blocks(body_.children, fonts);
+    if (header_) detail::walk_blocks(*header_, fonts);
+    if (footer_) detail::walk_blocks(*footer_, fonts);
 
     std::string types = root_start("Types", ns("", "http://schemas.openxmlformats.org/package/2006/content-types"));
     types += "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -426,7 +427,7 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
     parts.push_back({"word/document.xml", std::move(body.xml())});
     parts.push_back({"word/styles.xml", styles_part()});
     parts.push_back({"word/settings.xml", settings_part()});
-    parts.push_back({"word/fontTable.xml", font_table_part(fonts)});
+    parts.push_back({"word/fontTable.xml", font_table_part(fonts.fonts)});
     if (has_numbering) parts.push_back({"word/numbering.xml", numbering_part(numbering_)});
     for (std::optional<StoryPart>* story : {&header, &footer}) {
         if (!*story) continue;
@@ -438,6 +439,9 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
         parts.push_back({part.name, std::move(part.xml)});
     }
     for (auto& [name, bytes] : media) parts.push_back({name, bytes});
+    // The promise of the builder's ids, and of the story writers' references, checked on what
+    // was written: a package with a dangling reference would not open.
+    if (auto checked = check_relationships(parts); !checked) return std::unexpected(checked.error());
     return parts;
 }
 

@@ -15,6 +15,10 @@
 // - the default header and footer are word/header1.xml and word/footer1.xml;
 // - external hyperlinks get the relationship id the tree gives them, with TargetMode="External";
 //   ids of the builder's own relationships never collide with ids the tree uses in that part;
+// - the builder owns the header and footer references of every section: the references a
+//   section arrives with name relationships of another package and are replaced by the
+//   builder's own default header and footer (see detail::StoryWriter::section);
+// - every relationship reference of every part resolves (package_check.hpp), or build() fails;
 // - the body ends with the section properties (an A4 portrait page unless set otherwise).
 // Kinds the tree can only name (OtherBlock, OtherInline, OtherRunChild) are not written.
 #include <cstdint>
@@ -75,7 +79,8 @@ public:
     void add_table(Table table);
     void set_default_header(std::vector<BlockChild> content);
     void set_default_footer(std::vector<BlockChild> content);
-    // The body's own section properties; header and footer references are added by the builder.
+    // The body's own section properties; their header and footer references are replaced by the
+    // builder's own.
     void set_section(SectionProperties section);
     // The bytes of the picture that drawings name by `rel_id` (in the body, the header and the
     // footer alike). A later call for the same id replaces the bytes.
@@ -84,8 +89,9 @@ public:
 
     const Body& body() const { return body_; }
 
-    // The package's parts, in archive order. Fails when a drawing names a picture without bytes
-    // or when two relationships of one part share an id with different meanings.
+    // The package's parts, in archive order. Fails when a drawing names a picture without bytes,
+    // when two relationships of one part share an id with different meanings, or when a written
+    // part names a relationship that its part lacks.
     Result<std::vector<PackagePart>, BuildError> build() const;
     // build() packed as a ZIP archive.
     Result<std::string, BuildError> pack() const;

@@ -10,26 +10,23 @@
 #include "core/zip/package.hpp"
 #include "docs/fidelity_catalogue.hpp"
 #include "docs/wml/detail/ns_reader.hpp"
+#include "docs/wml/detail/relationships.hpp"
 #include "docs/wml/detail/story_reader.hpp"
 
 namespace ondrel::docs::wml {
 namespace {
 
+using detail::has_type;
 using detail::Name;
 using detail::Ns;
 using detail::NsReader;
+using detail::parse_relationships;
+using detail::relationships_part_of;
 using xml::Event;
 using xml::EventKind;
 using xml::XmlError;
 
 constexpr std::string_view kLogTarget = "ondrel_docs::reader";
-
-bool has_type(const Relationship& r, std::string_view kind) {
-    // Transitional and strict relationship types end alike: ".../relationships/header".
-    return r.type.size() > kind.size() && r.type.ends_with(kind) &&
-           r.type[r.type.size() - kind.size() - 1] == '/';
-}
-
 
 // Parts are UTF-8 nearly always; a few producers write UTF-16 with a byte-order mark. Either
 // comes back as UTF-8 without the mark (unpaired surrogates become U+FFFD).
@@ -63,12 +60,6 @@ std::string decode_part(std::string bytes) {
     return out;
 }
 
-std::string relationships_part_of(std::string_view part) {
-    const std::size_t slash = part.rfind('/');
-    if (slash == std::string_view::npos) return "_rels/" + std::string(part) + ".rels";
-    return std::string(part.substr(0, slash + 1)) + "_rels/" + std::string(part.substr(slash + 1)) + ".rels";
-}
-
 // The root element's start tag, past the declaration, comments and processing instructions.
 Result<Event, XmlError> root_element(NsReader& reader) {
     for (;;) {
@@ -95,25 +86,6 @@ Result<void, XmlError> finish(NsReader& reader) {
     return {};
 }
 
-Result<std::vector<Relationship>, XmlError> parse_relationships(std::string_view xml) {
-    NsReader reader(xml);
-    std::vector<Relationship> out;
-    for (;;) {
-        auto event = reader.next();
-        if (!event) return std::unexpected(event.error());
-        if (event->kind == EventKind::EndOfInput) break;
-        if (event->kind != EventKind::StartTag && event->kind != EventKind::EmptyTag) continue;
-        if (reader.name(*event).local != "Relationship") continue;
-        Relationship r;
-        r.id = reader.attribute(*event, Ns::None, "Id").value_or("");
-        r.type = reader.attribute(*event, Ns::None, "Type").value_or("");
-        r.target = reader.attribute(*event, Ns::None, "Target").value_or("");
-        r.mode = reader.attribute(*event, Ns::None, "TargetMode") == "External" ? TargetMode::External
-                                                                                  : TargetMode::Internal;
-        if (!r.id.empty()) out.push_back(std::move(r));
-    }
-    return out;
-}
 
 // A story part (body, header or footer) read through its root element `root_local`.
 struct StoryRead {
