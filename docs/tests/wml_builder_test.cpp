@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -453,6 +454,81 @@ TEST(WmlBuilder, OwnsTheHeaderAndFooterReferencesOfEverySection) {
         EXPECT_EQ(describe(*paragraph.properties.section), c.paragraph_section) << c.what;
         EXPECT_EQ(read->body.section->title_page, true) << c.what;
     }
+}
+
+}  // namespace
+}  // namespace ondrel::docs::wml
+
+namespace ondrel::docs::wml {
+namespace {
+
+// Paragraphs, runs, tables, numbering levels and styles name style ids; each must be defined in
+// the written styles part, or LibreOffice drops the formatting (and the list numbering) with it.
+TEST(WmlBuilder, DefinesEveryStyleTheWrittenPartsName) {
+    PackageBuilder builder;
+    wml::Run strong = text_run("forte");
+    strong.properties.style = "Strong";
+    builder.add_paragraph(paragraph_of({ParagraphChild{strong}}, ParagraphProperties{.style = "ListBullet"}));
+    builder.add_table(Table{.style = "TableGrid", .rows = {TableRow{{TableCell{}}}}});
+    builder.add_paragraph(paragraph_of({}, ParagraphProperties{.style = "RawXmlMarker3"}));
+    builder.set_default_header({BlockChild{paragraph_of({}, ParagraphProperties{.style = "Header"})}});
+    builder.add_abstract_numbering({1, {NumberingLevel{.level = 0, .format = "bullet", .text = "\xEF\x82\xB7",
+                                                       .paragraph_style = "ListNumber",
+                                                       .run_properties = RunProperties{.font_ascii = "Symbol",
+                                                                                       .font_h_ansi = "Symbol"}}}});
+    builder.add_numbering({1, 1});
+    // The document's own: a bullet style with its numbering, a default paragraph style of its own
+    // and a style based on one nobody defines.
+    builder.add_style(Style{.id = "ListBullet", .name = "List Bullet", .based_on = "Normal",
+                            .paragraph = ParagraphProperties{.numbering = NumberingReference{.num_id = 1}}});
+    builder.add_style(Style{.id = "Standard", .name = "Standard", .is_default = true});
+    builder.add_style(Style{.id = "Quote", .name = "Quote", .based_on = "Missing", .run = RunProperties{.italic = true}});
+
+    const auto parts = builder.build();
+    ASSERT_TRUE(parts.has_value()) << parts.error().message();
+    const auto bytes = builder.pack();
+    ASSERT_TRUE(bytes.has_value());
+    const auto read = read_package(*bytes);
+    ASSERT_TRUE(read.has_value());
+
+    struct Expected {
+        std::string id;
+        StyleType type;
+        std::optional<std::string> name;
+        std::optional<std::string> based_on;
+        bool is_default;
+    };
+    const std::vector<Expected> expected = {
+        {"Normal", StyleType::Paragraph, "Normal", std::nullopt, false},  // Standard took the mark
+        {"DefaultParagraphFont", StyleType::Character, "Default Paragraph Font", std::nullopt, true},
+        {"TableNormal", StyleType::Table, "Normal Table", std::nullopt, true},
+        {"ListBullet", StyleType::Paragraph, "List Bullet", "Normal", false},
+        {"Standard", StyleType::Paragraph, "Standard", std::nullopt, true},
+        {"Quote", StyleType::Paragraph, "Quote", "Missing", false},
+        {"Strong", StyleType::Character, "Strong", "DefaultParagraphFont", false},
+        {"TableGrid", StyleType::Table, "TableGrid", "TableNormal", false},
+        {"Header", StyleType::Paragraph, "Header", "Normal", false},
+        {"ListNumber", StyleType::Paragraph, "ListNumber", "Normal", false},
+        {"Missing", StyleType::Paragraph, "Missing", "Normal", false},
+    };
+    for (const Expected& e : expected) {
+        const auto style = std::find_if(read->styles.begin(), read->styles.end(),
+                                        [&](const Style& s) { return s.id == e.id; });
+        ASSERT_NE(style, read->styles.end()) << e.id << " is not defined";
+        EXPECT_EQ(style->type, e.type) << e.id;
+        EXPECT_EQ(style->name, e.name) << e.id;
+        EXPECT_EQ(style->based_on, e.based_on) << e.id;
+        EXPECT_EQ(style->is_default, e.is_default) << e.id;
+        EXPECT_EQ(std::count_if(read->styles.begin(), read->styles.end(), [&](const Style& s) { return s.id == e.id; }), 1)
+            << e.id;
+    }
+    // The document's definitions keep their properties; the marker paragraph's id stays undefined.
+    const auto bullet = std::find_if(read->styles.begin(), read->styles.end(), [](const Style& s) { return s.id == "ListBullet"; });
+    EXPECT_EQ(bullet->paragraph.numbering, (NumberingReference{.num_id = 1}));
+    EXPECT_TRUE(std::none_of(read->styles.begin(), read->styles.end(), [](const Style& s) { return s.id == "RawXmlMarker3"; }));
+    // The numbering level keeps the bullet's font.
+    EXPECT_EQ(read->numbering.abstract_numberings.at(0).levels.at(0).run_properties,
+              (RunProperties{.font_ascii = "Symbol", .font_h_ansi = "Symbol"}));
 }
 
 }  // namespace

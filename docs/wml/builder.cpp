@@ -12,6 +12,7 @@
 #include "docs/wml/package_check.hpp"
 #include "docs/wml/detail/content_walk.hpp"
 #include "docs/wml/detail/story_writer.hpp"
+#include "docs/wml/detail/styles_part.hpp"
 #include "docs/wml/detail/xml_text.hpp"
 
 namespace ondrel::docs::wml {
@@ -19,44 +20,13 @@ namespace {
 
 using detail::append_attribute;
 using detail::append_escaped_text;
+using detail::ns;
+using detail::root_start;
 
-constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr std::string_view kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kW = detail::kWordMlNamespace;
+constexpr std::string_view kR = detail::kRelationshipsNamespace;
 constexpr std::string_view kRelTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view kWordMl = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
-
-// Heading styles of the base package; the styles stage of a save rewrites the part from the
-// document's own style list.
-constexpr std::string_view kHeadingRuns[] = {
-    "<w:color w:val=\"2F5496\"/><w:sz w:val=\"32\"/><w:szCs w:val=\"32\"/>",
-    "<w:color w:val=\"2F5496\"/><w:sz w:val=\"26\"/><w:szCs w:val=\"26\"/>",
-    "<w:color w:val=\"1F3763\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>",
-    "<w:i/><w:iCs/><w:color w:val=\"2F5496\"/>",
-    "<w:color w:val=\"2F5496\"/>",
-    "<w:color w:val=\"1F3763\"/>",
-};
-
-std::string root_start(std::string_view name, std::string_view namespaces) {
-    std::string out(kDeclaration);
-    out += '<';
-    out += name;
-    out += namespaces;
-    out += '>';
-    return out;
-}
-
-std::string ns(std::string_view prefix, std::string_view uri) {
-    std::string out = " xmlns";
-    if (!prefix.empty()) {
-        out += ':';
-        out += prefix;
-    }
-    out += "=\"";
-    out += uri;
-    out += '"';
-    return out;
-}
 
 std::string story_namespaces() {
     return ns("w", kW) + ns("r", kR) +
@@ -136,36 +106,6 @@ std::string font_table_part(const std::set<std::string>& fonts) {
     return out;
 }
 
-std::string styles_part() {
-    std::string out = root_start(
-        "w:styles", ns("w", kW) + ns("r", kR) +
-                        ns("mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"));
-    out += "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" "
-           "w:eastAsia=\"Calibri\" w:cs=\"Calibri\"/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/>"
-           "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" "
-           "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
-           "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
-           "<w:qFormat/></w:style>"
-           "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
-           "<w:name w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/>"
-           "<w:unhideWhenUsed/></w:style>";
-    for (int level = 1; level <= 6; ++level) {
-        const std::string n = std::to_string(level);
-        out += "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + n + "\"><w:name w:val=\"heading " +
-               n + "\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:uiPriority w:val=\"9\"/>"
-               "<w:qFormat/><w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before=\"" +
-               (level == 1 ? "240" : "40") + "\" w:after=\"0\"/><w:outlineLvl w:val=\"" +
-               std::to_string(level - 1) +
-               "\"/></w:pPr><w:rPr><w:rFonts w:ascii=\"Calibri Light\" w:hAnsi=\"Calibri Light\" "
-               "w:cs=\"Calibri Light\"/>" +
-               std::string(kHeadingRuns[level - 1]) + "</w:rPr></w:style>";
-    }
-    out += "<w:style w:type=\"character\" w:styleId=\"Hyperlink\"><w:name w:val=\"Hyperlink\"/>"
-           "<w:basedOn w:val=\"DefaultParagraphFont\"/><w:uiPriority w:val=\"99\"/><w:unhideWhenUsed/>"
-           "<w:rPr><w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr></w:style></w:styles>";
-    return out;
-}
-
 std::string settings_part() {
     std::string out = root_start("w:settings", ns("w", kW) + ns("r", kR));
     out += "<w:zoom w:percent=\"100\"/><w:defaultTabStop w:val=\"708\"/>"
@@ -214,6 +154,7 @@ std::string numbering_part(const Numbering& numbering) {
                 }
                 out += "/></w:pPr>";
             }
+            detail::append_run_properties(out, level.run_properties);
             out += "</w:lvl>";
         }
         out += "</w:abstractNum>";
@@ -323,6 +264,8 @@ void PackageBuilder::add_numbering(NumberingInstance instance) {
     numbering_.instances.push_back(instance);
 }
 
+void PackageBuilder::add_style(Style style) { styles_.push_back(std::move(style)); }
+
 void PackageBuilder::add_block(BlockChild block) { body_.children.push_back(std::move(block)); }
 
 void PackageBuilder::add_paragraph(Paragraph paragraph) {
@@ -425,7 +368,10 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
     parts.push_back({"docProps/core.xml", core_part(core_)});
     parts.push_back({"word/_rels/document.xml.rels", relationships_part(document_rels)});
     parts.push_back({"word/document.xml", std::move(body.xml())});
-    parts.push_back({"word/styles.xml", styles_part()});
+    std::vector<const std::vector<BlockChild>*> stories = {&body_.children};
+    if (header_) stories.push_back(&*header_);
+    if (footer_) stories.push_back(&*footer_);
+    parts.push_back({"word/styles.xml", detail::styles_part(styles_, stories, numbering_)});
     parts.push_back({"word/settings.xml", settings_part()});
     parts.push_back({"word/fontTable.xml", font_table_part(fonts.fonts)});
     if (has_numbering) parts.push_back({"word/numbering.xml", numbering_part(numbering_)});

@@ -13,6 +13,8 @@
 //   media/<prefix><id>.png and the relationship id <prefix><id>, whatever their format; the
 //   prefix is empty in the body, "header" in the header and "footer" in the footer;
 // - the default header and footer are word/header1.xml and word/footer1.xml;
+// - every style id the written parts name is defined in word/styles.xml, and numbering levels
+//   keep their run properties (the font of a Symbol or Wingdings bullet);
 // - external hyperlinks get the relationship id the tree gives them, with TargetMode="External";
 //   ids of the builder's own relationships never collide with ids the tree uses in that part;
 // - the builder owns the header and footer references of every section: the references a
@@ -74,6 +76,10 @@ public:
 
     void add_abstract_numbering(AbstractNumbering numbering);
     void add_numbering(NumberingInstance instance);
+    // A style definition of the document, written in place of the builder's base style of the
+    // same id (Normal, Heading1, ...) or after them. Style ids the content names but no style
+    // defines get a minimal definition (detail/styles_part.hpp).
+    void add_style(Style style);
     void add_block(BlockChild block);
     void add_paragraph(Paragraph paragraph);
     void add_table(Table table);
@@ -98,6 +104,7 @@ public:
 
 private:
     Numbering numbering_;
+    std::vector<Style> styles_;
     Body body_;
     std::optional<std::vector<BlockChild>> header_;
     std::optional<std::vector<BlockChild>> footer_;
