@@ -85,13 +85,7 @@ TEST(RunShaping, SizeMilli) {
     for (const auto& [size, milli] : cases) EXPECT_EQ(size_milli(size), milli) << size;
 }
 
-struct Rendering {
-    FontList fonts;
-    FaceCache faces;
-    GlyphTable glyphs;
-    UsedFonts used;
-    ColorTable colors;
-
+struct Rendering : test::RenderingTables {
     // Shapes a whole run as one piece, as the layout does for a word.
     std::vector<PositionedGlyph> shape(const RunInput& run, Direction direction = Direction::None,
                                        std::vector<ShapedGlyph>* shaped_out = nullptr) {

@@ -1,7 +1,8 @@
 #pragma once
 // Shaping the pieces of a run: in the run's face at the run's size (smaller for superscript and
 // subscript), in the direction of its bidi level, through a per-face cache of shaping results;
-// characters the run's face lacks are shaped again in the first registered face that has them.
+// characters the run's face lacks are shaped again, cluster by cluster, in the first registered
+// face that has them.
 // Every glyph is entered once in the rendering's GlyphTable with its outline and, when it is
 // unambiguous, the text it stands for (which PDF text extraction needs).
 #include <cstdint>
@@ -131,9 +132,10 @@ struct RunShaper {
     std::optional<std::vector<FallbackCandidate>> candidates{};  // computed on first need
 };
 
-// Shapes a piece of a segment in the run's face and, for the characters it lacks, in the first
-// registered face that maps them. `piece_offset` is the piece's byte offset in its segment;
-// the cursor runs over the piece itself.
+// Shapes a piece of a segment in the run's face and, for the grapheme clusters it lacks, in the
+// first registered face that maps them whole; an emoji presentation sequence prefers a colour
+// face, also over a text glyph of the run's face. `piece_offset` is the piece's byte offset in
+// its segment; the cursor runs over the piece itself.
 void shape_piece_with_fallback(RunShaper& shaper, std::string_view piece, std::uint32_t piece_offset,
                                Direction direction, Utf16Cursor& cursor, double& pen_x,
                                std::vector<PositionedGlyph>& placed,
