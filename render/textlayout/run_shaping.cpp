@@ -216,9 +216,13 @@ std::uint32_t GlyphTable::add(GlyphEntry entry, std::int64_t milli) {
 }
 
 void shape_cached(FaceCache& faces, const Font& font, std::string_view text, double size_px,
-                  Direction direction, std::vector<ShapedGlyph>& out) {
+                  Direction direction, std::vector<ShapedGlyph>& out, const TextAround& around) {
     CachedFace& cached = face_for(faces, font);
     if (!cached.face) return;
+    if (joins_with_around(text, around)) {
+        shape_text(*cached.face, cached.shaping, text, size_px, direction, out, around);
+        return;
+    }
     if (text.size() > shape_cache_max_text_bytes) {
         shape_text(*cached.face, cached.shaping, text, size_px, direction, out);
         return;
@@ -249,11 +253,12 @@ bool shape_run_piece(FaceCache& faces, GlyphTable& glyphs, const Font& font,
                      std::uint32_t font_index, std::uint32_t color_index, const RunInput& run,
                      std::string_view text, Direction direction, std::uint32_t cluster_offset,
                      Utf16Cursor& cursor, std::size_t offset_base, double& pen_x,
-                     std::vector<PositionedGlyph>& placed, std::vector<ShapedGlyph>& shaped) {
+                     std::vector<PositionedGlyph>& placed, std::vector<ShapedGlyph>& shaped,
+                     const TextAround& around) {
     const double s = shaped_size(run);
     const double shift = baseline_shift(run);
     const std::size_t first = shaped.size();
-    shape_cached(faces, font, text, s, direction, shaped);
+    shape_cached(faces, font, text, s, direction, shaped, around);
 
     const CachedFace& cached = face_for(faces, font);
     const std::int64_t milli = size_milli(s);
@@ -295,13 +300,15 @@ bool shape_run_piece(FaceCache& faces, GlyphTable& glyphs, const Font& font,
 void shape_piece_with_fallback(RunShaper& shaper, std::string_view piece, std::uint32_t piece_offset,
                                Direction direction, Utf16Cursor& cursor, double& pen_x,
                                std::vector<PositionedGlyph>& placed,
-                               std::vector<ShapedGlyph>& shaped) {
+                               std::vector<ShapedGlyph>& shaped, const TextAround& around) {
+    const TextAround piece_around = around.holds(piece) ? around : TextAround{};
     const std::size_t placed_before = placed.size();
     const std::size_t shaped_before = shaped.size();
     const double pen_before = pen_x;
     const bool missing = shape_run_piece(shaper.faces, shaper.glyphs, shaper.primary,
                                          shaper.font_index, shaper.color_index, shaper.run, piece,
-                                         direction, piece_offset, cursor, 0, pen_x, placed, shaped);
+                                         direction, piece_offset, cursor, 0, pen_x, placed, shaped,
+                                         piece_around);
     const CachedFace& primary = face_for(shaper.faces, shaper.primary);
     const bool primary_color = primary.face && primary.face->has_color_glyphs();
     if (!missing && (primary_color || !may_hold_emoji(piece))) return;
@@ -338,11 +345,13 @@ void shape_piece_with_fallback(RunShaper& shaper, std::string_view piece, std::u
         const FallbackCandidate& candidate = candidates[group.candidate];
         const std::uint32_t font_index =
             intern_font(shaper.used_fonts, candidate.family, candidate.bold, candidate.italic);
+        const TextAround group_around =
+            piece_around.text.empty() ? TextAround{} : TextAround{piece_around.text, piece_around.offset + group.start};
         shape_run_piece(shaper.faces, shaper.glyphs, candidate.font, font_index,
                         shaper.color_index, shaper.run,
                         piece.substr(group.start, group.end - group.start), direction,
                         piece_offset + static_cast<std::uint32_t>(group.start), cursor, group.start,
-                        pen_x, placed, shaped);
+                        pen_x, placed, shaped, group_around);
         if (!candidate.font.same_as(shaper.primary)) {
             const CachedFace& cached = face_for(shaper.faces, candidate.font);
             const LineMetrics metrics =
