@@ -257,6 +257,11 @@ TEST(WmlBuilder, RefusesWhatWouldMakeABrokenPackage) {
                                            ParagraphChild{wml::Run{{}, {picture("rIdX")}}}}));
          },
          "a relação rIdX de word/document.xml aparece com dois destinos diferentes"},
+        {"a hyperlink whose relationship id is empty names no relationship",
+         [](PackageBuilder& b) {
+             b.add_paragraph(paragraph_of({ParagraphChild{Hyperlink{.rel_id = "", .target = "https://a"}}}));
+         },
+         "a relação  citada em word/document.xml não existe nas relações da part"},
     };
     for (const auto& c : cases) {
         PackageBuilder builder;
