@@ -117,10 +117,10 @@ TEST(ShapeText, TextAroundMattersOnlyWhereLettersJoin) {
         {"a following letter joins backward", "حبا", "ح", true},
         {"Latin around Arabic", "a رح b", "رح", false},
         {"Latin prose", "abc def ghi", "def", false},
-        {"a joiner causes joining", "‍رح", "رح", true},
+        {"a joiner causes joining", "\u200Dرح", "رح", true},
     };
     for (const Case& c : cases) {
-        const std::size_t offset = c.text.find(c.piece, c.text.size() > c.piece.size() && c.text.starts_with("‍") ? 1 : 0);
+        const std::size_t offset = c.text.find(c.piece);
         ASSERT_NE(offset, std::string::npos) << c.what;
         EXPECT_EQ(joins_with_around(c.piece, TextAround{c.text, offset}), c.joins) << c.what;
     }
