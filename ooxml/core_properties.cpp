@@ -247,7 +247,16 @@ Result<std::string, CorePropertiesError> clear_personal_fields(std::string_view 
     std::string out;
     out.reserve(part.size());
     std::size_t clearing = kOther;
+    bool dropping_revision = false;
     auto walked = walk(part, [&](const xml::Event* ev, std::string_view bytes) -> Result<void, CorePropertiesError> {
+        // A removed revision goes whole: readers parse it as a number (python-docx fails on an
+        // empty one), and a missing revision means no count, which is what removal asks for.
+        if (ev && switches.remove_revision && field_of(*ev) == 6) {
+            if (ev->kind == xml::EventKind::StartTag) dropping_revision = true;
+            if (ev->kind == xml::EventKind::EndTag) dropping_revision = false;
+            return {};
+        }
+        if (dropping_revision) return {};
         if (ev && ev->kind == xml::EventKind::StartTag && cleared(field_of(*ev))) clearing = field_of(*ev);
         if (ev && ev->kind == xml::EventKind::Text && clearing != kOther) return {};
         if (ev && ev->kind == xml::EventKind::EndTag) clearing = kOther;

@@ -2,7 +2,8 @@
 // The core-properties part "docProps/core.xml" on save: every save stamps `modified` with the
 // current UTC time, `lastModifiedBy` with the author (when there is one) and `revision` with the
 // stored count plus one, adding no element the part lacks. The scrub reports seven identifying
-// fields and, when asked, empties some of them (removal of personal data).
+// fields and, when asked, empties some of them (removal of personal data); a removed revision
+// loses its element, since readers take an empty one for a malformed number.
 //
 //   auto saved = ooxml::update_core_properties(package, author);   // copy of input when unchanged
 //   auto scrub = ooxml::scrub_core_properties(package, {true, true, true});

@@ -3,6 +3,8 @@
 #include <bit>
 #include <functional>
 
+#include "core/text/ascii.hpp"
+
 namespace ondrel::render {
 namespace {
 
@@ -15,8 +17,13 @@ std::uint32_t packed(Rgba c) {
 }  // namespace
 
 std::uint32_t intern_font(UsedFonts& fonts, std::string_view family, bool bold, bool italic) {
+    // The font list folds A to Z in family names, so "Carlito" and "carlito" reach one face: a
+    // second entry would make a second font resource and a second set of glyphs for it.
     for (const UsedFont& font : fonts.entries) {
-        if (font.family == family && font.bold == bold && font.italic == italic) return font.index;
+        if (text::equals_ignoring_ascii_case(font.family, family) && font.bold == bold &&
+            font.italic == italic) {
+            return font.index;
+        }
     }
     const std::uint32_t index = next_index(fonts.entries.size());
     fonts.entries.push_back({std::string(family), bold, italic, index});

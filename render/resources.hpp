@@ -25,7 +25,8 @@ struct UsedFonts {
     std::vector<UsedFont> entries;
 };
 
-// The entry with a byte-equal family and equal flags, appended when there is none.
+// The entry whose family equals `family` up to ASCII letter case, with equal flags; appended
+// (with this spelling) when there is none.
 std::uint32_t intern_font(UsedFonts& fonts, std::string_view family, bool bold, bool italic);
 
 class ColorTable {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -255,6 +257,11 @@ TEST(WmlBuilder, RefusesWhatWouldMakeABrokenPackage) {
                                            ParagraphChild{wml::Run{{}, {picture("rIdX")}}}}));
          },
          "a relação rIdX de word/document.xml aparece com dois destinos diferentes"},
+        {"a hyperlink whose relationship id is empty names no relationship",
+         [](PackageBuilder& b) {
+             b.add_paragraph(paragraph_of({ParagraphChild{Hyperlink{.rel_id = "", .target = "https://a"}}}));
+         },
+         "a relação  citada em word/document.xml não existe nas relações da part"},
     };
     for (const auto& c : cases) {
         PackageBuilder builder;
@@ -375,6 +382,158 @@ TEST(WmlBuilder, PackedPackagesReadBackIntoTheSameTree) {
     ASSERT_TRUE(read->body.section.has_value());
     EXPECT_EQ(read->body.section->page_size, (PageSize{11906, 16838, false}));
     EXPECT_EQ(read->hyperlink_relationships().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ondrel::docs::wml
+
+namespace ondrel::docs::wml {
+namespace {
+
+// Sections read from a file arrive with header and footer references into that file's
+// relationships; the builder writes its own in their place, and its ids keep clear of every id
+// the content uses.
+TEST(WmlBuilder, OwnsTheHeaderAndFooterReferencesOfEverySection) {
+    const std::vector<HeaderFooterReference> foreign_headers = {{HeaderFooterType::Default, "rId2"},
+                                                                {HeaderFooterType::First, "rId9"}};
+    const std::vector<HeaderFooterReference> foreign_footers = {{HeaderFooterType::Even, "rId3"}};
+    struct Case {
+        std::string what;
+        bool header;
+        bool footer;
+        std::vector<HeaderFooterReference> paragraph_section_headers;
+        // Expected, as (type, target) pairs.
+        std::vector<std::string> last_section;
+        std::vector<std::string> paragraph_section;
+    };
+    const std::vector<Case> cases = {
+        {"both parts: the last section names them, a section that named a default header keeps one", true, true,
+         foreign_headers, {"header header1.xml", "footer footer1.xml"}, {"header header1.xml"}},
+        {"a section that named no default header inherits", true, true, {{HeaderFooterType::First, "rId9"}},
+         {"header header1.xml", "footer footer1.xml"}, {}},
+        {"no parts: every foreign reference goes", false, false, foreign_headers, {}, {}},
+        {"only a footer", false, true, foreign_headers, {"footer footer1.xml"}, {}},
+    };
+    for (const Case& c : cases) {
+        PackageBuilder builder;
+        // Content ids that look like the builder's own.
+        builder.add_paragraph(paragraph_of({ParagraphChild{Hyperlink{.rel_id = "rId1", .target = "https://a",
+                                                                     .children = {ParagraphChild{text_run("a")}}}},
+                                            ParagraphChild{wml::Run{{}, {picture("rId4")}}}}));
+        builder.add_picture("rId4", "PNG");
+        SectionProperties inner = default_section();
+        inner.headers = c.paragraph_section_headers;
+        inner.footers = foreign_footers;
+        builder.add_paragraph(paragraph_of({}, ParagraphProperties{.section = inner}));
+        SectionProperties last = default_section();
+        last.headers = foreign_headers;
+        last.footers = foreign_footers;
+        last.title_page = true;
+        builder.set_section(last);
+        if (c.header) builder.set_default_header({BlockChild{paragraph_of({ParagraphChild{text_run("h")}})}});
+        if (c.footer) builder.set_default_footer({BlockChild{paragraph_of({ParagraphChild{text_run("f")}})}});
+
+        const auto bytes = builder.pack();
+        ASSERT_TRUE(bytes.has_value()) << c.what << ": " << bytes.error().message();
+        const auto read = read_package(*bytes);
+        ASSERT_TRUE(read.has_value()) << c.what;
+        std::set<std::string> ids;
+        for (const Relationship& r : read->main_relationships) {
+            EXPECT_TRUE(ids.insert(r.id).second) << c.what << ": " << r.id << " twice";
+        }
+        const auto describe = [&](const SectionProperties& s) {
+            std::vector<std::string> out;
+            for (const auto* list : {&s.headers, &s.footers}) {
+                for (const HeaderFooterReference& ref : *list) {
+                    EXPECT_EQ(ref.type, HeaderFooterType::Default) << c.what;
+                    for (const Relationship& r : read->main_relationships) {
+                        if (r.id == ref.rel_id) out.push_back((list == &s.headers ? "header " : "footer ") + r.target);
+                    }
+                }
+            }
+            return out;
+        };
+        ASSERT_TRUE(read->body.section.has_value());
+        EXPECT_EQ(describe(*read->body.section), c.last_section) << c.what;
+        const auto& paragraph = std::get<Paragraph>(read->body.children[1].value);
+        EXPECT_EQ(describe(*paragraph.properties.section), c.paragraph_section) << c.what;
+        EXPECT_EQ(read->body.section->title_page, true) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace ondrel::docs::wml
+
+namespace ondrel::docs::wml {
+namespace {
+
+// Paragraphs, runs, tables, numbering levels and styles name style ids; each must be defined in
+// the written styles part, or LibreOffice drops the formatting (and the list numbering) with it.
+TEST(WmlBuilder, DefinesEveryStyleTheWrittenPartsName) {
+    PackageBuilder builder;
+    wml::Run strong = text_run("forte");
+    strong.properties.style = "Strong";
+    builder.add_paragraph(paragraph_of({ParagraphChild{strong}}, ParagraphProperties{.style = "ListBullet"}));
+    builder.add_table(Table{.style = "TableGrid", .rows = {TableRow{{TableCell{}}}}});
+    builder.add_paragraph(paragraph_of({}, ParagraphProperties{.style = "RawXmlMarker3"}));
+    builder.set_default_header({BlockChild{paragraph_of({}, ParagraphProperties{.style = "Header"})}});
+    builder.add_abstract_numbering({1, {NumberingLevel{.level = 0, .format = "bullet", .text = "\xEF\x82\xB7",
+                                                       .paragraph_style = "ListNumber",
+                                                       .run_properties = RunProperties{.font_ascii = "Symbol",
+                                                                                       .font_h_ansi = "Symbol"}}}});
+    builder.add_numbering({1, 1});
+    // The document's own: a bullet style with its numbering, a default paragraph style of its own
+    // and a style based on one nobody defines.
+    builder.add_style(Style{.id = "ListBullet", .name = "List Bullet", .based_on = "Normal",
+                            .paragraph = ParagraphProperties{.numbering = NumberingReference{.num_id = 1}}});
+    builder.add_style(Style{.id = "Standard", .name = "Standard", .is_default = true});
+    builder.add_style(Style{.id = "Quote", .name = "Quote", .based_on = "Missing", .run = RunProperties{.italic = true}});
+
+    const auto parts = builder.build();
+    ASSERT_TRUE(parts.has_value()) << parts.error().message();
+    const auto bytes = builder.pack();
+    ASSERT_TRUE(bytes.has_value());
+    const auto read = read_package(*bytes);
+    ASSERT_TRUE(read.has_value());
+
+    struct Expected {
+        std::string id;
+        StyleType type;
+        std::optional<std::string> name;
+        std::optional<std::string> based_on;
+        bool is_default;
+    };
+    const std::vector<Expected> expected = {
+        {"Normal", StyleType::Paragraph, "Normal", std::nullopt, false},  // Standard took the mark
+        {"DefaultParagraphFont", StyleType::Character, "Default Paragraph Font", std::nullopt, true},
+        {"TableNormal", StyleType::Table, "Normal Table", std::nullopt, true},
+        {"ListBullet", StyleType::Paragraph, "List Bullet", "Normal", false},
+        {"Standard", StyleType::Paragraph, "Standard", std::nullopt, true},
+        {"Quote", StyleType::Paragraph, "Quote", "Missing", false},
+        {"Strong", StyleType::Character, "Strong", "DefaultParagraphFont", false},
+        {"TableGrid", StyleType::Table, "TableGrid", "TableNormal", false},
+        {"Header", StyleType::Paragraph, "Header", "Normal", false},
+        {"ListNumber", StyleType::Paragraph, "ListNumber", "Normal", false},
+        {"Missing", StyleType::Paragraph, "Missing", "Normal", false},
+    };
+    for (const Expected& e : expected) {
+        const auto style = std::find_if(read->styles.begin(), read->styles.end(),
+                                        [&](const Style& s) { return s.id == e.id; });
+        ASSERT_NE(style, read->styles.end()) << e.id << " is not defined";
+        EXPECT_EQ(style->type, e.type) << e.id;
+        EXPECT_EQ(style->name, e.name) << e.id;
+        EXPECT_EQ(style->based_on, e.based_on) << e.id;
+        EXPECT_EQ(style->is_default, e.is_default) << e.id;
+        EXPECT_EQ(std::count_if(read->styles.begin(), read->styles.end(), [&](const Style& s) { return s.id == e.id; }), 1)
+            << e.id;
+    }
+    // The document's definitions keep their properties; the marker paragraph's id stays undefined.
+    const auto bullet = std::find_if(read->styles.begin(), read->styles.end(), [](const Style& s) { return s.id == "ListBullet"; });
+    EXPECT_EQ(bullet->paragraph.numbering, (NumberingReference{.num_id = 1}));
+    EXPECT_TRUE(std::none_of(read->styles.begin(), read->styles.end(), [](const Style& s) { return s.id == "RawXmlMarker3"; }));
+    // The numbering level keeps the bullet's font.
+    EXPECT_EQ(read->numbering.abstract_numberings.at(0).levels.at(0).run_properties,
+              (RunProperties{.font_ascii = "Symbol", .font_h_ansi = "Symbol"}));
 }
 
 }  // namespace

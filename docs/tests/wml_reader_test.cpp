@@ -271,7 +271,18 @@ TEST(WmlReader, FindsPartsThroughRelationships) {
         <w:footerReference w:type="even" r:id="rId13"/><w:footerReference w:type="default" r:id="rId99"/>
         <w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1417" w:right="1701" w:bottom="1417" w:left="1701"
         w:header="708" w:footer="708" w:gutter="0"/></w:sectPr>)";
+    const std::string styles = R"(<w:styles)" + std::string(kNamespaces) + R"(>
+        <w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val="22"/></w:rPr></w:rPrDefault></w:docDefaults>
+        <w:style w:type="paragraph" w:default="1" w:styleId="Normal"><w:name w:val="Normal"/></w:style>
+        <w:style w:type="paragraph" w:styleId="ListBullet"><w:name w:val="List Bullet"/><w:basedOn w:val="Normal"/>
+          <w:next w:val="Normal"/><w:pPr><w:numPr><w:numId w:val="1"/></w:numPr><w:contextualSpacing/>
+          <w:rPr><w:b/></w:rPr></w:pPr><w:rPr><w:i/></w:rPr></w:style>
+        <w:style w:type="character" w:styleId="Strong"><w:name w:val="Strong"/><w:rPr><w:b/></w:rPr></w:style>
+        <w:style w:type="table" w:styleId="TableGrid"><w:name w:val="Table Grid"/><w:tblPr><w:tblBorders/></w:tblPr></w:style>
+        <w:style w:type="paragraph"><w:name w:val="no id"/></w:style>
+        <w:style w:type="weird" w:default="0" w:styleId="X"/></w:styles>)";
     const std::string rels = relationship("rId3", "numbering", "/word/lists/numbering2.xml") +
+                             relationship("rId4", "styles", "styles.xml") +
                              relationship("rId10", "header", "header2.xml") +
                              relationship("rId11", "header", "./sub/../header%201.xml") +
                              relationship("rId12", "header", "header3.xml") +
@@ -279,6 +290,7 @@ TEST(WmlReader, FindsPartsThroughRelationships) {
                              relationship("rId20", "hyperlink", "https://body.example", true);
     const std::string bytes = package(body, rels,
                                       {{"word/lists/numbering2.xml", numbering},
+                                       {"word/styles.xml", styles},
                                        {"word/header2.xml", header},
                                        {"word/_rels/header2.xml.rels",
                                         relationships(relationship("rId1", "hyperlink", "https://header.example", true))},
@@ -293,12 +305,25 @@ TEST(WmlReader, FindsPartsThroughRelationships) {
         {AbstractNumbering{10,
                            {NumberingLevel{.level = 0, .start = 1, .format = "bullet", .text = "•",
                                            .justification = "left",
-                                           .indentation = Indentation{.start = 720, .hanging = 360}},
+                                           .indentation = Indentation{.start = 720, .hanging = 360},
+                                           .run_properties = RunProperties{.font_ascii = "Symbol"}},
                             NumberingLevel{.level = 1, .start = 3, .format = "lowerRoman", .suffix = LevelSuffix::Space,
                                            .restart = 0, .paragraph_style = "L2"}}},
          AbstractNumbering{11, {NumberingLevel{}}}},
         {NumberingInstance{1, 10}, NumberingInstance{2, 11}}};
     EXPECT_EQ(p.numbering, expected_numbering);
+
+    // Styles without an id are left out; an element that is no known child is skipped.
+    const std::vector<Style> expected_styles = {
+        {.id = "Normal", .name = "Normal", .is_default = true},
+        {.id = "ListBullet", .name = "List Bullet", .based_on = "Normal", .next = "Normal",
+         .paragraph = ParagraphProperties{.numbering = NumberingReference{.num_id = 1}},
+         .run = RunProperties{.italic = true}},
+        {.type = StyleType::Character, .id = "Strong", .name = "Strong", .run = RunProperties{.bold = true}},
+        {.type = StyleType::Table, .id = "TableGrid", .name = "Table Grid"},
+        {.id = "X"},
+    };
+    EXPECT_EQ(p.styles, expected_styles);
 
     ASSERT_TRUE(p.header(HeaderFooterType::Default).has_value());
     EXPECT_EQ(p.header(HeaderFooterType::Default)->part_name, "word/header2.xml");  // the first default reference

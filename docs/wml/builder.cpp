@@ -9,7 +9,10 @@
 #include "core/time/clock.hpp"
 #include "core/time/format.hpp"
 #include "core/zip/writer.hpp"
+#include "docs/wml/package_check.hpp"
+#include "docs/wml/detail/content_walk.hpp"
 #include "docs/wml/detail/story_writer.hpp"
+#include "docs/wml/detail/styles_part.hpp"
 #include "docs/wml/detail/xml_text.hpp"
 
 namespace ondrel::docs::wml {
@@ -17,44 +20,13 @@ namespace {
 
 using detail::append_attribute;
 using detail::append_escaped_text;
+using detail::ns;
+using detail::root_start;
 
-constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-constexpr std::string_view kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-constexpr std::string_view kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view kW = detail::kWordMlNamespace;
+constexpr std::string_view kR = detail::kRelationshipsNamespace;
 constexpr std::string_view kRelTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view kWordMl = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
-
-// Heading styles of the base package; the styles stage of a save rewrites the part from the
-// document's own style list.
-constexpr std::string_view kHeadingRuns[] = {
-    "<w:color w:val=\"2F5496\"/><w:sz w:val=\"32\"/><w:szCs w:val=\"32\"/>",
-    "<w:color w:val=\"2F5496\"/><w:sz w:val=\"26\"/><w:szCs w:val=\"26\"/>",
-    "<w:color w:val=\"1F3763\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>",
-    "<w:i/><w:iCs/><w:color w:val=\"2F5496\"/>",
-    "<w:color w:val=\"2F5496\"/>",
-    "<w:color w:val=\"1F3763\"/>",
-};
-
-std::string root_start(std::string_view name, std::string_view namespaces) {
-    std::string out(kDeclaration);
-    out += '<';
-    out += name;
-    out += namespaces;
-    out += '>';
-    return out;
-}
-
-std::string ns(std::string_view prefix, std::string_view uri) {
-    std::string out = " xmlns";
-    if (!prefix.empty()) {
-        out += ':';
-        out += prefix;
-    }
-    out += "=\"";
-    out += uri;
-    out += '"';
-    return out;
-}
 
 std::string story_namespaces() {
     return ns("w", kW) + ns("r", kR) +
@@ -78,12 +50,10 @@ std::string relationships_part(const std::vector<Relationship>& relationships) {
 }
 
 // Ids for the builder's own relationships of a part: "rId" and a number, skipping every id the
-// part's content already uses.
+// part's content uses.
 class RelationshipIds {
 public:
-    explicit RelationshipIds(const std::vector<Relationship>& used) {
-        for (const Relationship& r : used) used_.insert(r.id);
-    }
+    explicit RelationshipIds(std::set<std::string> used) : used_(std::move(used)) {}
     std::string next() {
         for (;;) {
             std::string id = "rId" + std::to_string(++counter_);
@@ -96,37 +66,34 @@ private:
     std::uint64_t counter_ = 0;
 };
 
-void collect_fonts(const std::vector<BlockChild>& blocks, std::set<std::string>& fonts);
-
-void collect_fonts(const std::vector<ParagraphChild>& children, std::set<std::string>& fonts) {
-    for (const ParagraphChild& child : children) {
-        if (const auto* run = std::get_if<Run>(&child.value)) {
-            for (const auto& font : {run->properties.font_ascii, run->properties.font_h_ansi}) {
-                if (font && !font->empty()) fonts.insert(*font);
+// The relationship ids the body's content names: hyperlinks and pictures (a body picture's
+// relationship id is its own id, without prefix).
+class ContentRelationshipIds : public detail::ContentVisitor {
+public:
+    std::set<std::string> ids;
+    void inline_child(const ParagraphChild& child) override {
+        if (const auto* link = std::get_if<Hyperlink>(&child.value)) {
+            if (link->rel_id) ids.insert(*link->rel_id);
+        } else if (const auto* run = std::get_if<Run>(&child.value)) {
+            for (const RunChild& c : run->children) {
+                const auto* drawing = std::get_if<Drawing>(&c);
+                if (drawing != nullptr && drawing->picture_rel_id) ids.insert(*drawing->picture_rel_id);
             }
-        } else if (const auto* ins = std::get_if<Insertion>(&child.value)) {
-            collect_fonts(ins->children, fonts);
-        } else if (const auto* del = std::get_if<Deletion>(&child.value)) {
-            collect_fonts(del->children, fonts);
-        } else if (const auto* link = std::get_if<Hyperlink>(&child.value)) {
-            collect_fonts(link->children, fonts);
         }
     }
-}
+};
 
-void collect_fonts(const std::vector<BlockChild>& blocks, std::set<std::string>& fonts) {
-    for (const BlockChild& block : blocks) {
-        if (const auto* p = std::get_if<Paragraph>(&block.value)) {
-            collect_fonts(p->children, fonts);
-        } else if (const auto* t = std::get_if<Table>(&block.value)) {
-            for (const TableRow& row : t->rows) {
-                for (const TableCell& cell : row.cells) collect_fonts(cell.content, fonts);
-            }
-        } else if (const auto* s = std::get_if<StructuredDocumentTag>(&block.value)) {
-            collect_fonts(s->content, fonts);
+class FontNames : public detail::ContentVisitor {
+public:
+    std::set<std::string> fonts = {"Calibri", "Calibri Light"};
+    void inline_child(const ParagraphChild& child) override {
+        const auto* run = std::get_if<Run>(&child.value);
+        if (run == nullptr) return;
+        for (const auto& font : {run->properties.font_ascii, run->properties.font_h_ansi}) {
+            if (font && !font->empty()) fonts.insert(*font);
         }
     }
-}
+};
 
 std::string font_table_part(const std::set<std::string>& fonts) {
     std::string out = root_start("w:fonts", ns("w", kW) + ns("r", kR));
@@ -136,36 +103,6 @@ std::string font_table_part(const std::set<std::string>& fonts) {
         out += "/>";
     }
     out += "</w:fonts>";
-    return out;
-}
-
-std::string styles_part() {
-    std::string out = root_start(
-        "w:styles", ns("w", kW) + ns("r", kR) +
-                        ns("mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"));
-    out += "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\" w:hAnsi=\"Calibri\" "
-           "w:eastAsia=\"Calibri\" w:cs=\"Calibri\"/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/>"
-           "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" "
-           "w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
-           "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
-           "<w:qFormat/></w:style>"
-           "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\">"
-           "<w:name w:val=\"Default Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/>"
-           "<w:unhideWhenUsed/></w:style>";
-    for (int level = 1; level <= 6; ++level) {
-        const std::string n = std::to_string(level);
-        out += "<w:style w:type=\"paragraph\" w:styleId=\"Heading" + n + "\"><w:name w:val=\"heading " +
-               n + "\"/><w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:uiPriority w:val=\"9\"/>"
-               "<w:qFormat/><w:pPr><w:keepNext/><w:keepLines/><w:spacing w:before=\"" +
-               (level == 1 ? "240" : "40") + "\" w:after=\"0\"/><w:outlineLvl w:val=\"" +
-               std::to_string(level - 1) +
-               "\"/></w:pPr><w:rPr><w:rFonts w:ascii=\"Calibri Light\" w:hAnsi=\"Calibri Light\" "
-               "w:cs=\"Calibri Light\"/>" +
-               std::string(kHeadingRuns[level - 1]) + "</w:rPr></w:style>";
-    }
-    out += "<w:style w:type=\"character\" w:styleId=\"Hyperlink\"><w:name w:val=\"Hyperlink\"/>"
-           "<w:basedOn w:val=\"DefaultParagraphFont\"/><w:uiPriority w:val=\"99\"/><w:unhideWhenUsed/>"
-           "<w:rPr><w:color w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr></w:style></w:styles>";
     return out;
 }
 
@@ -217,6 +154,7 @@ std::string numbering_part(const Numbering& numbering) {
                 }
                 out += "/></w:pPr>";
             }
+            detail::append_run_properties(out, level.run_properties);
             out += "</w:lvl>";
         }
         out += "</w:abstractNum>";
@@ -326,6 +264,8 @@ void PackageBuilder::add_numbering(NumberingInstance instance) {
     numbering_.instances.push_back(instance);
 }
 
+void PackageBuilder::add_style(Style style) { styles_.push_back(std::move(style)); }
+
 void PackageBuilder::add_block(BlockChild block) { body_.children.push_back(std::move(block)); }
 
 void PackageBuilder::add_paragraph(Paragraph paragraph) {
@@ -363,18 +303,15 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
         footer = std::move(*part);
     }
 
-    detail::StoryWriter body(detail::StoryKind::Body, "word/document.xml", pictures_, ids);
-    body.xml() = root_start("w:document", story_namespaces()) + "<w:body>";
-    body.blocks(body_.children);
-    if (body.error()) return std::unexpected(*body.error());
-
-    std::vector<Relationship> document_rels = body.relationships();
-    RelationshipIds rel_ids(document_rels);
+    // The builder's own relationships of the main part take ids the body's content does not use.
+    ContentRelationshipIds content_ids;
+    detail::walk_blocks(body_.children, content_ids);
+    RelationshipIds rel_ids(std::move(content_ids.ids));
+    std::vector<Relationship> own_rels;
     const auto own = [&](std::string_view type, std::string target) {
-        Relationship r{rel_ids.next(), std::string(kRelTypes) + std::string(type), std::move(target),
-                       TargetMode::Internal};
-        document_rels.push_back(r);
-        return r.id;
+        own_rels.push_back({rel_ids.next(), std::string(kRelTypes) + std::string(type), std::move(target),
+                            TargetMode::Internal});
+        return own_rels.back().id;
     };
     own("styles", "styles.xml");
     own("settings", "settings.xml");
@@ -382,18 +319,25 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
     const bool has_numbering =
         !numbering_.abstract_numberings.empty() || !numbering_.instances.empty();
     if (has_numbering) own("numbering", "numbering.xml");
+    detail::SectionReferences references;
+    if (header) references.header = own("header", "header1.xml");
+    if (footer) references.footer = own("footer", "footer1.xml");
 
-    SectionProperties section = body_.section.value_or(default_section());
-    if (header) section.headers.insert(section.headers.begin(), {HeaderFooterType::Default, own("header", "header1.xml")});
-    if (footer) section.footers.insert(section.footers.begin(), {HeaderFooterType::Default, own("footer", "footer1.xml")});
-    body.section(section);
+    detail::StoryWriter body(detail::StoryKind::Body, "word/document.xml", pictures_, ids);
+    body.set_section_references(references);
+    body.xml() = root_start("w:document", story_namespaces()) + "<w:body>";
+    body.blocks(body_.children);
+    body.section(body_.section.value_or(default_section()), true);
+    if (body.error()) return std::unexpected(*body.error());
     body.xml() += "</w:body></w:document>";
     media.insert(body.media().begin(), body.media().end());
+    std::vector<Relationship> document_rels = body.relationships();
+    document_rels.insert(document_rels.end(), own_rels.begin(), own_rels.end());
 
-    std::set<std::string> fonts = {"Calibri", "Calibri Light"};
-    collect_fonts(body_.children, fonts);
-    if (header_) collect_fonts(*header_, fonts);
-    if (footer_) collect_fonts(*footer_, fonts);
+    FontNames fonts;
+    detail::walk_blocks(body_.children, fonts);
+    if (header_) detail::walk_blocks(*header_, fonts);
+    if (footer_) detail::walk_blocks(*footer_, fonts);
 
     std::string types = root_start("Types", ns("", "http://schemas.openxmlformats.org/package/2006/content-types"));
     types += "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
@@ -424,9 +368,12 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
     parts.push_back({"docProps/core.xml", core_part(core_)});
     parts.push_back({"word/_rels/document.xml.rels", relationships_part(document_rels)});
     parts.push_back({"word/document.xml", std::move(body.xml())});
-    parts.push_back({"word/styles.xml", styles_part()});
+    std::vector<const std::vector<BlockChild>*> stories = {&body_.children};
+    if (header_) stories.push_back(&*header_);
+    if (footer_) stories.push_back(&*footer_);
+    parts.push_back({"word/styles.xml", detail::styles_part(styles_, stories, numbering_)});
     parts.push_back({"word/settings.xml", settings_part()});
-    parts.push_back({"word/fontTable.xml", font_table_part(fonts)});
+    parts.push_back({"word/fontTable.xml", font_table_part(fonts.fonts)});
     if (has_numbering) parts.push_back({"word/numbering.xml", numbering_part(numbering_)});
     for (std::optional<StoryPart>* story : {&header, &footer}) {
         if (!*story) continue;
@@ -438,6 +385,9 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
         parts.push_back({part.name, std::move(part.xml)});
     }
     for (auto& [name, bytes] : media) parts.push_back({name, bytes});
+    // The promise of the builder's ids, and of the story writers' references, checked on what
+    // was written: a package with a dangling reference would not open.
+    if (auto checked = check_relationships(parts); !checked) return std::unexpected(checked.error());
     return parts;
 }
 

@@ -13,8 +13,14 @@
 //   media/<prefix><id>.png and the relationship id <prefix><id>, whatever their format; the
 //   prefix is empty in the body, "header" in the header and "footer" in the footer;
 // - the default header and footer are word/header1.xml and word/footer1.xml;
+// - every style id the written parts name is defined in word/styles.xml, and numbering levels
+//   keep their run properties (the font of a Symbol or Wingdings bullet);
 // - external hyperlinks get the relationship id the tree gives them, with TargetMode="External";
 //   ids of the builder's own relationships never collide with ids the tree uses in that part;
+// - the builder owns the header and footer references of every section: the references a
+//   section arrives with name relationships of another package and are replaced by the
+//   builder's own default header and footer (see detail::StoryWriter::section);
+// - every relationship reference of every part resolves (package_check.hpp), or build() fails;
 // - the body ends with the section properties (an A4 portrait page unless set otherwise).
 // Kinds the tree can only name (OtherBlock, OtherInline, OtherRunChild) are not written.
 #include <cstdint>
@@ -70,12 +76,17 @@ public:
 
     void add_abstract_numbering(AbstractNumbering numbering);
     void add_numbering(NumberingInstance instance);
+    // A style definition of the document, written in place of the builder's base style of the
+    // same id (Normal, Heading1, ...) or after them. Style ids the content names but no style
+    // defines get a minimal definition (detail/styles_part.hpp).
+    void add_style(Style style);
     void add_block(BlockChild block);
     void add_paragraph(Paragraph paragraph);
     void add_table(Table table);
     void set_default_header(std::vector<BlockChild> content);
     void set_default_footer(std::vector<BlockChild> content);
-    // The body's own section properties; header and footer references are added by the builder.
+    // The body's own section properties; their header and footer references are replaced by the
+    // builder's own.
     void set_section(SectionProperties section);
     // The bytes of the picture that drawings name by `rel_id` (in the body, the header and the
     // footer alike). A later call for the same id replaces the bytes.
@@ -84,14 +95,16 @@ public:
 
     const Body& body() const { return body_; }
 
-    // The package's parts, in archive order. Fails when a drawing names a picture without bytes
-    // or when two relationships of one part share an id with different meanings.
+    // The package's parts, in archive order. Fails when a drawing names a picture without bytes,
+    // when two relationships of one part share an id with different meanings, or when a written
+    // part names a relationship that its part lacks.
     Result<std::vector<PackagePart>, BuildError> build() const;
     // build() packed as a ZIP archive.
     Result<std::string, BuildError> pack() const;
 
 private:
     Numbering numbering_;
+    std::vector<Style> styles_;
     Body body_;
     std::optional<std::vector<BlockChild>> header_;
     std::optional<std::vector<BlockChild>> footer_;

@@ -394,6 +394,7 @@ struct NumberingLevel {
     LevelSuffix suffix = LevelSuffix::Tab;
     std::optional<std::int64_t> restart;        // w:lvlRestart
     std::optional<std::string> paragraph_style;  // w:pStyle
+    RunProperties run_properties;                // w:rPr: the label's font (a Symbol bullet)
 
     bool operator==(const NumberingLevel&) const = default;
 };
@@ -414,6 +415,25 @@ struct Numbering {
     std::vector<AbstractNumbering> abstract_numberings;
     std::vector<NumberingInstance> instances;
     bool operator==(const Numbering&) const = default;
+};
+
+// ---- styles --------------------------------------------------------------------------------
+
+// w:type of a style; a missing or unknown type is a paragraph style.
+enum class StyleType : std::uint8_t { Paragraph, Character, Table, Numbering };
+
+// A style definition of the styles part, with the paragraph and run properties the tree models.
+struct Style {
+    StyleType type = StyleType::Paragraph;
+    std::string id;                       // w:styleId
+    std::optional<std::string> name;      // w:name w:val
+    std::optional<std::string> based_on;  // w:basedOn w:val
+    std::optional<std::string> next;      // w:next w:val
+    bool is_default = false;              // w:default
+    ParagraphProperties paragraph;        // w:pPr (a style's pPr ends no section)
+    RunProperties run;                    // w:rPr
+
+    bool operator==(const Style&) const = default;
 };
 
 // ---- package -------------------------------------------------------------------------------

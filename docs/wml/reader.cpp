@@ -10,26 +10,23 @@
 #include "core/zip/package.hpp"
 #include "docs/fidelity_catalogue.hpp"
 #include "docs/wml/detail/ns_reader.hpp"
+#include "docs/wml/detail/relationships.hpp"
 #include "docs/wml/detail/story_reader.hpp"
 
 namespace ondrel::docs::wml {
 namespace {
 
+using detail::has_type;
 using detail::Name;
 using detail::Ns;
 using detail::NsReader;
+using detail::parse_relationships;
+using detail::relationships_part_of;
 using xml::Event;
 using xml::EventKind;
 using xml::XmlError;
 
 constexpr std::string_view kLogTarget = "ondrel_docs::reader";
-
-bool has_type(const Relationship& r, std::string_view kind) {
-    // Transitional and strict relationship types end alike: ".../relationships/header".
-    return r.type.size() > kind.size() && r.type.ends_with(kind) &&
-           r.type[r.type.size() - kind.size() - 1] == '/';
-}
-
 
 // Parts are UTF-8 nearly always; a few producers write UTF-16 with a byte-order mark. Either
 // comes back as UTF-8 without the mark (unpaired surrogates become U+FFFD).
@@ -63,12 +60,6 @@ std::string decode_part(std::string bytes) {
     return out;
 }
 
-std::string relationships_part_of(std::string_view part) {
-    const std::size_t slash = part.rfind('/');
-    if (slash == std::string_view::npos) return "_rels/" + std::string(part) + ".rels";
-    return std::string(part.substr(0, slash + 1)) + "_rels/" + std::string(part.substr(slash + 1)) + ".rels";
-}
-
 // The root element's start tag, past the declaration, comments and processing instructions.
 Result<Event, XmlError> root_element(NsReader& reader) {
     for (;;) {
@@ -95,25 +86,6 @@ Result<void, XmlError> finish(NsReader& reader) {
     return {};
 }
 
-Result<std::vector<Relationship>, XmlError> parse_relationships(std::string_view xml) {
-    NsReader reader(xml);
-    std::vector<Relationship> out;
-    for (;;) {
-        auto event = reader.next();
-        if (!event) return std::unexpected(event.error());
-        if (event->kind == EventKind::EndOfInput) break;
-        if (event->kind != EventKind::StartTag && event->kind != EventKind::EmptyTag) continue;
-        if (reader.name(*event).local != "Relationship") continue;
-        Relationship r;
-        r.id = reader.attribute(*event, Ns::None, "Id").value_or("");
-        r.type = reader.attribute(*event, Ns::None, "Type").value_or("");
-        r.target = reader.attribute(*event, Ns::None, "Target").value_or("");
-        r.mode = reader.attribute(*event, Ns::None, "TargetMode") == "External" ? TargetMode::External
-                                                                                  : TargetMode::Internal;
-        if (!r.id.empty()) out.push_back(std::move(r));
-    }
-    return out;
-}
 
 // A story part (body, header or footer) read through its root element `root_local`.
 struct StoryRead {
@@ -138,6 +110,7 @@ private:
     Result<StoryRead, XmlError> read_story(std::string_view xml, std::string_view root_local,
                                            std::string_view part_name, bool body) const;
     void read_numbering(WordPackage& package) const;
+    void read_styles(WordPackage& package) const;
     void read_headers_footers(WordPackage& package) const;
 
     std::string_view bytes_;
@@ -205,16 +178,89 @@ Result<StoryRead, XmlError> PackageReader::read_story(std::string_view xml, std:
     return out;
 }
 
-void PackageReader::read_numbering(WordPackage& package) const {
-    const Relationship* numbering = nullptr;
+// The part the main part's first internal relationship of this kind names.
+std::optional<std::string> related_part(const WordPackage& package, std::string_view kind) {
     for (const Relationship& r : package.main_relationships) {
-        if (r.mode == TargetMode::Internal && has_type(r, "numbering")) {
-            numbering = &r;
-            break;
-        }
+        if (r.mode == TargetMode::Internal && has_type(r, kind)) return resolve_target(package.main_part, r.target);
     }
-    if (numbering == nullptr) return;
-    const std::string name = resolve_target(package.main_part, numbering->target);
+    return std::nullopt;
+}
+
+StyleType style_type(const std::optional<std::string>& type) {
+    if (type == "character") return StyleType::Character;
+    if (type == "table") return StyleType::Table;
+    if (type == "numbering") return StyleType::Numbering;
+    return StyleType::Paragraph;
+}
+
+void PackageReader::read_styles(WordPackage& package) const {
+    const auto name = related_part(package, "styles");
+    if (!name) return;
+    const auto xml = part(*name);
+    if (!xml) return;
+
+    std::vector<Style> out;
+    NsReader reader(*xml);
+    detail::StoryReader properties(reader, [](std::string_view) { return std::string(); });
+    const auto fail = [&](const XmlError& error) {
+        log::warn(kLogTarget, "part de estilos ilegível; documento sem definições de estilo",
+                  {{"part", *name}, {"erro", error.message()}});
+    };
+    Style* style = nullptr;
+    std::size_t style_depth = 0;
+    for (;;) {
+        auto event = reader.next();
+        if (!event) return fail(event.error());
+        if (event->kind == EventKind::EndOfInput) break;
+        if (event->kind == EventKind::EndTag) {
+            if (style != nullptr && reader.depth() < style_depth) style = nullptr;
+            continue;
+        }
+        if (event->kind != EventKind::StartTag && event->kind != EventKind::EmptyTag) continue;
+        const Event& tag = *event;
+        const Name n = reader.name(tag);
+        const auto val = [&] { return reader.attribute(tag, Ns::W, "val"); };
+        if (n.is(Ns::W, "styles")) continue;  // the root: read on into it
+        if (n.is(Ns::W, "style") && style == nullptr) {
+            auto id = reader.attribute(tag, Ns::W, "styleId");
+            if (!id) {
+                if (auto skipped = reader.skip(tag); !skipped) return fail(skipped.error());
+                continue;
+            }
+            Style s;
+            s.type = style_type(reader.attribute(tag, Ns::W, "type"));
+            s.id = std::move(*id);
+            const auto is_default = reader.attribute(tag, Ns::W, "default");
+            s.is_default = is_default && detail::on_off(is_default);
+            out.push_back(std::move(s));
+            if (tag.kind == EventKind::StartTag) {
+                style = &out.back();
+                style_depth = reader.depth();
+            }
+            continue;
+        }
+        if (style == nullptr || n.ns != Ns::W || reader.depth() != style_depth + (tag.kind == EventKind::StartTag)) {
+            if (auto skipped = reader.skip(tag); !skipped) return fail(skipped.error());
+            continue;
+        }
+        Result<void, XmlError> read;
+        if (n.local == "name") style->name = val();
+        else if (n.local == "basedOn") style->based_on = val();
+        else if (n.local == "next") style->next = val();
+        else if (n.local == "pPr" && tag.kind == EventKind::StartTag) read = properties.paragraph_properties(style->paragraph);
+        else if (n.local == "rPr" && tag.kind == EventKind::StartTag) read = properties.run_properties(style->run);
+        else read = reader.skip(tag);
+        if (!read) return fail(read.error());
+    }
+    // A style's paragraph properties end no section.
+    for (Style& s : out) s.paragraph.section.reset();
+    package.styles = std::move(out);
+}
+
+void PackageReader::read_numbering(WordPackage& package) const {
+    const auto numbering_part = related_part(package, "numbering");
+    if (!numbering_part) return;
+    const std::string& name = *numbering_part;
     const auto xml = part(name);
     if (!xml) return;
 
@@ -264,6 +310,10 @@ void PackageReader::read_numbering(WordPackage& package) const {
             out.instances.push_back({*id, 0});
             instance = &out.instances.back();
             instance_depth = element_depth;
+        } else if (n.local == "rPr" && level != nullptr && tag.kind == EventKind::StartTag) {
+            // The label's run properties: a bullet drawn from Symbol or Wingdings needs its font.
+            detail::StoryReader properties(reader, [](std::string_view) { return std::string(); });
+            if (auto read = properties.run_properties(level->run_properties); !read) return fail(read.error());
         } else if (n.local == "lvlOverride" || n.local == "pPrChange" || n.local == "rPr" ||
                    n.local == "numPicBullet") {
             if (tag.kind == EventKind::StartTag) skip_depth = depth;
@@ -373,6 +423,7 @@ Result<WordPackage, ReadError> PackageReader::read() {
     package.skipped_nested = body->skipped;
 
     read_numbering(package);
+    read_styles(package);
     read_headers_footers(package);
 
     if (package.skipped_nested > 0) {

@@ -1,11 +1,12 @@
 #pragma once
 // The package reader: a WordprocessingML package (.docx, .docm, .dotx, .dotm) into the
-// object-model tree. It finds the main part through _rels/.rels, the numbering part through the
-// main part's relationships, and the default, first-page and even-page headers and footers
-// through the body's own section properties.
+// object-model tree. It finds the main part through _rels/.rels, the numbering and styles parts
+// through the main part's relationships, and the default, first-page and even-page headers and
+// footers through the body's own section properties.
 //
-// Only the package itself and the main part can fail the read. A numbering, header or footer
-// part that is missing or not well-formed leaves its piece empty (with a warning in the log).
+// Only the package itself and the main part can fail the read. A numbering, styles, header or
+// footer part that is missing or not well-formed leaves its piece empty (with a warning in the
+// log).
 // Tables and content controls nested deeper than the reader follows are skipped, counted in
 // skipped_nested and reported to the fidelity report.
 #include <array>
@@ -40,6 +41,8 @@ struct WordPackage {
     std::vector<Relationship> main_relationships;
     Body body;
     Numbering numbering;
+    // The styles part's definitions, in file order (empty when the package has none).
+    std::vector<Style> styles;
     // Indexed by HeaderFooterType: the part the body's section names for that kind, read.
     std::array<std::optional<HeaderFooter>, 3> headers;
     std::array<std::optional<HeaderFooter>, 3> footers;

@@ -123,10 +123,13 @@ TEST(CoreProperties, ReportsAndScrubsPersonalData) {
     const Case cases[] = {
         {{true, true, true},
          "<dc:creator></dc:creator><cp:lastModifiedBy></cp:lastModifiedBy><dc:title>Plano</dc:title>"
-         "<dc:subject>   </dc:subject><cp:keywords></cp:keywords><cp:revision></cp:revision>"},
+         "<dc:subject>   </dc:subject><cp:keywords></cp:keywords>"},
         {{false, false, true},
          "<dc:creator>  Daz &amp; Bruno  </dc:creator><cp:lastModifiedBy>Eva</cp:lastModifiedBy><dc:title>Plano</dc:title>"
-         "<dc:subject>   </dc:subject><cp:keywords>a, b</cp:keywords><cp:revision></cp:revision>"},
+         "<dc:subject>   </dc:subject><cp:keywords>a, b</cp:keywords>"},
+        {{true, false, false},
+         "<dc:creator></dc:creator><cp:lastModifiedBy></cp:lastModifiedBy><dc:title>Plano</dc:title>"
+         "<dc:subject>   </dc:subject><cp:keywords>a, b</cp:keywords><cp:revision>4</cp:revision>"},
     };
     auto entries = testing::minimal_docx();
     entries.emplace_back("docProps/core.xml", part);
@@ -138,6 +141,9 @@ TEST(CoreProperties, ReportsAndScrubsPersonalData) {
         EXPECT_EQ(scrub->report, *report);
         EXPECT_EQ(*entry(entries_of(scrub->package), "docProps/core.xml"), kHead + c.cleared + kTail);
     }
+    // A revision written as one tag goes as well.
+    EXPECT_EQ(clear_personal_fields(kHead + "<cp:revision/><dc:title>t</dc:title>" + kTail, {false, false, true}),
+              kHead + "<dc:title>t</dc:title>" + kTail);
     auto look = scrub_core_properties(package, {}, clock());
     ASSERT_TRUE(look.has_value());
     EXPECT_FALSE(look->rewritten);

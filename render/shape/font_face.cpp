@@ -130,6 +130,7 @@ FontFace::FontFace(FontBytes data, hb_face_t* face, hb_font_t* font)
     const Table head(face, HB_TAG('h', 'e', 'a', 'd'));
     units_per_em_ = head.has(18, 2) ? head.u16(18) : 0;
     vertical_ = read_vertical_metrics(face, font);
+    color_ = hb_ot_color_has_png(face) || hb_ot_color_has_layers(face) || hb_ot_color_has_svg(face);
 }
 
 FontFace::FontFace(FontFace&& other) noexcept
@@ -137,7 +138,8 @@ FontFace::FontFace(FontFace&& other) noexcept
       face_(std::exchange(other.face_, nullptr)),
       font_(std::exchange(other.font_, nullptr)),
       units_per_em_(other.units_per_em_),
-      vertical_(other.vertical_) {}
+      vertical_(other.vertical_),
+      color_(other.color_) {}
 
 FontFace& FontFace::operator=(FontFace&& other) noexcept {
     if (this == &other) return *this;
@@ -148,6 +150,7 @@ FontFace& FontFace::operator=(FontFace&& other) noexcept {
     font_ = std::exchange(other.font_, nullptr);
     units_per_em_ = other.units_per_em_;
     vertical_ = other.vertical_;
+    color_ = other.color_;
     return *this;
 }
 

@@ -59,6 +59,9 @@ public:
     std::optional<LineMetric> underline_metrics() const;
     std::optional<LineMetric> strikeout_metrics() const;
 
+    // Whether the face draws glyphs in colour (bitmap, layered or SVG glyphs), as emoji faces do.
+    bool has_color_glyphs() const { return color_; }
+
     // The glyph the character map gives a character; 0 when it has none.
     std::uint32_t nominal_glyph(char32_t c) const;
 
@@ -76,6 +79,7 @@ private:
     hb_font_t* font_ = nullptr;
     std::uint16_t units_per_em_ = 0;
     VerticalMetrics vertical_;
+    bool color_ = false;
 };
 
 }  // namespace ondrel::render

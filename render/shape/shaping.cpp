@@ -1,6 +1,7 @@
 #include "render/shape/shaping.hpp"
 
 #include <hb.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <limits>
@@ -34,15 +35,20 @@ void ShapingContext::release() {
 }
 
 void shape_text(const FontFace& face, ShapingContext& context, std::string_view text,
-                double size_px, Direction direction, std::vector<ShapedGlyph>& out) {
-    if (text.empty() || text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-        return;
-    }
+                double size_px, Direction direction, std::vector<ShapedGlyph>& out,
+                const TextAround& around) {
+    constexpr auto max_length = static_cast<std::size_t>(std::numeric_limits<int>::max());
+    if (text.empty() || text.size() > max_length) return;
     const double scale = face.units_per_em() == 0 ? 0.0 : size_px / face.units_per_em();
 
     hb_buffer_t* buffer = context.buffer_ != nullptr ? std::exchange(context.buffer_, nullptr)
                                                      : hb_buffer_create();
-    hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0,
+    // With text around, the buffer holds the piece as its item and the rest as pre- and
+    // post-context; clusters then count from the start of the text around.
+    const bool in_context = !around.text.empty() && around.text.size() <= max_length && around.holds(text);
+    const std::string_view whole = in_context ? around.text : text;
+    const std::size_t item = in_context ? around.offset : 0;
+    hb_buffer_add_utf8(buffer, whole.data(), static_cast<int>(whole.size()), static_cast<unsigned int>(item),
                        static_cast<int>(text.size()));
     if (direction != Direction::None) {
         hb_buffer_set_direction(buffer, direction == Direction::Rtl ? HB_DIRECTION_RTL
@@ -82,10 +88,45 @@ void shape_text(const FontFace& face, ShapingContext& context, std::string_view 
     out.reserve(out.size() + count);
     for (unsigned int i = 0; i < count; ++i) {
         out.push_back({positions[i].x_advance * scale, positions[i].x_offset * scale,
-                       -positions[i].y_offset * scale, infos[i].codepoint, infos[i].cluster});
+                       -positions[i].y_offset * scale, infos[i].codepoint,
+                       infos[i].cluster - static_cast<std::uint32_t>(item)});
     }
     hb_buffer_clear_contents(buffer);
     context.buffer_ = buffer;
+}
+
+namespace {
+
+// The joining type of the nearest character that is not transparent (a mark), walking away
+// from the piece; non-joining when there is none.
+UJoiningType neighbour_joining(std::string_view text, std::size_t from, bool backwards) {
+    std::size_t i = from;
+    while (backwards ? i > 0 : i < text.size()) {
+        std::size_t start = i;
+        if (backwards) {
+            do --start;
+            while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
+        }
+        const CodePoint cp = decode_utf8_at(text, start);
+        const auto type = static_cast<UJoiningType>(u_getIntPropertyValue(static_cast<UChar32>(cp.value), UCHAR_JOINING_TYPE));
+        if (type != U_JT_TRANSPARENT) return type;
+        i = backwards ? start : start + cp.length;
+    }
+    return U_JT_NON_JOINING;
+}
+
+}  // namespace
+
+bool joins_with_around(std::string_view piece, const TextAround& around) {
+    if (around.text.empty() || !around.holds(piece)) return false;
+    const UJoiningType before = neighbour_joining(around.text, around.offset, true);
+    const UJoiningType after = neighbour_joining(around.text, around.offset + piece.size(), false);
+    // The character before joins onward when it is dual- or left-joining (or a joiner); the one
+    // after joins backward when it is dual- or right-joining (or a joiner).
+    const auto joins = [](UJoiningType type, UJoiningType one_side) {
+        return type == U_JT_DUAL_JOINING || type == U_JT_JOIN_CAUSING || type == one_side;
+    };
+    return joins(before, U_JT_LEFT_JOINING) || joins(after, U_JT_RIGHT_JOINING);
 }
 
 std::uint32_t utf16_offset(Utf16Cursor& cursor, std::uint64_t byte_offset) {

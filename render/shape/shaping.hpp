@@ -4,6 +4,7 @@
 // the cursor that maps the byte offsets the engine works in to the UTF-16 offsets laid-out
 // glyphs report, and the finder of hyphen break points.
 #include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,21 @@ struct ShapedGlyph {
     bool operator==(const ShapedGlyph&) const = default;
 };
 
+// The text around a piece being shaped: `text` holds the piece at byte `offset` (the whole
+// paragraph, say). The shaper looks at the characters either side of the piece, so that an
+// Arabic word cut by a formatting change keeps its joining, but makes glyphs for the piece only.
+struct TextAround {
+    std::string_view text;
+    std::size_t offset = 0;
+
+    // Whether `piece` is what `text` holds at `offset`; context that does not hold the piece
+    // (a piece with its line feeds taken out, say) is not used.
+    bool holds(std::string_view piece) const {
+        return offset <= text.size() && text.size() - offset >= piece.size() &&
+               text.substr(offset, piece.size()) == piece;
+    }
+};
+
 // Belongs to one face and lives as long as it: the reusable buffer and the plans built for it.
 class ShapingContext {
 public:
@@ -41,7 +57,7 @@ public:
 
 private:
     friend void shape_text(const FontFace&, ShapingContext&, std::string_view, double, Direction,
-                           std::vector<ShapedGlyph>&);
+                           std::vector<ShapedGlyph>&, const TextAround&);
 
     // Plans are keyed by direction and script; no language is ever set, so it is always none.
     struct Plan {
@@ -56,9 +72,15 @@ private:
 };
 
 // Appends the glyphs of `text` shaped in `face` at `size_px`; with Direction::None the shaper
-// guesses the direction from the text.
+// guesses the direction from the text. Clusters are byte offsets in `text`, with or without
+// the text around it.
 void shape_text(const FontFace& face, ShapingContext& context, std::string_view text,
-                double size_px, Direction direction, std::vector<ShapedGlyph>& out);
+                double size_px, Direction direction, std::vector<ShapedGlyph>& out,
+                const TextAround& around = {});
+
+// Whether the characters next to the piece can join with it (a character with Arabic-style
+// joining on that side, marks skipped): only then does its shaping depend on them.
+bool joins_with_around(std::string_view piece, const TextAround& around);
 
 // Maps byte offsets of shaped text to UTF-16 offsets of `text`. The shaped text is `text`
 // itself, or `text` without its line feeds and carriage returns when line_feeds_removed is set.

@@ -18,8 +18,9 @@ TEST(ResourceTables, InterningReturnsInsertionOrderIndices) {
     UsedFonts fonts;
     EXPECT_EQ(intern_font(fonts, "Carlito", false, false), 0u);
     EXPECT_EQ(intern_font(fonts, "Carlito", true, false), 1u);
-    EXPECT_EQ(intern_font(fonts, "carlito", false, false), 2u);  // byte-equal families only
-    EXPECT_EQ(intern_font(fonts, "Carlito", false, false), 0u);
+    EXPECT_EQ(intern_font(fonts, "carlito", false, false), 0u);  // one face, whatever the case
+    EXPECT_EQ(intern_font(fonts, "Carlita", false, false), 2u);
+    EXPECT_EQ(fonts.entries[0].family, "Carlito");  // the first spelling stays
 
     ImageTable images;
     const std::vector<std::uint8_t> first = {1, 2, 3};

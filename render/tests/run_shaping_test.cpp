@@ -85,13 +85,7 @@ TEST(RunShaping, SizeMilli) {
     for (const auto& [size, milli] : cases) EXPECT_EQ(size_milli(size), milli) << size;
 }
 
-struct Rendering {
-    FontList fonts;
-    FaceCache faces;
-    GlyphTable glyphs;
-    UsedFonts used;
-    ColorTable colors;
-
+struct Rendering : test::RenderingTables {
     // Shapes a whole run as one piece, as the layout does for a word.
     std::vector<PositionedGlyph> shape(const RunInput& run, Direction direction = Direction::None,
                                        std::vector<ShapedGlyph>* shaped_out = nullptr) {
@@ -211,13 +205,13 @@ TEST(RunShaping, CharactersTheRunsFaceLacksComeFromTheFirstFaceThatHasThem) {
     ASSERT_EQ(placed.size(), 7u);
     const std::uint32_t carlito = intern_font(r.used, "Carlito", false, false);
     const std::uint32_t dejavu = intern_font(r.used, "dejavu sans", false, false);
-    const std::uint32_t carlito_lowercase = intern_font(r.used, "carlito", false, false);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.entry(placed[i]).font_index, carlito_lowercase);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(r.entry(placed[i]).font_index, carlito);
     for (std::size_t i = 3; i < 7; ++i) {
         EXPECT_EQ(r.entry(placed[i]).font_index, dejavu);
         EXPECT_NE(r.entry(placed[i]).glyph_id, 0u);
     }
-    EXPECT_NE(carlito, carlito_lowercase);  // the fallback groups intern the stored family
+    // The fallback groups intern the stored, lowercased family: still the run's own entry.
+    EXPECT_EQ(r.used.entries.size(), 2u);
     // The line grows to DejaVu's metrics at the run's size.
     EXPECT_DOUBLE_EQ(r.last_extra.ascent, 1901 * 20.0 / 2048);
     EXPECT_DOUBLE_EQ(r.last_extra.descent, 483 * 20.0 / 2048);

@@ -2,6 +2,9 @@
 // hyphen break points.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "render/shape/shaping.hpp"
 #include "render/tests/test_fonts.hpp"
 
@@ -97,6 +100,33 @@ TEST(ShapeText, ZeroUnitsPerEmGivesZeroPositions) {
         EXPECT_EQ(glyph.x_offset, 0);
         EXPECT_EQ(glyph.y_offset, 0);
     }
+}
+
+// Only neighbours that can join with a piece make its shaping depend on them.
+TEST(ShapeText, TextAroundMattersOnlyWhereLettersJoin) {
+    struct Case {
+        std::string what;
+        std::string text;
+        std::string piece;
+        bool joins;
+    };
+    const std::vector<Case> cases = {
+        {"Arabic letters either side", "مرحبا", "رح", true},
+        {"a mark between: the letter before it counts", "مَرح", "رح", true},
+        {"an alef before does not join onward", "ارح", "رح", false},
+        {"a following letter joins backward", "حبا", "ح", true},
+        {"Latin around Arabic", "a رح b", "رح", false},
+        {"Latin prose", "abc def ghi", "def", false},
+        {"a joiner causes joining", "\u200Dرح", "رح", true},
+    };
+    for (const Case& c : cases) {
+        const std::size_t offset = c.text.find(c.piece);
+        ASSERT_NE(offset, std::string::npos) << c.what;
+        EXPECT_EQ(joins_with_around(c.piece, TextAround{c.text, offset}), c.joins) << c.what;
+    }
+    // Text that does not hold the piece where it says is no context.
+    EXPECT_FALSE(joins_with_around("رح", TextAround{"مرحبا", 0}));
+    EXPECT_FALSE(joins_with_around("رح", TextAround{}));
 }
 
 TEST(Utf16Cursor, MapsByteOffsetsIncrementally) {

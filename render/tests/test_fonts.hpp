@@ -1,5 +1,5 @@
 #pragma once
-// Font files the render tests register by path. scripts/install-deps installs them; a missing
+// Font files the render tests register by path, and the tables shaping fills. scripts/install-deps installs them; a missing
 // file fails the test that needs it rather than quietly testing less.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "render/textlayout/run_shaping.hpp"
+
 namespace ondrel::render::test {
 
 inline constexpr const char* carlito = "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf";
@@ -16,6 +18,7 @@ inline constexpr const char* carlito_bold = "/usr/share/fonts/truetype/crosextra
 inline constexpr const char* liberation_sans =
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 inline constexpr const char* dejavu_sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* noto_color_emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
 inline std::vector<std::uint8_t> font_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -39,5 +42,14 @@ inline void put_u16(std::vector<std::uint8_t>& font, std::size_t at, std::uint16
     font[at] = static_cast<std::uint8_t>(value >> 8);
     font[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
 }
+
+// The tables one rendering shares between its paragraphs, for tests that shape runs.
+struct RenderingTables {
+    FontList fonts;
+    FaceCache faces;
+    GlyphTable glyphs;
+    UsedFonts used;
+    ColorTable colors;
+};
 
 }  // namespace ondrel::render::test

@@ -8,6 +8,7 @@
 #include "core/text/ascii.hpp"
 #include "render/float.hpp"
 #include "render/glyph_outline.hpp"
+#include "render/text/grapheme_clusters.hpp"
 #include "render/text/utf8_walk.hpp"
 
 namespace ondrel::render {
@@ -52,6 +53,47 @@ std::optional<std::string_view> cluster_text(std::string_view text,
     const std::string_view piece = text.substr(start, end - start);
     if (has_control_character(piece)) return std::nullopt;
     return piece;
+}
+
+// Whether the face has a glyph for every character of the cluster that draws something.
+bool covers(const FontFace& face, std::string_view cluster) {
+    bool any = false;
+    for (std::size_t i = 0; i < cluster.size();) {
+        const CodePoint cp = decode_utf8_at(cluster, i);
+        i += cp.length;
+        if (is_default_ignorable(cp.value)) continue;
+        if (face.nominal_glyph(cp.value) == 0) return false;
+        any = true;
+    }
+    // A cluster of joiners and selectors alone needs its first character.
+    return any || face.nominal_glyph(decode_utf8_at(cluster, 0).value) != 0;
+}
+
+// The candidate a grapheme cluster is shaped in: for an emoji presentation sequence the first
+// colour face that covers it; else the first face that covers it; else the first that maps its
+// first character; else the run's own (candidate 0).
+std::size_t pick_candidate(FaceCache& faces, const std::vector<FallbackCandidate>& candidates,
+                           std::string_view cluster) {
+    const auto face_of = [&](std::size_t c) {
+        const CachedFace& cached = face_for(faces, candidates[c].font);
+        return cached.face ? &*cached.face : nullptr;
+    };
+    if (is_emoji_presentation(cluster)) {
+        for (std::size_t c = 0; c < candidates.size(); ++c) {
+            const FontFace* face = face_of(c);
+            if (face != nullptr && face->has_color_glyphs() && covers(*face, cluster)) return c;
+        }
+    }
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const FontFace* face = face_of(c);
+        if (face != nullptr && covers(*face, cluster)) return c;
+    }
+    const char32_t first = decode_utf8_at(cluster, 0).value;
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+        const FontFace* face = face_of(c);
+        if (face != nullptr && face->nominal_glyph(first) != 0) return c;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -174,9 +216,13 @@ std::uint32_t GlyphTable::add(GlyphEntry entry, std::int64_t milli) {
 }
 
 void shape_cached(FaceCache& faces, const Font& font, std::string_view text, double size_px,
-                  Direction direction, std::vector<ShapedGlyph>& out) {
+                  Direction direction, std::vector<ShapedGlyph>& out, const TextAround& around) {
     CachedFace& cached = face_for(faces, font);
     if (!cached.face) return;
+    if (joins_with_around(text, around)) {
+        shape_text(*cached.face, cached.shaping, text, size_px, direction, out, around);
+        return;
+    }
     if (text.size() > shape_cache_max_text_bytes) {
         shape_text(*cached.face, cached.shaping, text, size_px, direction, out);
         return;
@@ -207,11 +253,12 @@ bool shape_run_piece(FaceCache& faces, GlyphTable& glyphs, const Font& font,
                      std::uint32_t font_index, std::uint32_t color_index, const RunInput& run,
                      std::string_view text, Direction direction, std::uint32_t cluster_offset,
                      Utf16Cursor& cursor, std::size_t offset_base, double& pen_x,
-                     std::vector<PositionedGlyph>& placed, std::vector<ShapedGlyph>& shaped) {
+                     std::vector<PositionedGlyph>& placed, std::vector<ShapedGlyph>& shaped,
+                     const TextAround& around) {
     const double s = shaped_size(run);
     const double shift = baseline_shift(run);
     const std::size_t first = shaped.size();
-    shape_cached(faces, font, text, s, direction, shaped);
+    shape_cached(faces, font, text, s, direction, shaped, around);
 
     const CachedFace& cached = face_for(faces, font);
     const std::int64_t milli = size_milli(s);
@@ -253,14 +300,18 @@ bool shape_run_piece(FaceCache& faces, GlyphTable& glyphs, const Font& font,
 void shape_piece_with_fallback(RunShaper& shaper, std::string_view piece, std::uint32_t piece_offset,
                                Direction direction, Utf16Cursor& cursor, double& pen_x,
                                std::vector<PositionedGlyph>& placed,
-                               std::vector<ShapedGlyph>& shaped) {
+                               std::vector<ShapedGlyph>& shaped, const TextAround& around) {
+    const TextAround piece_around = around.holds(piece) ? around : TextAround{};
     const std::size_t placed_before = placed.size();
     const std::size_t shaped_before = shaped.size();
     const double pen_before = pen_x;
     const bool missing = shape_run_piece(shaper.faces, shaper.glyphs, shaper.primary,
                                          shaper.font_index, shaper.color_index, shaper.run, piece,
-                                         direction, piece_offset, cursor, 0, pen_x, placed, shaped);
-    if (!missing) return;
+                                         direction, piece_offset, cursor, 0, pen_x, placed, shaped,
+                                         piece_around);
+    const CachedFace& primary = face_for(shaper.faces, shaper.primary);
+    const bool primary_color = primary.face && primary.face->has_color_glyphs();
+    if (!missing && (primary_color || !may_hold_emoji(piece))) return;
     if (!shaper.candidates.has_value()) {
         shaper.candidates = fallback_fonts(shaper.font_list, shaper.run.font_family,
                                            shaper.run.bold, shaper.run.italic);
@@ -268,26 +319,20 @@ void shape_piece_with_fallback(RunShaper& shaper, std::string_view piece, std::u
     const std::vector<FallbackCandidate>& candidates = *shaper.candidates;
     if (candidates.size() <= 1) return;
 
-    // Each character picks the first candidate that maps it; runs of equal picks form groups.
+    // Each grapheme cluster picks one candidate, so that a sequence (an emoji joined by ZWJ, a
+    // letter with its marks) is shaped whole in one face; runs of equal picks form groups.
     struct Group {
         std::size_t start;
         std::size_t end;
         std::size_t candidate;
     };
     std::vector<Group> groups;
-    for (std::size_t i = 0; i < piece.size();) {
-        const CodePoint cp = decode_utf8_at(piece, i);
-        std::size_t pick = 0;
-        for (std::size_t c = 0; c < candidates.size(); ++c) {
-            const CachedFace& cached = face_for(shaper.faces, candidates[c].font);
-            if (cached.face && cached.face->nominal_glyph(cp.value) != 0) {
-                pick = c;
-                break;
-            }
-        }
-        if (groups.empty() || groups.back().candidate != pick) groups.push_back({i, i, pick});
-        i += cp.length;
-        groups.back().end = i;
+    std::size_t start = 0;
+    for (const std::size_t end : grapheme_cluster_ends(piece)) {
+        const std::size_t pick = pick_candidate(shaper.faces, candidates, piece.substr(start, end - start));
+        if (groups.empty() || groups.back().candidate != pick) groups.push_back({start, start, pick});
+        groups.back().end = end;
+        start = end;
     }
     if (std::all_of(groups.begin(), groups.end(), [](const Group& g) { return g.candidate == 0; })) {
         return;  // no face has them: the first shaping stands, missing glyphs and all
@@ -300,11 +345,13 @@ void shape_piece_with_fallback(RunShaper& shaper, std::string_view piece, std::u
         const FallbackCandidate& candidate = candidates[group.candidate];
         const std::uint32_t font_index =
             intern_font(shaper.used_fonts, candidate.family, candidate.bold, candidate.italic);
+        const TextAround group_around =
+            piece_around.text.empty() ? TextAround{} : TextAround{piece_around.text, piece_around.offset + group.start};
         shape_run_piece(shaper.faces, shaper.glyphs, candidate.font, font_index,
                         shaper.color_index, shaper.run,
                         piece.substr(group.start, group.end - group.start), direction,
                         piece_offset + static_cast<std::uint32_t>(group.start), cursor, group.start,
-                        pen_x, placed, shaped);
+                        pen_x, placed, shaped, group_around);
         if (!candidate.font.same_as(shaper.primary)) {
             const CachedFace& cached = face_for(shaper.faces, candidate.font);
             const LineMetrics metrics =

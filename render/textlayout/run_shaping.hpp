@@ -1,7 +1,8 @@
 #pragma once
 // Shaping the pieces of a run: in the run's face at the run's size (smaller for superscript and
 // subscript), in the direction of its bidi level, through a per-face cache of shaping results;
-// characters the run's face lacks are shaped again in the first registered face that has them.
+// characters the run's face lacks are shaped again, cluster by cluster, in the first registered
+// face that has them.
 // Every glyph is entered once in the rendering's GlyphTable with its outline and, when it is
 // unambiguous, the text it stands for (which PDF text extraction needs).
 #include <cstdint>
@@ -103,9 +104,11 @@ struct PositionedGlyph {
 inline constexpr std::size_t shape_cache_max_text_bytes = 64;
 inline constexpr std::size_t shape_cache_max_results = 4096;
 
-// Appends the glyphs of `text` in `font`, from the face's cache when it was shaped before.
+// Appends the glyphs of `text` in `font`, from the face's cache when it was shaped before. A
+// text whose neighbours in `around` can join with it is shaped in that context and not cached
+// (its glyphs depend on more than its own characters).
 void shape_cached(FaceCache& faces, const Font& font, std::string_view text, double size_px,
-                  Direction direction, std::vector<ShapedGlyph>& out);
+                  Direction direction, std::vector<ShapedGlyph>& out, const TextAround& around = {});
 
 // Shapes `text` (starting at byte `offset_base` of the cursor's text) in one font and places
 // its glyphs from `pen_x`, which advances. `cluster_offset` is added to the clusters of the
@@ -114,7 +117,8 @@ bool shape_run_piece(FaceCache& faces, GlyphTable& glyphs, const Font& font,
                      std::uint32_t font_index, std::uint32_t color_index, const RunInput& run,
                      std::string_view text, Direction direction, std::uint32_t cluster_offset,
                      Utf16Cursor& cursor, std::size_t offset_base, double& pen_x,
-                     std::vector<PositionedGlyph>& placed, std::vector<ShapedGlyph>& shaped);
+                     std::vector<PositionedGlyph>& placed, std::vector<ShapedGlyph>& shaped,
+                     const TextAround& around = {});
 
 // One run being shaped piece by piece, with what its pieces share.
 struct RunShaper {
@@ -131,12 +135,14 @@ struct RunShaper {
     std::optional<std::vector<FallbackCandidate>> candidates{};  // computed on first need
 };
 
-// Shapes a piece of a segment in the run's face and, for the characters it lacks, in the first
-// registered face that maps them. `piece_offset` is the piece's byte offset in its segment;
-// the cursor runs over the piece itself.
+// Shapes a piece of a segment in the run's face and, for the grapheme clusters it lacks, in the
+// first registered face that maps them whole; an emoji presentation sequence prefers a colour
+// face, also over a text glyph of the run's face. `piece_offset` is the piece's byte offset in
+// its segment; the cursor runs over the piece itself. `around` is the paragraph's text holding
+// the piece, which the shaper sees either side of it.
 void shape_piece_with_fallback(RunShaper& shaper, std::string_view piece, std::uint32_t piece_offset,
                                Direction direction, Utf16Cursor& cursor, double& pen_x,
                                std::vector<PositionedGlyph>& placed,
-                               std::vector<ShapedGlyph>& shaped);
+                               std::vector<ShapedGlyph>& shaped, const TextAround& around = {});
 
 }  // namespace ondrel::render

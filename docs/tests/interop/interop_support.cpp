@@ -65,7 +65,8 @@ CommandResult run_python(const std::filesystem::path& dir, std::string_view scri
 CommandResult soffice_convert(const std::filesystem::path& dir,
                               const std::vector<std::filesystem::path>& files,
                               std::string_view format, const std::filesystem::path& out_dir) {
-    std::string command = "soffice -env:UserInstallation=file://" + (dir / "lo-profile").string() +
+    // A hung conversion must not hold the test run: LibreOffice gets five minutes at most.
+    std::string command = "timeout 300 soffice -env:UserInstallation=file://" + (dir / "lo-profile").string() +
                           " --headless --norestore --convert-to " + quote(format) + " --outdir " +
                           quote(out_dir.string());
     for (const auto& f : files) command += " " + quote(f.string());

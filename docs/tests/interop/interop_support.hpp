@@ -29,8 +29,8 @@ CommandResult run_python(const std::filesystem::path& dir, std::string_view scri
                          const std::vector<std::string>& arguments = {});
 
 // Converts every file with one LibreOffice start (start-up is slow), into `out_dir`, with a
-// profile of its own under `dir` so that parallel runs do not collide. `format` is what
-// --convert-to takes ("txt:Text", "docx").
+// profile of its own under `dir` so that parallel runs do not collide, within five minutes.
+// `format` is what --convert-to takes ("txt:Text", "docx").
 CommandResult soffice_convert(const std::filesystem::path& dir,
                               const std::vector<std::filesystem::path>& files,
                               std::string_view format, const std::filesystem::path& out_dir);

@@ -41,6 +41,9 @@ public:
     // included), consuming the element. Empty for an empty tag.
     Result<std::string, xml::XmlError> text(const xml::Event& tag);
     std::size_t depth() const { return reader_.depth(); }
+    // The namespace a prefix names at the tag just read ("" is the default namespace, which
+    // attributes without a prefix never take).
+    Ns lookup(std::string_view prefix) const;
 
 private:
     struct Binding {
@@ -48,7 +51,6 @@ private:
         Ns ns;
         std::size_t depth;
     };
-    Ns lookup(std::string_view prefix) const;
     void bind(const xml::Event& tag, std::size_t depth);
 
     xml::Reader reader_;

@@ -34,18 +34,21 @@ public:
     // Tables, content controls and inline wrappers skipped for nesting too deep.
     std::uint64_t skipped() const { return skipped_; }
 
+    // The children of the w:pPr or w:rPr whose start tag was just read, up to its end tag (also
+    // for the properties of styles and numbering levels).
+    Result<void, xml::XmlError> paragraph_properties(ParagraphProperties& out);
+    Result<void, xml::XmlError> run_properties(RunProperties& out);
+
 private:
     Result<void, xml::XmlError> block_children(std::vector<BlockChild>& out, std::size_t nesting,
                                                std::optional<SectionProperties>* section);
     Result<void, xml::XmlError> block_child(const xml::Event& tag, std::vector<BlockChild>& out,
                                             std::size_t nesting, std::optional<SectionProperties>* section);
     Result<Paragraph, xml::XmlError> paragraph(const xml::Event& start);
-    Result<void, xml::XmlError> paragraph_properties(ParagraphProperties& out);
     Result<void, xml::XmlError> inline_children(std::vector<ParagraphChild>& out, std::size_t nesting);
     Result<std::optional<ParagraphChild>, xml::XmlError> inline_child(const xml::Event& tag,
                                                                       std::size_t nesting);
     Result<Run, xml::XmlError> run(const xml::Event& start);
-    Result<void, xml::XmlError> run_properties(RunProperties& out);
     Result<Drawing, xml::XmlError> drawing(const xml::Event& start);
     Result<SectionProperties, xml::XmlError> section_properties(const xml::Event& start);
     Result<Table, xml::XmlError> table(const xml::Event& start, std::size_t nesting);

@@ -152,43 +152,45 @@ void StoryWriter::block(const BlockChild& child) {
 
 void StoryWriter::paragraph(const Paragraph& paragraph) {
     xml_ += "<w:p>";
-    paragraph_properties(paragraph.properties);
+    append_paragraph_properties(xml_, paragraph.properties,
+                                [this](const SectionProperties& s) { section(s); });
     inline_children(paragraph.children);
     xml_ += "</w:p>";
 }
 
-void StoryWriter::paragraph_properties(const ParagraphProperties& p) {
+void append_paragraph_properties(std::string& out, const ParagraphProperties& p,
+                                 const std::function<void(const SectionProperties&)>& section) {
     if (p == ParagraphProperties{}) return;
-    xml_ += "<w:pPr>";
-    if (p.style) value_element(xml_, "w:pStyle", *p.style);
+    out += "<w:pPr>";
+    if (p.style) value_element(out, "w:pStyle", *p.style);
     if (p.numbering) {
-        xml_ += "<w:numPr>";
-        if (p.numbering->level) value_element(xml_, "w:ilvl", *p.numbering->level);
-        if (p.numbering->num_id) value_element(xml_, "w:numId", *p.numbering->num_id);
-        xml_ += "</w:numPr>";
+        out += "<w:numPr>";
+        if (p.numbering->level) value_element(out, "w:ilvl", *p.numbering->level);
+        if (p.numbering->num_id) value_element(out, "w:numId", *p.numbering->num_id);
+        out += "</w:numPr>";
     }
     if (p.spacing) {
-        xml_ += "<w:spacing";
-        if (p.spacing->before) append_attribute(xml_, "w:before", *p.spacing->before);
-        if (p.spacing->after) append_attribute(xml_, "w:after", *p.spacing->after);
-        if (p.spacing->line) append_attribute(xml_, "w:line", *p.spacing->line);
-        if (p.spacing->line_rule) append_attribute(xml_, "w:lineRule", *p.spacing->line_rule);
-        xml_ += "/>";
+        out += "<w:spacing";
+        if (p.spacing->before) append_attribute(out, "w:before", *p.spacing->before);
+        if (p.spacing->after) append_attribute(out, "w:after", *p.spacing->after);
+        if (p.spacing->line) append_attribute(out, "w:line", *p.spacing->line);
+        if (p.spacing->line_rule) append_attribute(out, "w:lineRule", *p.spacing->line_rule);
+        out += "/>";
     }
     if (p.indentation) {
-        xml_ += "<w:ind";
-        if (p.indentation->start) append_attribute(xml_, "w:left", *p.indentation->start);
-        if (p.indentation->end) append_attribute(xml_, "w:right", *p.indentation->end);
+        out += "<w:ind";
+        if (p.indentation->start) append_attribute(out, "w:left", *p.indentation->start);
+        if (p.indentation->end) append_attribute(out, "w:right", *p.indentation->end);
         if (p.indentation->hanging) {
-            append_attribute(xml_, "w:hanging", *p.indentation->hanging);
+            append_attribute(out, "w:hanging", *p.indentation->hanging);
         } else if (p.indentation->first_line) {
-            append_attribute(xml_, "w:firstLine", *p.indentation->first_line);
+            append_attribute(out, "w:firstLine", *p.indentation->first_line);
         }
-        xml_ += "/>";
+        out += "/>";
     }
-    if (p.justification) value_element(xml_, "w:jc", *p.justification);
-    if (p.section) section(*p.section);
-    xml_ += "</w:pPr>";
+    if (p.justification) value_element(out, "w:jc", *p.justification);
+    if (p.section && section) section(*p.section);
+    out += "</w:pPr>";
 }
 
 void StoryWriter::inline_children(const std::vector<ParagraphChild>& children) {
@@ -248,7 +250,7 @@ void StoryWriter::inline_children(const std::vector<ParagraphChild>& children) {
 
 void StoryWriter::run(const Run& run) {
     xml_ += "<w:r>";
-    run_properties(run.properties);
+    append_run_properties(xml_, run.properties);
     for (const RunChild& child : run.children) {
         std::visit(
             [&](const auto& c) {
@@ -286,29 +288,29 @@ void StoryWriter::run(const Run& run) {
     xml_ += "</w:r>";
 }
 
-void StoryWriter::run_properties(const RunProperties& r) {
+void append_run_properties(std::string& out, const RunProperties& r) {
     if (r == RunProperties{}) return;
-    xml_ += "<w:rPr>";
-    if (r.style) value_element(xml_, "w:rStyle", *r.style);
+    out += "<w:rPr>";
+    if (r.style) value_element(out, "w:rStyle", *r.style);
     if (r.font_ascii || r.font_h_ansi) {
-        xml_ += "<w:rFonts";
-        if (r.font_ascii) append_attribute(xml_, "w:ascii", *r.font_ascii);
-        if (r.font_h_ansi) append_attribute(xml_, "w:hAnsi", *r.font_h_ansi);
-        xml_ += "/>";
+        out += "<w:rFonts";
+        if (r.font_ascii) append_attribute(out, "w:ascii", *r.font_ascii);
+        if (r.font_h_ansi) append_attribute(out, "w:hAnsi", *r.font_h_ansi);
+        out += "/>";
     }
-    toggle(xml_, "w:b", r.bold);
-    toggle(xml_, "w:bCs", r.bold_cs);
-    toggle(xml_, "w:i", r.italic);
-    toggle(xml_, "w:iCs", r.italic_cs);
-    toggle(xml_, "w:strike", r.strike);
-    if (r.color) value_element(xml_, "w:color", *r.color);
-    if (r.size) value_element(xml_, "w:sz", *r.size);
-    if (r.size_cs) value_element(xml_, "w:szCs", *r.size_cs);
-    if (r.highlight) value_element(xml_, "w:highlight", *r.highlight);
-    if (r.underline && r.underline->empty()) xml_ += "<w:u/>";
-    if (r.underline && !r.underline->empty()) value_element(xml_, "w:u", *r.underline);
-    if (r.vert_align) value_element(xml_, "w:vertAlign", *r.vert_align);
-    xml_ += "</w:rPr>";
+    toggle(out, "w:b", r.bold);
+    toggle(out, "w:bCs", r.bold_cs);
+    toggle(out, "w:i", r.italic);
+    toggle(out, "w:iCs", r.italic_cs);
+    toggle(out, "w:strike", r.strike);
+    if (r.color) value_element(out, "w:color", *r.color);
+    if (r.size) value_element(out, "w:sz", *r.size);
+    if (r.size_cs) value_element(out, "w:szCs", *r.size_cs);
+    if (r.highlight) value_element(out, "w:highlight", *r.highlight);
+    if (r.underline && r.underline->empty()) out += "<w:u/>";
+    if (r.underline && !r.underline->empty()) value_element(out, "w:u", *r.underline);
+    if (r.vert_align) value_element(out, "w:vertAlign", *r.vert_align);
+    out += "</w:rPr>";
 }
 
 void StoryWriter::drawing(const Drawing& d) {
@@ -461,18 +463,21 @@ void StoryWriter::sdt(const StructuredDocumentTag& sdt) {
     xml_ += "</w:sdtContent></w:sdt>";
 }
 
-void StoryWriter::section(const SectionProperties& s) {
+void StoryWriter::section(const SectionProperties& s, bool last) {
     xml_ += "<w:sectPr>";
-    const auto references = [&](std::string_view element, const auto& list) {
-        for (const HeaderFooterReference& r : list) {
-            xml_ += element;
-            append_attribute(xml_, "w:type", header_footer_type_text(r.type));
-            append_attribute(xml_, "r:id", r.rel_id);
-            xml_ += "/>";
-        }
+    const auto reference = [&](std::string_view element, const std::vector<HeaderFooterReference>& given,
+                               const std::optional<std::string>& own) {
+        const bool named_default = std::any_of(given.begin(), given.end(), [](const HeaderFooterReference& r) {
+            return r.type == HeaderFooterType::Default;
+        });
+        if (!own || (!last && !named_default)) return;
+        xml_ += element;
+        append_attribute(xml_, "w:type", header_footer_type_text(HeaderFooterType::Default));
+        append_attribute(xml_, "r:id", *own);
+        xml_ += "/>";
     };
-    references("<w:headerReference", s.headers);
-    references("<w:footerReference", s.footers);
+    reference("<w:headerReference", s.headers, references_.header);
+    reference("<w:footerReference", s.footers, references_.footer);
     if (s.section_type) value_element(xml_, "w:type", *s.section_type);
     if (s.page_size) {
         xml_ += "<w:pgSz";

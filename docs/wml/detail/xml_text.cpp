@@ -18,4 +18,25 @@ void append_attribute(std::string& out, std::string_view name, std::int64_t valu
     out += '"';
 }
 
+std::string root_start(std::string_view name, std::string_view namespaces) {
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    out += '<';
+    out += name;
+    out += namespaces;
+    out += '>';
+    return out;
+}
+
+std::string ns(std::string_view prefix, std::string_view uri) {
+    std::string out = " xmlns";
+    if (!prefix.empty()) {
+        out += ':';
+        out += prefix;
+    }
+    out += "=\"";
+    out += uri;
+    out += '"';
+    return out;
+}
+
 }  // namespace ondrel::docs::wml::detail

@@ -92,11 +92,10 @@ TEST(PropertiesInterop, PythonDocxSeesTheDocumentProperties) {
     ASSERT_TRUE(scrub.has_value()) << scrub.error().message();
     EXPECT_EQ(scrub->report.creator, "Bruno & Cia");
     spill(doc, scrub->package);
-    // python-docx cannot read an emptied revision element (it calls int() on no text), so the
-    // fields are shown without it.
-    const auto scrubbed = python(show + ", sep='|')", doc);
+    // The revision element is gone, which python-docx reads as 0.
+    const auto scrubbed = python(show + ", c.revision, sep='|')", doc);
     ASSERT_EQ(scrubbed.status, 0) << scrubbed.output;
-    EXPECT_EQ(scrubbed.output, "Relatório Q1||Vendas \"2024\"|||\n");
+    EXPECT_EQ(scrubbed.output, "Relatório Q1||Vendas \"2024\"||||0\n");
 }
 
 // A package without document-properties parts gets both, reachable from the package root.
