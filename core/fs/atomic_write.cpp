@@ -18,6 +18,8 @@ namespace ondrel::fs {
 namespace {
 
 constexpr int kRenameAttempts = 5;
+// The longest file name the usual Linux file systems take, in bytes.
+constexpr std::size_t kNameMax = 255;
 constexpr std::chrono::milliseconds kRenamePause{60};  // times the attempt number
 
 std::atomic<std::uint64_t> g_temp_counter{0};
@@ -54,6 +56,15 @@ int sync_directory(const std::filesystem::path& dir) {
 }  // namespace
 
 namespace detail {
+
+std::string fit_name_stem(std::string_view stem, std::size_t max_bytes) {
+    if (stem.size() <= max_bytes) return std::string(stem);
+    std::size_t cut = max_bytes;
+    // Never split a character: back off over its continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(stem.substr(0, cut));
+}
+
 
 AtomicWriteOps system_ops() {
     return {
@@ -94,8 +105,8 @@ Result<void, FileRobustnessError> write_file_atomically(const std::filesystem::p
     const std::uint64_t nanos = nanos_since_epoch();
     const std::uint64_t counter = g_temp_counter.fetch_add(1);
     const TempPlace place = temp_place(target);
-    const std::filesystem::path temp =
-        place.dir / fmt::format("{}.ondrel-tmp.{}.{}.{}", place.base, ::getpid(), nanos, counter);
+    const std::string suffix = fmt::format(".ondrel-tmp.{}.{}.{}", ::getpid(), nanos, counter);
+    const std::filesystem::path temp = place.dir / (fit_name_stem(place.base, kNameMax - suffix.size()) + suffix);
 
     // A file that is replaced keeps its permission bits; a new one gets the usual 0666 & ~umask.
     struct stat existing {};

@@ -1,7 +1,8 @@
 #pragma once
 // The one routine through which every editor puts a finished file on disk. The content goes to a
 // temporary file beside the target ("<name>.ondrel-tmp.<pid>.<nanoseconds>.<counter>", same
-// folder and so same volume), is flushed to the device, and replaces the target by a rename; the
+// folder and so same volume; a long <name> is shortened in the temporary's name only, so that it
+// fits the file system's 255-byte limit whatever the target's length), is flushed to the device, and replaces the target by a rename; the
 // folder is flushed after the rename so that the new name survives a power cut. The user's file
 // is therefore either the old one or the new one, never a mix: when the rename keeps failing
 // (five attempts, 600 ms of pauses in all) the temporary file is removed and the error returned,
@@ -39,6 +40,9 @@ struct TempPlace {
     std::string base;
 };
 TempPlace temp_place(const std::filesystem::path& target);
+
+// The longest start of `stem` that fits `max_bytes` without splitting a UTF-8 character.
+std::string fit_name_stem(std::string_view stem, std::size_t max_bytes);
 
 }  // namespace detail
 }  // namespace ondrel::fs

@@ -1,4 +1,5 @@
 #include "core/fs/atomic_write.hpp"
+#include "core/text/utf8.hpp"
 #include "core/fs/file_robustness.hpp"
 #include "core/tests/child_process.hpp"
 #include "core/tests/temp_dir.hpp"
@@ -185,6 +186,32 @@ TEST_F(AtomicWriteTest, TemporaryNamesLieBesideTheTargetAndNeverRepeat) {
     EXPECT_EQ(std::stoull(second[1]), std::stoull(first[1]) + 1);
     EXPECT_EQ(temp_names[0].parent_path(), dir.path());
     EXPECT_EQ(read_file(dir / "a.docx"), "2");
+}
+
+TEST_F(AtomicWriteTest, LongNamesFitTheirTemporaryNameIntoTheLimit) {
+    std::string cjk;
+    for (int i = 0; i < 81; ++i) cjk += "文";  // 243 bytes: only a character boundary may cut it
+    const struct {
+        std::string name;
+    } cases[] = {
+        {std::string(170, 'a') + ".docx"},
+        {std::string(250, 'b') + ".odt"},
+        {cjk + ".xlsx"},
+        {"é" + std::string(252, 'c')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        temp_names.clear();
+        auto written = detail::write_file_atomically(dir / c.name, "conteúdo", ops());
+        ASSERT_TRUE(written.has_value()) << written.error().message();
+        EXPECT_EQ(read_file(dir / c.name), "conteúdo") << "the final name is kept whole";
+        ASSERT_EQ(temp_names.size(), 1u);
+        const std::string temp = temp_names[0].filename().string();
+        EXPECT_LE(temp.size(), 255u);
+        EXPECT_TRUE(text::is_valid_utf8(temp)) << "a character was split";
+        EXPECT_TRUE(c.name.starts_with(temp.substr(0, temp.find(".ondrel-tmp."))));
+        EXPECT_EQ(file_names(dir.path()).count(temp), 0u);
+    }
 }
 
 TEST_F(AtomicWriteTest, ReplacedFileKeepsItsPermissionBits) {
