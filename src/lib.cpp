@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/crash/panic.hpp"
+#include "core/fs/atomic_write.hpp"
 #include "core/log/init.hpp"
 #include "core/log/log.hpp"
 #include "core/tasks/pools.hpp"
@@ -158,11 +159,6 @@ Result<std::vector<unsigned char>, TextError> read_whole_file(const std::string&
     return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool write_whole_file(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
 
 // Posts the one command and ends the loop with its outcome: 0 for an answer, 1 for an error.
 Result<void, TextError> post_one_shot(platform::Host& host, commands::Dispatcher& dispatcher, const OneShotInvoke& wanted) {
@@ -196,13 +192,19 @@ Result<void, TextError> post_one_shot(platform::Host& host, commands::Dispatcher
                                     ? std::string(reply.bytes.begin(), reply.bytes.end())
                                     : reply.json + "\n";
             if (out_file) {
-                if (!write_whole_file(*out_file, bytes)) {
-                    std::fprintf(stderr, "não foi possível escrever %s\n", out_file->c_str());
+                // Atomically, so that a full disk leaves the old file (or none) and says so,
+                // never an empty or cut answer behind a success.
+                if (auto written = ondrel::fs::write_file_atomically(*out_file, bytes); !written) {
+                    std::fprintf(stderr, "não foi possível escrever %s: %s\n", out_file->c_str(),
+                                 written.error().message().c_str());
                     code = 1;
                 }
             } else {
                 std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-                std::fflush(stdout);
+                if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                    std::fprintf(stderr, "não foi possível escrever a resposta na saída padrão\n");
+                    code = 1;
+                }
             }
         }
         host.post([&host, code] {
