@@ -12,10 +12,12 @@
 namespace ondrel::serde {
 namespace detail {
 
-// 0: copied as is; 'u': \u00xx; any other: a backslash and that letter.
+// 0: copied as is; 'u': \u00xx; '8': the start of a multi-byte character, checked; any other: a
+// backslash and that letter.
 constexpr std::array<char, 256> make_escape_table() {
     std::array<char, 256> table{};
     for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = 'u';
+    for (int c = 0x80; c < 0x100; ++c) table[static_cast<std::size_t>(c)] = '8';
     table['\b'] = 'b';
     table['\t'] = 't';
     table['\n'] = 'n';
@@ -27,13 +29,41 @@ constexpr std::array<char, 256> make_escape_table() {
 }
 constexpr std::array<char, 256> kEscape = make_escape_table();
 
-// Whether any of 8 bytes needs an escape: '"', '\\' or a control character.
+// Whether any of 8 bytes needs an escape ('"', '\\' or a control character) or a check (a byte
+// of a multi-byte character).
 bool needs_escape(std::uint64_t w) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
     const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
-    return (has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\')) | below_space) != 0;
+    return (has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\')) | below_space | (w & kHigh)) != 0;
+}
+
+// The length of the well-formed UTF-8 character at `s`, or 0 when the bytes there are not one
+// (a stray continuation byte, an overlong form, a surrogate, a code point past U+10FFFF, a cut
+// sequence).
+std::size_t utf8_char_length(const unsigned char* s, const unsigned char* end) {
+    const unsigned char lead = s[0];
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (static_cast<std::size_t>(end - s) < length || s[1] < low || s[1] > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
+    }
+    return length;
 }
 
 void write_json_string(TextOut& out, std::string_view text) {
@@ -54,8 +84,25 @@ void write_json_string(TextOut& out, std::string_view text) {
         std::memcpy(p, run, static_cast<std::size_t>(s - run));
         p += s - run;
         if (s == end) break;
-        const auto c = static_cast<unsigned char>(*s++);
+        const auto c = static_cast<unsigned char>(*s);
         const char e = kEscape[c];
+        if (e == '8') {
+            // Text read from a database or a file may hold bytes that are not UTF-8; a JSON
+            // reader may refuse the whole line for them, so each becomes U+FFFD.
+            const auto* at = reinterpret_cast<const unsigned char*>(s);
+            const std::size_t length = utf8_char_length(at, reinterpret_cast<const unsigned char*>(end));
+            if (length == 0) {
+                std::memcpy(p, "\xEF\xBF\xBD", 3);
+                p += 3;
+                ++s;
+            } else {
+                std::memcpy(p, s, length);
+                p += length;
+                s += length;
+            }
+            continue;
+        }
+        ++s;
         *p++ = '\\';
         if (e == 'u') {
             static constexpr char kHex[] = "0123456789abcdef";
