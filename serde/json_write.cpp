@@ -1,5 +1,6 @@
 // Tree to JSON text: compact, canonical (sorted keys) and indented.
 #include "serde/detail/text_out.hpp"
+#include "serde/detail/utf8_error.hpp"
 #include "serde/json.hpp"
 #include "serde/json_builder.hpp"
 #include "serde/number_text.hpp"
@@ -39,33 +40,6 @@ bool needs_escape(std::uint64_t w) {
     return (has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\')) | below_space | (w & kHigh)) != 0;
 }
 
-// The length of the well-formed UTF-8 character at `s`, or 0 when the bytes there are not one
-// (a stray continuation byte, an overlong form, a surrogate, a code point past U+10FFFF, a cut
-// sequence).
-std::size_t utf8_char_length(const unsigned char* s, const unsigned char* end) {
-    const unsigned char lead = s[0];
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (static_cast<std::size_t>(end - s) < length || s[1] < low || s[1] > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (s[i] < 0x80 || s[i] > 0xBF) return 0;
-    }
-    return length;
-}
-
 void write_json_string(TextOut& out, std::string_view text) {
     // Worst case: every byte becomes six.
     char* p = out.room(text.size() * 6 + 2);
@@ -89,8 +63,7 @@ void write_json_string(TextOut& out, std::string_view text) {
         if (e == '8') {
             // Text read from a database or a file may hold bytes that are not UTF-8; a JSON
             // reader may refuse the whole line for them, so each becomes U+FFFD.
-            const auto* at = reinterpret_cast<const unsigned char*>(s);
-            const std::size_t length = utf8_char_length(at, reinterpret_cast<const unsigned char*>(end));
+            const std::size_t length = utf8_sequence_length(std::string_view(s, static_cast<std::size_t>(end - s)));
             if (length == 0) {
                 std::memcpy(p, "\xEF\xBF\xBD", 3);
                 p += 3;
