@@ -102,9 +102,10 @@ bool Connection::flush_socket() {
     return !closed_;
 }
 
-void Connection::stop_reading() {
+void Connection::stop_reading(bool input_ended) {
     std::lock_guard lock(mutex_);
     reading_ = false;
+    input_ended_ = input_ended_ || input_ended;
     read_done = true;
     if (!closed_ && !is_stdio_) update_interest_locked();
 }
@@ -119,7 +120,7 @@ void Connection::poke() {
 bool Connection::finished() {
     std::lock_guard lock(mutex_);
     if (closed_) return true;
-    return !reading_ && out_.empty() && pending.load() == 0;
+    return input_ended_ && out_.empty() && pending.load() == 0;
 }
 
 bool Connection::flushed() {

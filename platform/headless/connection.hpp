@@ -34,8 +34,11 @@ public:
     void write_line(std::string line);
     // The I/O thread's part: writes what the socket takes now. False when the peer is gone.
     bool flush_socket();
-    // Stops reading: the I/O thread no longer asks for input, only for room to write.
-    void stop_reading();
+    // Stops reading: the I/O thread no longer asks for input, only for room to write. When the
+    // input has ended for good (the peer shut its side, or was refused) the connection closes
+    // once its invokes are answered and written; when the host stops reading on its way out, it
+    // stays for the last lines.
+    void stop_reading(bool input_ended);
     // Asks the I/O thread to look at this connection again (it may be ready to close).
     void poke();
     // Whether the connection has ended: peer gone, dropped, or finished and flushed.
@@ -82,6 +85,7 @@ private:
     size_t out_bytes_ = 0;      // queued and not yet written, including a line being written
     bool closed_ = false;       // nothing more is written: peer gone or dropped
     bool reading_ = true;
+    bool input_ended_ = false;
     bool poked_ = false;
     uint32_t interest_ = 0x001;  // EPOLLIN, as the I/O thread registers a new connection
     bool writer_stopping_ = false;

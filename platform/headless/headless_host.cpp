@@ -458,10 +458,7 @@ void HeadlessHost::run_io() {
                 ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, input_stop_fd_, nullptr);
                 if (listen_fd_ >= 0 && !accept_paused) ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
                 accept_paused = false;
-                for (auto& [cfd, c] : open) {
-                    c->stop_reading();
-                    c->poke();
-                }
+                for (auto& [cfd, c] : open) c->stop_reading(false);
                 continue;
             }
             if (fd == listen_fd_) {
@@ -530,10 +527,10 @@ bool HeadlessHost::read_socket(const std::shared_ptr<Connection>& connection) {
     if (n == 0) {
         // The client may have shut only its sending side: it still gets what it asked for.
         end_of_input(connection);
-        connection->stop_reading();
+        connection->stop_reading(true);
         return true;
     }
-    if (!feed(connection, std::string_view(chunk, static_cast<size_t>(n)))) connection->stop_reading();
+    if (!feed(connection, std::string_view(chunk, static_cast<size_t>(n)))) connection->stop_reading(true);
     return true;
 }
 

@@ -229,6 +229,22 @@ TEST_F(DriverHost, ClientThatDoesNotReadDelaysNobodyAndIsDropped) {
     }
 }
 
+TEST_F(DriverHost, ClientThatShutsItsSendingSideStillGetsItsAnswers) {
+    start();
+    Client client = Client::connect(socket());
+    ASSERT_TRUE(client.send(invoke_line(1, "lento", Json::object({{"ms", 200}}))));
+    ASSERT_TRUE(client.send_raw(invoke_line(2, "eco", eco_args("último"))));  // no newline: ends with the input
+    ::shutdown(client.fd(), SHUT_WR);
+    std::set<int64_t> ids;
+    for (int i = 0; i < 2; ++i) {
+        auto reply = client.reply();
+        ASSERT_TRUE(reply);
+        ids.insert(*reply->find("id")->get_i64());
+    }
+    EXPECT_EQ(ids, (std::set<int64_t>{1, 2}));
+    EXPECT_TRUE(client.bytes_until_hang_up()) << "the connection stays open once everything is answered";
+}
+
 size_t address_space_bytes() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
