@@ -1,6 +1,11 @@
 #include "src/lib.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +165,42 @@ Result<std::vector<unsigned char>, TextError> read_whole_file(const std::string&
 }
 
 
+// SIGTERM and SIGINT end the session as a quit does: the windows close, the invokes asked for are
+// answered, the launch is recorded as clean. The handler only rings a pipe; a thread turns the ring
+// into a quit on the event loop. A second signal ends the process at once, as usual.
+int g_signal_pipe[2] = {-1, -1};
+
+void on_quit_signal(int) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = ::write(g_signal_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void quit_on_signals(platform::HeadlessHost& host) {
+    if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    std::thread([&host] {
+        char byte = 0;
+        while (::read(g_signal_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        log::info(kTarget, "sinal de término recebido — encerrando");
+        host.post([&host] {
+            if (const auto* data = host.state().try_get<AppDataDir>()) {
+                atualizacao::registrar_saida_limpa(data->path, static_cast<uint32_t>(::getpid()));
+            }
+            host.quit();
+        });
+    }).detach();
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
 // Posts the one command and ends the loop with its outcome: 0 for an answer, 1 for an error.
 Result<void, TextError> post_one_shot(platform::Host& host, commands::Dispatcher& dispatcher, const OneShotInvoke& wanted) {
     auto invoke = std::make_shared<platform::Invoke>();
@@ -249,6 +290,7 @@ int run(const std::vector<std::string>& argv) {
     // reachable (and never destroyed).
     static platform::HeadlessHost* const the_host = created->release();
     platform::HeadlessHost& host = *the_host;
+    quit_on_signals(host);
     // 4. Documents from the command line (the raw arguments, without the marker's flag).
     host.state().emplace<PendingOpenFiles>(collect_pending_open_files(request->app_args));
     // 5-6. Plug-ins and the Python runtime protocol: not part of this build yet.

@@ -105,6 +105,9 @@ public:
 
     void post(std::function<void()> work) override;
     void exit(int code) override;
+    // A clean quit, as at the end of standard input: every window is destroyed, then the loop
+    // ends with 0 once the invokes asked for are answered.
+    void quit() { post([this] { quit_on_end_of_input(); }); }
     int run() override;
 
 private:

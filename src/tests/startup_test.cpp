@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <fstream>
 #include <iterator>
 
@@ -173,6 +175,21 @@ TEST_F(Startup, FailedLaunchesAreCountedAndTheFourthStartReportsTheRollback) {
     auto sixth = start();
     EXPECT_EQ((*serde::parse_json(read_file(data / "launch-fails.json")))["count"].get_u64(), 1u);
     EXPECT_EQ(quit(*sixth), 0);
+}
+
+TEST_F(Startup, TerminationSignalsQuitCleanlyAndCountNoFailedLaunch) {
+    const fs::path data = root_ / "data" / "com.ondrel.suite";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        auto app = start();
+        ASSERT_EQ(::kill(app->pid(), signal), 0);
+        EXPECT_EQ(app->wait(), 0) << app->read_stderr();
+        EXPECT_TRUE(marker_files(data).empty()) << "the launch marker is cleared";
+    }
+    auto next = start();
+    EXPECT_EQ(quit(*next), 0);
+    EXPECT_EQ(occurrences(all_logs(data), "crashou silenciosamente"), 0u);
+    EXPECT_FALSE(fs::exists(data / "launch-fails.json"));
 }
 
 TEST_F(Startup, ASecondInstanceLeavesTheFirstOnesMarkerAlone) {
