@@ -328,6 +328,13 @@ int run(const std::vector<std::string>& argv) {
     }
     // 12. The event loop; the update to apply at its end is not part of this build yet.
     const int code = host.run();
+    if (auto* db = host.state().try_get<storage::DbState>()) {
+        if (auto connection = db->lock()) {
+            if (auto done = storage::checkpoint_database(**connection); !done) {
+                log::warn(kTarget, "checkpoint do WAL na saída falhou", {{"error", done.error().message()}});
+            }
+        }
+    }
     // The log guard lives in the host's state, which is never torn down: write out what is queued.
     log::flush(std::chrono::seconds(2));
     return code;

@@ -65,6 +65,10 @@ void log_wal_still_busy(std::chrono::milliseconds deadline) {
 
 }  // namespace
 
+StorageResult<void> checkpoint_database(sqlite::Connection& connection) {
+    return apply_pragma(connection, "PRAGMA wal_checkpoint(TRUNCATE);", "wal_checkpoint(TRUNCATE)");
+}
+
 namespace detail {
 
 StorageResult<JournalOutcome> switch_to_wal(sqlite::Connection& connection, std::chrono::milliseconds deadline) {

@@ -192,6 +192,21 @@ TEST_F(Startup, TerminationSignalsQuitCleanlyAndCountNoFailedLaunch) {
     EXPECT_FALSE(fs::exists(data / "launch-fails.json"));
 }
 
+TEST_F(Startup, ACleanExitLeavesTheWriteAheadLogEmpty) {
+    const fs::path data = root_ / "data" / "com.ondrel.suite";
+    for (const bool by_signal : {false, true}) {
+        SCOPED_TRACE(by_signal);
+        auto app = start();
+        ASSERT_TRUE(app->send(R"({"type":"invoke","id":1,"command":"set_setting","args":{"key":"tema","value":"escuro"}})"));
+        ASSERT_TRUE(app->out().next_of("reply"));
+        if (by_signal) ::kill(app->pid(), SIGTERM);
+        EXPECT_EQ(by_signal ? app->wait() : quit(*app), 0);
+        std::error_code ec;
+        const auto wal_size = fs::file_size(data / "db.sqlite-wal", ec);
+        EXPECT_TRUE(ec || wal_size == 0) << wal_size << " bytes left in the log";
+    }
+}
+
 TEST_F(Startup, ASecondInstanceLeavesTheFirstOnesMarkerAlone) {
     auto first = start();
     auto second = start();
