@@ -14,6 +14,7 @@
 
 #include "core/crash/panic.hpp"
 #include "core/fs/atomic_write.hpp"
+#include "core/fs/private_folder.hpp"
 #include "core/log/init.hpp"
 #include "core/log/log.hpp"
 #include "core/tasks/pools.hpp"
@@ -74,6 +75,9 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     auto dirs = select_data_folders(args);
     if (!dirs) return std::unexpected(dirs.error());
     if (auto made = create_private_folder(dirs->data_dir); !made) return made;
+    if (auto tightened = ondrel::fs::make_folder_private(dirs->data_dir)) {
+        log::warn(kTarget, "não foi possível restringir a pasta de dados ao usuário", {{"error", tightened.message()}});
+    }
     state.emplace<WebviewDataDir>(WebviewDataDir{dirs->webview_dir});
     const fs::path& data_dir = dirs->data_dir;
 

@@ -101,17 +101,19 @@ TempPlace temp_place(const std::filesystem::path& target) {
 
 Result<void, FileRobustnessError> write_file_atomically(const std::filesystem::path& target,
                                                         std::string_view content,
-                                                        const AtomicWriteOps& ops) {
+                                                        const AtomicWriteOps& ops,
+                                                        unsigned new_file_mode) {
     const std::uint64_t nanos = nanos_since_epoch();
     const std::uint64_t counter = g_temp_counter.fetch_add(1);
     const TempPlace place = temp_place(target);
     const std::string suffix = fmt::format(".ondrel-tmp.{}.{}.{}", ::getpid(), nanos, counter);
     const std::filesystem::path temp = place.dir / (fit_name_stem(place.base, kNameMax - suffix.size()) + suffix);
 
-    // A file that is replaced keeps its permission bits; a new one gets the usual 0666 & ~umask.
+    // A file that is replaced keeps its permission bits; a new one gets the mode asked for, less
+    // the umask.
     struct stat existing {};
     const bool replaces = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    const mode_t mode = replaces ? (existing.st_mode & 07777) : 0666;
+    const mode_t mode = replaces ? (existing.st_mode & 07777) : static_cast<mode_t>(new_file_mode);
 
     // Exclusive creation: never write through something that already sits at the temporary name.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -147,6 +149,12 @@ Result<void, FileRobustnessError> write_file_atomically(const std::filesystem::p
                                                         std::string_view content) {
     static const detail::AtomicWriteOps ops = detail::system_ops();
     return detail::write_file_atomically(target, content, ops);
+}
+
+Result<void, FileRobustnessError> write_private_file_atomically(const std::filesystem::path& target,
+                                                                std::string_view content) {
+    static const detail::AtomicWriteOps ops = detail::system_ops();
+    return detail::write_file_atomically(target, content, ops, 0600);
 }
 
 }  // namespace ondrel::fs

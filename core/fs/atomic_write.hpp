@@ -13,12 +13,18 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace ondrel::fs {
 
 Result<void, FileRobustnessError> write_file_atomically(const std::filesystem::path& target,
                                                         std::string_view content);
+
+// The same for the application's own files (the data folder): a new file is readable by its
+// owner only, whatever the umask says.
+Result<void, FileRobustnessError> write_private_file_atomically(const std::filesystem::path& target,
+                                                                std::string_view content);
 
 namespace detail {
 
@@ -32,7 +38,8 @@ AtomicWriteOps system_ops();
 
 Result<void, FileRobustnessError> write_file_atomically(const std::filesystem::path& target,
                                                         std::string_view content,
-                                                        const AtomicWriteOps& ops);
+                                                        const AtomicWriteOps& ops,
+                                                        unsigned new_file_mode = 0666);
 
 // The folder and the temporary file's name prefix ("<base>.ondrel-tmp.") for a target.
 struct TempPlace {

@@ -192,6 +192,22 @@ TEST_F(Startup, TerminationSignalsQuitCleanlyAndCountNoFailedLaunch) {
     EXPECT_FALSE(fs::exists(data / "launch-fails.json"));
 }
 
+TEST_F(Startup, TheDataFolderAndWhatStartUpPutsInItArePrivate) {
+    const fs::path data = root_ / "data" / "com.ondrel.suite";
+    fs::create_directories(data);
+    ::chmod(data.c_str(), 0755);  // as an older install left it
+    auto app = start();
+    ASSERT_TRUE(app->send(R"({"type":"invoke","id":1,"command":"set_setting","args":{"key":"tema","value":"escuro"}})"));
+    ASSERT_TRUE(app->out().next_of("reply"));
+    EXPECT_EQ(mode_of(data), 0700u) << "an existing folder is tightened";
+    EXPECT_EQ(mode_of(data / "logs"), 0700u);
+    std::vector<fs::path> files = {data / "db.sqlite", data / "db.sqlite-wal", data / "migrations.lock",
+                                   data / ("launch-" + std::to_string(app->pid()) + ".marker")};
+    for (const auto& entry : fs::directory_iterator(data / "logs")) files.push_back(entry.path());
+    for (const fs::path& file : files) EXPECT_EQ(mode_of(file), 0600u) << file;
+    EXPECT_EQ(quit(*app), 0);
+}
+
 TEST_F(Startup, ACleanExitLeavesTheWriteAheadLogEmpty) {
     const fs::path data = root_ / "data" / "com.ondrel.suite";
     for (const bool by_signal : {false, true}) {
