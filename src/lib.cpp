@@ -95,6 +95,12 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     auto guard = log::init_logging(logs);
     if (!guard) return fail(guard.error().message());
     state.manage(std::make_shared<LogGuardState>(std::move(*guard)));
+    // Temporary files of writes a kill interrupted, in the folders the application writes to.
+    for (const fs::path& folder : {data_dir, data_dir / "autosave", data_dir / "crashes"}) {
+        if (const size_t removed = ondrel::fs::remove_stale_temporaries(folder, std::chrono::minutes(1)); removed > 0) {
+            log::info(kTarget, "arquivos temporários abandonados removidos", {{"pasta", folder.string()}, {"quantos", removed}});
+        }
+    }
 
     // 7-9. Font warm-up thread, font provider, clipboard permission.
     skipped("font-db-warmup");

@@ -26,6 +26,11 @@ Result<void, FileRobustnessError> write_file_atomically(const std::filesystem::p
 Result<void, FileRobustnessError> write_private_file_atomically(const std::filesystem::path& target,
                                                                 std::string_view content);
 
+// Removes the temporary files a killed writer left in the folder (names of the shape above, not
+// touched for `older_than`; a write in progress in another process keeps its file fresh). Returns
+// how many were removed; links and folders are never touched.
+std::size_t remove_stale_temporaries(const std::filesystem::path& folder, std::chrono::seconds older_than);
+
 namespace detail {
 
 // The operations a test needs to replace to reach the retry paths.

@@ -1,4 +1,7 @@
 #include "core/fs/atomic_write.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include "core/text/utf8.hpp"
 #include "core/fs/file_robustness.hpp"
 #include "core/tests/child_process.hpp"
@@ -212,6 +215,38 @@ TEST_F(AtomicWriteTest, LongNamesFitTheirTemporaryNameIntoTheLimit) {
         EXPECT_TRUE(c.name.starts_with(temp.substr(0, temp.find(".ondrel-tmp."))));
         EXPECT_EQ(file_names(dir.path()).count(temp), 0u);
     }
+}
+
+TEST_F(AtomicWriteTest, StaleTemporariesOfKilledWritesAreRemoved) {
+    const struct {
+        std::string name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"a.docx.ondrel-tmp.123.1700000000000000000.0", true, true},
+        {"文書.xlsx.ondrel-tmp.9.1.2", true, true},
+        {"a.docx.ondrel-tmp.123.1700000000000000000.1", false, false},  // a write in progress
+        {"a.docx", true, false},
+        {"a.docx.ondrel-tmp.notes", true, false},
+        {"a.docx.ondrel-tmp.1.2", true, false},
+        {"a.docx.ondrel-tmp.1.2.3.backup", true, false},
+    };
+    for (const auto& c : cases) {
+        write_file(dir / c.name, "x");
+        if (c.old) {
+            const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir / c.name).c_str(), times, 0), 0);
+        }
+    }
+    std::filesystem::create_symlink(dir / "a.docx", dir / "b.ondrel-tmp.1.2.3");
+    std::filesystem::create_directory(dir / "c.ondrel-tmp.1.2.3");
+    size_t expected = 0;
+    for (const auto& c : cases) expected += c.removed ? 1 : 0;
+    EXPECT_EQ(remove_stale_temporaries(dir.path(), std::chrono::seconds(60)), expected);
+    for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "b.ondrel-tmp.1.2.3"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "c.ondrel-tmp.1.2.3"));
+    EXPECT_EQ(remove_stale_temporaries(dir / "nada", std::chrono::seconds(60)), 0u);
 }
 
 TEST_F(AtomicWriteTest, ReplacedFileKeepsItsPermissionBits) {

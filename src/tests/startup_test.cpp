@@ -2,6 +2,7 @@
 // what start-up puts in it, portable mode, the failed-launch counter and documents named on the
 // command line.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -206,6 +207,21 @@ TEST_F(Startup, TheDataFolderAndWhatStartUpPutsInItArePrivate) {
     for (const auto& entry : fs::directory_iterator(data / "logs")) files.push_back(entry.path());
     for (const fs::path& file : files) EXPECT_EQ(mode_of(file), 0600u) << file;
     EXPECT_EQ(quit(*app), 0);
+}
+
+TEST_F(Startup, TemporariesLeftByAKilledWriteAreRemovedAtStart) {
+    const fs::path data = root_ / "data" / "com.ondrel.suite";
+    const std::vector<fs::path> stale = {data / "launch-fails.json.ondrel-tmp.77.1700000000000000000.0",
+                                         data / "autosave" / "doc.autosave-1.2.docx.ondrel-tmp.77.1700000000000000000.1"};
+    fs::create_directories(data / "autosave");
+    for (const fs::path& file : stale) {
+        std::ofstream(file) << "x";
+        const timespec times[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
+        ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+    }
+    auto app = start();
+    EXPECT_EQ(quit(*app), 0);
+    for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
 }
 
 TEST_F(Startup, ACleanExitLeavesTheWriteAheadLogEmpty) {
