@@ -2,7 +2,15 @@
 
 #include <strings.h>
 
+#include "core/text/quoted.hpp"
+
 namespace ondrel::platform {
+
+namespace {
+
+constexpr std::size_t kMaxErrorChars = 1000;
+
+}  // namespace
 
 std::string unanswered_error(std::string_view command) {
     return "o comando " + std::string(command) + " terminou sem responder";
@@ -45,7 +53,10 @@ void Responder::resolve_bytes(std::vector<unsigned char> bytes) {
     deliver(Reply{Reply::Kind::Bytes, {}, std::move(bytes)});
 }
 
-void Responder::reject(std::string_view message) { reject_value(serde::Json(message)); }
+void Responder::reject(std::string_view message) {
+    // Messages may carry what a caller sent; none comes back whole or reads backwards.
+    reject_value(serde::Json(text::bounded_message(message, kMaxErrorChars)));
+}
 
 void Responder::reject_value(const serde::Json& value) {
     deliver(Reply{Reply::Kind::Error, serde::to_json_text(value), {}});

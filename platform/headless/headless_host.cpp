@@ -15,6 +15,7 @@
 
 #include "core/log/log.hpp"
 #include "core/text/ascii.hpp"
+#include "core/text/quoted.hpp"
 #include "platform/base64.hpp"
 
 namespace ondrel::platform {
@@ -80,8 +81,11 @@ std::vector<std::pair<std::string, std::string>> headers_member(const Json& mess
     return headers;
 }
 
+// Labels come from the drivers too: echoed quoted and cut.
+std::string no_such_window(std::string_view label) { return "janela inexistente: " + text::quoted_excerpt(label); }
+
 std::string error_line(std::string_view message) {
-    return serde::to_json_text(Json::object({{"type", "error"}, {"message", message}}));
+    return serde::to_json_text(Json::object({{"type", "error"}, {"message", text::bounded_message(message, 1000)}}));
 }
 
 }  // namespace
@@ -640,7 +644,7 @@ void HeadlessHost::handle_line(const std::shared_ptr<Connection>& connection, st
         post([this, code] { exit(code); });
         return;
     }
-    connection->write_line(error_line("tipo de mensagem desconhecido: " + type));
+    connection->write_line(error_line("tipo de mensagem desconhecido: " + text::quoted_excerpt(type)));
 }
 
 void HeadlessHost::handle_invoke(const std::shared_ptr<Connection>& connection, const Json& message) {
@@ -701,7 +705,7 @@ void HeadlessHost::handle_window_action(const Json& message) {
     else if (action == "move" || action == "resize") {
         auto current = window(label);
         if (!current) {
-            r = fail("janela inexistente: " + label);
+            r = fail(no_such_window(label));
         } else {
             Rect outer = current->outer;
             if (action == "move") {
@@ -714,7 +718,7 @@ void HeadlessHost::handle_window_action(const Json& message) {
             r = set_window_outer(label, outer);
         }
     } else {
-        r = fail("ação de janela desconhecida: " + action);
+        r = fail("ação de janela desconhecida: " + text::quoted_excerpt(action));
     }
     if (!r) broadcast(error_line(r.error().message()));
 }
@@ -728,7 +732,7 @@ void HeadlessHost::handle_tray_action(const std::shared_ptr<Connection>& connect
         event.kind = TrayEvent::Kind::MenuItem;
         event.item_id = string_member(message, "id");
     } else {
-        connection->write_line(error_line("ação de bandeja desconhecida: " + action));
+        connection->write_line(error_line("ação de bandeja desconhecida: " + text::quoted_excerpt(action)));
         return;
     }
     post([this, connection, event] {
@@ -851,7 +855,7 @@ Result<void, TextError> HeadlessHost::change_window(std::string_view label,
     {
         std::lock_guard lock(windows_mutex_);
         auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowState& w) { return w.label == label; });
-        if (it == windows_.end()) return fail("janela inexistente: " + std::string(label));
+        if (it == windows_.end()) return fail(no_such_window(label));
         change(*it);
         snapshot = *it;
     }
@@ -901,14 +905,14 @@ Result<void, TextError> HeadlessHost::focus_window(std::string_view label) {
                 found = true;
             }
         }
-        if (!found) return fail("janela inexistente: " + std::string(label));
+        if (!found) return fail(no_such_window(label));
     }
     fire_window_event(std::string(label), WindowEventKind::Focused);
     return {};
 }
 
 Result<void, TextError> HeadlessHost::close_window(std::string_view label) {
-    if (!window(label)) return fail("janela inexistente: " + std::string(label));
+    if (!window(label)) return fail(no_such_window(label));
     fire_window_event(std::string(label), WindowEventKind::CloseRequested);
     return {};
 }
@@ -918,7 +922,7 @@ Result<void, TextError> HeadlessHost::destroy_window(std::string_view label) {
     {
         std::lock_guard lock(windows_mutex_);
         auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowState& w) { return w.label == label; });
-        if (it == windows_.end()) return fail("janela inexistente: " + std::string(label));
+        if (it == windows_.end()) return fail(no_such_window(label));
         gone = std::move(*it);
         windows_.erase(it);
     }

@@ -245,6 +245,47 @@ TEST_F(DriverHost, ClientThatShutsItsSendingSideStillGetsItsAnswers) {
     EXPECT_TRUE(client.bytes_until_hang_up()) << "the connection stays open once everything is answered";
 }
 
+TEST_F(DriverHost, ErrorsEchoHostileInputQuotedAndCut) {
+    start();
+    host_->post([this] { ASSERT_TRUE(host_->create_window({"main", "index.html", "Ondrel", 800, 600, {}, true, {}})); });
+    const std::string huge(10 << 20, 'x');
+    const std::string override_mark = "\xE2\x80\xAE";  // right-to-left override
+    const struct {
+        const char* name;
+        std::string line;
+        std::string_view type;
+        std::string_view starts;
+    } cases[] = {
+        {"unknown command", invoke_line(1, huge), "reply", "comando desconhecido: \"xxx"},
+        {"command with an override", invoke_line(2, "abc" + override_mark + "fdp.exe"), "reply",
+         "comando desconhecido: \"abc\\u{202e}fdp.exe\""},
+        {"unknown message type", serde::to_json_text(Json::object({{"type", huge}})), "error", "tipo de mensagem desconhecido: \"xxx"},
+        {"unknown tray action", serde::to_json_text(Json::object({{"type", "tray"}, {"action", huge}})), "error",
+         "ação de bandeja desconhecida: \"xxx"},
+        {"unknown window", serde::to_json_text(Json::object({{"type", "window"}, {"label", huge}, {"action", "focus"}})), "error",
+         "janela inexistente: \"xxx"},
+    };
+    Client client = Client::connect(socket());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(client.send(c.line));
+        std::optional<Json> answer;
+        while (auto line = client.line()) {
+            EXPECT_LT(line->size(), 4096u) << "the input came back whole";
+            EXPECT_EQ(line->find(override_mark), std::string::npos);
+            auto j = serde::parse_json(*line);
+            if (j && (*j)["type"].get_string() == c.type) {
+                answer = std::move(*j);
+                break;
+            }
+        }
+        ASSERT_TRUE(answer);
+        const Json* text = c.type == "reply" ? answer->find("error") : answer->find("message");
+        ASSERT_TRUE(text && text->is_string());
+        EXPECT_TRUE(text->get_string()->starts_with(c.starts)) << *text->get_string();
+    }
+}
+
 size_t address_space_bytes() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
