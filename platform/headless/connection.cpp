@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <utility>
@@ -57,21 +58,31 @@ Connection::~Connection() {
 
 void Connection::write_line(std::string line) {
     line += '\n';
+    std::array<std::string, 1> pieces{std::move(line)};
+    write_pieces(pieces);
+}
+
+void Connection::write_pieces(std::span<std::string> pieces) {
+    size_t size = 0;
+    for (const std::string& piece : pieces) size += piece.size();
     std::lock_guard lock(mutex_);
     if (closed_) return;
-    if (out_bytes_ + line.size() > output_cap_) {
+    if (out_bytes_ + size > output_cap_) {
         drop_locked("a fila de saída passou do limite: o cliente não lê o que recebe");
         return;
     }
-    out_bytes_ += line.size();
-    out_.push_back(std::move(line));
+    const bool was_empty = out_.empty();
+    out_bytes_ += size;
+    for (std::string& piece : pieces) {
+        if (!piece.empty()) out_.push_back(std::move(piece));
+    }
     if (is_stdio_) {
         changed_.notify_all();
         return;
     }
     // Write what fits now, so that a reader that keeps up gets its answer without a hop through
     // the I/O thread; the rest waits for the socket to become writable.
-    if (out_.size() == 1) send_queued_locked();
+    if (was_empty) send_queued_locked();
     if (!closed_) update_interest_locked();
 }
 

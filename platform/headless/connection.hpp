@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -32,6 +33,9 @@ public:
 
     // Queues one line (the newline is added) and starts writing it. Never blocks.
     void write_line(std::string line);
+    // Queues one line given in pieces, the last ending with its newline: a large answer is sent
+    // as it was written, without being copied behind its frame.
+    void write_pieces(std::span<std::string> pieces);
     // The I/O thread's part: writes what the socket takes now. False when the peer is gone.
     bool flush_socket();
     // Stops reading: the I/O thread no longer asks for input, only for room to write. When the

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -125,19 +126,17 @@ struct HeadlessHost::Ledger {
 
 namespace {
 
-std::string reply_line(std::string_view id_text, const Reply& reply) {
-    std::string encoded = reply.kind == Reply::Kind::Bytes ? base64_encode(reply.bytes) : std::string();
-    std::string line;
-    line.reserve(32 + id_text.size() + reply.json.size() + encoded.size());
-    line += "{\"type\":\"reply\",\"id\":";
-    line += id_text;
+// The reply in three pieces (frame, value, end of frame): the value, which may be tens of
+// megabytes, is moved as it is, never copied into a larger string.
+std::array<std::string, 3> reply_pieces(std::string_view id_text, Reply reply) {
+    std::string head = "{\"type\":\"reply\",\"id\":";
+    head += id_text;
     switch (reply.kind) {
-        case Reply::Kind::Json: line += ",\"ok\":"; line += reply.json; break;
-        case Reply::Kind::Bytes: line += ",\"ok_b64\":\""; line += encoded; line += '"'; break;
-        case Reply::Kind::Error: line += ",\"error\":"; line += reply.json; break;
+        case Reply::Kind::Json: head += ",\"ok\":"; return {std::move(head), std::move(reply.json), "}\n"};
+        case Reply::Kind::Bytes: head += ",\"ok_b64\":\""; return {std::move(head), base64_encode(reply.bytes), "\"}\n"};
+        case Reply::Kind::Error: head += ",\"error\":"; return {std::move(head), std::move(reply.json), "}\n"};
     }
-    line += '}';
-    return line;
+    return {};
 }
 
 std::string mib(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
@@ -347,7 +346,8 @@ void HeadlessHost::answer_unanswered() {
         auto c = pending->connection.lock();
         if (!c) continue;
         Reply reply{Reply::Kind::Error, serde::to_json_text(Json(unanswered_error(pending->command))), {}};
-        c->write_line(reply_line(pending->id_text, reply));
+        auto pieces = reply_pieces(pending->id_text, std::move(reply));
+        c->write_pieces(pieces);
         c->pending.fetch_sub(1);
     }
 }
@@ -683,7 +683,8 @@ void HeadlessHost::handle_invoke(const std::shared_ptr<Connection>& connection, 
         ledger->remove(key);
         auto c = pending->connection.lock();
         if (!c) return;
-        c->write_line(reply_line(pending->id_text, reply));
+        auto pieces = reply_pieces(pending->id_text, std::move(reply));
+        c->write_pieces(pieces);
         if (c->pending.fetch_sub(1) == 1) c->poke();
     });
     post([this, invoke] {
