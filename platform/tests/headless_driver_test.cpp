@@ -286,6 +286,41 @@ TEST_F(DriverHost, ErrorsEchoHostileInputQuotedAndCut) {
     }
 }
 
+// Standard output is a driver like the others: one that stops reading, or goes away, holds up
+// no socket client and does not end the process.
+TEST_F(DriverHost, StandardOutputThatBlocksOrGoesAwayDelaysNobody) {
+    for (const bool reader_gone : {false, true}) {
+        SCOPED_TRACE(reader_gone ? "reader gone" : "never read");
+        int in[2], out[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::pipe(out), 0);
+        if (reader_gone) ::close(out[0]);
+        HeadlessOptions options;
+        options.input_fd = in[0];
+        options.output_fd = out[1];
+        options.output_queue_cap = size_t{4} << 20;
+        start(std::move(options));
+        Client client = Client::connect(socket());
+        for (int round = 1; round <= 10; ++round) {
+            host_->post([this] {
+                const std::string payload(64 << 10, 'n');
+                for (int i = 0; i < 16; ++i) host_->emit("aviso", Json(payload));
+            });
+            ASSERT_TRUE(client.send(invoke_line(round, "eco", eco_args("x"))));
+            std::optional<Json> reply = client.reply(2s);
+            ASSERT_TRUE(reply) << "the socket client waited for standard output";
+        }
+        ::close(in[1]);  // end of input: the host quits, with its standard output stuck or gone
+        const auto quit_started = std::chrono::steady_clock::now();
+        loop_.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - quit_started, 10s);
+        host_.reset();
+        ::close(in[0]);
+        ::close(out[1]);
+        if (!reader_gone) ::close(out[0]);
+    }
+}
+
 size_t address_space_bytes() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
