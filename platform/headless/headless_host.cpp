@@ -195,10 +195,7 @@ Result<std::unique_ptr<HeadlessHost>, TextError> HeadlessHost::create(HeadlessOp
     host->input_stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (host->epoll_fd_ < 0 || host->wake_fd_ < 0 || host->input_stop_fd_ < 0) return fail(sys_error("headless: epoll"));
     for (int fd : {host->wake_fd_, host->input_stop_fd_}) {
-        epoll_event ev{};
-        ev.events = EPOLLIN;
-        ev.data.fd = fd;
-        if (::epoll_ctl(host->epoll_fd_, EPOLL_CTL_ADD, fd, &ev) != 0) return fail(sys_error("headless: epoll"));
+        if (!host->watch(fd, EPOLLIN)) return fail(sys_error("headless: epoll"));
     }
     // Standard output is a driver from the start, so that what start-up announces reaches it.
     if (host->options_.use_stdio) {
@@ -250,10 +247,7 @@ Result<void, TextError> HeadlessHost::bind_socket(const std::filesystem::path& p
         return fail(why);
     }
     listen_fd_ = fd;
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.fd = fd;
-    if (::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev) != 0) return fail(sys_error("socket " + p));
+    if (!watch(fd, EPOLLIN)) return fail(sys_error("socket " + p));
     return {};
 }
 
@@ -414,26 +408,11 @@ void HeadlessHost::broadcast(const std::string& line) {
 
 // The one thread that accepts, reads and writes every socket connection.
 void HeadlessHost::run_io() {
-    std::map<int, std::shared_ptr<Connection>> open;
-    bool input_stopped = false;
-    bool accept_paused = false;
-    bool accept_logged = false;  // once per shortage, not once per attempt
-    std::chrono::steady_clock::time_point resume_accept{};
-    auto close_connection = [&](const std::shared_ptr<Connection>& c) {
-        const int fd = c->detach_socket();
-        if (fd < 0) return;
-        ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
-        ::close(fd);
-        open.erase(fd);
-        release_input(*c);
-        std::lock_guard lock(connections_mutex_);
-        std::erase(connections_, c);
-    };
     epoll_event events[64];
     while (!stopping_) {
         int timeout = -1;
-        if (accept_paused) {
-            const auto left = resume_accept - std::chrono::steady_clock::now();
+        if (io_.accept_paused) {
+            const auto left = io_.resume_accept - std::chrono::steady_clock::now();
             timeout = static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
         }
         const int n = ::epoll_wait(epoll_fd_, events, std::size(events), timeout);
@@ -441,85 +420,101 @@ void HeadlessHost::run_io() {
             log::error(kLogTarget, "epoll_wait falhou", {{"erro", std::strerror(errno)}});
             break;
         }
-        if (accept_paused && std::chrono::steady_clock::now() >= resume_accept && !input_stopped) {
-            accept_paused = false;
-            epoll_event ev{};
-            ev.events = EPOLLIN;
-            ev.data.fd = listen_fd_;
-            ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, listen_fd_, &ev);
+        if (io_.accept_paused && std::chrono::steady_clock::now() >= io_.resume_accept && !io_.input_stopped) {
+            io_.accept_paused = false;
+            watch(listen_fd_, EPOLLIN);
         }
         for (int i = 0; i < n; ++i) {
             const int fd = events[i].data.fd;
-            const uint32_t what = events[i].events;
             if (fd == wake_fd_) {
                 uint64_t count = 0;
                 [[maybe_unused]] ssize_t r = ::read(wake_fd_, &count, sizeof count);
-                continue;
+            } else if (fd == input_stop_fd_) {
+                stop_reading_sockets();
+            } else if (fd == listen_fd_) {
+                if (!io_.input_stopped) accept_ready();
+            } else if (auto found = io_.open.find(fd); found != io_.open.end()) {
+                serve(found->second, events[i].events);
             }
-            if (fd == input_stop_fd_) {
-                if (input_stopped) continue;
-                input_stopped = true;
-                ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, input_stop_fd_, nullptr);
-                if (listen_fd_ >= 0 && !accept_paused) ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
-                accept_paused = false;
-                for (auto& [cfd, c] : open) c->stop_reading(false);
-                continue;
-            }
-            if (fd == listen_fd_) {
-                if (input_stopped) continue;
-                for (;;) {
-                    int accepted = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                    if (accepted < 0) {
-                        if (errno == EINTR || errno == ECONNABORTED) continue;
-                        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-                            // The connection stays in the backlog; trying again at once would
-                            // only spin until some descriptor is freed.
-                            if (!accept_logged) {
-                                log::warn(kLogTarget, "sem descritores para novas conexões; nova tentativa em instantes",
-                                          {{"erro", std::strerror(errno)}});
-                                accept_logged = true;
-                            }
-                            accept_paused = true;
-                            resume_accept = std::chrono::steady_clock::now() + kAcceptBackoff;
-                            ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
-                        }
-                        break;
-                    }
-                    accept_logged = false;
-                    // Only the user who runs the application may drive it, whatever the file
-                    // mode says.
-                    ucred peer{};
-                    socklen_t len = sizeof peer;
-                    if (::getsockopt(accepted, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != ::geteuid()) {
-                        log::warn(kLogTarget, "conexão recusada: outro usuário", {{"uid", static_cast<uint64_t>(peer.uid)}});
-                        ::close(accepted);
-                        continue;
-                    }
-                    auto c = std::make_shared<Connection>(accepted, epoll_fd_, options_.output_queue_cap);
-                    epoll_event ev{};
-                    ev.events = EPOLLIN;
-                    ev.data.fd = accepted;
-                    if (::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, accepted, &ev) != 0) {
-                        ::close(accepted);
-                        continue;
-                    }
-                    open.emplace(accepted, c);
-                    std::lock_guard lock(connections_mutex_);
-                    connections_.push_back(std::move(c));
-                }
-                continue;
-            }
-            auto found = open.find(fd);
-            if (found == open.end()) continue;
-            std::shared_ptr<Connection> c = found->second;
-            bool alive = true;
-            if ((what & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0 && !c->read_done) alive = read_socket(c);
-            if (alive && (what & (EPOLLERR | EPOLLHUP)) != 0 && c->read_done) alive = false;  // nobody left to answer
-            if (alive) alive = c->flush_socket();
-            if (!alive || c->finished()) close_connection(c);
         }
     }
-    for (auto& [fd, c] : std::map(open)) close_connection(c);
+    for (auto& [fd, c] : std::map(io_.open)) close_connection(c);
+}
+
+bool HeadlessHost::watch(int fd, uint32_t events) {
+    epoll_event ev{};
+    ev.events = events;
+    ev.data.fd = fd;
+    return ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev) == 0;
+}
+
+// Reads and writes what one socket is ready for, and closes it once it has ended.
+void HeadlessHost::serve(std::shared_ptr<Connection> c, uint32_t ready) {
+    bool alive = true;
+    if ((ready & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0 && !c->read_done) alive = read_socket(c);
+    if (alive && (ready & (EPOLLERR | EPOLLHUP)) != 0 && c->read_done) alive = false;  // nobody left to answer
+    if (alive) alive = c->flush_socket();
+    if (!alive || c->finished()) close_connection(c);
+}
+
+void HeadlessHost::accept_ready() {
+    for (;;) {
+        const int accepted = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (accepted < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection stays in the backlog; trying again at once would only spin until
+                // some descriptor is freed. Logged once per shortage, not once per attempt.
+                if (!io_.accept_logged) {
+                    log::warn(kLogTarget, "sem descritores para novas conexões; nova tentativa em instantes",
+                              {{"erro", std::strerror(errno)}});
+                    io_.accept_logged = true;
+                }
+                io_.accept_paused = true;
+                io_.resume_accept = std::chrono::steady_clock::now() + kAcceptBackoff;
+                ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+            }
+            return;
+        }
+        io_.accept_logged = false;
+        // Only the user who runs the application may drive it, whatever the file mode says.
+        ucred peer{};
+        socklen_t len = sizeof peer;
+        if (::getsockopt(accepted, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != ::geteuid()) {
+            log::warn(kLogTarget, "conexão recusada: outro usuário", {{"uid", static_cast<uint64_t>(peer.uid)}});
+            ::close(accepted);
+            continue;
+        }
+        if (!watch(accepted, EPOLLIN)) {
+            ::close(accepted);
+            continue;
+        }
+        auto c = std::make_shared<Connection>(accepted, epoll_fd_, options_.output_queue_cap);
+        io_.open.emplace(accepted, c);
+        std::lock_guard lock(connections_mutex_);
+        connections_.push_back(std::move(c));
+    }
+}
+
+// The host is ending: no new connection, no new input; what is owed is still written.
+void HeadlessHost::stop_reading_sockets() {
+    if (io_.input_stopped) return;
+    io_.input_stopped = true;
+    ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, input_stop_fd_, nullptr);
+    if (listen_fd_ >= 0 && !io_.accept_paused) ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+    io_.accept_paused = false;
+    for (auto& [fd, c] : io_.open) c->stop_reading(false);
+}
+
+void HeadlessHost::close_connection(const std::shared_ptr<Connection>& c) {
+    const int fd = c->detach_socket();
+    if (fd < 0) return;
+    ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
+    ::close(fd);
+    io_.open.erase(fd);
+    release_input(*c);
+    std::lock_guard lock(connections_mutex_);
+    std::erase(connections_, c);
 }
 
 // Reads what one socket has now (one chunk, so that a busy client does not starve the others).

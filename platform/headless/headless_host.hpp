@@ -119,8 +119,12 @@ private:
     Result<void, TextError> bind_socket(const std::filesystem::path& path);
 
     void run_io();
-    void read_stdin(std::shared_ptr<Connection> connection);
+    bool watch(int fd, uint32_t events);
+    void serve(std::shared_ptr<Connection> connection, uint32_t ready);
     void accept_ready();
+    void stop_reading_sockets();
+    void close_connection(const std::shared_ptr<Connection>& connection);
+    void read_stdin(std::shared_ptr<Connection> connection);
     bool read_socket(const std::shared_ptr<Connection>& connection);
     bool feed(const std::shared_ptr<Connection>& connection, std::string_view bytes);
     void end_of_input(const std::shared_ptr<Connection>& connection);
@@ -165,6 +169,14 @@ private:
     // Invokes not answered yet, so that every one is answered once even when the loop ends.
     std::shared_ptr<Ledger> ledger_;
 
+    // What the I/O thread alone touches.
+    struct IoState {
+        std::map<int, std::shared_ptr<Connection>> open;  // by descriptor
+        bool input_stopped = false;
+        bool accept_paused = false;  // out of descriptors: the listening socket rests a moment
+        bool accept_logged = false;
+        std::chrono::steady_clock::time_point resume_accept{};
+    } io_;
     std::thread io_thread_;
     std::thread stdin_thread_;
     std::atomic<size_t> buffered_input_{0};
