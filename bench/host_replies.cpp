@@ -38,11 +38,15 @@ Json text_rows(size_t rows, size_t columns, size_t cell_bytes) {
     return window;
 }
 
-Json numeric_window() {
+// Cells as a window answer carries them: value, text as shown, kind and style.
+Json cell_window() {
     Json window = Json::array();
     for (int r = 0; r < 1000; ++r) {
         Json row = Json::array();
-        for (int c = 0; c < 50; ++c) row.push_back(Json(r * 50.25 + c));
+        for (int c = 0; c < 50; ++c) {
+            const double value = r * 50.25 + c;
+            row.push_back(Json::object({{"v", value}, {"t", "n"}, {"s", c % 7}, {"d", std::to_string(value)}}));
+        }
         window.push_back(std::move(row));
     }
     return window;
@@ -69,7 +73,7 @@ BENCHMARK(BM_Reply4MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Window1000x50(benchmark::State& state) {
     tune_heap(state.range(0));
-    static const Json value = numeric_window();
+    static const Json value = cell_window();
     answer(state, value, "bench_window");
 }
 BENCHMARK(BM_Window1000x50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
