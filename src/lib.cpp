@@ -176,35 +176,41 @@ Result<std::vector<unsigned char>, TextError> read_whole_file(const std::string&
 
 
 // SIGTERM and SIGINT end the session as a quit does: the windows close, the invokes asked for are
-// answered, the launch is recorded as clean. The handler only rings a pipe; a thread turns the ring
-// into a quit on the event loop. A second signal ends the process at once, as usual.
+// answered, the launch is recorded as clean, and the status is 0. A one-shot invoke that is
+// interrupted did not do its work: it ends with 128 + the signal's number, as a shell expects.
+// The handler only rings a pipe; a thread turns the ring into a quit on the event loop. A second
+// signal ends the process at once, as usual.
 int g_signal_pipe[2] = {-1, -1};
 
-void on_quit_signal(int) {
+void on_quit_signal(int signal) {
     const int saved = errno;
-    const char byte = 1;
+    const auto byte = static_cast<char>(signal);
     [[maybe_unused]] ssize_t n = ::write(g_signal_pipe[1], &byte, 1);
     errno = saved;
 }
 
-void quit_on_signals(platform::HeadlessHost& host) {
+void quit_on_signals(platform::HeadlessHost& host, bool one_shot) {
     if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
     struct sigaction action {};
     action.sa_handler = on_quit_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    std::thread([&host] {
+    std::thread([&host, one_shot] {
         char byte = 0;
         while (::read(g_signal_pipe[0], &byte, 1) < 0 && errno == EINTR) {
         }
         ::signal(SIGTERM, SIG_DFL);
         ::signal(SIGINT, SIG_DFL);
         log::info(kTarget, "sinal de término recebido — encerrando");
-        host.post([&host] {
+        host.post([&host, one_shot, byte] {
             if (const auto* data = host.state().try_get<AppDataDir>()) {
                 atualizacao::registrar_saida_limpa(data->path, static_cast<uint32_t>(::getpid()));
             }
-            host.quit();
+            if (one_shot) {
+                host.exit(128 + byte);
+            } else {
+                host.quit();
+            }
         });
     }).detach();
     ::sigaction(SIGTERM, &action, nullptr);
@@ -300,7 +306,7 @@ int run(const std::vector<std::string>& argv) {
     // reachable (and never destroyed).
     static platform::HeadlessHost* const the_host = created->release();
     platform::HeadlessHost& host = *the_host;
-    quit_on_signals(host);
+    quit_on_signals(host, request->invoke.has_value());
     // 4. Documents from the command line (the raw arguments, without the marker's flag).
     host.state().emplace<PendingOpenFiles>(collect_pending_open_files(request->app_args));
     // 5-6. Plug-ins and the Python runtime protocol: not part of this build yet.
