@@ -123,7 +123,8 @@ void Connection::stop_reading(bool input_ended) {
 
 void Connection::poke() {
     std::lock_guard lock(mutex_);
-    if (closed_ || is_stdio_) return;
+    // Only a connection whose input has ended can be waiting for its last answer to close.
+    if (closed_ || is_stdio_ || !input_ended_) return;
     poked_ = true;
     update_interest_locked();
 }

@@ -43,7 +43,8 @@ public:
     // once its invokes are answered and written; when the host stops reading on its way out, it
     // stays for the last lines.
     void stop_reading(bool input_ended);
-    // Asks the I/O thread to look at this connection again (it may be ready to close).
+    // Asks the I/O thread to look at a connection whose input has ended again: with its last
+    // invoke answered, it may be ready to close.
     void poke();
     // Whether the connection has ended: peer gone, dropped, or finished and flushed.
     bool finished();
