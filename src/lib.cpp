@@ -75,9 +75,8 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     auto dirs = select_data_folders(args);
     if (!dirs) return std::unexpected(dirs.error());
     if (auto made = create_private_folder(dirs->data_dir); !made) return made;
-    if (auto tightened = ondrel::fs::make_folder_private(dirs->data_dir)) {
-        log::warn(kTarget, "não foi possível restringir a pasta de dados ao usuário", {{"error", tightened.message()}});
-    }
+    // An older install may have left it readable by others; reported once logging exists.
+    const std::error_code not_tightened = ondrel::fs::make_folder_private(dirs->data_dir);
     state.emplace<WebviewDataDir>(WebviewDataDir{dirs->webview_dir});
     const fs::path& data_dir = dirs->data_dir;
 
@@ -95,6 +94,9 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     auto guard = log::init_logging(logs);
     if (!guard) return fail(guard.error().message());
     state.manage(std::make_shared<LogGuardState>(std::move(*guard)));
+    if (not_tightened) {
+        log::warn(kTarget, "não foi possível restringir a pasta de dados ao usuário", {{"error", not_tightened.message()}});
+    }
     // Temporary files of writes a kill interrupted, in the folders the application writes to.
     for (const fs::path& folder : {data_dir, data_dir / "autosave", data_dir / "crashes"}) {
         if (const size_t removed = ondrel::fs::remove_stale_temporaries(folder, std::chrono::minutes(1)); removed > 0) {
