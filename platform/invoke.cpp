@@ -2,7 +2,46 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "core/text/quoted.hpp"
+
 namespace ondrel::platform {
+
+namespace {
+
+constexpr std::size_t kMaxErrorChars = 1000;
+// A hint past this is not trusted: one huge answer should not make every later one reserve it.
+constexpr std::size_t kMaxReplyHint = std::size_t{256} << 20;
+
+// The size of each command's last answer. The next answer of the same command is written into a
+// buffer of about that size from the start, instead of one that doubles its way up and copies
+// everything at each step (a 50 MB window answered at a quarter of the writer's speed).
+class ReplySizes {
+public:
+    std::size_t hint(const std::string& command) {
+        std::lock_guard lock(mutex_);
+        auto it = sizes_.find(command);
+        return it == sizes_.end() ? 0 : it->second;
+    }
+    void remember(const std::string& command, std::size_t size) {
+        std::lock_guard lock(mutex_);
+        sizes_.insert_or_assign(command, std::min(size, kMaxReplyHint));
+    }
+
+private:
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::size_t> sizes_;
+};
+
+ReplySizes& reply_sizes() {
+    static ReplySizes sizes;
+    return sizes;
+}
+
+}  // namespace
 
 std::string unanswered_error(std::string_view command) {
     return "o comando " + std::string(command) + " terminou sem responder";
@@ -35,7 +74,16 @@ void Responder::deliver(Reply reply) {
     sink(std::move(reply));
 }
 
-void Responder::resolve(const serde::Json& value) { resolve_json_text(serde::to_json_text(value)); }
+void Responder::resolve(const serde::Json& value) {
+    if (!sink_) return;
+    std::string text;
+    const std::size_t hint = reply_sizes().hint(command_);
+    // Some room past the last size, so that an answer a little larger still fits.
+    if (hint > 0) text.reserve(hint + hint / 8 + 64);
+    serde::write_json(text, value);
+    reply_sizes().remember(command_, text.size());
+    resolve_json_text(std::move(text));
+}
 
 void Responder::resolve_json_text(std::string json_text) {
     deliver(Reply{Reply::Kind::Json, std::move(json_text), {}});
@@ -45,7 +93,10 @@ void Responder::resolve_bytes(std::vector<unsigned char> bytes) {
     deliver(Reply{Reply::Kind::Bytes, {}, std::move(bytes)});
 }
 
-void Responder::reject(std::string_view message) { reject_value(serde::Json(message)); }
+void Responder::reject(std::string_view message) {
+    // Messages may carry what a caller sent; none comes back whole or reads backwards.
+    reject_value(serde::Json(text::bounded_message(message, kMaxErrorChars)));
+}
 
 void Responder::reject_value(const serde::Json& value) {
     deliver(Reply{Reply::Kind::Error, serde::to_json_text(value), {}});

@@ -1,5 +1,6 @@
 // Tree to JSON text: compact, canonical (sorted keys) and indented.
 #include "serde/detail/text_out.hpp"
+#include "serde/detail/utf8_error.hpp"
 #include "serde/json.hpp"
 #include "serde/json_builder.hpp"
 #include "serde/number_text.hpp"
@@ -12,10 +13,12 @@
 namespace ondrel::serde {
 namespace detail {
 
-// 0: copied as is; 'u': \u00xx; any other: a backslash and that letter.
+// 0: copied as is; 'u': \u00xx; '8': the start of a multi-byte character, checked; any other: a
+// backslash and that letter.
 constexpr std::array<char, 256> make_escape_table() {
     std::array<char, 256> table{};
     for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = 'u';
+    for (int c = 0x80; c < 0x100; ++c) table[static_cast<std::size_t>(c)] = '8';
     table['\b'] = 'b';
     table['\t'] = 't';
     table['\n'] = 'n';
@@ -27,13 +30,14 @@ constexpr std::array<char, 256> make_escape_table() {
 }
 constexpr std::array<char, 256> kEscape = make_escape_table();
 
-// Whether any of 8 bytes needs an escape: '"', '\\' or a control character.
+// Whether any of 8 bytes needs an escape ('"', '\\' or a control character) or a check (a byte
+// of a multi-byte character).
 bool needs_escape(std::uint64_t w) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     const auto has_zero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
     const std::uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
-    return (has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\')) | below_space) != 0;
+    return (has_zero(w ^ (kOnes * '"')) | has_zero(w ^ (kOnes * '\\')) | below_space | (w & kHigh)) != 0;
 }
 
 void write_json_string(TextOut& out, std::string_view text) {
@@ -54,8 +58,24 @@ void write_json_string(TextOut& out, std::string_view text) {
         std::memcpy(p, run, static_cast<std::size_t>(s - run));
         p += s - run;
         if (s == end) break;
-        const auto c = static_cast<unsigned char>(*s++);
+        const auto c = static_cast<unsigned char>(*s);
         const char e = kEscape[c];
+        if (e == '8') {
+            // Text read from a database or a file may hold bytes that are not UTF-8; a JSON
+            // reader may refuse the whole line for them, so each becomes U+FFFD.
+            const std::size_t length = utf8_sequence_length(std::string_view(s, static_cast<std::size_t>(end - s)));
+            if (length == 0) {
+                std::memcpy(p, "\xEF\xBF\xBD", 3);
+                p += 3;
+                ++s;
+            } else {
+                std::memcpy(p, s, length);
+                p += length;
+                s += length;
+            }
+            continue;
+        }
+        ++s;
         *p++ = '\\';
         if (e == 'u') {
             static constexpr char kHex[] = "0123456789abcdef";

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/fs/atomic_write.hpp"
+#include "core/fs/private_folder.hpp"
 #include "core/hash/sha256.hpp"
 #include "core/log/log.hpp"
 #include "core/text/ascii.hpp"
@@ -157,11 +158,9 @@ std::string autosave_file_name(std::string_view module, std::optional<std::strin
 
 Result<fs::path, std::string> write_autosave_file(const fs::path& folder, std::string_view file_name,
                                                   std::span<const unsigned char> bytes) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return std::unexpected(ec.message());
+    if (auto ec = ondrel::fs::create_private_folders(folder)) return std::unexpected(ec.message());
     fs::path target = folder / std::string(file_name);
-    auto written = ondrel::fs::write_file_atomically(
+    auto written = ondrel::fs::write_private_file_atomically(
         target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (!written) return std::unexpected(written.error().message());
     return target;

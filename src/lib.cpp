@@ -1,6 +1,11 @@
 #include "src/lib.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +13,8 @@
 #include <iterator>
 
 #include "core/crash/panic.hpp"
+#include "core/fs/atomic_write.hpp"
+#include "core/fs/private_folder.hpp"
 #include "core/log/init.hpp"
 #include "core/log/log.hpp"
 #include "core/tasks/pools.hpp"
@@ -68,6 +75,8 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     auto dirs = select_data_folders(args);
     if (!dirs) return std::unexpected(dirs.error());
     if (auto made = create_private_folder(dirs->data_dir); !made) return made;
+    // An older install may have left it readable by others; reported once logging exists.
+    const std::error_code not_tightened = ondrel::fs::make_folder_private(dirs->data_dir);
     state.emplace<WebviewDataDir>(WebviewDataDir{dirs->webview_dir});
     state.emplace<ProcessArgs>(ProcessArgs{process_args});
     const fs::path& data_dir = dirs->data_dir;
@@ -86,6 +95,15 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     auto guard = log::init_logging(logs);
     if (!guard) return fail(guard.error().message());
     state.manage(std::make_shared<LogGuardState>(std::move(*guard)));
+    if (not_tightened) {
+        log::warn(kTarget, "não foi possível restringir a pasta de dados ao usuário", {{"error", not_tightened.message()}});
+    }
+    // Temporary files of writes a kill interrupted, in the folders the application writes to.
+    for (const fs::path& folder : {data_dir, data_dir / "autosave", data_dir / "crashes"}) {
+        if (const size_t removed = ondrel::fs::remove_stale_temporaries(folder, std::chrono::minutes(1)); removed > 0) {
+            log::info(kTarget, "arquivos temporários abandonados removidos", {{"pasta", folder.string()}, {"quantos", removed}});
+        }
+    }
 
     // 7-9. Font warm-up thread, font provider, clipboard permission.
     skipped("font-db-warmup");
@@ -159,10 +177,47 @@ Result<std::vector<unsigned char>, TextError> read_whole_file(const std::string&
     return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool write_whole_file(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+
+// SIGTERM and SIGINT end the session as a quit does: the windows close, the invokes asked for are
+// answered, the launch is recorded as clean, and the status is 0. A one-shot invoke that is
+// interrupted did not do its work: it ends with 128 + the signal's number, as a shell expects.
+// The handler only rings a pipe; a thread turns the ring into a quit on the event loop. A second
+// signal ends the process at once, as usual.
+int g_signal_pipe[2] = {-1, -1};
+
+void on_quit_signal(int signal) {
+    const int saved = errno;
+    const auto byte = static_cast<char>(signal);
+    [[maybe_unused]] ssize_t n = ::write(g_signal_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void quit_on_signals(platform::HeadlessHost& host, bool one_shot) {
+    if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    std::thread([&host, one_shot] {
+        char byte = 0;
+        while (::read(g_signal_pipe[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        log::info(kTarget, "sinal de término recebido — encerrando");
+        host.post([&host, one_shot, byte] {
+            if (const auto* data = host.state().try_get<AppDataDir>()) {
+                atualizacao::registrar_saida_limpa(data->path, static_cast<uint32_t>(::getpid()));
+            }
+            if (one_shot) {
+                host.exit(128 + byte);
+            } else {
+                host.quit();
+            }
+        });
+    }).detach();
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
 }
 
 // Posts the one command and ends the loop with its outcome: 0 for an answer, 1 for an error.
@@ -197,13 +252,19 @@ Result<void, TextError> post_one_shot(platform::Host& host, commands::Dispatcher
                                     ? std::string(reply.bytes.begin(), reply.bytes.end())
                                     : reply.json + "\n";
             if (out_file) {
-                if (!write_whole_file(*out_file, bytes)) {
-                    std::fprintf(stderr, "não foi possível escrever %s\n", out_file->c_str());
+                // Atomically, so that a full disk leaves the old file (or none) and says so,
+                // never an empty or cut answer behind a success.
+                if (auto written = ondrel::fs::write_file_atomically(*out_file, bytes); !written) {
+                    std::fprintf(stderr, "não foi possível escrever %s: %s\n", out_file->c_str(),
+                                 written.error().message().c_str());
                     code = 1;
                 }
             } else {
                 std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-                std::fflush(stdout);
+                if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                    std::fprintf(stderr, "não foi possível escrever a resposta na saída padrão\n");
+                    code = 1;
+                }
             }
         }
         host.post([&host, code] {
@@ -248,6 +309,7 @@ int run(const std::vector<std::string>& argv) {
     // reachable (and never destroyed).
     static platform::HeadlessHost* const the_host = created->release();
     platform::HeadlessHost& host = *the_host;
+    quit_on_signals(host, request->invoke.has_value());
     // 4. Documents from the command line (the raw arguments, without the marker's flag).
     host.state().emplace<PendingOpenFiles>(collect_pending_open_files(request->app_args));
     // 5-6. Plug-ins and the Python runtime protocol: not part of this build yet.
@@ -285,6 +347,13 @@ int run(const std::vector<std::string>& argv) {
     }
     // 12. The event loop; the update to apply at its end is not part of this build yet.
     const int code = host.run();
+    if (auto* db = host.state().try_get<storage::DbState>()) {
+        if (auto connection = db->lock()) {
+            if (auto done = storage::checkpoint_database(**connection); !done) {
+                log::warn(kTarget, "checkpoint do WAL na saída falhou", {{"error", done.error().message()}});
+            }
+        }
+    }
     // The log guard lives in the host's state, which is never torn down: write out what is queued.
     log::flush(std::chrono::seconds(2));
     return code;

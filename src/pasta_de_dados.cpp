@@ -1,5 +1,7 @@
 #include "src/pasta_de_dados.hpp"
 
+#include "core/fs/private_folder.hpp"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -55,14 +57,8 @@ DataDirs resolve_data_dirs(const ArgList& args, const fs::path& default_data_dir
 }
 
 Result<void, TextError> create_private_folder(const fs::path& folder) {
-    std::error_code ec;
-    if (fs::is_directory(folder, ec)) return {};
-    if (folder.has_parent_path() && folder.parent_path() != folder) {
-        auto parent = create_private_folder(folder.parent_path());
-        if (!parent) return parent;
-    }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return fail("não foi possível criar a pasta " + folder.string() + ": " + std::strerror(errno));
+    if (auto error = ondrel::fs::create_private_folders(folder)) {
+        return fail("não foi possível criar a pasta " + folder.string() + ": " + error.message());
     }
     return {};
 }

@@ -1,5 +1,8 @@
 #include "storage/database.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include <thread>
@@ -17,6 +20,14 @@ sqlite::Result<std::string> query_journal_mode(sqlite::Connection& connection, s
     auto stmt = connection.prepare(sql);
     if (!stmt) return std::unexpected(stmt.error());
     return sqlite::single_row(*stmt, [](sqlite::Statement& s) { return s.text(0); });
+}
+
+// SQLite creates a new file readable by everyone (less the umask), and its -wal and -shm files
+// copy the database's mode. Creating the empty file first makes all of them private; an empty
+// file is a new database to SQLite. An existing file is left as it is.
+void create_private_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
 }
 
 StorageResult<void> apply_pragma(sqlite::Connection& connection, std::string_view sql, std::string name) {
@@ -42,6 +53,7 @@ StorageResult<void> configure(sqlite::Connection& connection, std::chrono::milli
 StorageResult<sqlite::Connection> take_migrations_lock(const std::filesystem::path& data_dir,
                                                       std::chrono::milliseconds timeout) {
     const auto path = data_dir / kMigrationsLockFileName;
+    create_private_file(path);
     auto lock = sqlite::Connection::open(path);
     if (!lock) return std::unexpected(StorageError::open(path.string(), lock.error()));
     if (auto set = lock->set_busy_timeout(timeout); !set) return std::unexpected(StorageError::query(set.error()));
@@ -64,6 +76,10 @@ void log_wal_still_busy(std::chrono::milliseconds deadline) {
 }
 
 }  // namespace
+
+StorageResult<void> checkpoint_database(sqlite::Connection& connection) {
+    return apply_pragma(connection, "PRAGMA wal_checkpoint(TRUNCATE);", "wal_checkpoint(TRUNCATE)");
+}
 
 namespace detail {
 
@@ -109,6 +125,7 @@ StorageResult<sqlite::Connection> open_database(const std::filesystem::path& dat
     if (ec) return std::unexpected(StorageError::create_data_dir(data_dir.string(), ec.message()));
 
     const auto db_path = data_dir / kDatabaseFileName;
+    create_private_file(db_path);
     auto connection = sqlite::Connection::open(db_path);
     if (!connection) return std::unexpected(StorageError::open(db_path.string(), connection.error()));
     if (auto configured = configure(*connection, timings.wal_deadline); !configured) {

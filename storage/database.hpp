@@ -21,6 +21,11 @@ inline constexpr std::chrono::milliseconds kLongBusyTimeout{30000};
 
 StorageResult<sqlite::Connection> open_database(const std::filesystem::path& data_dir);
 
+// Moves everything of the write-ahead log into the database file and empties the log, so that a
+// clean exit leaves one self-contained file (a copy or backup of db.sqlite alone is then whole).
+// Another process still reading leaves part of the log behind; that is not an error.
+StorageResult<void> checkpoint_database(sqlite::Connection& connection);
+
 namespace detail {
 
 // The waits of open_database; tests shorten them to keep lock scenarios fast.

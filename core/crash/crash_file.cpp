@@ -97,7 +97,7 @@ int create_crash_file(std::string_view dir, time::UtcTime now, FixedText& path) 
         }
         path.append(".log");
         if (path.truncated()) return -1;  // a cut-off path would name another file
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return -1;
     }

@@ -156,7 +156,7 @@ void on_fatal_signal(int sig, siginfo_t* info, void*) {
         line.append(" ERROR ondrel_lib: PANIC: ");
         line.append(description.view());
         line.append("\n");
-        const int log_fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        const int log_fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
         if (log_fd >= 0 && !file.truncated()) {
             write_all(log_fd, line.view());
             ::close(log_fd);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -17,7 +18,10 @@
 namespace ondrel::fs {
 namespace {
 
+constexpr std::string_view kTempMarker = ".ondrel-tmp.";
 constexpr int kRenameAttempts = 5;
+// The longest file name the usual Linux file systems take, in bytes.
+constexpr std::size_t kNameMax = 255;
 constexpr std::chrono::milliseconds kRenamePause{60};  // times the attempt number
 
 std::atomic<std::uint64_t> g_temp_counter{0};
@@ -55,6 +59,15 @@ int sync_directory(const std::filesystem::path& dir) {
 
 namespace detail {
 
+std::string fit_name_stem(std::string_view stem, std::size_t max_bytes) {
+    if (stem.size() <= max_bytes) return std::string(stem);
+    std::size_t cut = max_bytes;
+    // Never split a character: back off over its continuation bytes.
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(stem.substr(0, cut));
+}
+
+
 AtomicWriteOps system_ops() {
     return {
         [](const std::filesystem::path& from, const std::filesystem::path& to) {
@@ -90,17 +103,19 @@ TempPlace temp_place(const std::filesystem::path& target) {
 
 Result<void, FileRobustnessError> write_file_atomically(const std::filesystem::path& target,
                                                         std::string_view content,
-                                                        const AtomicWriteOps& ops) {
+                                                        const AtomicWriteOps& ops,
+                                                        unsigned new_file_mode) {
     const std::uint64_t nanos = nanos_since_epoch();
     const std::uint64_t counter = g_temp_counter.fetch_add(1);
     const TempPlace place = temp_place(target);
-    const std::filesystem::path temp =
-        place.dir / fmt::format("{}.ondrel-tmp.{}.{}.{}", place.base, ::getpid(), nanos, counter);
+    const std::string suffix = fmt::format("{}{}.{}.{}", kTempMarker, ::getpid(), nanos, counter);
+    const std::filesystem::path temp = place.dir / (fit_name_stem(place.base, kNameMax - suffix.size()) + suffix);
 
-    // A file that is replaced keeps its permission bits; a new one gets the usual 0666 & ~umask.
+    // A file that is replaced keeps its permission bits; a new one gets the mode asked for, less
+    // the umask.
     struct stat existing {};
     const bool replaces = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    const mode_t mode = replaces ? (existing.st_mode & 07777) : 0666;
+    const mode_t mode = replaces ? (existing.st_mode & 07777) : static_cast<mode_t>(new_file_mode);
 
     // Exclusive creation: never write through something that already sits at the temporary name.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -136,6 +151,54 @@ Result<void, FileRobustnessError> write_file_atomically(const std::filesystem::p
                                                         std::string_view content) {
     static const detail::AtomicWriteOps ops = detail::system_ops();
     return detail::write_file_atomically(target, content, ops);
+}
+
+Result<void, FileRobustnessError> write_private_file_atomically(const std::filesystem::path& target,
+                                                                std::string_view content) {
+    static const detail::AtomicWriteOps ops = detail::system_ops();
+    return detail::write_file_atomically(target, content, ops, 0600);
+}
+
+namespace {
+
+// "<stem>.ondrel-tmp.<pid>.<nanoseconds>.<counter>", as write_file_atomically names them.
+bool is_temporary_name(std::string_view name) {
+    const std::size_t at = name.rfind(kTempMarker);
+    if (at == std::string_view::npos) return false;
+    std::string_view rest = name.substr(at + kTempMarker.size());
+    int numbers = 0;
+    for (;;) {
+        const std::size_t dot = rest.find('.');
+        const std::string_view number = rest.substr(0, dot);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        ++numbers;
+        if (dot == std::string_view::npos) break;
+        rest.remove_prefix(dot + 1);
+    }
+    return numbers == 3;
+}
+
+}  // namespace
+
+std::size_t remove_stale_temporaries(const std::filesystem::path& folder, std::chrono::seconds older_than) {
+    const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir_fd < 0) return 0;
+    DIR* dir = ::fdopendir(dir_fd);
+    if (dir == nullptr) {
+        ::close(dir_fd);
+        return 0;
+    }
+    const std::time_t cutoff = std::time(nullptr) - static_cast<std::time_t>(older_than.count());
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!is_temporary_name(entry->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (st.st_mtime > cutoff) continue;
+        if (::unlinkat(dir_fd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace ondrel::fs

@@ -1,5 +1,6 @@
 #include "core/log/init.hpp"
 
+#include "core/fs/private_folder.hpp"
 #include "core/log/daily_file.hpp"
 #include "core/os_error.hpp"
 #include "core/text/utf8.hpp"
@@ -56,9 +57,9 @@ bool flush(std::chrono::milliseconds timeout) {
 
 Result<LogGuard, LogInitError> init_logging(const std::filesystem::path& dir,
                                             const time::Clock& clock) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return std::unexpected(LogInitError(LogInitError::CreateDir{display(dir), ec}));
+    if (const std::error_code ec = ondrel::fs::create_private_folders(dir)) {
+        return std::unexpected(LogInitError(LogInitError::CreateDir{display(dir), ec}));
+    }
 
     if (g_taken.exchange(true)) {
         return std::unexpected(LogInitError(LogInitError::AlreadyInitialized{

@@ -1,4 +1,8 @@
 #include "core/fs/atomic_write.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include "core/text/utf8.hpp"
 #include "core/fs/file_robustness.hpp"
 #include "core/tests/child_process.hpp"
 #include "core/tests/temp_dir.hpp"
@@ -185,6 +189,64 @@ TEST_F(AtomicWriteTest, TemporaryNamesLieBesideTheTargetAndNeverRepeat) {
     EXPECT_EQ(std::stoull(second[1]), std::stoull(first[1]) + 1);
     EXPECT_EQ(temp_names[0].parent_path(), dir.path());
     EXPECT_EQ(read_file(dir / "a.docx"), "2");
+}
+
+TEST_F(AtomicWriteTest, LongNamesFitTheirTemporaryNameIntoTheLimit) {
+    std::string cjk;
+    for (int i = 0; i < 81; ++i) cjk += "文";  // 243 bytes: only a character boundary may cut it
+    const struct {
+        std::string name;
+    } cases[] = {
+        {std::string(170, 'a') + ".docx"},
+        {std::string(250, 'b') + ".odt"},
+        {cjk + ".xlsx"},
+        {"é" + std::string(252, 'c')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        temp_names.clear();
+        auto written = detail::write_file_atomically(dir / c.name, "conteúdo", ops());
+        ASSERT_TRUE(written.has_value()) << written.error().message();
+        EXPECT_EQ(read_file(dir / c.name), "conteúdo") << "the final name is kept whole";
+        ASSERT_EQ(temp_names.size(), 1u);
+        const std::string temp = temp_names[0].filename().string();
+        EXPECT_LE(temp.size(), 255u);
+        EXPECT_TRUE(text::is_valid_utf8(temp)) << "a character was split";
+        EXPECT_TRUE(c.name.starts_with(temp.substr(0, temp.find(".ondrel-tmp."))));
+        EXPECT_EQ(file_names(dir.path()).count(temp), 0u);
+    }
+}
+
+TEST_F(AtomicWriteTest, StaleTemporariesOfKilledWritesAreRemoved) {
+    const struct {
+        std::string name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"a.docx.ondrel-tmp.123.1700000000000000000.0", true, true},
+        {"文書.xlsx.ondrel-tmp.9.1.2", true, true},
+        {"a.docx.ondrel-tmp.123.1700000000000000000.1", false, false},  // a write in progress
+        {"a.docx", true, false},
+        {"a.docx.ondrel-tmp.notes", true, false},
+        {"a.docx.ondrel-tmp.1.2", true, false},
+        {"a.docx.ondrel-tmp.1.2.3.backup", true, false},
+    };
+    for (const auto& c : cases) {
+        write_file(dir / c.name, "x");
+        if (c.old) {
+            const timespec times[2] = {{::time(nullptr) - 120, 0}, {::time(nullptr) - 120, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, (dir / c.name).c_str(), times, 0), 0);
+        }
+    }
+    std::filesystem::create_symlink(dir / "a.docx", dir / "b.ondrel-tmp.1.2.3");
+    std::filesystem::create_directory(dir / "c.ondrel-tmp.1.2.3");
+    size_t expected = 0;
+    for (const auto& c : cases) expected += c.removed ? 1 : 0;
+    EXPECT_EQ(remove_stale_temporaries(dir.path(), std::chrono::seconds(60)), expected);
+    for (const auto& c : cases) EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "b.ondrel-tmp.1.2.3"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "c.ondrel-tmp.1.2.3"));
+    EXPECT_EQ(remove_stale_temporaries(dir / "nada", std::chrono::seconds(60)), 0u);
 }
 
 TEST_F(AtomicWriteTest, ReplacedFileKeepsItsPermissionBits) {

@@ -128,6 +128,28 @@ TEST(Quoted, EscapesWhatDoesNotShowAsItself) {
     for (const Case& c : cases) EXPECT_EQ(text::quoted(c.text), c.quoted) << c.text;
 }
 
+TEST(Quoted, EchoesOfOutsideTextAreCutAndDefused) {
+    struct Case {
+        std::string text;
+        std::size_t max;
+        std::string excerpt, message;
+    };
+    const Case cases[] = {
+        {"curto", 5, R"("curto")", "curto"},
+        {"comprido", 5, R"("compr…")", "compr…"},
+        {"açãoçãoção", 5, "\"açãoç…\"", "açãoç…"},  // cut by characters, not bytes
+        {"a\xE2\x80\xAE" "bc", 8, R"("a\u{202e}bc")", R"(a\u{202e}bc)"},  // override defused in both
+        {"x\xE2\x81\xA6y\xE2\x81\xA9", 8, R"("x\u{2066}y\u{2069}")", R"(x\u{2066}y\u{2069})"},
+        {"linha 1\nlinha 2", 40, R"("linha 1\nlinha 2")", "linha 1\nlinha 2"},  // a message keeps its lines
+        {"e\xCC\x81", 8, R"("e\u{301}")", "e\xCC\x81"},  // a message keeps its combining marks
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::quoted_excerpt(c.text, c.max), c.excerpt) << c.text;
+        EXPECT_EQ(text::bounded_message(c.text, c.max), c.message) << c.text;
+    }
+    EXPECT_EQ(text::quoted_excerpt(std::string(10 << 20, 'x')).size(), 200 + 2 + std::string_view("…").size());
+}
+
 TEST(CaseMapping, FullMappingWithoutLocale) {
     struct Case {
         std::string text, lower, upper;

@@ -127,5 +127,24 @@ TEST(ZipPackage, TooLargeEntriesStopOneBytePastTheCap) {
     EXPECT_LT(before - pkg->budget_left(), 2u << 20);
 }
 
+// An entry that declares more than the ceiling is refused from its declaration, before anything
+// is inflated (a few kilobytes would otherwise cost a gigabyte of memory).
+TEST(ZipPackage, EntriesDeclaredPastTheCeilingAreRefusedUnread) {
+    const std::string zeros(3 << 20, '\0');
+    for (const bool zip64 : {false, true}) {
+        SCOPED_TRACE(zip64);
+        auto entry = testing::compressed("z", zeros, 8);
+        entry.usize = zip64 ? (5ull << 30) : (2ull << 30);
+        entry.zip64 = zip64;
+        auto pkg = open_package(std::make_shared<const std::string>(testing::forge({entry})));
+        ASSERT_TRUE(pkg.has_value());
+        const std::uint64_t before = pkg->budget_left();
+        auto read = read_zip_entry(*pkg, "z");
+        ASSERT_FALSE(read.has_value());
+        EXPECT_EQ(read.error().kind, Kind::EntryTooLarge);
+        EXPECT_EQ(pkg->budget_left(), before) << "bytes were inflated before the refusal";
+    }
+}
+
 }  // namespace
 }  // namespace ondrel::zip

@@ -83,6 +83,11 @@ bool zip_entry_exists(const Archive& package, std::string_view name) {
 }
 
 Result<std::string, PackageReadError> read_zip_entry(const Archive& package, std::string_view name) {
+    // An entry that says it is larger than the ceiling is refused before a byte is inflated; one
+    // that lies about its size is still stopped at the ceiling below.
+    if (const auto index = package.find(name); index && package.entries()[*index].uncompressed_size > kEntryCeiling) {
+        return std::unexpected(PackageReadError{PackageReadError::Kind::EntryTooLarge, std::string(name), {}, kEntryCeiling});
+    }
     auto part = read_part(package, name, kEntryCeiling, fmt::format("ler entry {}", name));
     if (!part) return std::unexpected(part.error());
     if (!part->complete) {

@@ -2,17 +2,21 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 
 #include "core/log/log.hpp"
 #include "core/text/ascii.hpp"
+#include "core/text/quoted.hpp"
 #include "platform/base64.hpp"
 
 namespace ondrel::platform {
@@ -22,19 +26,16 @@ using serde::Json;
 namespace {
 
 constexpr std::string_view kLogTarget = "ondrel_platform::headless";
-// A line is one message; raw bodies (an autosaved document) make some large, but not unbounded.
-constexpr size_t kMaxLineBytes = size_t{512} << 20;
+// Reading stops for this long when the process has no descriptor left for a new connection.
+constexpr auto kAcceptBackoff = std::chrono::milliseconds(200);
+// What is queued for the drivers when the loop ends is written within this time, or left.
+constexpr auto kFlushTimeout = std::chrono::seconds(5);
 
 std::string sys_error(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
-bool write_all(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
+void ring(int fd) {
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = ::write(fd, &one, sizeof one);
 }
 
 Json rect_json(const Rect& r) {
@@ -81,36 +82,66 @@ std::vector<std::pair<std::string, std::string>> headers_member(const Json& mess
     return headers;
 }
 
+// Labels come from the drivers too: echoed quoted and cut.
+std::string no_such_window(std::string_view label) { return "janela inexistente: " + text::quoted_excerpt(label); }
+
 std::string error_line(std::string_view message) {
-    return serde::to_json_text(Json::object({{"type", "error"}, {"message", message}}));
+    return serde::to_json_text(Json::object({{"type", "error"}, {"message", text::bounded_message(message, 1000)}}));
 }
 
 }  // namespace
 
-// One peer of the protocol: standard input and output, or one accepted socket connection.
-struct HeadlessHost::Connection {
-    int in_fd = -1;
-    int out_fd = -1;
-    bool is_stdio = false;
-    std::mutex write_mutex;
-    bool closed = false;
+// An invoke waiting for its answer: the answer and the host's "ended unanswered" at the end of the
+// loop race for it, and the first one wins.
+struct HeadlessHost::PendingReply {
+    std::weak_ptr<Connection> connection;
+    std::string id_text;
+    std::string command;
+    std::atomic<bool> answered{false};
+};
 
-    void write_line(const std::string& line) {
-        std::lock_guard lock(write_mutex);
-        if (closed) return;
-        std::string framed = line;
-        framed += '\n';
-        if (!write_all(out_fd, framed)) closed = true;  // the peer went away: drop what follows
+struct HeadlessHost::Ledger {
+    std::mutex mutex;
+    std::map<uint64_t, std::shared_ptr<PendingReply>> open;
+    uint64_t next = 0;
+
+    uint64_t add(std::shared_ptr<PendingReply> pending) {
+        std::lock_guard lock(mutex);
+        open.emplace(next, std::move(pending));
+        return next++;
     }
-
-    void close() {
-        std::lock_guard lock(write_mutex);
-        if (closed && in_fd < 0) return;
-        closed = true;
-        if (!is_stdio && in_fd >= 0) ::close(in_fd);
-        in_fd = -1;
+    void remove(uint64_t key) {
+        std::lock_guard lock(mutex);
+        open.erase(key);
+    }
+    bool empty() {
+        std::lock_guard lock(mutex);
+        return open.empty();
+    }
+    std::map<uint64_t, std::shared_ptr<PendingReply>> take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(open, {});
     }
 };
+
+namespace {
+
+// The reply in three pieces (frame, value, end of frame): the value, which may be tens of
+// megabytes, is moved as it is, never copied into a larger string.
+std::array<std::string, 3> reply_pieces(std::string_view id_text, Reply reply) {
+    std::string head = "{\"type\":\"reply\",\"id\":";
+    head += id_text;
+    switch (reply.kind) {
+        case Reply::Kind::Json: head += ",\"ok\":"; return {std::move(head), std::move(reply.json), "}\n"};
+        case Reply::Kind::Bytes: head += ",\"ok_b64\":\""; return {std::move(head), base64_encode(reply.bytes), "\"}\n"};
+        case Reply::Kind::Error: head += ",\"error\":"; return {std::move(head), std::move(reply.json), "}\n"};
+    }
+    return {};
+}
+
+std::string mib(size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+}  // namespace
 
 Result<std::vector<Monitor>, TextError> parse_monitors(std::string_view wanted) {
     std::vector<Monitor> monitors;
@@ -152,21 +183,24 @@ Result<std::vector<Monitor>, TextError> parse_monitors(std::string_view wanted) 
     return monitors;
 }
 
-HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(std::move(options)) {
+HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(std::move(options)), ledger_(std::make_shared<Ledger>()) {
     monitors_ = options_.monitors;
     if (monitors_.empty()) monitors_.push_back({"virtual-1", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1.0, true});
 }
 
 Result<std::unique_ptr<HeadlessHost>, TextError> HeadlessHost::create(HeadlessOptions options) {
     std::unique_ptr<HeadlessHost> host(new HeadlessHost(std::move(options)));
-    if (::pipe2(host->wake_pipe_, O_CLOEXEC) != 0) return fail(sys_error("headless: pipe"));
+    host->epoll_fd_ = ::epoll_create1(EPOLL_CLOEXEC);
+    host->wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    host->input_stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (host->epoll_fd_ < 0 || host->wake_fd_ < 0 || host->input_stop_fd_ < 0) return fail(sys_error("headless: epoll"));
+    for (int fd : {host->wake_fd_, host->input_stop_fd_}) {
+        if (!host->watch(fd, EPOLLIN)) return fail(sys_error("headless: epoll"));
+    }
     // Standard output is a driver from the start, so that what start-up announces reaches it.
     if (host->options_.use_stdio) {
-        auto stdio = std::make_shared<Connection>();
-        stdio->in_fd = STDIN_FILENO;
-        stdio->out_fd = STDOUT_FILENO;
-        stdio->is_stdio = true;
-        host->connections_.push_back(std::move(stdio));
+        host->connections_.push_back(
+            Connection::stdio(host->options_.input_fd, host->options_.output_fd, host->options_.output_queue_cap));
     }
     if (host->options_.socket_path) {
         auto bound = host->bind_socket(*host->options_.socket_path);
@@ -177,7 +211,7 @@ Result<std::unique_ptr<HeadlessHost>, TextError> HeadlessHost::create(HeadlessOp
 
 HeadlessHost::~HeadlessHost() {
     stop_io();
-    for (int fd : wake_pipe_) {
+    for (int fd : {epoll_fd_, wake_fd_, input_stop_fd_}) {
         if (fd >= 0) ::close(fd);
     }
 }
@@ -201,18 +235,19 @@ Result<void, TextError> HeadlessHost::bind_socket(const std::filesystem::path& p
         ::unlink(p.c_str());
     }
 
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return fail(sys_error("socket " + p));
     // The socket is born private: no moment exists in which another user could connect.
     mode_t old_mask = ::umask(0177);
     int rc = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::umask(old_mask);
-    if (rc != 0 || ::chmod(p.c_str(), 0600) != 0 || ::listen(fd, 16) != 0) {
+    if (rc != 0 || ::chmod(p.c_str(), 0600) != 0 || ::listen(fd, SOMAXCONN) != 0) {
         std::string why = sys_error("socket " + p);
         ::close(fd);
         return fail(why);
     }
     listen_fd_ = fd;
+    if (!watch(fd, EPOLLIN)) return fail(sys_error("socket " + p));
     return {};
 }
 
@@ -242,13 +277,9 @@ void HeadlessHost::exit(int code) {
 int HeadlessHost::run() {
     if (options_.use_stdio) {
         std::lock_guard lock(connections_mutex_);
-        std::shared_ptr<Connection> stdio = connections_.front();
-        readers_.emplace_back([this, stdio] { read_connection(stdio); });
+        stdin_thread_ = std::thread([this, stdio = connections_.front()] { read_stdin(stdio); });
     }
-    if (listen_fd_ >= 0) {
-        std::lock_guard lock(connections_mutex_);
-        readers_.emplace_back([this] { accept_connections(); });
-    }
+    io_thread_ = std::thread([this] { run_io(); });
 
     int code = 0;
     for (;;) {
@@ -266,7 +297,11 @@ int HeadlessHost::run() {
         work();
     }
 
-    // Work that never ran is dropped; any invoke inside it answers that it ended unanswered.
+    stop_input();
+    drain_until_answered();
+    answer_unanswered();
+    // Work that never ran is dropped; any invoke inside it has been answered above, or answers
+    // that it ended unanswered as it goes.
     std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(loop_mutex_);
@@ -274,34 +309,83 @@ int HeadlessHost::run() {
     }
     dropped.clear();
     broadcast(serde::to_json_text(Json::object({{"type", "exit"}, {"code", code}})));
+    wait_flushed(kFlushTimeout);
     stop_io();
     return code;
 }
 
-void HeadlessHost::stop_io() {
-    if (wake_pipe_[1] >= 0) {
-        const char byte = 'x';
-        [[maybe_unused]] ssize_t n = ::write(wake_pipe_[1], &byte, 1);
+// Invokes asked for before the end keep running, and the loop keeps serving what they post,
+// until every one is answered or the time is up.
+void HeadlessHost::drain_until_answered() {
+    const auto deadline = std::chrono::steady_clock::now() + options_.drain_timeout;
+    for (;;) {
+        if (ledger_->empty()) return;
+        std::function<void()> work;
+        {
+            std::unique_lock lock(loop_mutex_);
+            const auto wake = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(10));
+            loop_wake_.wait_until(lock, wake, [&] { return !queue_.empty(); });
+            if (std::chrono::steady_clock::now() >= deadline) return;
+            if (queue_.empty()) continue;
+            work = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        work();
     }
-    std::vector<std::thread> readers;
+}
+
+void HeadlessHost::answer_unanswered() {
+    for (auto& [key, pending] : ledger_->take()) {
+        if (pending->answered.exchange(true)) continue;
+        auto c = pending->connection.lock();
+        if (!c) continue;
+        Reply reply{Reply::Kind::Error, serde::to_json_text(Json(unanswered_error(pending->command))), {}};
+        auto pieces = reply_pieces(pending->id_text, std::move(reply));
+        c->write_pieces(pieces);
+        c->pending.fetch_sub(1);
+    }
+}
+
+void HeadlessHost::wait_flushed(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        bool all = true;
+        {
+            std::lock_guard lock(connections_mutex_);
+            for (auto& c : connections_) all = all && c->flushed();
+        }
+        if (all || std::chrono::steady_clock::now() >= deadline) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void HeadlessHost::stop_input() {
     {
-        std::lock_guard lock(connections_mutex_);
-        readers.swap(readers_);
+        std::lock_guard lock(loop_mutex_);
+        if (input_stopped_) return;
+        input_stopped_ = true;
     }
-    for (auto& t : readers) {
-        if (t.joinable()) t.join();
-    }
+    ring(input_stop_fd_);
+}
+
+void HeadlessHost::stop_io() {
+    stop_input();
+    stopping_ = true;
+    ring(wake_fd_);
+    if (io_thread_.joinable()) io_thread_.join();
+    if (stdin_thread_.joinable()) stdin_thread_.join();
     std::vector<std::shared_ptr<Connection>> connections;
     {
         std::lock_guard lock(connections_mutex_);
         connections.swap(connections_);
-        // Readers started by the acceptor while it was ending.
-        readers.swap(readers_);
     }
-    for (auto& t : readers) {
-        if (t.joinable()) t.join();
+    for (auto& c : connections) {
+        if (c->is_stdio()) {
+            c->stop_writer(std::chrono::seconds(1));
+        } else if (int fd = c->detach_socket(); fd >= 0) {
+            ::close(fd);
+        }
     }
-    for (auto& c : connections) c->close();
     if (listen_fd_ >= 0) {
         ::close(listen_fd_);
         listen_fd_ = -1;
@@ -322,73 +406,208 @@ void HeadlessHost::broadcast(const std::string& line) {
 // ---------------------------------------------------------------------------------------------
 // Reading the drivers
 
-void HeadlessHost::accept_connections() {
+// The one thread that accepts, reads and writes every socket connection.
+void HeadlessHost::run_io() {
+    epoll_event events[64];
+    while (!stopping_) {
+        int timeout = -1;
+        if (io_.accept_paused) {
+            const auto left = io_.resume_accept - std::chrono::steady_clock::now();
+            timeout = static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+        }
+        const int n = ::epoll_wait(epoll_fd_, events, std::size(events), timeout);
+        if (n < 0 && errno != EINTR) {
+            log::error(kLogTarget, "epoll_wait falhou", {{"erro", std::strerror(errno)}});
+            break;
+        }
+        if (io_.accept_paused && std::chrono::steady_clock::now() >= io_.resume_accept && !io_.input_stopped) {
+            io_.accept_paused = false;
+            watch(listen_fd_, EPOLLIN);
+        }
+        for (int i = 0; i < n; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == wake_fd_) {
+                uint64_t count = 0;
+                [[maybe_unused]] ssize_t r = ::read(wake_fd_, &count, sizeof count);
+            } else if (fd == input_stop_fd_) {
+                stop_reading_sockets();
+            } else if (fd == listen_fd_) {
+                if (!io_.input_stopped) accept_ready();
+            } else if (auto found = io_.open.find(fd); found != io_.open.end()) {
+                serve(found->second, events[i].events);
+            }
+        }
+    }
+    for (auto& [fd, c] : std::map(io_.open)) close_connection(c);
+}
+
+bool HeadlessHost::watch(int fd, uint32_t events) {
+    epoll_event ev{};
+    ev.events = events;
+    ev.data.fd = fd;
+    return ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, fd, &ev) == 0;
+}
+
+// Reads and writes what one socket is ready for, and closes it once it has ended.
+void HeadlessHost::serve(std::shared_ptr<Connection> c, uint32_t ready) {
+    bool alive = true;
+    if ((ready & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0 && !c->read_done) alive = read_socket(c);
+    if (alive && (ready & (EPOLLERR | EPOLLHUP)) != 0 && c->read_done) alive = false;  // nobody left to answer
+    if (alive) alive = c->flush_socket();
+    if (!alive || c->finished()) close_connection(c);
+}
+
+void HeadlessHost::accept_ready() {
     for (;;) {
-        pollfd fds[2] = {{listen_fd_, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
+        const int accepted = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (accepted < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // The connection stays in the backlog; trying again at once would only spin until
+                // some descriptor is freed. Logged once per shortage, not once per attempt.
+                if (!io_.accept_logged) {
+                    log::warn(kLogTarget, "sem descritores para novas conexões; nova tentativa em instantes",
+                              {{"erro", std::strerror(errno)}});
+                    io_.accept_logged = true;
+                }
+                io_.accept_paused = true;
+                io_.resume_accept = std::chrono::steady_clock::now() + kAcceptBackoff;
+                ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+            }
             return;
         }
-        if (fds[1].revents != 0) return;
-        int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+        io_.accept_logged = false;
         // Only the user who runs the application may drive it, whatever the file mode says.
         ucred peer{};
         socklen_t len = sizeof peer;
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != ::geteuid()) {
+        if (::getsockopt(accepted, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0 || peer.uid != ::geteuid()) {
             log::warn(kLogTarget, "conexão recusada: outro usuário", {{"uid", static_cast<uint64_t>(peer.uid)}});
-            ::close(fd);
+            ::close(accepted);
             continue;
         }
-        auto connection = std::make_shared<Connection>();
-        connection->in_fd = connection->out_fd = fd;
+        if (!watch(accepted, EPOLLIN)) {
+            ::close(accepted);
+            continue;
+        }
+        auto c = std::make_shared<Connection>(accepted, epoll_fd_, options_.output_queue_cap);
+        io_.open.emplace(accepted, c);
         std::lock_guard lock(connections_mutex_);
-        connections_.push_back(connection);
-        readers_.emplace_back([this, connection] { read_connection(connection); });
+        connections_.push_back(std::move(c));
     }
 }
 
-void HeadlessHost::read_connection(std::shared_ptr<Connection> connection) {
-    std::string buffer;
+// The host is ending: no new connection, no new input; what is owed is still written.
+void HeadlessHost::stop_reading_sockets() {
+    if (io_.input_stopped) return;
+    io_.input_stopped = true;
+    ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, input_stop_fd_, nullptr);
+    if (listen_fd_ >= 0 && !io_.accept_paused) ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+    io_.accept_paused = false;
+    for (auto& [fd, c] : io_.open) c->stop_reading(false);
+}
+
+void HeadlessHost::close_connection(const std::shared_ptr<Connection>& c) {
+    const int fd = c->detach_socket();
+    if (fd < 0) return;
+    ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
+    ::close(fd);
+    io_.open.erase(fd);
+    release_input(*c);
+    std::lock_guard lock(connections_mutex_);
+    std::erase(connections_, c);
+}
+
+// Reads what one socket has now (one chunk, so that a busy client does not starve the others).
+bool HeadlessHost::read_socket(const std::shared_ptr<Connection>& connection) {
     char chunk[65536];
-    bool too_long = false;
+    ssize_t n = ::read(connection->in_fd(), chunk, sizeof chunk);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+    if (n < 0) return false;
+    if (n == 0) {
+        // The client may have shut only its sending side: it still gets what it asked for.
+        end_of_input(connection);
+        connection->stop_reading(true);
+        return true;
+    }
+    if (!feed(connection, std::string_view(chunk, static_cast<size_t>(n)))) connection->stop_reading(true);
+    return true;
+}
+
+void HeadlessHost::read_stdin(std::shared_ptr<Connection> connection) {
+    char chunk[65536];
     for (;;) {
-        pollfd fds[2] = {{connection->in_fd, POLLIN, 0}, {wake_pipe_[0], POLLIN, 0}};
+        pollfd fds[2] = {{connection->in_fd(), POLLIN, 0}, {input_stop_fd_, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (fds[1].revents != 0) return;  // the host is ending
-        ssize_t n = ::read(connection->in_fd, chunk, sizeof chunk);
+        ssize_t n = ::read(connection->in_fd(), chunk, sizeof chunk);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) break;
-        size_t scanned = buffer.size();
-        buffer.append(chunk, static_cast<size_t>(n));
-        size_t line_start = 0;
-        for (size_t nl = buffer.find('\n', scanned); nl != std::string::npos; nl = buffer.find('\n', line_start)) {
-            if (too_long) {
-                too_long = false;  // the rest of an oversized line
-            } else {
-                std::string_view line(buffer.data() + line_start, nl - line_start);
-                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-                if (!line.empty()) handle_line(connection, line);
-            }
-            line_start = nl + 1;
-        }
-        buffer.erase(0, line_start);
-        if (buffer.size() > kMaxLineBytes) {
-            connection->write_line(error_line("mensagem longa demais: limite de 512 MiB por linha"));
-            buffer.clear();
-            too_long = true;
-        }
+        if (!feed(connection, std::string_view(chunk, static_cast<size_t>(n)))) break;
     }
-    if (connection->is_stdio) {
-        post([this] { quit_on_end_of_input(); });
-        return;
+    end_of_input(connection);
+    post([this] { quit_on_end_of_input(); });
+}
+
+// Splits what arrived into lines and handles each; false when the connection must stop reading
+// (its input would pass the budget of all connections together).
+bool HeadlessHost::feed(const std::shared_ptr<Connection>& connection, std::string_view bytes) {
+    std::string& buffer = connection->in;
+    if (connection->skipping) {
+        const size_t nl = bytes.find('\n');
+        if (nl == std::string_view::npos) return true;  // still the tail of an oversized line
+        connection->skipping = false;
+        bytes.remove_prefix(nl + 1);
     }
-    connection->close();
-    std::lock_guard lock(connections_mutex_);
-    std::erase(connections_, connection);
+    size_t scanned = buffer.size();
+    buffer.append(bytes);
+    size_t line_start = 0;
+    for (size_t nl = buffer.find('\n', scanned); nl != std::string::npos; nl = buffer.find('\n', line_start)) {
+        std::string_view line(buffer.data() + line_start, nl - line_start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty()) handle_line(connection, line);
+        line_start = nl + 1;
+    }
+    buffer.erase(0, line_start);
+    if (buffer.size() > options_.max_line_bytes) {
+        connection->write_line(error_line("mensagem longa demais: limite de " + mib(options_.max_line_bytes) + " por linha"));
+        buffer.clear();
+        buffer.shrink_to_fit();
+        connection->skipping = true;
+    }
+    // Charge the unfinished line to the budget shared by every connection.
+    if (buffer.size() >= connection->in_counted) {
+        buffered_input_ += buffer.size() - connection->in_counted;
+    } else {
+        buffered_input_ -= connection->in_counted - buffer.size();
+    }
+    connection->in_counted = buffer.size();
+    if (buffered_input_.load() <= options_.input_budget) return true;
+    log::warn(kLogTarget, "entrada recusada: memória de mensagens pendentes esgotada",
+              {{"limite", static_cast<uint64_t>(options_.input_budget)}});
+    connection->write_line(error_line("mensagem recusada: as mensagens pendentes de todas as conexões passam de " +
+                                      mib(options_.input_budget) + "; conexão encerrada"));
+    release_input(*connection);
+    return false;
+}
+
+// End of a connection's input: a last line without a newline still counts.
+void HeadlessHost::end_of_input(const std::shared_ptr<Connection>& connection) {
+    if (!connection->skipping && !connection->in.empty()) {
+        std::string last = std::move(connection->in);
+        release_input(*connection);
+        feed(connection, last + "\n");
+    }
+    release_input(*connection);
+}
+
+void HeadlessHost::release_input(Connection& connection) {
+    buffered_input_ -= connection.in_counted;
+    connection.in_counted = 0;
+    connection.in.clear();
+    connection.in.shrink_to_fit();
 }
 
 void HeadlessHost::quit_on_end_of_input() {
@@ -420,7 +639,7 @@ void HeadlessHost::handle_line(const std::shared_ptr<Connection>& connection, st
         post([this, code] { exit(code); });
         return;
     }
-    connection->write_line(error_line("tipo de mensagem desconhecido: " + type));
+    connection->write_line(error_line("tipo de mensagem desconhecido: " + text::quoted_excerpt(type)));
 }
 
 void HeadlessHost::handle_invoke(const std::shared_ptr<Connection>& connection, const Json& message) {
@@ -447,19 +666,21 @@ void HeadlessHost::handle_invoke(const std::shared_ptr<Connection>& connection, 
         m.args = *args;
     }
 
-    const std::string id_text = serde::to_json_text(*id);
-    std::weak_ptr<Connection> weak = connection;
-    invoke->responder = Responder(m.command, [weak, id_text](Reply reply) {
-        auto c = weak.lock();
+    auto pending = std::make_shared<PendingReply>();
+    pending->connection = connection;
+    pending->id_text = serde::to_json_text(*id);
+    pending->command = m.command;
+    const uint64_t key = ledger_->add(pending);
+    connection->pending.fetch_add(1);
+    // The sink holds no pointer to the host: an answer may come from a task that outlives it.
+    invoke->responder = Responder(m.command, [pending, ledger = ledger_, key](Reply reply) {
+        if (pending->answered.exchange(true)) return;
+        ledger->remove(key);
+        auto c = pending->connection.lock();
         if (!c) return;
-        std::string line = "{\"type\":\"reply\",\"id\":" + id_text;
-        switch (reply.kind) {
-            case Reply::Kind::Json: line += ",\"ok\":" + reply.json; break;
-            case Reply::Kind::Bytes: line += ",\"ok_b64\":\"" + base64_encode(reply.bytes) + "\""; break;
-            case Reply::Kind::Error: line += ",\"error\":" + reply.json; break;
-        }
-        line += '}';
-        c->write_line(line);
+        auto pieces = reply_pieces(pending->id_text, std::move(reply));
+        c->write_pieces(pieces);
+        if (c->pending.fetch_sub(1) == 1) c->poke();
     });
     post([this, invoke] {
         Invoke& call = *invoke;
@@ -480,7 +701,7 @@ void HeadlessHost::handle_window_action(const Json& message) {
     else if (action == "move" || action == "resize") {
         auto current = window(label);
         if (!current) {
-            r = fail("janela inexistente: " + label);
+            r = fail(no_such_window(label));
         } else {
             Rect outer = current->outer;
             if (action == "move") {
@@ -493,7 +714,7 @@ void HeadlessHost::handle_window_action(const Json& message) {
             r = set_window_outer(label, outer);
         }
     } else {
-        r = fail("ação de janela desconhecida: " + action);
+        r = fail("ação de janela desconhecida: " + text::quoted_excerpt(action));
     }
     if (!r) broadcast(error_line(r.error().message()));
 }
@@ -507,7 +728,7 @@ void HeadlessHost::handle_tray_action(const std::shared_ptr<Connection>& connect
         event.kind = TrayEvent::Kind::MenuItem;
         event.item_id = string_member(message, "id");
     } else {
-        connection->write_line(error_line("ação de bandeja desconhecida: " + action));
+        connection->write_line(error_line("ação de bandeja desconhecida: " + text::quoted_excerpt(action)));
         return;
     }
     post([this, connection, event] {
@@ -630,7 +851,7 @@ Result<void, TextError> HeadlessHost::change_window(std::string_view label,
     {
         std::lock_guard lock(windows_mutex_);
         auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowState& w) { return w.label == label; });
-        if (it == windows_.end()) return fail("janela inexistente: " + std::string(label));
+        if (it == windows_.end()) return fail(no_such_window(label));
         change(*it);
         snapshot = *it;
     }
@@ -680,14 +901,14 @@ Result<void, TextError> HeadlessHost::focus_window(std::string_view label) {
                 found = true;
             }
         }
-        if (!found) return fail("janela inexistente: " + std::string(label));
+        if (!found) return fail(no_such_window(label));
     }
     fire_window_event(std::string(label), WindowEventKind::Focused);
     return {};
 }
 
 Result<void, TextError> HeadlessHost::close_window(std::string_view label) {
-    if (!window(label)) return fail("janela inexistente: " + std::string(label));
+    if (!window(label)) return fail(no_such_window(label));
     fire_window_event(std::string(label), WindowEventKind::CloseRequested);
     return {};
 }
@@ -697,7 +918,7 @@ Result<void, TextError> HeadlessHost::destroy_window(std::string_view label) {
     {
         std::lock_guard lock(windows_mutex_);
         auto it = std::find_if(windows_.begin(), windows_.end(), [&](const WindowState& w) { return w.label == label; });
-        if (it == windows_.end()) return fail("janela inexistente: " + std::string(label));
+        if (it == windows_.end()) return fail(no_such_window(label));
         gone = std::move(*it);
         windows_.erase(it);
     }

@@ -21,10 +21,20 @@
 //   {"type":"tray","action":"set"|"removed",...}
 //   {"type":"ready",...}   {"type":"exit","code":N}   {"type":"error","message":".."}
 // Replies go to the connection that sent the invoke; events, window and tray notices to all.
-// End of standard input is a clean quit: every window is destroyed, then the loop ends with 0.
+// End of standard input is a clean quit: reading stops, every window is destroyed, the invokes
+// already asked for are answered (those still running after `drain_timeout` answer that they
+// ended unanswered), what is queued for the drivers is written, then the loop ends with 0. A
+// last line without a newline still counts.
+//
+// One client cannot take the others down: every connection is read and written by one I/O thread
+// without blocking, each has a bounded output queue (a client that does not read is dropped when
+// its queue passes `output_queue_cap`), unfinished input lines are bounded per connection and in
+// total, and a client that goes away mid-answer ends only its own connection.
 //
 // Windows and monitors are virtual: they keep the state a desktop would show (geometry, title,
 // visibility, focus), so that window, tray and presenter behaviour can be tested.
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -34,6 +44,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/headless/connection.hpp"
 #include "platform/host.hpp"
 
 namespace ondrel::platform {
@@ -45,6 +56,17 @@ struct HeadlessOptions {
     // Sees every line sent to all drivers (events, window and tray notices, ready, exit); for a
     // driver inside the process, such as the one-shot invoke.
     std::function<void(const std::string& line)> observer;
+    // The descriptors standing for standard input and output.
+    int input_fd = 0;
+    int output_fd = 1;
+    // One message is one line; raw bodies (an autosaved document) make some large.
+    size_t max_line_bytes = size_t{512} << 20;
+    // Unfinished lines of all connections together.
+    size_t input_budget = size_t{1} << 30;
+    // What may wait to be written to one connection before it is dropped.
+    size_t output_queue_cap = size_t{64} << 20;
+    // How long the invokes already asked for may still run once the loop is asked to end.
+    std::chrono::milliseconds drain_timeout{30'000};
 };
 
 // "WIDTHxHEIGHT[+X+Y][@SCALE]" separated by commas; the first is the primary monitor.
@@ -83,16 +105,33 @@ public:
 
     void post(std::function<void()> work) override;
     void exit(int code) override;
+    // A clean quit, as at the end of standard input: every window is destroyed, then the loop
+    // ends with 0 once the invokes asked for are answered.
+    void quit() { post([this] { quit_on_end_of_input(); }); }
     int run() override;
 
-    struct Connection;
-
 private:
+    struct PendingReply;
+    struct Ledger;
+    using Connection = headless::Connection;
+
     explicit HeadlessHost(HeadlessOptions options);
     Result<void, TextError> bind_socket(const std::filesystem::path& path);
 
-    void read_connection(std::shared_ptr<Connection> connection);
-    void accept_connections();
+    void run_io();
+    bool watch(int fd, uint32_t events);
+    void serve(std::shared_ptr<Connection> connection, uint32_t ready);
+    void accept_ready();
+    void stop_reading_sockets();
+    void close_connection(const std::shared_ptr<Connection>& connection);
+    void read_stdin(std::shared_ptr<Connection> connection);
+    bool read_socket(const std::shared_ptr<Connection>& connection);
+    bool feed(const std::shared_ptr<Connection>& connection, std::string_view bytes);
+    void end_of_input(const std::shared_ptr<Connection>& connection);
+    void release_input(Connection& connection);
+    void drain_until_answered();
+    void answer_unanswered();
+    void wait_flushed(std::chrono::milliseconds timeout);
     void handle_line(const std::shared_ptr<Connection>& connection, std::string_view line);
     void handle_invoke(const std::shared_ptr<Connection>& connection, const serde::Json& message);
     void handle_window_action(const serde::Json& message);
@@ -104,6 +143,7 @@ private:
     void notify_window(std::string_view action, const WindowState& state);
     Result<void, TextError> change_window(std::string_view label, const std::function<void(WindowState&)>& change);
     void broadcast(const std::string& line);
+    void stop_input();
     void stop_io();
 
     HeadlessOptions options_;
@@ -125,9 +165,26 @@ private:
 
     std::mutex connections_mutex_;
     std::vector<std::shared_ptr<Connection>> connections_;
-    std::vector<std::thread> readers_;
 
-    int wake_pipe_[2] = {-1, -1};
+    // Invokes not answered yet, so that every one is answered once even when the loop ends.
+    std::shared_ptr<Ledger> ledger_;
+
+    // What the I/O thread alone touches.
+    struct IoState {
+        std::map<int, std::shared_ptr<Connection>> open;  // by descriptor
+        bool input_stopped = false;
+        bool accept_paused = false;  // out of descriptors: the listening socket rests a moment
+        bool accept_logged = false;
+        std::chrono::steady_clock::time_point resume_accept{};
+    } io_;
+    std::thread io_thread_;
+    std::thread stdin_thread_;
+    std::atomic<size_t> buffered_input_{0};
+    std::atomic<bool> stopping_{false};
+    bool input_stopped_ = false;  // guarded by loop_mutex_
+    int epoll_fd_ = -1;
+    int wake_fd_ = -1;        // the I/O thread's doorbell: ends it when stopping_
+    int input_stop_fd_ = -1;  // stays readable once input must stop
     int listen_fd_ = -1;
 };
 

@@ -1,4 +1,5 @@
 // The JSON value as code builds and reads it, and the text the writers make of it.
+#include "core/text/utf8.hpp"
 #include "serde/json.hpp"
 #include "serde/number_text.hpp"
 
@@ -86,6 +87,31 @@ TEST(JsonWrite, EscapesOnlyWhatItMust) {
                                                                       "\x7f"
                                                                       R"(/")");
     EXPECT_EQ(to_json_text(Json(std::string("a\0b", 3))), R"("a\u0000b")");
+}
+
+TEST(JsonWrite, TextThatIsNotUtf8BecomesReplacementCharacters) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"Jos\xE9 (Latin-1)", "Jos" + fffd + " (Latin-1)"},
+        {"\x80\xBF", fffd + fffd},                                   // stray continuation bytes
+        {"\xC0\xAF", fffd + fffd},                                   // overlong '/'
+        {"\xED\xA0\x80", fffd + fffd + fffd},                        // a surrogate
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},            // past U+10FFFF
+        {"abcdefgh\xE2\x82", "abcdefgh" + fffd + fffd},              // cut at the end, after a fast run
+        {"\xFF\"x", fffd + "\\\"x"},                                // followed by an escape
+        {"é€😀 中文 valid", "é€😀 中文 valid"},                          // well-formed, kept as is
+    };
+    for (const auto& c : cases) {
+        const std::string written = to_json_text(Json(c.in));
+        EXPECT_EQ(written, "\"" + c.out + "\"") << c.in;
+        EXPECT_TRUE(text::is_valid_utf8(written)) << c.in;
+        auto back = parse_json(written);
+        ASSERT_TRUE(back) << c.in;
+        // Keys are text too.
+        EXPECT_TRUE(text::is_valid_utf8(to_json_text(Json::object({{c.in, 1}})))) << c.in;
+    }
 }
 
 TEST(JsonWrite, Integers) {

@@ -1,5 +1,6 @@
 #include "src/atualizacao/linhas_dos_logs.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,16 +156,28 @@ Result<std::uint64_t, std::error_code> contar_linhas_dos_logs(const fs::path& fo
 }
 
 Result<std::uint64_t, std::error_code> apagar_arquivos_da_pasta(const fs::path& folder) {
-    if (!metadata_readable(folder)) return 0;
-    auto entries = list_dir(folder);
-    if (!entries) return std::unexpected(entries.error());
-    std::uint64_t deleted = 0;
-    for (const DirEntry& entry : *entries) {
-        const fs::path path = folder / entry.name;
-        struct stat target {};
-        if (::stat(path.c_str(), &target) != 0 || !S_ISREG(target.st_mode)) continue;
-        if (::unlink(path.c_str()) == 0) ++deleted;
+    struct stat place {};
+    if (::lstat(folder.c_str(), &place) != 0) return 0;
+    // A link put where the folder should be is removed, never followed: emptying it would empty
+    // whatever folder it points at.
+    if (S_ISLNK(place.st_mode)) return ::unlink(folder.c_str()) == 0 ? 1 : 0;
+    // Opened without following a link, so that a swap after the check above fails instead.
+    const int dir_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir_fd < 0) return std::unexpected(last_os_error());
+    DIR* dir = ::fdopendir(dir_fd);
+    if (dir == nullptr) {
+        const std::error_code error = last_os_error();
+        ::close(dir_fd);
+        return std::unexpected(error);
     }
+    std::uint64_t deleted = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat status {};
+        if (::fstatat(dir_fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) continue;
+        if (::unlinkat(dir_fd, entry->d_name, 0) == 0) ++deleted;
+    }
+    ::closedir(dir);
     return deleted;
 }
 

@@ -31,8 +31,10 @@ Result<std::vector<std::string>, std::error_code> ler_linhas_recentes_dos_logs(c
 // The number of lines of all log files, saturating at the largest 64-bit value.
 Result<std::uint64_t, std::error_code> contar_linhas_dos_logs(const std::filesystem::path& folder);
 
-// Deletes the regular files lying directly in the folder (their type read through links); folders
-// and their contents stay, a failed deletion is skipped. Returns how many were deleted.
+// Deletes the regular files and the links lying directly in the folder; folders and their contents
+// stay, a failed deletion is skipped. No link is ever followed: a link is removed itself, and a
+// link in place of the folder is removed instead of emptying what it points at. Returns how many
+// entries were deleted.
 Result<std::uint64_t, std::error_code> apagar_arquivos_da_pasta(const std::filesystem::path& folder);
 
 }  // namespace ondrel::app::atualizacao

@@ -105,7 +105,7 @@ std::optional<LaunchMarker> parse_marker(const Json& j) {
 }
 
 Result<void, TextError> write_json_file(const fs::path& file, const Json& value) {
-    auto written = ondrel::fs::write_file_atomically(file, serde::to_json_text(value));
+    auto written = ondrel::fs::write_private_file_atomically(file, serde::to_json_text(value));
     if (!written) return fail(written.error().message());
     return {};
 }

@@ -1,6 +1,7 @@
 // End to end: the lumaro executable as a child process, driven over standard input and over its
 // Unix socket.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -50,7 +51,7 @@ TEST_F(HeadlessSession, InvokesOverStandardInputAndTheSocket) {
         {R"({"type":"invoke","id":1,"command":"get_launch_surface"})", R"({"type":"reply","id":1,"ok":"docs"})"},
         {R"({"type":"invoke","id":"a","command":"new_document","args":{}})",
          R"({"type":"reply","id":"a","error":"comando ainda não implementado: new_document"})"},
-        {R"({"type":"invoke","id":2,"command":"Db_path"})", R"({"type":"reply","id":2,"error":"comando desconhecido: Db_path"})"},
+        {R"({"type":"invoke","id":2,"command":"Db_path"})", R"({"type":"reply","id":2,"error":"comando desconhecido: \"Db_path\""})"},
         {R"({"type":"invoke","id":3,"command":"take_pending_open_files","args":[]})", R"({"type":"reply","id":3,"ok":[]})"},
     };
     for (const Case& c : over_stdin) {
@@ -116,7 +117,7 @@ TEST_F(HeadlessSession, OneShotInvoke) {
         {{"invoke", "get_launch_surface"}, 0, "\"docs\"\n", ""},
         {{"invoke", "take_pending_open_files", "{}"}, 0, "[]\n", ""},
         {{"invoke", "new_document"}, 1, "", "comando ainda não implementado: new_document\n"},
-        {{"invoke", "nao_existe"}, 1, "", "comando desconhecido: nao_existe\n"},
+        {{"invoke", "nao_existe"}, 1, "", "comando desconhecido: \"nao_existe\"\n"},
         {{"invoke", "get_launch_surface", "{nada"}, 2, "", "argumentos JSON inválidos: "},
         {{"invoke", "sornel_export_page_write", "--body", body.string(), "--header", "x-ondrel-pagina-path-b64: L3g="},
          1, "", "comando ainda não implementado: sornel_export_page_write\n"},
@@ -135,6 +136,36 @@ TEST_F(HeadlessSession, OneShotInvoke) {
     std::ifstream answer(root_ / "resposta.json");
     std::string written((std::istreambuf_iterator<char>(answer)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, "\"docs\"\n");
+}
+
+// A full disk: the answer cannot be written, and the one-shot invoke says so instead of leaving
+// an empty file behind a success.
+TEST_F(HeadlessSession, OneShotInvokeReportsAnAnswerItCouldNotWrite) {
+    const fs::path full = root_ / "cheio";
+    fs::create_directories(full);
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "no small tmpfs can be mounted here (" << std::strerror(errno) << ")";
+    }
+    {
+        std::ofstream filler(full / "enchimento", std::ios::binary);
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), block.size());
+    }
+    const struct {
+        const char* name;
+        bool existed;
+    } cases[] = {{"nova.json", false}, {"antiga.json", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = full / c.name;
+        if (c.existed) std::ofstream(out) << "";  // an empty file takes no block
+        AppProcess app(testing::lumaro_path(), {"invoke", "get_launch_surface", "--out", out.string()}, env_);
+        EXPECT_EQ(app.wait(), 1);
+        EXPECT_NE(app.read_stderr().find("não foi possível escrever"), std::string::npos);
+        EXPECT_EQ(fs::exists(out), c.existed);
+        if (c.existed) EXPECT_EQ(fs::file_size(out), 0u) << "the old file is left as it was";
+    }
+    ::umount2(full.c_str(), MNT_DETACH);
 }
 
 }  // namespace

@@ -139,13 +139,28 @@ TEST(FolderClearing, DeletesFilesOnlyAndNothingOutside) {
     write(temp.path() / "fora", "x");
     fs::create_symlink(temp.path() / "fora", folder / "link-para-fora");
     fs::create_symlink(temp.path(), folder / "link-para-pasta");
-    EXPECT_EQ(apagar_arquivos_da_pasta(folder).value(), 3u);
+    EXPECT_EQ(apagar_arquivos_da_pasta(folder).value(), 4u);
     EXPECT_TRUE(fs::exists(folder / "sub" / "dentro"));
     EXPECT_TRUE(fs::exists(temp.path() / "fora"));
     EXPECT_FALSE(fs::exists(folder / "b"));
     EXPECT_FALSE(fs::is_symlink(folder / "link-para-fora"));
-    EXPECT_TRUE(fs::is_symlink(folder / "link-para-pasta"));
+    EXPECT_FALSE(fs::is_symlink(folder / "link-para-pasta")) << "a link is removed, not followed";
+    EXPECT_TRUE(fs::exists(temp.path() / "fora"));
     EXPECT_EQ(apagar_arquivos_da_pasta(folder).value(), 0u);
+}
+
+TEST(FolderClearing, FolderThatIsALinkIsRemovedNotEmptied) {
+    ondrel::testing::TempDir temp;
+    const fs::path elsewhere = temp.path() / "documentos";
+    fs::create_directories(elsewhere);
+    write(elsewhere / "relatorio.docx", "x");
+    write(elsewhere / "planilha.xlsx", "x");
+    const fs::path folder = temp.path() / "autosave";
+    fs::create_directory_symlink(elsewhere, folder);
+    EXPECT_EQ(apagar_arquivos_da_pasta(folder).value(), 1u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder)));
+    EXPECT_TRUE(fs::exists(elsewhere / "relatorio.docx"));
+    EXPECT_TRUE(fs::exists(elsewhere / "planilha.xlsx"));
 }
 
 }  // namespace

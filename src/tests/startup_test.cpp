@@ -2,7 +2,10 @@
 // what start-up puts in it, portable mode, the failed-launch counter and documents named on the
 // command line.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <iterator>
@@ -173,6 +176,67 @@ TEST_F(Startup, FailedLaunchesAreCountedAndTheFourthStartReportsTheRollback) {
     auto sixth = start();
     EXPECT_EQ((*serde::parse_json(read_file(data / "launch-fails.json")))["count"].get_u64(), 1u);
     EXPECT_EQ(quit(*sixth), 0);
+}
+
+TEST_F(Startup, TerminationSignalsQuitCleanlyAndCountNoFailedLaunch) {
+    const fs::path data = root_ / "data" / "com.ondrel.suite";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        auto app = start();
+        ASSERT_EQ(::kill(app->pid(), signal), 0);
+        EXPECT_EQ(app->wait(), 0) << app->read_stderr();
+        EXPECT_TRUE(marker_files(data).empty()) << "the launch marker is cleared";
+    }
+    auto next = start();
+    EXPECT_EQ(quit(*next), 0);
+    EXPECT_EQ(occurrences(all_logs(data), "crashou silenciosamente"), 0u);
+    EXPECT_FALSE(fs::exists(data / "launch-fails.json"));
+}
+
+TEST_F(Startup, TheDataFolderAndWhatStartUpPutsInItArePrivate) {
+    const fs::path data = root_ / "data" / "com.ondrel.suite";
+    fs::create_directories(data);
+    ::chmod(data.c_str(), 0755);  // as an older install left it
+    auto app = start();
+    ASSERT_TRUE(app->send(R"({"type":"invoke","id":1,"command":"set_setting","args":{"key":"tema","value":"escuro"}})"));
+    ASSERT_TRUE(app->out().next_of("reply"));
+    EXPECT_EQ(mode_of(data), 0700u) << "an existing folder is tightened";
+    EXPECT_EQ(mode_of(data / "logs"), 0700u);
+    std::vector<fs::path> files = {data / "db.sqlite", data / "db.sqlite-wal", data / "migrations.lock",
+                                   data / ("launch-" + std::to_string(app->pid()) + ".marker")};
+    for (const auto& entry : fs::directory_iterator(data / "logs")) files.push_back(entry.path());
+    for (const fs::path& file : files) EXPECT_EQ(mode_of(file), 0600u) << file;
+    EXPECT_EQ(quit(*app), 0);
+}
+
+TEST_F(Startup, TemporariesLeftByAKilledWriteAreRemovedAtStart) {
+    const fs::path data = root_ / "data" / "com.ondrel.suite";
+    const std::vector<fs::path> stale = {data / "launch-fails.json.ondrel-tmp.77.1700000000000000000.0",
+                                         data / "autosave" / "doc.autosave-1.2.docx.ondrel-tmp.77.1700000000000000000.1"};
+    fs::create_directories(data / "autosave");
+    for (const fs::path& file : stale) {
+        std::ofstream(file) << "x";
+        const timespec times[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
+        ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+    }
+    auto app = start();
+    EXPECT_EQ(quit(*app), 0);
+    for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+}
+
+TEST_F(Startup, ACleanExitLeavesTheWriteAheadLogEmpty) {
+    const fs::path data = root_ / "data" / "com.ondrel.suite";
+    for (const bool by_signal : {false, true}) {
+        SCOPED_TRACE(by_signal);
+        auto app = start();
+        ASSERT_TRUE(app->send(R"({"type":"invoke","id":1,"command":"set_setting","args":{"key":"tema","value":"escuro"}})"));
+        ASSERT_TRUE(app->out().next_of("reply"));
+        if (by_signal) ::kill(app->pid(), SIGTERM);
+        EXPECT_EQ(by_signal ? app->wait() : quit(*app), 0);
+        std::error_code ec;
+        const auto wal_size = fs::file_size(data / "db.sqlite-wal", ec);
+        EXPECT_TRUE(ec || wal_size == 0) << wal_size << " bytes left in the log";
+    }
 }
 
 TEST_F(Startup, ASecondInstanceLeavesTheFirstOnesMarkerAlone) {

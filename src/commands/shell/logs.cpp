@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "core/fs/atomic_write.hpp"
+#include "core/fs/private_folder.hpp"
 #include "core/tasks/blocking_task.hpp"
 #include "core/text/utf8.hpp"
 #include "core/time/clock.hpp"
@@ -128,12 +129,11 @@ Answer append_crash_report(CommandCall& call) {
     if (!data_dir) return std::unexpected(data_dir.error());
     auto safe = sanitize_report_name(*filename, kReportFile);
     if (!safe) return std::unexpected(safe.error());
-    std::error_code ec;
-    fs::create_directories(*data_dir / "crashes", ec);
-    if (ec) return std::unexpected("criar pasta de crashes: " + ec.message());
+    if (const std::error_code ec = ondrel::fs::create_private_folders(*data_dir / "crashes"))
+        return std::unexpected("criar pasta de crashes: " + ec.message());
     // Through a temporary file: a report being replaced is never left half written, and a link
     // planted under the report's name is replaced rather than followed.
-    auto written = ondrel::fs::write_file_atomically(report_file(*data_dir, *safe), *json);
+    auto written = ondrel::fs::write_private_file_atomically(report_file(*data_dir, *safe), *json);
     if (!written) return std::unexpected("escrever crash report: " + written.error().message());
     return Output::null();
 }
@@ -146,9 +146,8 @@ Answer append_error_log(CommandCall& call) {
     auto data_dir = data_dir_of(call);
     if (!data_dir) return std::unexpected(data_dir.error());
     const fs::path folder = *data_dir / "logs";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return std::unexpected("criar pasta de logs: " + ec.message());
+    if (const std::error_code ec = ondrel::fs::create_private_folders(folder))
+        return std::unexpected("criar pasta de logs: " + ec.message());
     const int fd = ::open((folder / "errors.log").c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return std::unexpected("abrir errors.log: " + std::system_category().message(errno));
     const std::string line = "[" + time::format_utc(time::system_clock().now(), "%Y-%m-%dT%H:%M:%SZ") + "] " +
