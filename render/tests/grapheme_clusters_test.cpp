@@ -41,7 +41,9 @@ TEST(GraphemeClusters, EmojiPresentation) {
     };
     for (const auto& [cluster, emoji] : cases) {
         EXPECT_EQ(is_emoji_presentation(cluster), emoji) << cluster;
-        if (emoji) EXPECT_TRUE(may_hold_emoji(cluster)) << cluster;
+        if (emoji) {
+            EXPECT_TRUE(may_hold_emoji(cluster)) << cluster;
+        }
     }
     EXPECT_FALSE(may_hold_emoji("plain text, ação"));
 }

@@ -163,7 +163,9 @@ TEST_F(HeadlessSession, OneShotInvokeReportsAnAnswerItCouldNotWrite) {
         EXPECT_EQ(app.wait(), 1);
         EXPECT_NE(app.read_stderr().find("não foi possível escrever"), std::string::npos);
         EXPECT_EQ(fs::exists(out), c.existed);
-        if (c.existed) EXPECT_EQ(fs::file_size(out), 0u) << "the old file is left as it was";
+        if (c.existed) {
+            EXPECT_EQ(fs::file_size(out), 0u) << "the old file is left as it was";
+        }
     }
     ::umount2(full.c_str(), MNT_DETACH);
 }
