@@ -34,7 +34,9 @@ std::vector<std::string_view> split_titles(std::string_view text) {
 }
 
 void add_titles(std::size_t sheet, std::string_view text, std::string extra, PrintNames& out) {
-    PrintTitlesEntry e{.sheet = sheet, .extra_attrs_xml = std::move(extra)};
+    PrintTitlesEntry e;
+    e.sheet = sheet;
+    e.extra_attrs_xml = std::move(extra);
     for (const std::string_view piece : split_titles(text)) {
         const std::string ref(text::trim(strip_sheet_prefix(text::trim(piece))));
         const std::size_t first = ref.find_first_not_of('$');

@@ -133,28 +133,54 @@ RuleAttrs read_rule_attrs(const xml::Event& tag) {
     return a;
 }
 
+CfExpression formula_rule(std::optional<std::uint32_t> dxf_id) {
+    CfExpression k;
+    k.dxf_id = dxf_id;
+    return k;
+}
+
 // The kind a type names, none for a type the model cannot hold.
 std::optional<CfRuleKind> kind_for(const RuleAttrs& a, CfScan& s) {
     const std::string_view type = a.type ? std::string_view(*a.type) : std::string_view();
-    if (type == "cellIs") return CfCellIs{.op = a.op.value_or(CfOperator::equal)};
+    if (type == "cellIs") {
+        CfCellIs k;
+        k.op = a.op.value_or(CfOperator::equal);
+        return k;
+    }
     if (type == "colorScale") return CfColorScale{};
-    if (type == "duplicateValues") return CfDuplicateValues{.unique = false};
-    if (type == "uniqueValues") return CfDuplicateValues{.unique = true};
+    if (type == "duplicateValues" || type == "uniqueValues") {
+        CfDuplicateValues k;
+        k.unique = type == "uniqueValues";
+        return k;
+    }
     if (type == "dataBar") {
-        return CfDataBar{.min = CfvoType{CfvoKind::min}, .max = CfvoType{CfvoKind::max}, .show_value = true};
+        CfDataBar k;
+        k.min.kind = CfvoKind::min;
+        k.max.kind = CfvoKind::max;
+        return k;
     }
     if (type == "iconSet") {
-        const CfIconSet set = a.icon.value_or(CfIconSet::traffic_lights3_1);
-        s.icon = set;
-        return CfIconSetRule{.icon_set = set};
+        CfIconSetRule k;
+        k.icon_set = a.icon.value_or(CfIconSet::traffic_lights3_1);
+        s.icon = k.icon_set;
+        return k;
     }
     if (type == "top10") {
-        return CfTopN{.rank = a.rank, .bottom = a.bottom, .percent = a.percent, .dxf_id = a.dxf_id};
+        CfTopN k;
+        k.rank = a.rank;
+        k.bottom = a.bottom;
+        k.percent = a.percent;
+        k.dxf_id = a.dxf_id;
+        return k;
     }
     if (type == "aboveAverage") {
-        return CfAboveAverage{.above = a.above, .equal_average = a.equal_average, .std_dev = a.std_dev};
+        CfAboveAverage k;
+        k.above = a.above;
+        k.equal_average = a.equal_average;
+        k.std_dev = a.std_dev;
+        return k;
     }
-    if (type == "expression") return CfExpression{.dxf_id = a.dxf_id};
+    if (type == "expression") return formula_rule(a.dxf_id);
     return std::nullopt;
 }
 
@@ -214,7 +240,7 @@ void start_rule(const xml::Event& tag, bool self_closing, CfScan& s, WorksheetEx
         raw.rule.kind = std::move(*kind);
         s.rule = std::move(raw);
     } else if (a.type && std::find(kFormulaTypes.begin(), kFormulaTypes.end(), *a.type) != kFormulaTypes.end()) {
-        raw.rule.kind = CfExpression{.dxf_id = a.dxf_id};
+        raw.rule.kind = formula_rule(a.dxf_id);
         s.rule = std::move(raw);
         s.rule_type = *a.type;
     } else if (a.type && !a.type->empty()) {
@@ -231,19 +257,26 @@ void start_rule(const xml::Event& tag, bool self_closing, CfScan& s, WorksheetEx
 std::optional<CfvoType> read_cfvo(const xml::Event& tag) {
     const auto type = attr_text(tag, "type");
     if (!type) return std::nullopt;
-    if (*type == "min") return CfvoType{CfvoKind::min};
-    if (*type == "max") return CfvoType{CfvoKind::max};
+    CfvoType v;
+    if (*type == "min" || *type == "max") {
+        v.kind = *type == "min" ? CfvoKind::min : CfvoKind::max;
+        return v;
+    }
     const auto val = attr_text(tag, "val");
     if (!val) return std::nullopt;
-    if (*type == "formula") return CfvoType{.kind = CfvoKind::formula, .formula = *val};
-    CfvoKind kind;
-    if (*type == "num") kind = CfvoKind::num;
-    else if (*type == "percent") kind = CfvoKind::percent;
-    else if (*type == "percentile") kind = CfvoKind::percentile;
+    if (*type == "formula") {
+        v.kind = CfvoKind::formula;
+        v.formula = *val;
+        return v;
+    }
+    if (*type == "num") v.kind = CfvoKind::num;
+    else if (*type == "percent") v.kind = CfvoKind::percent;
+    else if (*type == "percentile") v.kind = CfvoKind::percentile;
     else return std::nullopt;
     const auto n = parse_f64(text::trim(*val));
     if (!n) return std::nullopt;
-    return CfvoType{.kind = kind, .number = *n};
+    v.number = *n;
+    return v;
 }
 
 // A child of a cfRule; false when the element is none.
@@ -347,24 +380,22 @@ bool filter_child(const xml::Event& tag, std::string_view name, FilterScan& f) {
     }
     if (name == "top10") {
         if (col) {
-            col->top10 = Top10Filter{.top = unless_off(attr_text(tag, "top")),
-                                     .percent = strict_flag(attr_text(tag, "percent")),
-                                     .val = attr_f64(tag, "val").value_or(10.0),
-                                     .filter_val = attr_f64(tag, "filterVal")};
+            col->top10 = Top10Filter{unless_off(attr_text(tag, "top")), strict_flag(attr_text(tag, "percent")),
+                                     attr_f64(tag, "val").value_or(10.0), attr_f64(tag, "filterVal")};
         }
         return true;
     }
     if (name == "dynamicFilter") {
         if (col) {
-            col->dynamic = DynamicFilter{.kind = attr_text(tag, "type").value_or(""),
-                                         .val = attr_f64(tag, "val"),
-                                         .max_val = attr_f64(tag, "maxVal")};
+            col->dynamic = DynamicFilter{attr_text(tag, "type").value_or(""), attr_f64(tag, "val"),
+                                         attr_f64(tag, "maxVal")};
         }
         return true;
     }
     if (name == "colorFilter") {
         if (col) {
-            ColorFilter c{.cell_color = unless_off(attr_text(tag, "cellColor"))};
+            ColorFilter c;
+            c.cell_color = unless_off(attr_text(tag, "cellColor"));
             if (const auto id = attr_text(tag, "dxfId")) c.dxf_xml = std::string(kColorFilterMarker) + *id;
             col->color = std::move(c);
         }
@@ -392,7 +423,9 @@ void read_col(const xml::Event& tag, std::vector<ColEntry>& cols, SheetDimension
     const auto min = attr_u32(tag, "min");
     const auto max = attr_u32(tag, "max");
     if (!min || !max || *min < 1 || *min > *max || *max - *min > 16383) return;
-    ColEntry e{.min = *min, .max = *max};
+    ColEntry e;
+    e.min = *min;
+    e.max = *max;
     e.width = attr_f64(tag, "width");
     e.hidden = layout_flag(attr_text(tag, "hidden"));
     e.collapsed = layout_flag(attr_text(tag, "collapsed"));
@@ -530,17 +563,24 @@ void on_start(const xml::Event& tag, bool self_closing, Scan& s) {
         return;
     }
     if (name == "autoFilter") {
-        if (auto ref = attr_text(tag, "ref"); ref && !ref->empty()) s.out.auto_filter = AutoFilter{.range = std::move(*ref)};
+        if (auto ref = attr_text(tag, "ref"); ref && !ref->empty()) {
+            s.out.auto_filter.emplace();
+            s.out.auto_filter->range = std::move(*ref);
+        }
         return;
     }
     if (name == "filterColumn") {
         if (!s.out.auto_filter) return;
-        s.filter.column = FilterColumn{.col_id = attr_u32(tag, "colId").value_or(0)};
+        s.filter.column.emplace();
+        s.filter.column->col_id = attr_u32(tag, "colId").value_or(0);
         s.filter.in_column = true;
         return;
     }
     if (name == "sortState") {
-        if (auto ref = attr_text(tag, "ref"); ref && !ref->empty()) s.out.sort_state = SortState{.range = std::move(*ref)};
+        if (auto ref = attr_text(tag, "ref"); ref && !ref->empty()) {
+            s.out.sort_state.emplace();
+            s.out.sort_state->range = std::move(*ref);
+        }
         return;
     }
     if (name == "sortCondition") {

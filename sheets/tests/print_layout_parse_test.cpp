@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// The tables name only the fields a case sets; the others keep their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace ondrel::sheets {
 namespace {
 
