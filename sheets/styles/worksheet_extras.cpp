@@ -6,6 +6,8 @@
 #include "sheets/detail/xml_attr.hpp"
 #include "sheets/styles/color.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -636,6 +638,11 @@ Result<WorksheetExtras, std::string> scan_worksheet_extras(std::string_view shee
                 }
                 break;
             case xml::EventKind::EndOfInput:
+                // A part cut short is no worksheet, even when it stops between two elements.
+                if (reader.depth() > 0) {
+                    return std::unexpected(fmt::format("leitor XML: fim do documento com {} elemento(s) aberto(s)",
+                                                       reader.depth()));
+                }
                 expand_columns(s.cols, s.out.dimensions);
                 return std::move(s.out);
             default: break;

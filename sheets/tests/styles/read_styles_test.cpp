@@ -39,6 +39,18 @@ Entries three_sheets(const std::string& styles, bool with_theme = true) {
     return e;
 }
 
+// The package stored uncompressed with one byte after `needle` changed, so that the entry holding
+// it fails its checksum when read.
+zip::Archive corrupted_package(const Entries& entries, std::string_view needle) {
+    zip::Writer w(time::UtcTime{1'600'000'000, 0});
+    for (const auto& [name, bytes] : entries) (void)w.add(name, bytes, {.method = zip::Method::Stored});
+    std::string bytes = *w.finish();
+    const std::size_t at = bytes.find(needle);
+    EXPECT_NE(at, std::string::npos) << needle;
+    if (at != std::string::npos) bytes[at + 1] = 'X';
+    return *zip::Archive::open(std::make_shared<const std::string>(bytes));
+}
+
 TEST(ReadStyles, StylesPartWithThemeColours) {
     const auto pkg = open_package(three_sheets(kStyles));
     auto r = read_styles(pkg, std::nullopt);
@@ -138,16 +150,8 @@ TEST(ReadStyles, FailuresEndTheRead) {
     EXPECT_TRUE(bad_xml.error().message().starts_with("falha ao parsear XML em xl/styles.xml: leitor XML: "))
         << bad_xml.error().message();
 
-    // A worksheet stored uncompressed whose bytes no longer match their checksum.
-    zip::Writer w(time::UtcTime{1'600'000'000, 0});
-    for (const auto& [name, bytes] : three_sheets(kStyles)) {
-        ASSERT_TRUE(w.add(name, bytes, {.method = zip::Method::Stored}));
-    }
-    std::string bytes = *w.finish();
-    const std::size_t at = bytes.find("{B}");
-    ASSERT_NE(at, std::string::npos);
-    bytes[at + 1] = 'X';
-    auto broken = read_styles(*zip::Archive::open(std::make_shared<const std::string>(bytes)), std::nullopt);
+    // A worksheet whose bytes no longer match their checksum.
+    auto broken = read_styles(corrupted_package(three_sheets(kStyles), "{B}"), std::nullopt);
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error().kind, StylesError::Kind::Package);
     EXPECT_EQ(broken.error().package.subject, "xl/worksheets/sheet2.xml");
@@ -272,15 +276,7 @@ TEST(ReadStyles, BrokenWorksheetLeavesTheOthersFormatted) {
 }
 
 TEST(ReadStyles, UnreadableWorkbookPartEndsTheRead) {
-    zip::Writer w(time::UtcTime{1'600'000'000, 0});
-    for (const auto& [name, bytes] : formatted_sheets(worksheet_xml())) {
-        ASSERT_TRUE(w.add(name, bytes, {.method = zip::Method::Stored}));
-    }
-    std::string bytes = *w.finish();
-    const std::size_t at = bytes.find("_xlnm.Print_Area");
-    ASSERT_NE(at, std::string::npos);
-    bytes[at + 1] = 'X';
-    auto broken = read_styles(*zip::Archive::open(std::make_shared<const std::string>(bytes)), std::nullopt);
+    auto broken = read_styles(corrupted_package(formatted_sheets(worksheet_xml()), "_xlnm.Print_Area"), std::nullopt);
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error().package.subject, "xl/workbook.xml");
 }

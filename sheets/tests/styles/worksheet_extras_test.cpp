@@ -247,6 +247,7 @@ TEST(WorksheetExtras, MalformedWorksheetFails) {
     const std::string cases[] = {
         sheet(cf("A1", "<cfRule type=\"cellIs\"><formula>1</formula></cfRule>") + "<sheetData><row r=\"1\"></sheetData>"),
         sheet("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>").substr(0, 60),
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>",  // cut between elements
     };
     for (const auto& xml : cases) {
         const auto r = scan_worksheet_extras(xml);
