@@ -17,7 +17,9 @@ std::uint16_t clamp_col(std::uint32_t col) { return static_cast<std::uint16_t>(s
 }  // namespace
 
 std::optional<CellPos> parse_sheet_cell_ref(std::string_view text) {
-    const std::string_view t = text::trim(text);
+    // Nearly every reference has no blank around it: the Unicode trim runs only when one may.
+    const auto plain = [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; };
+    const std::string_view t = !text.empty() && plain(text.front()) && plain(text.back()) ? text : text::trim(text);
     std::size_t i = 0;
     while (i < t.size() && t[i] == '$') ++i;
     std::uint64_t col = 0;

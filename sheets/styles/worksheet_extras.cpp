@@ -30,7 +30,7 @@ bool loose_flag(const std::optional<std::string>& v) { return v && (*v == "true"
 bool unless_off(const std::optional<std::string>& v) { return !v || (*v != "0" && *v != "false"); }
 
 // Column and row flags: trimmed, then "true", "on" or "1".
-bool layout_flag(const std::optional<std::string>& v) {
+bool layout_flag(std::optional<std::string_view> v) {
     if (!v) return false;
     const std::string_view t = text::trim(*v);
     return t == "true" || t == "on" || t == "1";
@@ -47,10 +47,10 @@ std::string_view trim_xml_space(std::string_view t) {
 // A raw value that needs no decoding is used in place: cell references are by far the most
 // frequent attribute of a worksheet.
 std::optional<std::string_view> plain_value(std::string_view raw, std::string& scratch) {
-    if (raw.find('&') == std::string_view::npos) {
-        if (!text::is_valid_utf8(raw)) return std::nullopt;
-        return raw;
-    }
+    const bool plain_ascii = std::all_of(raw.begin(), raw.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '&';
+    });
+    if (plain_ascii) return raw;
     auto decoded = detail::decode_attr_value(raw);
     if (!decoded) return std::nullopt;
     scratch = std::move(*decoded);
@@ -470,6 +470,11 @@ private:
 
 // The later col entry wins for a width or level; a hidden or collapsed mark from any entry stays.
 void expand_columns(const std::vector<ColEntry>& cols, SheetDimensions& d) {
+    // One "to the last column" entry is common; growing the map column by column would rehash
+    // it a dozen times.
+    std::uint64_t covered = 0;
+    for (const ColEntry& e : cols) covered += e.width ? e.max - e.min + 1 : 0;
+    d.column_widths.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(covered, 65536)));
     SetColumns widths, levels, hidden, collapsed;
     for (auto it = cols.rbegin(); it != cols.rend(); ++it) {
         const std::uint32_t lo = it->min - 1;
@@ -485,10 +490,12 @@ void read_row(const xml::Event& tag, SheetDimensions& d) {
     static constexpr std::array<std::string_view, 7> kNames{"r",         "s",            "ht",          "hidden",
                                                             "collapsed", "customFormat", "outlineLevel"};
     const auto [r, s, ht, hidden, collapsed, custom, level] = detail::raw_attrs(tag, kNames);
-    const auto text = [](std::optional<std::string_view> raw) {
-        return raw ? detail::decode_attr_value(*raw) : std::nullopt;
+    std::string scratch;
+    // Decoded in place: rows are met by the hundred thousand.
+    const auto text = [&scratch](std::optional<std::string_view> raw) -> std::optional<std::string_view> {
+        return raw ? plain_value(*raw, scratch) : std::nullopt;
     };
-    const auto row = r ? text(r) : std::nullopt;
+    const auto row = text(r);
     const auto index = row ? parse_u32(*row) : std::nullopt;
     if (!index || *index == 0) return;
     const std::uint32_t i = *index - 1;
@@ -519,7 +526,7 @@ void read_cell(const xml::Event& tag, CellStyleIds& ids) {
     if (!style) return;
     const auto ref_text = plain_value(*r, scratch_r);
     const auto pos = ref_text ? parse_sheet_cell_ref(*ref_text) : std::nullopt;
-    if (pos) ids[*pos] = *style;
+    if (pos) ids.set(*pos, *style);
 }
 
 void read_default_row_height(const xml::Event& tag, SheetDimensions& d) {
@@ -616,6 +623,38 @@ void on_end(std::string_view name, Scan& s) {
 
 }  // namespace
 
+CellStyleIds::CellStyleIds(std::initializer_list<std::pair<CellPos, std::uint32_t>> entries) {
+    for (const auto& [pos, style] : entries) set(pos, style);
+    finish();
+}
+
+void CellStyleIds::set(CellPos pos, std::uint32_t style) {
+    entries_.push_back(Entry{(std::uint64_t{pos.row} << 32) | pos.col, style});
+}
+
+void CellStyleIds::finish() {
+    const auto before = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+    const auto not_ascending = [](const Entry& a, const Entry& b) { return a.key >= b.key; };
+    if (std::adjacent_find(entries_.begin(), entries_.end(), not_ascending) == entries_.end()) return;
+    std::stable_sort(entries_.begin(), entries_.end(), before);
+    // Keep the last of each run of one position: walk backwards, keep the first seen.
+    std::vector<Entry> kept;
+    kept.reserve(entries_.size());
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (kept.empty() || kept.back().key != it->key) kept.push_back(*it);
+    }
+    std::reverse(kept.begin(), kept.end());
+    entries_ = std::move(kept);
+}
+
+std::optional<std::uint32_t> CellStyleIds::find(CellPos pos) const {
+    const std::uint64_t key = (std::uint64_t{pos.row} << 32) | pos.col;
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                                     [](const Entry& e, std::uint64_t k) { return e.key < k; });
+    if (it == entries_.end() || it->key != key) return std::nullopt;
+    return it->style;
+}
+
 std::optional<CfIconSet> icon_set_from_name(std::string_view name) {
     if (name == "3TrafficLights") return CfIconSet::traffic_lights3_1;
     return from_wire_name<CfIconSet>(name);
@@ -644,6 +683,7 @@ Result<WorksheetExtras, std::string> scan_worksheet_extras(std::string_view shee
                                                        reader.depth()));
                 }
                 expand_columns(s.cols, s.out.dimensions);
+                s.out.cell_style_ids.finish();
                 return std::move(s.out);
             default: break;
         }

@@ -12,7 +12,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace ondrel::sheets::styles {
@@ -48,12 +49,38 @@ struct SheetDimensions {
     bool operator==(const SheetDimensions&) const = default;
 };
 
-struct CellPosHash {
-    std::size_t operator()(const CellPos& p) const noexcept {
-        return std::hash<std::uint64_t>{}((std::uint64_t{p.row} << 32) | p.col);
-    }
+// The style index of every cell that names one. A worksheet can hold millions of cells, almost
+// always in row order, so the entries are a vector sorted by position (sorted once at the end of
+// the pass when the file is out of order) rather than a node per cell.
+class CellStyleIds {
+public:
+    CellStyleIds() = default;
+    // Positions in any order; a later entry for a position wins.
+    CellStyleIds(std::initializer_list<std::pair<CellPos, std::uint32_t>> entries);
+
+    // Appends; call finish() before reading.
+    void set(CellPos pos, std::uint32_t style);
+    // Sorts by position and keeps the last entry of each position.
+    void finish();
+
+    std::optional<std::uint32_t> find(CellPos pos) const;
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+    struct Entry {
+        std::uint64_t key = 0;  // row << 32 | column: row-major order
+        std::uint32_t style = 0;
+        CellPos pos() const { return {static_cast<std::uint32_t>(key >> 32), static_cast<std::uint32_t>(key)}; }
+        bool operator==(const Entry&) const = default;
+    };
+    // In row-major order.
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    bool operator==(const CellStyleIds&) const = default;
+
+private:
+    std::vector<Entry> entries_;
 };
-using CellStyleIds = std::unordered_map<CellPos, std::uint32_t, CellPosHash>;
 
 // What a colorFilter's dxf_xml holds until the styles reader puts the differential format it names
 // there: a NUL, "dxfId:", then the attribute's value as written.

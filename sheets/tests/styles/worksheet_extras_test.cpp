@@ -200,6 +200,10 @@ TEST(WorksheetExtras, CellStyleIndices) {
                         "<c r=\"F&#51;\" s=\"2\"/></row></sheetData>");
     const CellStyleIds want{{{2, 1}, 9}, {{2, 2}, 5}, {{2, 5}, 2}};
     EXPECT_EQ(x.cell_style_ids, want);
+    EXPECT_EQ(x.cell_style_ids.find({2, 1}), 9u);
+    EXPECT_EQ(x.cell_style_ids.find({2, 5}), 2u);
+    EXPECT_EQ(x.cell_style_ids.find({2, 3}), std::nullopt);
+    EXPECT_EQ(x.cell_style_ids.find({0, 0}), std::nullopt);
 }
 
 TEST(WorksheetExtras, ColumnsAndRows) {
