@@ -12,6 +12,7 @@ namespace ondrel::sheets::detail {
 
 std::optional<std::uint32_t> parse_u32(std::string_view text);
 std::optional<std::uint8_t> parse_u8(std::string_view text);
+std::optional<std::uint64_t> parse_u64(std::string_view text);
 std::optional<std::int16_t> parse_i16(std::string_view text);
 std::optional<double> parse_f64(std::string_view text);
 

@@ -26,4 +26,13 @@ std::optional<ElementSpan> next_element(std::string_view text, std::size_t from,
     }
 }
 
+std::optional<ElementSpan> first_element(std::string_view text, std::string_view name, std::string_view followers) {
+    const std::string open = "<" + std::string(name);
+    const std::size_t begin = text.find(open);
+    if (begin == std::string_view::npos) return std::nullopt;
+    const std::size_t after = begin + open.size();
+    if (after >= text.size() || followers.find(text[after]) == std::string_view::npos) return std::nullopt;
+    return next_element(text, begin, name, followers, Unclosed::is_its_start_tag);
+}
+
 }  // namespace ondrel::sheets::detail

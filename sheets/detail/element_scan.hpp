@@ -22,4 +22,9 @@ struct ElementSpan {
 std::optional<ElementSpan> next_element(std::string_view text, std::size_t from, std::string_view name,
                                         std::string_view followers, Unclosed unclosed);
 
+// The element at the first "<name" of the text only: none when that occurrence is followed by
+// another character than the followers (a longer name), or its start tag never ends. An element
+// whose end tag never comes is its start tag.
+std::optional<ElementSpan> first_element(std::string_view text, std::string_view name, std::string_view followers);
+
 }  // namespace ondrel::sheets::detail

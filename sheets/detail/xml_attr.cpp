@@ -2,6 +2,7 @@
 
 #include "core/text/utf8.hpp"
 #include "core/xml/escape.hpp"
+#include "sheets/detail/decimal.hpp"
 
 namespace ondrel::sheets::detail {
 
@@ -24,6 +25,16 @@ std::optional<std::string> attr_text(const xml::Event& tag, std::string_view loc
     const auto raw = last_raw_attr(tag, local);
     if (!raw) return std::nullopt;
     return decode_attr_value(*raw);
+}
+
+std::optional<std::uint32_t> attr_u32(const xml::Event& tag, std::string_view local) {
+    const auto v = attr_text(tag, local);
+    return v ? parse_u32(*v) : std::nullopt;
+}
+
+std::optional<double> attr_f64(const xml::Event& tag, std::string_view local) {
+    const auto v = attr_text(tag, local);
+    return v ? parse_f64(*v) : std::nullopt;
 }
 
 }  // namespace ondrel::sheets::detail

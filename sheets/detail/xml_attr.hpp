@@ -4,6 +4,9 @@
 // with entities and character references resolved; a value that is not UTF-8 counts as absent.
 #include "core/xml/reader.hpp"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +19,57 @@ std::optional<std::string_view> last_raw_attr(const xml::Event& tag, std::string
 // Raw value decoded: none when it is not valid UTF-8.
 std::optional<std::string> decode_attr_value(std::string_view raw);
 
+// One pass over the attributes for the elements met by the thousand (cells, rows, cell formats):
+// entry i is the raw value of the last attribute whose local name is names[i]. Malformed
+// attributes are passed over as xml::AttributeCursor passes them; this walk is that cursor's,
+// inlined, because a worksheet's cells make it the hottest loop of the formatting read.
+template <std::size_t N>
+std::array<std::optional<std::string_view>, N> raw_attrs(const xml::Event& tag,
+                                                         const std::array<std::string_view, N>& names) {
+    std::array<std::optional<std::string_view>, N> out;
+    const std::string_view area = tag.body;
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t pos = 0;
+    const std::size_t n = area.size();
+    for (;;) {
+        while (pos < n && space(area[pos])) ++pos;
+        if (pos >= n) return out;
+        const std::size_t name_start = pos;
+        while (pos < n && !space(area[pos]) && area[pos] != '=') ++pos;
+        if (pos == name_start) {
+            ++pos;
+            continue;
+        }
+        std::string_view name = area.substr(name_start, pos - name_start);
+        std::size_t i = pos;
+        while (i < n && space(area[i])) ++i;
+        if (i >= n || area[i] != '=') {
+            pos = i;
+            continue;
+        }
+        ++i;
+        while (i < n && space(area[i])) ++i;
+        const char quote = i < n ? area[i] : '\0';
+        if (quote != '"' && quote != '\'') {
+            while (i < n && !space(area[i])) ++i;
+            pos = i;
+            continue;
+        }
+        const std::size_t close = area.find(quote, i + 1);
+        if (close == std::string_view::npos) return out;
+        pos = close + 1;
+        if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+        for (std::size_t k = 0; k < N; ++k) {
+            if (names[k] == name) out[k] = area.substr(i + 1, close - i - 1);
+        }
+    }
+}
+
 // last_raw_attr, decoded.
 std::optional<std::string> attr_text(const xml::Event& tag, std::string_view local);
+
+// attr_text read as a whole number or a float (decimal.hpp); none when absent or unparsable.
+std::optional<std::uint32_t> attr_u32(const xml::Event& tag, std::string_view local);
+std::optional<double> attr_f64(const xml::Event& tag, std::string_view local);
 
 }  // namespace ondrel::sheets::detail

@@ -13,6 +13,7 @@
 #include "sheets/model/format.hpp"
 #include "sheets/model/workbook.hpp"
 #include "sheets/styles/styles_part.hpp"
+#include "sheets/styles/worksheet_extras.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +24,36 @@
 
 namespace ondrel::sheets::styles {
 
-// What a worksheet itself says about its formatting.
+// What a worksheet itself says about its formatting; the sheet reader copies each field into
+// the sheet's field of the same meaning (`dimensions` spreads over the column and row fields, the
+// style indices becoming formats through `cell_formats`).
 struct SheetFormatting {
-    // The worksheet's extension list, rebuilt from its ext elements, for the save.
-    std::optional<std::string> worksheet_ext_lst_raw;
+    CellStyleIds cell_style_ids;  // (row, column) -> style index, for the cells that name one
+    std::vector<ConditionalFormatRule> conditional_formats;
+    std::optional<AutoFilter> auto_filter;
+    std::optional<SortState> sort_state;
+    std::vector<DataValidation> data_validations;
+    std::optional<SheetProtection> protection;
+    std::optional<PageSetup> page_setup;
+    std::optional<FrozenPane> frozen_pane;
+    std::optional<std::string> active_cell;
+    std::optional<bool> show_gridlines;
+    std::optional<std::string> tab_color;
+    std::optional<std::uint16_t> zoom;
+    SheetDimensions dimensions;
+    // Blocks kept as written for the save.
+    std::optional<std::string> print_setup_raw;
+    std::optional<std::string> data_validations_raw;
+    std::optional<std::string> worksheet_ext_lst_raw;  // rebuilt from its ext elements
     bool operator==(const SheetFormatting&) const = default;
+};
+
+// What of the styles part the per-sheet step needs; read-only, so that sheets can be read on
+// several threads at once.
+struct SheetStylesContext {
+    const std::vector<RawDxf>& dxf_records;
+    const std::vector<std::string>& dxf_blocks;    // raw dxf elements, by dxfId
+    const std::vector<std::string>& theme_colors;
 };
 
 struct StylesResult {
@@ -60,9 +86,15 @@ struct StylesError {
 
 // Reads the package's formatting. With `only_sheet`, only that sheet's worksheet is read; the
 // others get empty records. A missing theme part or styles part is no failure (no colours from
-// the theme, no formats); an unreadable styles or worksheet part, or a styles part that is not
-// well-formed XML, ends the call.
+// the theme, no formats); an unreadable styles, worksheet or workbook part, or a styles part that
+// is not well-formed XML, ends the call. A worksheet that is not well-formed XML costs only its
+// own record (logged and reported to the user).
 Result<StylesResult, StylesError> read_styles(const zip::Archive& package, std::optional<std::size_t> only_sheet);
+
+// One worksheet's record from the part's bytes. Never fails: a part that is not well-formed XML
+// gives the empty record, a warning in the log and an item in the fidelity report.
+SheetFormatting read_sheet_formatting(std::string_view sheet_xml, const SheetStylesContext& context,
+                                      std::string_view part_path);
 
 // The worksheet's last extLst, rebuilt from its ext elements with nothing between them; none when
 // it has no extLst, no ext element in it, or the text is not UTF-8.

@@ -8,19 +8,12 @@
 namespace ondrel::sheets::styles {
 namespace {
 
+using detail::attr_f64;
 using detail::attr_text;
+using detail::attr_u32;
 using detail::parse_f64;
 using detail::parse_u32;
 
-// Parsers that read an attribute's decoded text; absent or unparsable gives none.
-std::optional<std::uint32_t> attr_u32(const xml::Event& tag, std::string_view name) {
-    const auto v = attr_text(tag, name);
-    return v ? parse_u32(*v) : std::nullopt;
-}
-std::optional<double> attr_f64(const xml::Event& tag, std::string_view name) {
-    const auto v = attr_text(tag, name);
-    return v ? parse_f64(*v) : std::nullopt;
-}
 std::optional<std::uint8_t> attr_trimmed_u8(const xml::Event& tag, std::string_view name) {
     const auto v = attr_text(tag, name);
     return v ? detail::parse_u8(text::trim(*v)) : std::nullopt;
@@ -62,20 +55,9 @@ bool is_side(std::string_view name) {
 
 // One pass over the attributes: cell formats are by far the most numerous elements of the part.
 RawXf xf_from_attributes(const xml::Event& tag) {
-    std::optional<std::string_view> num_fmt, font, fill, border, xf_id, apply_font, quote;
-    auto cursor = tag.attributes();
-    while (auto a = cursor.next()) {
-        if (!*a) continue;
-        const std::string_view name = (*a)->local_name();
-        const std::string_view raw = (*a)->raw_value;
-        if (name == "numFmtId") num_fmt = raw;
-        else if (name == "fontId") font = raw;
-        else if (name == "fillId") fill = raw;
-        else if (name == "borderId") border = raw;
-        else if (name == "xfId") xf_id = raw;
-        else if (name == "applyFont") apply_font = raw;
-        else if (name == "quotePrefix") quote = raw;
-    }
+    static constexpr std::array<std::string_view, 7> kNames{"numFmtId", "fontId", "fillId",     "borderId",
+                                                            "xfId",     "applyFont", "quotePrefix"};
+    const auto [num_fmt, font, fill, border, xf_id, apply_font, quote] = detail::raw_attrs(tag, kNames);
     const auto text = [](std::optional<std::string_view> raw) {
         return raw ? detail::decode_attr_value(*raw) : std::nullopt;
     };

@@ -9,6 +9,7 @@
 #include "sheets/reader/sheet_paths.hpp"
 #include "sheets/styles/num_format.hpp"
 #include "sheets/styles/read_styles.hpp"
+#include "sheets/tests/interop/openpyxl_json.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,9 @@ using ondrel::testing::slurp;
 
 const std::string kScripts = std::string(ONDREL_SOURCE_DIR) + "/sheets/tests/interop/";
 
-std::optional<std::string> text_of(const serde::Json& j) {
-    if (const auto s = j.get_string()) return std::string(*s);
-    return std::nullopt;
-}
-
-const serde::Json& at(const serde::Json& object, std::string_view key) {
-    static const serde::Json kNull;
-    const serde::Json* v = object.find(key);
-    return v ? *v : kNull;
-}
-
-// "FFRRGGBB" as the model keeps it.
-std::optional<std::string> model_rgb(const serde::Json& j) {
-    auto t = text_of(j);
-    if (t && t->size() == 8) t->erase(0, 2);
-    return t;
-}
+using testing::at;
+using testing::model_rgb;
+using testing::text_of;
 
 // Style index of every cell of the first worksheet, by reference.
 std::map<std::string, std::uint32_t> style_indices(const zip::Archive& package) {

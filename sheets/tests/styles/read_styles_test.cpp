@@ -39,6 +39,18 @@ Entries three_sheets(const std::string& styles, bool with_theme = true) {
     return e;
 }
 
+// The package stored uncompressed with one byte after `needle` changed, so that the entry holding
+// it fails its checksum when read.
+zip::Archive corrupted_package(const Entries& entries, std::string_view needle) {
+    zip::Writer w(time::UtcTime{1'600'000'000, 0});
+    for (const auto& [name, bytes] : entries) (void)w.add(name, bytes, {.method = zip::Method::Stored});
+    std::string bytes = *w.finish();
+    const std::size_t at = bytes.find(needle);
+    EXPECT_NE(at, std::string::npos) << needle;
+    if (at != std::string::npos) bytes[at + 1] = 'X';
+    return *zip::Archive::open(std::make_shared<const std::string>(bytes));
+}
+
 TEST(ReadStyles, StylesPartWithThemeColours) {
     const auto pkg = open_package(three_sheets(kStyles));
     auto r = read_styles(pkg, std::nullopt);
@@ -138,16 +150,8 @@ TEST(ReadStyles, FailuresEndTheRead) {
     EXPECT_TRUE(bad_xml.error().message().starts_with("falha ao parsear XML em xl/styles.xml: leitor XML: "))
         << bad_xml.error().message();
 
-    // A worksheet stored uncompressed whose bytes no longer match their checksum.
-    zip::Writer w(time::UtcTime{1'600'000'000, 0});
-    for (const auto& [name, bytes] : three_sheets(kStyles)) {
-        ASSERT_TRUE(w.add(name, bytes, {.method = zip::Method::Stored}));
-    }
-    std::string bytes = *w.finish();
-    const std::size_t at = bytes.find("{B}");
-    ASSERT_NE(at, std::string::npos);
-    bytes[at + 1] = 'X';
-    auto broken = read_styles(*zip::Archive::open(std::make_shared<const std::string>(bytes)), std::nullopt);
+    // A worksheet whose bytes no longer match their checksum.
+    auto broken = read_styles(corrupted_package(three_sheets(kStyles), "{B}"), std::nullopt);
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error().kind, StylesError::Kind::Package);
     EXPECT_EQ(broken.error().package.subject, "xl/worksheets/sheet2.xml");
@@ -173,6 +177,108 @@ TEST(ReadStyles, GradientFillsAreReportedOnce) {
     FidelityScope none;
     ASSERT_TRUE(read_styles(open_package(three_sheets(kStyles)), std::nullopt));
     EXPECT_TRUE(none.take_fidelity_report().empty());
+}
+
+// A package whose three worksheets carry formatting; `second` replaces the second one.
+Entries formatted_sheets(const std::string& second) {
+    Entries e = three_sheets(kStyles);
+    for (auto& [name, bytes] : e) {
+        if (name == "xl/worksheets/sheet1.xml") {
+            bytes = "<worksheet><sheetPr><tabColor rgb=\"FF00B050\"/></sheetPr><sheetViews><sheetView zoomScale=\"80\">"
+                    "<pane ySplit=\"1\" state=\"frozen\"/><selection activeCell=\"B2\"/></sheetView></sheetViews>"
+                    "<cols><col min=\"1\" max=\"2\" width=\"20\" style=\"1\"/></cols>"
+                    "<sheetData><row r=\"1\" ht=\"30\"><c r=\"A1\" s=\"1\"/></row></sheetData>"
+                    "<sheetProtection sheet=\"1\"/><autoFilter ref=\"A1:B9\"><filterColumn colId=\"0\">"
+                    "<colorFilter dxfId=\"1\" cellColor=\"0\"/></filterColumn></autoFilter>"
+                    "<conditionalFormatting sqref=\"A1:A9\"><cfRule type=\"containsText\" dxfId=\"1\" priority=\"1\" "
+                    "text=\"x\"><formula>NOT(ISERROR(SEARCH(\"x\",A1)))</formula></cfRule>"
+                    "<cfRule type=\"timePeriod\" timePeriod=\"today\" priority=\"2\"/></conditionalFormatting>"
+                    "<dataValidations><dataValidation type=\"whole\" sqref=\"B1\"><formula1>1</formula1>"
+                    "</dataValidation></dataValidations><pageMargins left=\"1\"/></worksheet>";
+        } else if (name == "xl/worksheets/sheet2.xml") {
+            bytes = second;
+        } else if (name == "xl/workbook.xml") {
+            bytes.insert(bytes.rfind("</workbook>"),
+                         "<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"2\">"
+                         "S3!$A$1:$B$2</definedName></definedNames>");
+        }
+    }
+    return e;
+}
+
+TEST(ReadStyles, WorksheetFormattingPerSheet) {
+    FidelityScope scope;
+    auto r = read_styles(open_package(formatted_sheets(worksheet_xml())), std::nullopt);
+    ASSERT_TRUE(r) << r.error().message();
+    ASSERT_EQ(r->sheets.size(), 3u);
+    const SheetFormatting& s = r->sheets[0];
+    EXPECT_EQ(s.tab_color, "00B050");
+    EXPECT_EQ(s.zoom, 80u);
+    EXPECT_EQ(s.frozen_pane, (FrozenPane{0, 1}));
+    EXPECT_EQ(s.active_cell, "B2");
+    EXPECT_EQ(s.cell_style_ids, (CellStyleIds{{{0, 0}, 1}}));
+    EXPECT_EQ(s.dimensions.column_widths, (IndexMap<double>{{0, 20}, {1, 20}}));
+    EXPECT_EQ(s.dimensions.column_style_ranges, (std::vector<ColumnStyleRange>{{0, 1, 1}}));
+    EXPECT_EQ(s.dimensions.row_heights, (IndexMap<double>{{0, 30}}));
+    EXPECT_TRUE(s.protection);
+    ASSERT_EQ(s.data_validations.size(), 1u);
+    EXPECT_EQ(s.data_validations_raw,
+              "<dataValidations><dataValidation type=\"whole\" sqref=\"B1\"><formula1>1</formula1>"
+              "</dataValidation></dataValidations>");
+    ASSERT_TRUE(s.page_setup && s.page_setup->margins);
+    EXPECT_EQ(s.page_setup->margins->left, 1.0);
+    EXPECT_EQ(s.print_setup_raw, "<pageMargins left=\"1\"/>");
+
+    // The containsText rule reads as the formula rule it stands for, with the dxf's format.
+    ASSERT_EQ(s.conditional_formats.size(), 1u);
+    const auto* expr = std::get_if<CfExpression>(&s.conditional_formats[0].kind);
+    ASSERT_NE(expr, nullptr);
+    EXPECT_EQ(expr->formula, "NOT(ISERROR(SEARCH(\"x\",A1)))");
+    EXPECT_EQ(expr->dxf_id, 1u);
+    EXPECT_EQ(expr->format.font_color, "9C0006");
+
+    // The colour filter names the second dxf, whose font colour it selects.
+    ASSERT_TRUE(s.auto_filter);
+    ASSERT_EQ(s.auto_filter->filter_columns.size(), 1u);
+    const auto& color = s.auto_filter->filter_columns[0].color;
+    ASSERT_TRUE(color);
+    EXPECT_EQ(color->color, "9C0006");
+    EXPECT_EQ(color->dxf_xml, "<dxf><font><color rgb=\"FF9C0006\"/></font></dxf>");
+
+    // The print area of the workbook part lands in the third sheet, which gets a page setup for it.
+    ASSERT_TRUE(r->sheets[2].page_setup);
+    EXPECT_EQ(r->sheets[2].page_setup->print_area, "$A$1:$B$2");
+
+    // The timePeriod rule without a formula is lost: the user is told.
+    const auto report = scope.take_fidelity_report();
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].kind, "regra_cf_nao_lida");
+    EXPECT_EQ(report[0].location, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(report[0].detail.find("timePeriod"), std::string::npos) << report[0].detail;
+}
+
+// A worksheet that is not well-formed costs only its own formatting.
+TEST(ReadStyles, BrokenWorksheetLeavesTheOthersFormatted) {
+    FidelityScope scope;
+    const std::string broken = worksheet_xml("<sheetProtection sheet=\"1\"/>").substr(0, 150) + "<row></x>";
+    auto r = read_styles(open_package(formatted_sheets(broken)), std::nullopt);
+    ASSERT_TRUE(r) << r.error().message();
+    ASSERT_EQ(r->sheets.size(), 3u);
+    EXPECT_EQ(r->sheets[1], SheetFormatting{});
+    EXPECT_TRUE(r->sheets[0].protection);
+    EXPECT_EQ(r->sheets[0].conditional_formats.size(), 1u);
+    EXPECT_TRUE(r->sheets[2].worksheet_ext_lst_raw);
+    const auto report = scope.take_fidelity_report();
+    const auto it = std::find_if(report.begin(), report.end(),
+                                 [](const auto& item) { return item.kind == "formatacao_de_planilha_nao_lida"; });
+    ASSERT_NE(it, report.end());
+    EXPECT_EQ(it->location, "xl/worksheets/sheet2.xml");
+}
+
+TEST(ReadStyles, UnreadableWorkbookPartEndsTheRead) {
+    auto broken = read_styles(corrupted_package(formatted_sheets(worksheet_xml()), "_xlnm.Print_Area"), std::nullopt);
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().package.subject, "xl/workbook.xml");
 }
 
 TEST(ReadStyles, WorksheetExtensionList) {

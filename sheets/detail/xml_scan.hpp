@@ -1,0 +1,30 @@
+#pragma once
+// The loop every forward scan of a spreadsheet part runs: events of the pull reader, end tags
+// checked against their start tags, attribute and text bytes left for the caller to decode (a
+// value that is not UTF-8 is the caller's "absent", not a reader error).
+#include "core/xml/reader.hpp"
+
+#include <string_view>
+
+namespace ondrel::sheets::detail {
+
+enum class ScanStep { go_on, stop };
+
+// Calls step(event) for every event before the end of input, until it returns stop. False when
+// the reader failed before that.
+template <class Step>
+bool scan_xml(std::string_view text, Step step) {
+    xml::Reader reader(text, xml::ReaderOptions{.check_end_names = true, .validate_utf8 = false});
+    for (;;) {
+        auto ev = reader.next();
+        if (!ev) return false;
+        if (ev->kind == xml::EventKind::EndOfInput) return true;
+        if (step(*ev) == ScanStep::stop) return true;
+    }
+}
+
+inline bool is_start(const xml::Event& ev) {
+    return ev.kind == xml::EventKind::StartTag || ev.kind == xml::EventKind::EmptyTag;
+}
+
+}  // namespace ondrel::sheets::detail
