@@ -28,7 +28,8 @@
 //   field keeps the value of a default-constructed record), skip_if_none / skip_if_empty /
 //   skip_if_false / skip_if_default (left out on writing; otherwise always written, none as null),
 //   flatten (the field's record has its keys in this record's object), alias("k") (a second key
-//   accepted on reading), with(&codec) or usize (another codec for the field). A field whose type
+//   accepted on reading), with(&codec), usize (another codec for the field) or null_as_nan (an f64
+//   that reads null as NaN, since a non-finite float is written as null). A field whose type
 //   has no codec of its own names its hand-written one in place of the options:
 //   .field("format", &Cell::format, &format_codec, defaulted).
 //
@@ -380,6 +381,12 @@ inline constexpr Opt flatten = [] {
     return o;
 }();
 inline constexpr Opt usize = with(&usize_codec);
+// The two combinations most model records use: a flag that is false when absent and written only
+// when true, and an optional value that is none when absent and written only when set.
+inline constexpr Opt if_true = defaulted | skip_if_false;
+inline constexpr Opt if_set = defaulted | skip_if_none;
+// A required f64 that reads null back as NaN: what the writer made of a non-finite value.
+inline constexpr Opt null_as_nan = with(&f64_null_as_nan_codec);
 
 namespace internal {
 

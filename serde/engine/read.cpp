@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace ondrel::serde {
@@ -518,7 +519,13 @@ bool read_value(Source& src, const Codec& codec, void* out) {
         case CodecKind::Float: {
             const auto& c = static_cast<const FloatCodec&>(codec);
             double v = 0;
-            if (!src.read_float(v, c.word)) return false;
+            bool was_null = false;
+            if (c.null_is_nan && !src.take_null(was_null)) return false;
+            if (was_null) {
+                v = std::numeric_limits<double>::quiet_NaN();
+            } else if (!src.read_float(v, c.word)) {
+                return false;
+            }
             if (c.size == 4) {
                 *static_cast<float*>(out) = static_cast<float>(v);
             } else {

@@ -78,6 +78,13 @@ struct Strict {
 };
 const Codec& serde_codec(const Strict*);
 
+// A required float that reads null back as NaN, beside an optional one for which null is none.
+struct Measure {
+    double val = 0;
+    std::optional<double> extra;
+};
+const Codec& serde_codec(const Measure*);
+
 // The remaining field kinds.
 struct Kinds {
     char32_t letter = U'a';

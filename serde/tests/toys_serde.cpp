@@ -17,6 +17,13 @@ const Codec& serde_codec(const Visibility*) {
     return codec;
 }
 
+const Codec& serde_codec(const Measure*) {
+    static const auto codec = record<Measure>("Measure")
+                                  .field("val", &Measure::val, null_as_nan)
+                                  .field("extra", &Measure::extra, defaulted | skip_if_none);
+    return codec;
+}
+
 const Codec& serde_codec(const Merge*) {
     static const auto codec = record<Merge>("Merge").field("start_row", &Merge::start_row).field("end_row", &Merge::end_row);
     return codec;
