@@ -1,8 +1,14 @@
 // Generated rows and formats through both formats: JSON to record to JSON and MessagePack to record
 // to MessagePack give the same text and bytes back, and the two forms of one record read back to
-// the same record (compared by what each writes).
+// the same record (compared by what each writes). The records of conditional formats, filters,
+// validations and protection are generated as JSON from their descriptors, once with objects only
+// and once with array forms, shuffled keys and the other spellings mixed in.
+#include "serde/tests/json_generator.hpp"
 #include "sheets/model/cell.hpp"
+#include "sheets/model/conditional_format.hpp"
+#include "sheets/model/filter.hpp"
 #include "sheets/model/format.hpp"
+#include "sheets/model/page.hpp"
 #include "sheets/tests/model/serde_cases.hpp"
 
 #include <bit>
@@ -202,6 +208,47 @@ TEST(SerdeRoundTrip, GeneratedRowAndColumnFormats) {
         check_round_trips(column_formats);
     }
 }
+
+// One value spelt twice from the same content: as objects in declaration order and in every form
+// the descriptors accept. Both spellings read (from text and from a parsed tree) to one record,
+// which then survives both round trips.
+template <class T>
+void check_generated(std::uint64_t seed) {
+    using serde::testing_support::JsonGenerator;
+    const serde::Codec& codec = serde::codec_of<T>();
+    const std::string plain = JsonGenerator(seed, seed, JsonGenerator::Forms::ObjectsOnly).value(codec);
+    const std::string mixed = JsonGenerator(seed, ~seed, JsonGenerator::Forms::Any).value(codec);
+    SCOPED_TRACE(plain);
+    SCOPED_TRACE(mixed);
+
+    const auto from_plain = serde::from_json_text<T>(plain);
+    ASSERT_TRUE(from_plain.has_value()) << from_plain.error().message();
+    const auto from_mixed = serde::from_json_text<T>(mixed);
+    ASSERT_TRUE(from_mixed.has_value()) << from_mixed.error().message();
+    const std::string written = serde::to_json(*from_plain);
+    EXPECT_EQ(serde::to_json(*from_mixed), written);
+    EXPECT_EQ(from_tree<T>(mixed), written);
+    check_round_trips(*from_mixed);
+}
+
+template <class T>
+void check_generated_many() {
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        check_generated<T>(seed);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(SerdeRoundTrip, GeneratedConditionalFormatRules) { check_generated_many<std::vector<ConditionalFormatRule>>(); }
+TEST(SerdeRoundTrip, GeneratedAutoFilters) { check_generated_many<AutoFilter>(); }
+TEST(SerdeRoundTrip, GeneratedSortStates) { check_generated_many<SortState>(); }
+TEST(SerdeRoundTrip, GeneratedDataValidations) { check_generated_many<std::vector<DataValidation>>(); }
+TEST(SerdeRoundTrip, GeneratedProtection) {
+    check_generated_many<SheetProtection>();
+    check_generated_many<WorkbookProtection>();
+}
+TEST(SerdeRoundTrip, GeneratedRegions) { check_generated_many<CfRegion>(); }
 
 }  // namespace
 }  // namespace ondrel::sheets::testing_serde
