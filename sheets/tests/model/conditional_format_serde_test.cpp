@@ -159,7 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"range":"A1","priority":1,"kind":{"type":"top_n","rank":1},"stop_if_true":null})",
              "invalid type: null, expected a boolean"},
         Case{"kind as text", from_tree<ConditionalFormatRule>, R"({"range":"A1","priority":1,"kind":"top_n"})",
-             "invalid type: string \"top_n\", expected internally tagged enum CfRuleKind"}));
+             "invalid type: string \"top_n\", expected internally tagged enum CfRuleKind"},
+        Case{"snapshot rule without kind", from_msgpack_spec<ConditionalFormatRule>, "82 a5'range' a2'A1' a8'priority' 01",
+             "missing field `kind`"},
+        Case{"snapshot kind as a bare integer", from_msgpack_spec<ConditionalFormatRule>,
+             "83 a5'range' a2'A1' a8'priority' 01 a4'kind' 05",
+             "invalid type: integer `5`, expected internally tagged enum CfRuleKind"}));
 
 INSTANTIATE_TEST_SUITE_P(
     RuleKindJson, Reads,
