@@ -7,11 +7,13 @@
 // adjacently tagged value first or last). Two generators with the same content seed and different
 // form seeds therefore write one value in two spellings, which must read back to the same value.
 //
-// Hand-written codecs and free JSON values have no description to walk; they get null.
+// Hand-written codecs and free JSON values have no description to walk: they get null, unless the
+// test gives spellings for that codec (or for a type around it) with with_samples().
 #include "serde/codec.hpp"
 #include "serde/serde.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -29,11 +31,20 @@ public:
 
     std::string value(const Codec& codec) { return value(codec, 0); }
 
+    // Where `codec` is met, one of these texts, chosen by the content stream.
+    JsonGenerator& with_samples(const Codec& codec, std::vector<std::string> texts) {
+        samples_.emplace_back(&codec, std::move(texts));
+        return *this;
+    }
+
 private:
     using Entries = std::vector<std::pair<std::string, std::string>>;
     static constexpr int kDeepest = 6;
 
     std::string value(const Codec& codec, int depth) {
+        for (const auto& [given, texts] : samples_) {
+            if (given == &codec) return texts[below(texts.size())];
+        }
         switch (codec.kind) {
             case CodecKind::Bool: return coin() ? "true" : "false";
             case CodecKind::UInt: return unsigned_number(static_cast<const IntCodec&>(codec));
@@ -230,6 +241,7 @@ private:
     bool form_coin() { return (form_() & 1) != 0; }
     std::size_t below(std::size_t n) { return static_cast<std::size_t>(content_() % n); }
 
+    std::vector<std::pair<const Codec*, std::vector<std::string>>> samples_;
     std::mt19937_64 content_;
     std::mt19937_64 form_;
     Forms forms_;

@@ -1,14 +1,17 @@
 // Generated rows and formats through both formats: JSON to record to JSON and MessagePack to record
 // to MessagePack give the same text and bytes back, and the two forms of one record read back to
-// the same record (compared by what each writes). The records of conditional formats, filters,
-// validations and protection are generated as JSON from their descriptors, once with objects only
-// and once with array forms, shuffled keys and the other spellings mixed in.
+// the same record (compared by what each writes). The other records of a sheet and a workbook are
+// generated as JSON from their descriptors, once with objects only and once with array forms,
+// shuffled keys and the other spellings mixed in.
 #include "serde/tests/json_generator.hpp"
 #include "sheets/model/cell.hpp"
 #include "sheets/model/conditional_format.hpp"
+#include "sheets/model/data_source.hpp"
 #include "sheets/model/filter.hpp"
 #include "sheets/model/format.hpp"
 #include "sheets/model/page.hpp"
+#include "sheets/model/table_comment.hpp"
+#include "sheets/model/workbook.hpp"
 #include "sheets/tests/model/serde_cases.hpp"
 
 #include <bit>
@@ -216,8 +219,18 @@ template <class T>
 void check_generated(std::uint64_t seed) {
     using serde::testing_support::JsonGenerator;
     const serde::Codec& codec = serde::codec_of<T>();
-    const std::string plain = JsonGenerator(seed, seed, JsonGenerator::Forms::ObjectsOnly).value(codec);
-    const std::string mixed = JsonGenerator(seed, ~seed, JsonGenerator::Forms::Any).value(codec);
+    // Cell values carry their number by a hand-written codec: a few spellings of each kind.
+    const std::vector<std::string> cell_values = {
+        R"({"type":"number","value":-1.5})", R"(["number",3])",          R"({"value":"NaN","type":"number"})",
+        R"({"type":"string","value":"Sul"})", R"(["bool",false])",        R"({"type":"empty"})",
+        R"(["empty",null])",                  R"({"type":"error","value":"#N/A"})", R"(["datetime","2026-12-17"])"};
+    auto generator = [&](std::uint64_t form_seed, JsonGenerator::Forms forms) {
+        JsonGenerator g(seed, form_seed, forms);
+        g.with_samples(serde::codec_of<CellValue>(), cell_values);
+        return g.value(codec);
+    };
+    const std::string plain = generator(seed, JsonGenerator::Forms::ObjectsOnly);
+    const std::string mixed = generator(~seed, JsonGenerator::Forms::Any);
     SCOPED_TRACE(plain);
     SCOPED_TRACE(mixed);
 
@@ -249,6 +262,16 @@ TEST(SerdeRoundTrip, GeneratedProtection) {
     check_generated_many<WorkbookProtection>();
 }
 TEST(SerdeRoundTrip, GeneratedRegions) { check_generated_many<CfRegion>(); }
+TEST(SerdeRoundTrip, GeneratedComments) {
+    check_generated_many<std::vector<CellComment>>();
+    check_generated_many<std::vector<ThreadedComment>>();
+    check_generated_many<std::vector<Person>>();
+}
+TEST(SerdeRoundTrip, GeneratedExternalLinks) { check_generated_many<std::vector<ExternalLink>>(); }
+TEST(SerdeRoundTrip, GeneratedDataTablesAndStyles) {
+    check_generated_many<std::vector<DataTable>>();
+    check_generated_many<std::vector<CellStyleDef>>();
+}
 
 }  // namespace
 }  // namespace ondrel::sheets::testing_serde
