@@ -227,6 +227,9 @@ public:
     bool deny_unknown_fields = false;
     bool has_flatten = false;
     bool map_only = false;  // no array form
+    // A check of the whole record once its fields are read: false with `message` set fails the
+    // read with that message (for bounds no single field can express).
+    bool (*check)(const void* record, std::string& message) = nullptr;
     const void* default_instance = nullptr;
 
 protected:

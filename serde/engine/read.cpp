@@ -190,7 +190,11 @@ bool read_record(Source& src, const RecordCodec& rec, void* out) {
     }
     Source::RecordForm form{};
     if (!src.open_record(rec.expecting, form)) return false;
-    return form == Source::RecordForm::Map ? read_record_map(src, rec, out) : read_record_seq(src, rec, out);
+    const bool read = form == Source::RecordForm::Map ? read_record_map(src, rec, out) : read_record_seq(src, rec, out);
+    if (!read) return false;
+    std::string message;
+    if (rec.check != nullptr && !rec.check(out, message)) return src.fail(std::move(message));
+    return true;
 }
 
 bool read_list(Source& src, const ListCodec& list, void* out) {

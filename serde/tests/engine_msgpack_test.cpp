@@ -349,6 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
              "invalid type: integer `0`, expected \"type\", \"value\", or other ignored fields"},
         Case{"adjacent content twice", from_msgpack_spec<Rule>, kScale + "91 82 a5'value' 01 a5'value' 02",
              "duplicate field `value`"},
+        Case{"a record check fails the read", from_msgpack_spec<Span>, "92 02 01", "fim antes do início"},
         Case{"a required float reads nil as NaN", from_msgpack_spec<Measure>, "81 a3'val' c0", R"({"val":null})"},
         Case{"a required float still refuses text", from_msgpack_spec<Measure>, "81 a3'val' a1'1'",
              "wrong msgpack marker FixStr(1)"},

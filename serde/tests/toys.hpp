@@ -85,6 +85,13 @@ struct Measure {
 };
 const Codec& serde_codec(const Measure*);
 
+// A record with a check over two fields: the last may not come before the first.
+struct Span {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
+const Codec& serde_codec(const Span*);
+
 // The remaining field kinds.
 struct Kinds {
     char32_t letter = U'a';

@@ -62,7 +62,7 @@ const serde::Codec& serde_codec(const CfColorScale*) {
                                   .field("min_color", &CfColorScale::min_color)
                                   .field("mid_color", &CfColorScale::mid_color, if_set)
                                   .field("max_color", &CfColorScale::max_color)
-                                  .field("cfvos", &CfColorScale::cfvos, defaulted | skip_if_empty);
+                                  .field("cfvos", &CfColorScale::cfvos, if_not_empty);
     return codec;
 }
 

@@ -10,10 +10,6 @@ namespace ondrel::sheets {
 
 using namespace serde::dsl;
 
-namespace {
-constexpr Opt kIfNotEmpty = defaulted | skip_if_empty;
-}  // namespace
-
 const serde::Codec& serde_codec(const DataTable*) {
     static const auto codec = record<DataTable>("DataTable")
                                   .field("sheet", &DataTable::sheet)
@@ -38,17 +34,17 @@ const serde::Codec& serde_codec(const ExternalCachedCell*) {
 const serde::Codec& serde_codec(const ExternalSheetCache*) {
     static const auto codec = record<ExternalSheetCache>("ExternalSheetCache")
                                   .field("name", &ExternalSheetCache::name)
-                                  .field("cells", &ExternalSheetCache::cells, kIfNotEmpty);
+                                  .field("cells", &ExternalSheetCache::cells, if_not_empty);
     return codec;
 }
 
 const serde::Codec& serde_codec(const ExternalLink*) {
     static const auto codec = record<ExternalLink>("ExternalLink")
                                   .field("index", &ExternalLink::index)
-                                  .field("target", &ExternalLink::target, kIfNotEmpty)
-                                  .field("path", &ExternalLink::path, kIfNotEmpty)
-                                  .field("file_name", &ExternalLink::file_name, kIfNotEmpty)
-                                  .field("sheets", &ExternalLink::sheets, kIfNotEmpty);
+                                  .field("target", &ExternalLink::target, if_not_empty)
+                                  .field("path", &ExternalLink::path, if_not_empty)
+                                  .field("file_name", &ExternalLink::file_name, if_not_empty)
+                                  .field("sheets", &ExternalLink::sheets, if_not_empty);
     return codec;
 }
 

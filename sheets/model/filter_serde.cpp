@@ -59,7 +59,7 @@ const serde::Codec& serde_codec(const FilterColumn*) {
     static const auto codec = record<FilterColumn>("FilterColumn")
                                   .field("col_id", &FilterColumn::col_id)
                                   .field("allowed_values", &FilterColumn::allowed_values, defaulted)
-                                  .field("conditions", &FilterColumn::conditions, defaulted | skip_if_empty)
+                                  .field("conditions", &FilterColumn::conditions, if_not_empty)
                                   .field("conditions_and", &FilterColumn::conditions_and, if_true)
                                   .field("top10", &FilterColumn::top10, if_set)
                                   .field("color", &FilterColumn::color, if_set)
@@ -96,7 +96,7 @@ const serde::Codec& serde_codec(const SortCondition*) {
 const serde::Codec& serde_codec(const SortState*) {
     static const auto codec = record<SortState>("SortState")
                                   .field("range", &SortState::range)
-                                  .field("conditions", &SortState::conditions, defaulted | skip_if_empty);
+                                  .field("conditions", &SortState::conditions, if_not_empty);
     return codec;
 }
 

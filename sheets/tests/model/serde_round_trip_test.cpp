@@ -10,6 +10,7 @@
 #include "sheets/model/filter.hpp"
 #include "sheets/model/format.hpp"
 #include "sheets/model/page.hpp"
+#include "sheets/model/pivot.hpp"
 #include "sheets/model/table_comment.hpp"
 #include "sheets/model/workbook.hpp"
 #include "sheets/tests/model/serde_cases.hpp"
@@ -224,9 +225,16 @@ void check_generated(std::uint64_t seed) {
         R"({"type":"number","value":-1.5})", R"(["number",3])",          R"({"value":"NaN","type":"number"})",
         R"({"type":"string","value":"Sul"})", R"(["bool",false])",        R"({"type":"empty"})",
         R"(["empty",null])",                  R"({"type":"error","value":"#N/A"})", R"(["datetime","2026-12-17"])"};
+    // A pivot source is told apart by reading (its record count is bounded): both shapes, in
+    // object and array form.
+    const std::vector<std::string> pivot_sources = {
+        R"({"headers":["a"],"records":[[["number",1]],[]]})", R"([["a","b"],[]])",
+        R"({"headers":["a"],"rows":2,"columns":[{"values":[["string","x"]],"idx":[0]},null]})",
+        R"([[],0,[[[],[]]]])"};
     auto generator = [&](std::uint64_t form_seed, JsonGenerator::Forms forms) {
         JsonGenerator g(seed, form_seed, forms);
         g.with_samples(serde::codec_of<CellValue>(), cell_values);
+        g.with_samples(serde::codec_of<OrigemNoFio>(), pivot_sources);
         return g.value(codec);
     };
     const std::string plain = generator(seed, JsonGenerator::Forms::ObjectsOnly);
@@ -268,6 +276,11 @@ TEST(SerdeRoundTrip, GeneratedComments) {
     check_generated_many<std::vector<Person>>();
 }
 TEST(SerdeRoundTrip, GeneratedExternalLinks) { check_generated_many<std::vector<ExternalLink>>(); }
+TEST(SerdeRoundTrip, GeneratedPivots) {
+    check_generated_many<std::vector<PivotTable>>();
+    check_generated_many<PivotUpdateRequest>();
+    check_generated_many<PivotUpdateResult>();
+}
 TEST(SerdeRoundTrip, GeneratedDataTablesAndStyles) {
     check_generated_many<std::vector<DataTable>>();
     check_generated_many<std::vector<CellStyleDef>>();
