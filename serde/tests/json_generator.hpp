@@ -77,7 +77,7 @@ private:
         switch (below(4)) {
             case 0: return std::to_string(c.max);
             case 1: return "0";
-            default: return std::to_string(content_() % std::min<std::uint64_t>(c.max, 100000) );
+            default: return std::to_string(content_() % std::min<std::uint64_t>(c.max, 100000));
         }
     }
 
