@@ -64,9 +64,13 @@ public:
 
 class FloatCodec final : public Codec {
 public:
-    constexpr FloatCodec(std::uint8_t size, std::string_view word) : Codec(CodecKind::Float), size(size), word(word) {}
+    constexpr FloatCodec(std::uint8_t size, std::string_view word, bool null_is_nan = false)
+        : Codec(CodecKind::Float), size(size), word(word), null_is_nan(null_is_nan) {}
     std::uint8_t size;  // 4 or 8
     std::string_view word;
+    // A null (nil) reads as NaN: the writers put a non-finite float out as null, and a record that
+    // needs the value must still read back what was written.
+    bool null_is_nan;
 };
 
 class SimpleCodec final : public Codec {
@@ -90,6 +94,8 @@ const Codec& i32_codec();
 const Codec& i64_codec();
 const Codec& f32_codec();
 const Codec& f64_codec();
+// f64 that also reads null as NaN, for required float positions (see FloatCodec::null_is_nan).
+const Codec& f64_null_as_nan_codec();
 
 // std::optional<T> and the like: absent is null (JSON) or nil (MessagePack).
 class OptionalCodec : public Codec {
@@ -221,6 +227,9 @@ public:
     bool deny_unknown_fields = false;
     bool has_flatten = false;
     bool map_only = false;  // no array form
+    // A check of the whole record once its fields are read: false with `message` set fails the
+    // read with that message (for bounds no single field can express).
+    bool (*check)(const void* record, std::string& message) = nullptr;
     const void* default_instance = nullptr;
 
 protected:

@@ -28,13 +28,17 @@
 //   field keeps the value of a default-constructed record), skip_if_none / skip_if_empty /
 //   skip_if_false / skip_if_default (left out on writing; otherwise always written, none as null),
 //   flatten (the field's record has its keys in this record's object), alias("k") (a second key
-//   accepted on reading), with(&codec) or usize (another codec for the field). A field whose type
+//   accepted on reading), with(&codec), usize (another codec for the field) or null_as_nan (an f64
+//   that reads null as NaN, since a non-finite float is written as null). A field whose type
 //   has no codec of its own names its hand-written one in place of the options:
 //   .field("format", &Cell::format, &format_codec, defaulted).
 //
 // A member kept behind accessors (in a side record that most values never allocate) is declared
 // with accessor<&T::getter, &T::getter_mut>("key", options): `getter` returns a const reference,
 // `getter_mut` a writable one and is called only when the key is present.
+//
+// A bound that no single field can express is a check on the whole record, run once its fields
+// are read: record<T>("T")...check<&within_bounds>(), a failure being the check's message.
 //
 // Enumerations: unit_enum<E>("Name", {"a", "b"}) (or a span of names) for enum classes whose
 // values are 0, 1, ...;
@@ -380,6 +384,14 @@ inline constexpr Opt flatten = [] {
     return o;
 }();
 inline constexpr Opt usize = with(&usize_codec);
+// The combinations most model records use: a flag that is false when absent and written only when
+// true, an optional value that is none when absent and written only when set, and a list, map or
+// text that is empty when absent and written only when it holds something.
+inline constexpr Opt if_true = defaulted | skip_if_false;
+inline constexpr Opt if_set = defaulted | skip_if_none;
+inline constexpr Opt if_not_empty = defaulted | skip_if_empty;
+// A required f64 that reads null back as NaN: what the writer made of a non-finite value.
+inline constexpr Opt null_as_nan = with(&f64_null_as_nan_codec);
 
 namespace internal {
 
@@ -445,6 +457,15 @@ public:
     // Keys that name no field fail with "unknown field".
     RecordDef&& deny_unknown_fields() && {
         RecordCodec::deny_unknown_fields = true;
+        return std::move(*this);
+    }
+    // Check is `bool (*)(const T&, std::string& message)`: run on the record once its fields are
+    // read; false fails the read with the message.
+    template <auto Check>
+    RecordDef&& check() && {
+        RecordCodec::check = [](const void* record, std::string& message) {
+            return Check(*static_cast<const T*>(record), message);
+        };
         return std::move(*this);
     }
     // Only the object form is read; an array fails as a value of the wrong type.

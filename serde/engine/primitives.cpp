@@ -33,6 +33,7 @@ constinit const IntCodec kI32 = signed_codec<std::int32_t>("i32");
 constinit const IntCodec kI64 = signed_codec<std::int64_t>("i64");
 constinit const FloatCodec kF32(4, "f32");
 constinit const FloatCodec kF64(8, "f64");
+constinit const FloatCodec kF64NullAsNan(8, "f64", true);
 
 }  // namespace
 
@@ -51,5 +52,6 @@ const Codec& i32_codec() { return kI32; }
 const Codec& i64_codec() { return kI64; }
 const Codec& f32_codec() { return kF32; }
 const Codec& f64_codec() { return kF64; }
+const Codec& f64_null_as_nan_codec() { return kF64NullAsNan; }
 
 }  // namespace ondrel::serde

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace ondrel::serde {
@@ -189,7 +190,11 @@ bool read_record(Source& src, const RecordCodec& rec, void* out) {
     }
     Source::RecordForm form{};
     if (!src.open_record(rec.expecting, form)) return false;
-    return form == Source::RecordForm::Map ? read_record_map(src, rec, out) : read_record_seq(src, rec, out);
+    const bool read = form == Source::RecordForm::Map ? read_record_map(src, rec, out) : read_record_seq(src, rec, out);
+    if (!read) return false;
+    std::string message;
+    if (rec.check != nullptr && !rec.check(out, message)) return src.fail(std::move(message));
+    return true;
 }
 
 bool read_list(Source& src, const ListCodec& list, void* out) {
@@ -518,7 +523,13 @@ bool read_value(Source& src, const Codec& codec, void* out) {
         case CodecKind::Float: {
             const auto& c = static_cast<const FloatCodec&>(codec);
             double v = 0;
-            if (!src.read_float(v, c.word)) return false;
+            bool was_null = false;
+            if (c.null_is_nan && !src.take_null(was_null)) return false;
+            if (was_null) {
+                v = std::numeric_limits<double>::quiet_NaN();
+            } else if (!src.read_float(v, c.word)) {
+                return false;
+            }
             if (c.size == 4) {
                 *static_cast<float*>(out) = static_cast<float>(v);
             } else {

@@ -78,6 +78,20 @@ struct Strict {
 };
 const Codec& serde_codec(const Strict*);
 
+// A required float that reads null back as NaN, beside an optional one for which null is none.
+struct Measure {
+    double val = 0;
+    std::optional<double> extra;
+};
+const Codec& serde_codec(const Measure*);
+
+// A record with a check over two fields: the last may not come before the first.
+struct Span {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+};
+const Codec& serde_codec(const Span*);
+
 // The remaining field kinds.
 struct Kinds {
     char32_t letter = U'a';

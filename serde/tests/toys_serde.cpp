@@ -17,6 +17,27 @@ const Codec& serde_codec(const Visibility*) {
     return codec;
 }
 
+const Codec& serde_codec(const Measure*) {
+    static const auto codec = record<Measure>("Measure")
+                                  .field("val", &Measure::val, null_as_nan)
+                                  .field("extra", &Measure::extra, defaulted | skip_if_none);
+    return codec;
+}
+
+namespace {
+bool ordered(const Span& span, std::string& message) {
+    if (span.last >= span.first) return true;
+    message = "fim antes do início";
+    return false;
+}
+}  // namespace
+
+const Codec& serde_codec(const Span*) {
+    static const auto codec =
+        record<Span>("Span").field("first", &Span::first).field("last", &Span::last).check<&ordered>();
+    return codec;
+}
+
 const Codec& serde_codec(const Merge*) {
     static const auto codec = record<Merge>("Merge").field("start_row", &Merge::start_row).field("end_row", &Merge::end_row);
     return codec;

@@ -37,7 +37,7 @@ u64 cf_format_texts(const CfFormat& f) {
 u64 cfvos(const std::vector<CfvoType>& v) {
     u64 n = slots(v);
     for (const auto& c : v) {
-        if (c.kind == CfvoKind::formula) n += text(c.formula);
+        if (const std::string* formula = c.formula_text()) n += text(*formula);
     }
     return n;
 }

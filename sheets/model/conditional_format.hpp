@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,12 +44,27 @@ struct EnumNames<CfvoKind> {
                                                            "percent", "percentile", "formula"};
 };
 
-// A threshold of a colour scale, data bar or icon set. `number` is the payload of num, percent
-// and percentile; `formula` that of formula; min and max carry none.
-struct CfvoType {
-    CfvoKind kind = CfvoKind::min;
-    double number = 0.0;
-    std::string formula;
+// A threshold of a colour scale, data bar or icon set: one alternative per CfvoKind, in that
+// order. min and max carry nothing, num, percent and percentile their number, formula its text.
+struct CfvoType : std::variant<std::monostate, std::monostate, double, double, double, std::string> {
+    using variant::variant;
+
+    static CfvoType min() { return CfvoType(std::in_place_index<0>); }
+    static CfvoType max() { return CfvoType(std::in_place_index<1>); }
+    static CfvoType num(double value) { return CfvoType(std::in_place_index<2>, value); }
+    static CfvoType percent(double value) { return CfvoType(std::in_place_index<3>, value); }
+    static CfvoType percentile(double value) { return CfvoType(std::in_place_index<4>, value); }
+    static CfvoType formula(std::string text) { return CfvoType(std::in_place_index<5>, std::move(text)); }
+
+    CfvoKind kind() const { return static_cast<CfvoKind>(index()); }
+    // The number of num, percent and percentile; none for the other kinds.
+    std::optional<double> number() const {
+        if (index() < 2 || index() > 4) return std::nullopt;
+        return index() == 2 ? std::get<2>(*this) : index() == 3 ? std::get<3>(*this) : std::get<4>(*this);
+    }
+    // The text of a formula threshold, or null.
+    const std::string* formula_text() const { return std::get_if<5>(this); }
+
     bool operator==(const CfvoType&) const = default;
 };
 
@@ -132,5 +148,32 @@ struct ConditionalFormatRule {
     bool stop_if_true = false;
     bool operator==(const ConditionalFormatRule&) const = default;
 };
+
+// The block of cells over which the front end asks for conditional-format formulas to be
+// evaluated; zero-based and inclusive.
+struct CfRegion {
+    std::uint32_t start_row = 0;
+    std::uint32_t start_col = 0;
+    std::uint32_t end_row = 0;
+    std::uint32_t end_col = 0;
+    bool operator==(const CfRegion&) const = default;
+};
+
+// How these records travel as JSON and MessagePack (conditional_format_serde.cpp).
+const serde::Codec& serde_codec(const CfOperator*);
+const serde::Codec& serde_codec(const CfIconSet*);
+const serde::Codec& serde_codec(const CfvoType*);
+const serde::Codec& serde_codec(const CfFormat*);
+const serde::Codec& serde_codec(const CfCellIs*);
+const serde::Codec& serde_codec(const CfColorScale*);
+const serde::Codec& serde_codec(const CfDuplicateValues*);
+const serde::Codec& serde_codec(const CfDataBar*);
+const serde::Codec& serde_codec(const CfIconSetRule*);
+const serde::Codec& serde_codec(const CfTopN*);
+const serde::Codec& serde_codec(const CfAboveAverage*);
+const serde::Codec& serde_codec(const CfExpression*);
+const serde::Codec& serde_codec(const CfRuleKind*);
+const serde::Codec& serde_codec(const ConditionalFormatRule*);
+const serde::Codec& serde_codec(const CfRegion*);
 
 }  // namespace ondrel::sheets

@@ -158,4 +158,10 @@ struct ExternalLink {
     bool operator==(const ExternalLink&) const = default;
 };
 
+// How data tables and external links travel as JSON and MessagePack (data_source_serde.cpp).
+const serde::Codec& serde_codec(const DataTable*);
+const serde::Codec& serde_codec(const ExternalCachedCell*);
+const serde::Codec& serde_codec(const ExternalSheetCache*);
+const serde::Codec& serde_codec(const ExternalLink*);
+
 }  // namespace ondrel::sheets

@@ -1,5 +1,6 @@
 #pragma once
 // Auto filters, sort state and data validation of a sheet.
+#include "serde/fwd.hpp"
 #include "sheets/model/enum_names.hpp"
 
 #include <cstdint>
@@ -111,5 +112,19 @@ struct DataValidation {
     std::optional<std::string> error;
     bool operator==(const DataValidation&) const = default;
 };
+
+// How these records travel as JSON and MessagePack (filter_serde.cpp).
+const serde::Codec& serde_codec(const FilterOp*);
+const serde::Codec& serde_codec(const FilterCondition*);
+const serde::Codec& serde_codec(const Top10Filter*);
+const serde::Codec& serde_codec(const ColorFilter*);
+const serde::Codec& serde_codec(const DynamicFilter*);
+const serde::Codec& serde_codec(const IconFilter*);
+const serde::Codec& serde_codec(const FilterColumn*);
+const serde::Codec& serde_codec(const AdvancedFilter*);
+const serde::Codec& serde_codec(const AutoFilter*);
+const serde::Codec& serde_codec(const SortCondition*);
+const serde::Codec& serde_codec(const SortState*);
+const serde::Codec& serde_codec(const DataValidation*);
 
 }  // namespace ondrel::sheets

@@ -1,5 +1,6 @@
 #pragma once
 // Page setup, print settings and protection of sheets and workbooks.
+#include "serde/fwd.hpp"
 #include "sheets/model/enum_names.hpp"
 
 #include <cstdint>
@@ -123,5 +124,10 @@ struct WorkbookProtection {
     std::optional<std::uint32_t> spin_count;
     bool operator==(const WorkbookProtection&) const = default;
 };
+
+// How the protection records travel as JSON and MessagePack (page_serde.cpp).
+const serde::Codec& serde_codec(const SheetProtectionFlags*);
+const serde::Codec& serde_codec(const SheetProtection*);
+const serde::Codec& serde_codec(const WorkbookProtection*);
 
 }  // namespace ondrel::sheets

@@ -1,11 +1,15 @@
 #pragma once
 // Pivot tables of a sheet: what the model shows, what the pivot engine needs to refresh them,
-// and (in memory only) the parts they were read from.
+// and (in memory only) the parts they were read from; the data and the request from which the
+// front end asks for a pivot to be computed, and the answer.
+#include "serde/fwd.hpp"
+#include "sheets/model/cell.hpp"
 #include "sheets/model/enum_names.hpp"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace ondrel::sheets {
@@ -148,5 +152,108 @@ struct PivotTable {
     bool kept_unread = false;
     bool operator==(const PivotTable&) const = default;
 };
+
+// The data a pivot is computed from, row-wise: a header per field and one record per row.
+struct PivotSource {
+    std::vector<std::string> headers;
+    std::vector<std::vector<CellValue>> records;
+    bool operator==(const PivotSource&) const = default;
+};
+
+// One column of the column-wise shape: its distinct values, and per record the position of the
+// record's value among them.
+struct PivotSourceColumn {
+    std::vector<CellValue> values;
+    std::vector<std::uint32_t> idx;
+    bool operator==(const PivotSourceColumn&) const = default;
+};
+
+// The same data column-wise. `rows` is the record count; a column may be absent (null), and then
+// gives empty cells. At most kMaxPivotSourceRows records are accepted: every record is built at
+// once, and a sheet holds no more rows.
+struct PivotSourceColumns {
+    std::vector<std::string> headers;
+    std::uint64_t rows = 0;
+    std::vector<std::optional<PivotSourceColumn>> columns;
+    bool operator==(const PivotSourceColumns&) const = default;
+};
+inline constexpr std::uint64_t kMaxPivotSourceRows = 1'048'576;
+
+// The source as the front end sends it: column-wise or row-wise, tried in that order.
+struct OrigemNoFio : std::variant<PivotSourceColumns, PivotSource> {
+    using variant::variant;
+};
+
+// The row-wise records of a column-wise source: record r takes from each column the value at
+// position idx[r] of its values, or the empty value where idx or values end first. Records have
+// one cell per column, whatever the number of headers.
+PivotSource pivot_source_from_columns(const PivotSourceColumns& columns);
+PivotSource pivot_source(const OrigemNoFio& source);
+
+// The texts a computed pivot labels its lines and headings with; each "{item}" of `subtotal`
+// stands for the subtotalled item. The member initialisers are the defaults.
+struct PivotCaptions {
+    std::string grand_total = "Total Geral";
+    std::string row_labels = "Rótulos de Linha";
+    std::string col_labels = "Rótulos de Coluna";
+    std::string values = "Valores";
+    std::string blank = "(vazio)";
+    std::string all = "(Tudo)";
+    std::string multiple = "(Vários itens)";
+    std::string total = "Total";
+    std::string subtotal = "{item} Total";
+    bool operator==(const PivotCaptions&) const = default;
+};
+inline PivotCaptions default_pivot_captions() { return PivotCaptions{}; }
+
+struct PivotUpdateRequest {
+    OrigemNoFio source;
+    PivotModel model;
+    std::optional<PivotCaptions> captions;  // none: the defaults
+    std::uint32_t anchor_row = 0;
+    std::uint32_t anchor_col = 0;
+    bool operator==(const PivotUpdateRequest&) const = default;
+};
+
+// One cell of a computed pivot, at its sheet position.
+struct PivotOutputCell {
+    std::uint32_t row = 0;
+    std::uint32_t col = 0;
+    CellValue value;
+    bool bold = false;
+    bool operator==(const PivotOutputCell&) const = default;
+};
+
+struct PivotUpdateResult {
+    std::vector<PivotOutputCell> cells;
+    std::uint32_t height = 0;
+    std::uint32_t width = 0;
+    PivotLayoutSnapshot layout;
+    std::string target_cell;
+    bool operator==(const PivotUpdateResult&) const = default;
+};
+
+// How these records travel as JSON and MessagePack (pivot_serde.cpp).
+const serde::Codec& serde_codec(const PivotAgg*);
+const serde::Codec& serde_codec(const PivotSlot*);
+const serde::Codec& serde_codec(const PivotRefreshBlocker*);
+const serde::Codec& serde_codec(const PivotRefreshDataField*);
+const serde::Codec& serde_codec(const PivotColSlot*);
+const serde::Codec& serde_codec(const PivotRefreshLayout*);
+const serde::Codec& serde_codec(const PivotDataFieldModel*);
+const serde::Codec& serde_codec(const PivotPageFieldModel*);
+const serde::Codec& serde_codec(const PivotHiddenItemsModel*);
+const serde::Codec& serde_codec(const PivotModel*);
+const serde::Codec& serde_codec(const PivotAxisItemSnapshot*);
+const serde::Codec& serde_codec(const PivotLayoutSnapshot*);
+const serde::Codec& serde_codec(const PivotTable*);
+const serde::Codec& serde_codec(const PivotSource*);
+const serde::Codec& serde_codec(const PivotSourceColumn*);
+const serde::Codec& serde_codec(const PivotSourceColumns*);
+const serde::Codec& serde_codec(const OrigemNoFio*);
+const serde::Codec& serde_codec(const PivotCaptions*);
+const serde::Codec& serde_codec(const PivotUpdateRequest*);
+const serde::Codec& serde_codec(const PivotOutputCell*);
+const serde::Codec& serde_codec(const PivotUpdateResult*);
 
 }  // namespace ondrel::sheets

@@ -1,5 +1,7 @@
 #pragma once
 // Tables (list objects), legacy notes, threaded comments and their persons.
+#include "serde/fwd.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,5 +66,10 @@ struct Person {
     std::optional<std::string> provider_id;
     bool operator==(const Person&) const = default;
 };
+
+// How notes, threaded comments and persons travel as JSON and MessagePack (table_comment_serde.cpp).
+const serde::Codec& serde_codec(const CellComment*);
+const serde::Codec& serde_codec(const ThreadedComment*);
+const serde::Codec& serde_codec(const Person*);
 
 }  // namespace ondrel::sheets

@@ -66,6 +66,7 @@ struct CellStyleDef {
     bool deleted = false;
     bool operator==(const CellStyleDef&) const = default;
 };
+const serde::Codec& serde_codec(const CellStyleDef*);  // workbook_serde.cpp
 
 struct Workbook {
     std::vector<Sheet> sheets;

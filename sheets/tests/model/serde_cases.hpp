@@ -56,6 +56,19 @@ Golden golden(const char* what, Make make, std::string json, std::string msgpack
             }};
 }
 
+// The JSON form alone, for records whose MessagePack form is fixed elsewhere: the record writes
+// exactly that text, and the text read back (from text and from a parsed tree) writes it again.
+template <class T, class Make>
+Golden golden_json(const char* what, Make make, std::string json) {
+    return {what, [make, json] {
+                EXPECT_EQ(serde::to_json(make()), json);
+                const auto from_text = serde::from_json_text<T>(json);
+                ASSERT_TRUE(from_text.has_value()) << from_text.error().message();
+                EXPECT_EQ(serde::to_json(*from_text), json);
+                EXPECT_EQ(from_tree<T>(json), json);
+            }};
+}
+
 class Goldens : public testing::TestWithParam<Golden> {};
 class Reads : public testing::TestWithParam<Case> {};
 

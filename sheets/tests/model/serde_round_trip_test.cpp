@@ -1,8 +1,18 @@
 // Generated rows and formats through both formats: JSON to record to JSON and MessagePack to record
 // to MessagePack give the same text and bytes back, and the two forms of one record read back to
-// the same record (compared by what each writes).
+// the same record (compared by what each writes). The other records of a sheet and a workbook are
+// generated as JSON from their descriptors, once with objects only and once with array forms,
+// shuffled keys and the other spellings mixed in.
+#include "serde/tests/json_generator.hpp"
 #include "sheets/model/cell.hpp"
+#include "sheets/model/conditional_format.hpp"
+#include "sheets/model/data_source.hpp"
+#include "sheets/model/filter.hpp"
 #include "sheets/model/format.hpp"
+#include "sheets/model/page.hpp"
+#include "sheets/model/pivot.hpp"
+#include "sheets/model/table_comment.hpp"
+#include "sheets/model/workbook.hpp"
 #include "sheets/tests/model/serde_cases.hpp"
 
 #include <bit>
@@ -201,6 +211,79 @@ TEST(SerdeRoundTrip, GeneratedRowAndColumnFormats) {
         check_round_trips(row_formats);
         check_round_trips(column_formats);
     }
+}
+
+// One value spelt twice from the same content: as objects in declaration order and in every form
+// the descriptors accept. Both spellings read (from text and from a parsed tree) to one record,
+// which then survives both round trips.
+template <class T>
+void check_generated(std::uint64_t seed) {
+    using serde::testing_support::JsonGenerator;
+    const serde::Codec& codec = serde::codec_of<T>();
+    // Cell values carry their number by a hand-written codec: a few spellings of each kind.
+    const std::vector<std::string> cell_values = {
+        R"({"type":"number","value":-1.5})", R"(["number",3])",          R"({"value":"NaN","type":"number"})",
+        R"({"type":"string","value":"Sul"})", R"(["bool",false])",        R"({"type":"empty"})",
+        R"(["empty",null])",                  R"({"type":"error","value":"#N/A"})", R"(["datetime","2026-12-17"])"};
+    // A pivot source is told apart by reading (its record count is bounded): both shapes, in
+    // object and array form.
+    const std::vector<std::string> pivot_sources = {
+        R"({"headers":["a"],"records":[[["number",1]],[]]})", R"([["a","b"],[]])",
+        R"({"headers":["a"],"rows":2,"columns":[{"values":[["string","x"]],"idx":[0]},null]})",
+        R"([[],0,[[[],[]]]])"};
+    auto generator = [&](std::uint64_t form_seed, JsonGenerator::Forms forms) {
+        JsonGenerator g(seed, form_seed, forms);
+        g.with_samples(serde::codec_of<CellValue>(), cell_values);
+        g.with_samples(serde::codec_of<OrigemNoFio>(), pivot_sources);
+        return g.value(codec);
+    };
+    const std::string plain = generator(seed, JsonGenerator::Forms::ObjectsOnly);
+    const std::string mixed = generator(~seed, JsonGenerator::Forms::Any);
+    SCOPED_TRACE(plain);
+    SCOPED_TRACE(mixed);
+
+    const auto from_plain = serde::from_json_text<T>(plain);
+    ASSERT_TRUE(from_plain.has_value()) << from_plain.error().message();
+    const auto from_mixed = serde::from_json_text<T>(mixed);
+    ASSERT_TRUE(from_mixed.has_value()) << from_mixed.error().message();
+    const std::string written = serde::to_json(*from_plain);
+    EXPECT_EQ(serde::to_json(*from_mixed), written);
+    EXPECT_EQ(from_tree<T>(mixed), written);
+    check_round_trips(*from_mixed);
+}
+
+template <class T>
+void check_generated_many() {
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        check_generated<T>(seed);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(SerdeRoundTrip, GeneratedConditionalFormatRules) { check_generated_many<std::vector<ConditionalFormatRule>>(); }
+TEST(SerdeRoundTrip, GeneratedAutoFilters) { check_generated_many<AutoFilter>(); }
+TEST(SerdeRoundTrip, GeneratedSortStates) { check_generated_many<SortState>(); }
+TEST(SerdeRoundTrip, GeneratedDataValidations) { check_generated_many<std::vector<DataValidation>>(); }
+TEST(SerdeRoundTrip, GeneratedProtection) {
+    check_generated_many<SheetProtection>();
+    check_generated_many<WorkbookProtection>();
+}
+TEST(SerdeRoundTrip, GeneratedRegions) { check_generated_many<CfRegion>(); }
+TEST(SerdeRoundTrip, GeneratedComments) {
+    check_generated_many<std::vector<CellComment>>();
+    check_generated_many<std::vector<ThreadedComment>>();
+    check_generated_many<std::vector<Person>>();
+}
+TEST(SerdeRoundTrip, GeneratedExternalLinks) { check_generated_many<std::vector<ExternalLink>>(); }
+TEST(SerdeRoundTrip, GeneratedPivots) {
+    check_generated_many<std::vector<PivotTable>>();
+    check_generated_many<PivotUpdateRequest>();
+    check_generated_many<PivotUpdateResult>();
+}
+TEST(SerdeRoundTrip, GeneratedDataTablesAndStyles) {
+    check_generated_many<std::vector<DataTable>>();
+    check_generated_many<std::vector<CellStyleDef>>();
 }
 
 }  // namespace
