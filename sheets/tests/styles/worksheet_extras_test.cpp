@@ -5,6 +5,7 @@
 // The tables name only the fields a case sets; the others keep their defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
+#include <random>
 #include <string>
 
 namespace ondrel::sheets::styles {
@@ -245,6 +246,36 @@ TEST(WorksheetExtras, OverlappingAndFullWidthColumns) {
     EXPECT_EQ(d.column_hidden, (IndexMap<bool>{{1, true}, {2, true}}));
     EXPECT_EQ(d.column_style_ranges, (std::vector<ColumnStyleRange>{{0, 16383, 3}}));
     EXPECT_EQ(scan("<cols><col min=\"1\" max=\"16385\" width=\"1\"/></cols>").dimensions.column_widths.size(), 0u);
+}
+
+// Overlapping, adjacent and nested spans in random order give what setting every column entry by
+// entry gives.
+TEST(WorksheetExtras, ColumnSpansMatchEntryByEntry) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 50; ++round) {
+        std::string cols = "<cols>";
+        SheetDimensions want;
+        for (int i = 0; i < 12; ++i) {
+            const std::uint32_t min = 1 + rng() % 60;
+            const std::uint32_t max = min + rng() % 20;
+            const bool width = rng() % 3 != 0;
+            const bool hidden = rng() % 4 == 0;
+            const std::uint32_t level = rng() % 3;
+            cols += "<col min=\"" + std::to_string(min) + "\" max=\"" + std::to_string(max) + "\"";
+            if (width) cols += " width=\"" + std::to_string(i) + "\"";
+            if (hidden) cols += " hidden=\"1\"";
+            cols += " outlineLevel=\"" + std::to_string(level) + "\"/>";
+            for (std::uint32_t c = min - 1; c < max; ++c) {
+                if (width) want.column_widths[c] = i;
+                if (hidden) want.column_hidden[c] = true;
+                if (level != 0) want.column_outline_levels[c] = static_cast<std::uint8_t>(level);
+            }
+        }
+        const auto got = scan(cols + "</cols>").dimensions;
+        EXPECT_EQ(got.column_widths, want.column_widths) << cols;
+        EXPECT_EQ(got.column_hidden, want.column_hidden) << cols;
+        EXPECT_EQ(got.column_outline_levels, want.column_outline_levels) << cols;
+    }
 }
 
 TEST(WorksheetExtras, MalformedWorksheetFails) {
