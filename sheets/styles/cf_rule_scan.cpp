@@ -99,8 +99,8 @@ std::optional<CfRuleKind> kind_for(const RuleAttrs& a, CfScan& s) {
     }
     if (type == "dataBar") {
         CfDataBar k;
-        k.min.kind = CfvoKind::min;
-        k.max.kind = CfvoKind::max;
+        k.min = CfvoType::min();
+        k.max = CfvoType::max();
         return k;
     }
     if (type == "iconSet") {
@@ -136,26 +136,17 @@ void record_unread(const CfScan& s, WorksheetExtras& out) {
 std::optional<CfvoType> read_cfvo(const xml::Event& tag) {
     const auto type = attr_text(tag, "type");
     if (!type) return std::nullopt;
-    CfvoType v;
-    if (*type == "min" || *type == "max") {
-        v.kind = *type == "min" ? CfvoKind::min : CfvoKind::max;
-        return v;
-    }
+    if (*type == "min") return CfvoType::min();
+    if (*type == "max") return CfvoType::max();
     const auto val = attr_text(tag, "val");
     if (!val) return std::nullopt;
-    if (*type == "formula") {
-        v.kind = CfvoKind::formula;
-        v.formula = *val;
-        return v;
-    }
-    if (*type == "num") v.kind = CfvoKind::num;
-    else if (*type == "percent") v.kind = CfvoKind::percent;
-    else if (*type == "percentile") v.kind = CfvoKind::percentile;
-    else return std::nullopt;
+    if (*type == "formula") return CfvoType::formula(std::string(*val));
+    if (*type != "num" && *type != "percent" && *type != "percentile") return std::nullopt;
     const auto n = parse_f64(text::trim(*val));
     if (!n) return std::nullopt;
-    v.number = *n;
-    return v;
+    if (*type == "num") return CfvoType::num(*n);
+    if (*type == "percent") return CfvoType::percent(*n);
+    return CfvoType::percentile(*n);
 }
 
 }  // namespace

@@ -62,11 +62,12 @@ std::string after_bang(std::string_view ref) { return std::string(ref.substr(ref
 
 void compare_cfvo(const serde::Json& theirs, const CfvoType& ours) {
     const std::string type = text_of(at(theirs, "type")).value_or("");
-    EXPECT_EQ(wire_name(ours.kind), type);
+    EXPECT_EQ(wire_name(ours.kind()), type);
     if (type == "num" || type == "percent" || type == "percentile") {
-        EXPECT_EQ(ours.number, number_of(at(theirs, "val")));
+        EXPECT_EQ(ours.number(), number_of(at(theirs, "val")));
     } else if (type == "formula") {
-        EXPECT_EQ(ours.formula, text_of(at(theirs, "val")));
+        EXPECT_EQ(ours.formula_text() ? std::optional<std::string>(*ours.formula_text()) : std::nullopt,
+                  text_of(at(theirs, "val")));
     }
 }
 

@@ -82,11 +82,11 @@ TEST(WorksheetExtras, GradedRules) {
     } cases[] = {
         {"two colours", "<cfRule type=\"colorScale\"><colorScale><cfvo type=\"min\"/><cfvo type=\"max\"/>"
                         "<color rgb=\"FFF8696B\"/><color rgb=\"ff63be7b\"/></colorScale></cfRule>",
-         CfColorScale{.min_color = "F8696B", .max_color = "63BE7B", .cfvos = {{CfvoKind::min}, {CfvoKind::max}}}},
+         CfColorScale{.min_color = "F8696B", .max_color = "63BE7B", .cfvos = {CfvoType::min(), CfvoType::max()}}},
         {"three colours", "<cfRule type=\"colorScale\"><colorScale><cfvo type=\"num\" val=\" 50 \"/>"
                           "<color rgb=\"FF000001\"/><color rgb=\"FF000002\"/><color rgb=\"FF000003\"/></colorScale></cfRule>",
          CfColorScale{.min_color = "000001", .mid_color = "000002", .max_color = "000003",
-                      .cfvos = {{.kind = CfvoKind::num, .number = 50}}}},
+                      .cfvos = {CfvoType::num(50)}}},
         {"one colour", "<cfRule type=\"colorScale\"><colorScale><color rgb=\"FF112233\"/></colorScale></cfRule>",
          CfColorScale{.min_color = "112233", .max_color = "112233"}},
         {"theme colours only", "<cfRule type=\"colorScale\"><colorScale><cfvo type=\"num\"/><cfvo type=\"autoMin\"/>"
@@ -94,16 +94,16 @@ TEST(WorksheetExtras, GradedRules) {
          CfColorScale{}},
         {"data bar", "<cfRule type=\"dataBar\"><dataBar showValue=\"0\"><cfvo type=\"percentile\" val=\"10\"/>"
                      "<cfvo type=\"formula\" val=\"$B$1\"/><cfvo type=\"max\"/><color rgb=\"FF638EC6\"/></dataBar></cfRule>",
-         CfDataBar{.min = {.kind = CfvoKind::percentile, .number = 10},
-                   .max = {.kind = CfvoKind::formula, .formula = "$B$1"},
+         CfDataBar{.min = CfvoType::percentile(10),
+                   .max = CfvoType::formula("$B$1"),
                    .color = "638EC6",
                    .show_value = false}},
         {"data bar, showValue False", "<cfRule type=\"dataBar\"><dataBar showValue=\"False\"/></cfRule>",
-         CfDataBar{.min = {CfvoKind::min}, .max = {CfvoKind::max}, .show_value = true}},
+         CfDataBar{.min = CfvoType::min(), .max = CfvoType::max(), .show_value = true}},
         {"unknown icon set name", "<cfRule type=\"iconSet\"><iconSet iconSet=\"3TrafficLights2\"><cfvo type=\"percent\" "
                                   "val=\"0\"/><cfvo type=\"percent\" val=\"33\"/></iconSet></cfRule>",
          CfIconSetRule{.icon_set = CfIconSet::traffic_lights3_1,
-                       .cfvos = {{.kind = CfvoKind::percent, .number = 0}, {.kind = CfvoKind::percent, .number = 33}}}},
+                       .cfvos = {CfvoType::percent(0), CfvoType::percent(33)}}},
         {"old icon set name", "<cfRule type=\"iconSet\"><iconSet iconSet=\"3TrafficLights\"/></cfRule>",
          CfIconSetRule{.icon_set = CfIconSet::traffic_lights3_1}},
         {"named icon set", "<cfRule type=\"iconSet\"><iconSet iconSet=\"5Quarters\"/></cfRule>",
