@@ -267,18 +267,49 @@ std::expected<std::vector<CellValue>, ErrorValue> arg_vector(std::span<const Exp
     return column;
 }
 
-bool is_bound_variable(std::string_view name, const EvalContext& ctx) {
-    return ctx.scope != nullptr && lookup_binding(ctx.scope, normalise_name(name)) != nullptr;
+namespace {
+
+const BoundValue* variable(std::string_view name, const EvalContext& ctx) {
+    return ctx.scope == nullptr ? nullptr : lookup_binding(ctx.scope, normalise_name(name));
 }
+
+bool is_reference_kind(const Expr& node) {
+    return node.kind() == ExprKind::CellRef || node.kind() == ExprKind::Range || node.kind() == ExprKind::ColRange;
+}
+
+}  // namespace
+
+const Expr* reference_node(const Expr& node, const EvalContext& ctx, std::optional<Expr>& storage) {
+    if (is_reference_kind(node)) return &node;
+    const auto* name = defined_name_node(node, ctx);
+    if (name == nullptr) return nullptr;
+    if (const BoundValue* bound = variable(name->name, ctx)) return &std::get<ReferenceValue>(*bound).node;
+    storage = resolve_defined_name(name->name, ctx);
+    if (!storage || !is_reference_kind(*storage)) {
+        storage.reset();
+        return nullptr;
+    }
+    return &*storage;
+}
+
+bool is_bound_variable(std::string_view name, const EvalContext& ctx) { return variable(name, ctx) != nullptr; }
 
 const NameExpr* defined_name_node(const Expr& node, const EvalContext& ctx) {
     const auto* name = node.as<NameExpr>();
-    if (name == nullptr || is_bound_variable(name->name, ctx)) return nullptr;
+    if (name == nullptr) return nullptr;
+    const BoundValue* bound = variable(name->name, ctx);
+    if (bound != nullptr && !std::holds_alternative<ReferenceValue>(*bound)) return nullptr;
     return name;
 }
 
 std::optional<Expr> resolve_defined_name(std::string_view name, const EvalContext& ctx, int depth) {
     if (depth >= 10) return std::nullopt;
+    if (depth == 0) {
+        if (const BoundValue* bound = variable(name, ctx)) {
+            if (const auto* reference = std::get_if<ReferenceValue>(bound)) return reference->node;
+            return std::nullopt;
+        }
+    }
     const auto& names = *ctx.workbook->named_ranges;
     const NamedRange* found = nullptr;
     if (const auto local = ctx.sheet_index()) {
