@@ -331,7 +331,7 @@ std::optional<Expr> resolve_defined_name(std::string_view name, const EvalContex
     if (found == nullptr) return std::nullopt;
     std::string_view text = text::trim(found->range);
     while (!text.empty() && text.front() == '=') text.remove_prefix(1);
-    auto tokens = tokenize(text, true);
+    auto tokens = tokenize_formula(text, true);
     if (!tokens) return std::nullopt;
     auto expr = parse_formula(std::move(*tokens));
     if (!expr) return std::nullopt;
