@@ -348,16 +348,9 @@ EvalResult eval_operand(const Expr& node, const EvalContext& ctx) {
     }
     const auto* range = expanded ? &*expanded : reference->as<RangeExpr>();
     if (range == nullptr) return eval_node(*reference, ctx);
-    auto rows = reference_rows(*range, ctx);
-    if (!rows) return EvalValue::error(rows.error());
-    ArrayRows values;
-    values.reserve(rows->size());
-    for (const auto& row : *rows) {
-        auto& out = values.emplace_back();
-        out.reserve(row.size());
-        for (const CellValue& cell : row) out.push_back(cell_to_value(cell));
-    }
-    return EvalValue::array(std::move(values));
+    auto values = reference_array(*range, ctx);
+    if (!values) return EvalValue::error(values.error());
+    return EvalValue::array(std::move(*values));
 }
 
 EvalResult apply_infix_op(BinaryOp op, const EvalValue& a, const EvalValue& b) {

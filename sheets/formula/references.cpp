@@ -8,6 +8,7 @@
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/parser.hpp"
 #include "sheets/formula/tokenizer.hpp"
+#include "sheets/model/a1.hpp"
 
 namespace ondrel::sheets::formula {
 namespace {
@@ -159,6 +160,50 @@ std::expected<CellRows, ErrorValue> reference_rows(const RangeExpr& range, const
     return out;
 }
 
+SheetRect within_used_area(const SheetRect& rect) {
+    SheetRect out = rect;
+    const auto& rows = rect.sheet->rows.get();
+    if (rect.bottom + 1 >= kGridRows) {
+        out.bottom = std::max<std::uint64_t>(rect.top, rows.empty() ? 0 : rows.size() - 1);
+    }
+    if (rect.right + 1 >= kGridCols) {
+        std::uint64_t used_cols = 1;
+        for (const Row& row : rows) used_cols = std::max<std::uint64_t>(used_cols, row.cells.size());
+        out.right = std::max<std::uint64_t>(rect.left, used_cols - 1);
+    }
+    return out;
+}
+
+std::expected<ArrayRows, ErrorValue> reference_array(const RangeExpr& range, const EvalContext& ctx) {
+    auto resolved = resolve_range(range, ctx);
+    if (!resolved) return std::unexpected(resolved.error());
+    ArrayRows out;
+    if (resolved->external) {
+        for (const auto& row : *resolved->external) {
+            auto& dest = out.emplace_back();
+            dest.reserve(row.size());
+            for (const CellValue& cell : row) dest.push_back(cell_to_value(cell));
+        }
+        return out;
+    }
+    std::uint64_t total_rows = 0;
+    for (SheetRect& r : resolved->rects) {
+        r = within_used_area(r);
+        total_rows += r.height();
+        if (too_many(total_rows, r.width())) return std::unexpected(ErrorValue::Num);
+    }
+    out.reserve(total_rows);
+    for (const SheetRect& r : resolved->rects) {
+        const std::size_t first = out.size();
+        for (std::uint64_t i = 0; i < r.height(); ++i) out.emplace_back(r.width());
+        // Positions without a stored cell stay empty values, which cost no allocation.
+        for_each_stored_cell(r, [&](std::uint64_t row, std::uint64_t col, const CellValue& cell) {
+            out[first + row][col] = cell_to_value(cell);
+        });
+    }
+    return out;
+}
+
 std::expected<std::vector<CellValue>, ErrorValue> reference_cells(const RangeExpr& range, const EvalContext& ctx) {
     auto rows = reference_rows(range, ctx);
     if (!rows) return std::unexpected(rows.error());
@@ -229,8 +274,11 @@ std::expected<SheetRect, ErrorValue> arg_range_rect(std::span<const Expr> args, 
 
 std::expected<CellRows, ErrorValue> arg_range_matrix(std::span<const Expr> args, std::size_t index,
                                                      const EvalContext& ctx) {
-    const auto rect = arg_range_rect(args, index, ctx);
+    auto rect = arg_range_rect(args, index, ctx);
     if (!rect) return std::unexpected(rect.error());
+    // Only a rectangle too large to read whole is cut at the used area: readers that count
+    // positions (INDEX, MATCH) see every position of any rectangle that can be read.
+    if (too_many(rect->height(), rect->width())) rect = within_used_area(*rect);
     if (too_many(rect->height(), rect->width())) return std::unexpected(ErrorValue::Num);
     CellRows out;
     out.reserve(rect->height());

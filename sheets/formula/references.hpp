@@ -57,6 +57,17 @@ std::expected<ResolvedRange, ErrorValue> resolve_range(const RangeExpr& range, c
 // The value of a single-cell reference (Error(Value) for a sheet span).
 EvalValue cell_reference_value(const CellRefToken& ref, const EvalContext& ctx);
 
+// A rectangle that reaches the last row or the last column of the grid (A1:A1048576,
+// A1:XFD1048576) is a whole-column or whole-row reference written as a range: it is cut at the
+// used area of its sheet the way A:A is (at least one row and one column stay). Other rectangles
+// are returned as they are.
+SheetRect within_used_area(const SheetRect& rect);
+
+// The values of a range for operators and element-wise calls, one per position, read straight
+// from the stored cells; whole-column and whole-row rectangles are cut at the used area first.
+// More than kMaxMaterialisedCells positions are Error(Num).
+std::expected<ArrayRows, ErrorValue> reference_array(const RangeExpr& range, const EvalContext& ctx);
+
 // One value per position, row by row (the rows of later sheets of a span below earlier ones).
 std::expected<CellRows, ErrorValue> reference_rows(const RangeExpr& range, const EvalContext& ctx);
 std::expected<std::vector<CellValue>, ErrorValue> reference_cells(const RangeExpr& range, const EvalContext& ctx);

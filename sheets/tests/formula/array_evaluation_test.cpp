@@ -94,6 +94,23 @@ TEST(ArrayEvaluation, AggregatesReadTheArrays) {
     set_whole_column_references_for_testing(std::nullopt);
 }
 
+TEST(ArrayEvaluation, RangesToTheGridEdgeStopAtTheUsedArea) {
+    // Ranges that reach the last row or column are read as far as the sheet holds cells; any
+    // other range keeps every position, blank ones beyond the stored cells included.
+    const FormulaCase cases[] = {
+        {"SUMPRODUCT(A1:XFD1048576)", "41"},
+        {"SUMPRODUCT((A1:A1048576>5)*A1:A1048576)", "22"},
+        {"SUM(A1:A1048576*2)", "82"},
+        {"ROWS(A1:A1048576*1)", "10"},
+        {"COLUMNS(A1:XFD1*1)", "2"},
+        {"SUM(LEN(B1:XFD1048576))", "7"},
+        {"SUM(--(A1:A20=\"\"))", "10"},
+        {"ROWS(A5:A1048576+0)", "6"},
+        {"ROWS(Z50:Z1048576&\"\")", "1"},
+    };
+    testing::expect_results(sample(), cases);
+}
+
 TEST(ArrayEvaluation, VariablesHoldReferences) {
     Workbook wb = sample();
     NamedRange column;
