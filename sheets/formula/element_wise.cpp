@@ -86,6 +86,7 @@ std::optional<Lifting> element_wise_lifting(std::string_view english) {
 
 EvalResult call_element_wise(FunctionImpl impl, Lifting lifting, std::span<const Expr> args, const EvalContext& ctx) {
     EvalContext plain = ctx;
+    plain.shared_depth = &ctx.depth_state();  // one depth and step count for the whole evaluation
     plain.pre_evaluated = nullptr;
     std::vector<std::optional<EvalValue>> values(args.size());
     const std::size_t deciding = lifting == Lifting::FirstDecides ? std::min<std::size_t>(1, args.size()) : args.size();
