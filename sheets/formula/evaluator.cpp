@@ -336,18 +336,27 @@ EvalResult eval_operand(const Expr& node, const EvalContext& ctx) {
     if (ctx.pre_evaluated != nullptr) {
         if (const EvalValue* known = ctx.pre_evaluated->find(node)) return *known;
     }
-    std::optional<Expr> storage;
-    const Expr* reference = node.kind() == ExprKind::Name || node.kind() == ExprKind::ColRange
-                                ? reference_node(node, ctx, storage)
-                                : &node;
-    if (reference == nullptr) return eval_node(node, ctx);
+    if (const auto* name = node.as<NameExpr>()) {
+        // A variable holding a reference, or a defined name (resolved once), read as its cells.
+        if (ctx.scope != nullptr) {
+            if (const BoundValue* bound = lookup_binding(ctx.scope, normalise_name(name->name))) {
+                const auto* reference = std::get_if<ReferenceValue>(bound);
+                return reference != nullptr ? eval_operand(reference->node, ctx) : eval_node(node, ctx);
+            }
+        }
+        const auto resolved = resolve_defined_name(strip_file_prefix(name->name), ctx);
+        if (!resolved) return EvalValue::error(ErrorValue::Name);
+        auto value = eval_operand(*resolved, ctx);
+        if (!value) return EvalValue::error(ErrorValue::Ref);
+        return value;
+    }
     std::optional<RangeExpr> expanded;
-    if (const auto* columns = reference->as<ColRangeToken>()) {
+    if (const auto* columns = node.as<ColRangeToken>()) {
         expanded = expand_column_range(*columns, ctx);
         if (!expanded) return EvalValue::error(ErrorValue::Ref);
     }
-    const auto* range = expanded ? &*expanded : reference->as<RangeExpr>();
-    if (range == nullptr) return eval_node(*reference, ctx);
+    const auto* range = expanded ? &*expanded : node.as<RangeExpr>();
+    if (range == nullptr) return eval_node(node, ctx);
     auto values = reference_array(*range, ctx);
     if (!values) return EvalValue::error(values.error());
     return EvalValue::array(std::move(*values));
