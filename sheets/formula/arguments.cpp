@@ -86,7 +86,7 @@ std::optional<ErrorValue> visit_value(const EvalValue& v, bool cell_node, bool s
             for (const auto& row : v.as_array()) {
                 for (const auto& e : row) {
                     if (e.is_number()) sink.add(e.as_number());
-                    if (e.is_error()) return e.as_error();
+                    if (e.is_error() && !sink.skips_array_errors()) return e.as_error();
                 }
             }
             return std::nullopt;
@@ -168,16 +168,16 @@ std::optional<ErrorValue> visit_numbers(std::span<const Expr> args, const EvalCo
     for (const Expr& arg : args) {
         const Expr* node = &arg;
         std::optional<Expr> resolved;
+        if (const auto* name = defined_name_node(*node, ctx)) {
+            resolved = resolve_defined_name(name->name, ctx);
+            if (!resolved) return ErrorValue::Name;
+            node = &*resolved;
+        }
         if (const auto* cols = node->as<ColRangeToken>()) {
             const auto range = expand_column_range(*cols, ctx);
             if (!range) return ErrorValue::Ref;
             if (auto e = visit_range(*range, ctx, sink)) return e;
             continue;
-        }
-        if (const auto* name = defined_name_node(*node, ctx)) {
-            resolved = resolve_defined_name(name->name, ctx);
-            if (!resolved) return ErrorValue::Name;
-            node = &*resolved;
         }
         if (const auto* cell = node->as<CellRefToken>(); cell && cell->sheet_end) {
             const auto cells = sheet_span_cells(*cell, ctx);

@@ -35,6 +35,9 @@ bool to_bool(const EvalValue& value);
 class NumberSink {
 public:
     virtual void add(double n) = 0;
+    // Whether error elements of an array are passed over instead of ending the collection
+    // (COUNT(1/(A1:A10-3)) counts the quotients that are numbers).
+    virtual bool skips_array_errors() const { return false; }
 
 protected:
     ~NumberSink() = default;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,8 +30,13 @@ inline constexpr std::uint32_t kMaxEvalDepth = 1000;
 // into the limit again on every path, an exponential number of times.
 struct EvalDepth {
     std::uint32_t depth = 0;
+    std::uint64_t steps = 0;  // nodes evaluated since the outermost frame began
     bool exceeded = false;
 };
+
+// Nodes one evaluation may visit before it gives up with Error(Calc): a LAMBDA that calls itself
+// twice per level never reaches the depth limit on any path, yet runs for an exponential time.
+inline constexpr std::uint64_t kMaxEvalSteps = 10'000'000;
 
 // A lambda: its parameters (normalised names) and its body, a node of the tree being evaluated
 // (lambdas never outlive the evaluation of the formula that wrote them).
@@ -39,7 +45,13 @@ struct LambdaValue {
     const Expr* body = nullptr;
 };
 
-using BoundValue = std::variant<EvalValue, LambdaValue>;
+// A reference bound by LET or passed to a LAMBDA parameter: a cell, range or whole-column node,
+// kept as written so that the readers that take references read it as one.
+struct ReferenceValue {
+    Expr node;
+};
+
+using BoundValue = std::variant<EvalValue, LambdaValue, ReferenceValue>;
 
 struct Binding {
     std::string name;
@@ -49,6 +61,19 @@ struct Binding {
 struct Scope {
     std::vector<Binding> bindings;
     const Scope* parent = nullptr;
+};
+
+// Arguments a call has already evaluated: evaluating one of these nodes (by identity) gives the
+// value held for it instead of evaluating it again. Element-wise calls use it to hand a
+// function one element of an array argument at a time.
+struct PreEvaluated {
+    std::span<const Expr> args;
+    std::span<const std::optional<EvalValue>> values;  // one per argument; empty: evaluate as usual
+    const EvalValue* find(const Expr& node) const {
+        if (args.empty() || &node < args.data() || &node >= args.data() + args.size()) return nullptr;
+        const auto& v = values[static_cast<std::size_t>(&node - args.data())];
+        return v ? &*v : nullptr;
+    }
 };
 
 struct EvalContext {
@@ -61,12 +86,16 @@ struct EvalContext {
     // A context made by with_scope shares the state of the context it came from.
     mutable EvalDepth own_depth;
     EvalDepth* shared_depth = nullptr;
+    // The arguments of the function being called, when its caller evaluated them; never passed
+    // into a new LET or LAMBDA frame (the same nodes mean other values there).
+    const PreEvaluated* pre_evaluated = nullptr;
 
     EvalDepth& depth_state() const { return shared_depth != nullptr ? *shared_depth : own_depth; }
     EvalContext with_scope(const Scope* s) const {
         EvalContext c = *this;
         c.scope = s;
         c.shared_depth = &depth_state();
+        c.pre_evaluated = nullptr;
         return c;
     }
     // Position of the context's sheet in the workbook, when it is one of its sheets.
@@ -80,5 +109,8 @@ std::string_view strip_file_prefix(std::string_view name);
 std::string normalise_name(std::string_view name);
 
 const BoundValue* lookup_binding(const Scope* scope, std::string_view normalised_name);
+
+// Whether a called name is LAMBDA, written with or without its file prefix.
+bool is_lambda_name(std::string_view name);
 
 }  // namespace ondrel::sheets::formula

@@ -2,6 +2,7 @@
 #include "sheets/detail/ascii.hpp"
 
 #include "sheets/formula/common_dispatcher.hpp"
+#include "sheets/formula/element_wise.hpp"
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/functions/groups.hpp"
 #include "sheets/formula/names.hpp"
@@ -359,9 +360,11 @@ EvalResult call_function(std::string_view written, std::span<const Expr> args, c
         english = translated;
     }
     const Registry& first = registry();
-    if (const auto it = first.find(english); it != first.end()) return it->second(args, ctx);
-    if (auto result = call_common_function(english, args, ctx)) return std::move(*result);
-    return EvalValue::error(ErrorValue::Name);
+    const auto it = first.find(english);
+    const FunctionImpl impl = it != first.end() ? it->second : find_common_function(english);
+    if (impl == nullptr) return EvalValue::error(ErrorValue::Name);
+    if (const auto lifting = element_wise_lifting(english)) return call_element_wise(impl, *lifting, args, ctx);
+    return impl(args, ctx);
 }
 
 }  // namespace ondrel::sheets::formula

@@ -20,7 +20,7 @@ std::string_view formula_body(std::string_view text) {
 }
 
 std::expected<Expr, EvalError> parse_text(std::string_view text, bool argument_commas) {
-    auto tokens = tokenize(text, argument_commas);
+    auto tokens = tokenize_formula(text, argument_commas);
     if (!tokens) return std::unexpected(std::move(tokens.error()));
     return parse_formula(std::move(*tokens));
 }

@@ -3,6 +3,7 @@
 
 #include "sheets/detail/unicode.hpp"
 #include "sheets/formula/arguments.hpp"
+#include "sheets/formula/broadcast.hpp"
 #include "sheets/formula/cell_ref.hpp"
 #include "sheets/formula/dispatcher.hpp"
 #include "sheets/formula/references.hpp"
@@ -18,10 +19,13 @@ namespace {
 class DepthGuard {
 public:
     explicit DepthGuard(const EvalContext& ctx) : state_(ctx.depth_state()) {
-        if (++state_.depth > kMaxEvalDepth) state_.exceeded = true;
+        if (++state_.depth > kMaxEvalDepth || ++state_.steps > kMaxEvalSteps) state_.exceeded = true;
     }
     ~DepthGuard() {
-        if (--state_.depth == 0) state_.exceeded = false;
+        if (--state_.depth == 0) {
+            state_.exceeded = false;
+            state_.steps = 0;
+        }
     }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
@@ -113,6 +117,7 @@ EvalResult eval_name(const NameExpr& node, const EvalContext& ctx) {
     if (ctx.scope != nullptr) {
         if (const BoundValue* bound = lookup_binding(ctx.scope, normalise_name(name))) {
             if (const auto* value = std::get_if<EvalValue>(bound)) return *value;
+            if (const auto* reference = std::get_if<ReferenceValue>(bound)) return eval_node(reference->node, ctx);
             return EvalValue::error(ErrorValue::Calc);
         }
     }
@@ -141,20 +146,35 @@ EvalResult eval_array(const ArrayExpr& node, const EvalContext& ctx) {
     return EvalValue::array(std::move(rows));
 }
 
-// Binds lambda arguments (a lambda literal stays a lambda; anything else is evaluated).
+// What a LET name or a lambda parameter holds: a lambda literal stays a lambda, a reference stays
+// a reference (so that SUM, ROWS or ISREF of the variable read it as one), anything else is
+// evaluated.
+std::expected<BoundValue, EvalError> bound_value(const Expr& node, const EvalContext& ctx) {
+    if (auto lambda = lambda_from_expr(node)) return BoundValue(std::move(*lambda));
+    if (const auto* name = node.as<NameExpr>(); name != nullptr && ctx.scope != nullptr) {
+        if (const BoundValue* bound = lookup_binding(ctx.scope, normalise_name(name->name))) {
+            if (std::holds_alternative<ReferenceValue>(*bound)) return *bound;
+        }
+    }
+    std::optional<Expr> storage;
+    if (const Expr* reference = reference_node(node, ctx, storage)) {
+        return BoundValue(ReferenceValue{storage ? std::move(*storage) : *reference});
+    }
+    auto v = eval_node(node, ctx);
+    if (!v) return std::unexpected(std::move(v.error()));
+    return BoundValue(std::move(*v));
+}
+
+// Binds lambda arguments.
 std::expected<Scope, EvalError> bind_arguments(const std::vector<std::string>& params, std::span<const Expr> args,
                                                const EvalContext& ctx, const Scope* parent) {
     Scope frame;
     frame.parent = parent;
     frame.bindings.reserve(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
-        if (auto lambda = lambda_from_expr(args[i])) {
-            frame.bindings.push_back(Binding{params[i], std::move(*lambda)});
-            continue;
-        }
-        auto v = eval_node(args[i], ctx);
-        if (!v) return std::unexpected(std::move(v.error()));
-        frame.bindings.push_back(Binding{params[i], std::move(*v)});
+        auto bound = bound_value(args[i], ctx);
+        if (!bound) return std::unexpected(std::move(bound.error()));
+        frame.bindings.push_back(Binding{params[i], std::move(*bound)});
     }
     return frame;
 }
@@ -174,8 +194,7 @@ EvalResult eval_apply(const ApplyExpr& node, const EvalContext& ctx) {
     if (auto lambda = lambda_from_expr(callee)) return apply_lambda(*lambda, node.args, ctx);
     if (const auto* name = callee.as<NameExpr>()) {
         if (ctx.scope == nullptr) return EvalValue::error(ErrorValue::Value);
-        const std::string upper = detail::ascii_upper_copy(name->name);
-        const BoundValue* bound = lookup_binding(ctx.scope, upper);
+        const BoundValue* bound = lookup_binding(ctx.scope, normalise_name(name->name));
         if (bound == nullptr) return EvalValue::error(ErrorValue::Value);
         if (const auto* lambda_value = std::get_if<LambdaValue>(bound)) {
             const LambdaValue copy = *lambda_value;
@@ -189,12 +208,24 @@ EvalResult eval_apply(const ApplyExpr& node, const EvalContext& ctx) {
     return EvalValue::error(ErrorValue::Value);
 }
 
-EvalResult eval_unary(const UnaryExpr& node, const EvalContext& ctx) {
-    auto v = eval_node(*node.operand, ctx);
-    if (!v || node.op == UnaryOp::Plus) return v;
-    const auto n = to_number(*v);
+EvalValue apply_prefix_op(UnaryOp op, const EvalValue& v) {
+    const auto n = to_number(v);
     if (!n) return EvalValue::error(n.error());
-    return EvalValue::number(node.op == UnaryOp::Neg ? -*n : *n / 100.0);
+    return EvalValue::number(op == UnaryOp::Neg ? -*n : *n / 100.0);
+}
+
+EvalResult eval_unary(const UnaryExpr& node, const EvalContext& ctx) {
+    auto v = eval_operand(*node.operand, ctx);
+    if (!v || node.op == UnaryOp::Plus) return v;
+    if (!v->is_array()) return apply_prefix_op(node.op, *v);
+    ArrayRows out;
+    out.reserve(v->as_array().size());
+    for (const auto& row : v->as_array()) {
+        auto& dest = out.emplace_back();
+        dest.reserve(row.size());
+        for (const EvalValue& e : row) dest.push_back(apply_prefix_op(node.op, e));
+    }
+    return EvalValue::array(std::move(out));
 }
 
 EvalResult combine(BinaryOp op, const EvalValue& a, const EvalValue& b) {
@@ -271,7 +302,12 @@ const BoundValue* lookup_binding(const Scope* scope, std::string_view name) {
     return nullptr;
 }
 
+bool is_lambda_name(std::string_view name) { return detail::ascii_iequals(strip_file_prefix(name), "LAMBDA"); }
+
 EvalResult eval_node(const Expr& node, const EvalContext& ctx) {
+    if (ctx.pre_evaluated != nullptr) {
+        if (const EvalValue* known = ctx.pre_evaluated->find(node)) return *known;
+    }
     DepthGuard guard(ctx);
     if (guard.exceeded()) return EvalValue::error(ErrorValue::Calc);
     switch (node.kind()) {
@@ -297,18 +333,33 @@ EvalResult eval_node(const Expr& node, const EvalContext& ctx) {
 }
 
 EvalResult eval_operand(const Expr& node, const EvalContext& ctx) {
-    const auto* range = node.as<RangeExpr>();
-    if (range == nullptr) return eval_node(node, ctx);
-    auto rows = reference_rows(*range, ctx);
-    if (!rows) return EvalValue::error(rows.error());
-    ArrayRows values;
-    values.reserve(rows->size());
-    for (const auto& row : *rows) {
-        auto& out = values.emplace_back();
-        out.reserve(row.size());
-        for (const CellValue& cell : row) out.push_back(cell_to_value(cell));
+    if (ctx.pre_evaluated != nullptr) {
+        if (const EvalValue* known = ctx.pre_evaluated->find(node)) return *known;
     }
-    return EvalValue::array(std::move(values));
+    if (const auto* name = node.as<NameExpr>()) {
+        // A variable holding a reference, or a defined name (resolved once), read as its cells.
+        if (ctx.scope != nullptr) {
+            if (const BoundValue* bound = lookup_binding(ctx.scope, normalise_name(name->name))) {
+                const auto* reference = std::get_if<ReferenceValue>(bound);
+                return reference != nullptr ? eval_operand(reference->node, ctx) : eval_node(node, ctx);
+            }
+        }
+        const auto resolved = resolve_defined_name(strip_file_prefix(name->name), ctx);
+        if (!resolved) return EvalValue::error(ErrorValue::Name);
+        auto value = eval_operand(*resolved, ctx);
+        if (!value) return EvalValue::error(ErrorValue::Ref);
+        return value;
+    }
+    std::optional<RangeExpr> expanded;
+    if (const auto* columns = node.as<ColRangeToken>()) {
+        expanded = expand_column_range(*columns, ctx);
+        if (!expanded) return EvalValue::error(ErrorValue::Ref);
+    }
+    const auto* range = expanded ? &*expanded : node.as<RangeExpr>();
+    if (range == nullptr) return eval_node(node, ctx);
+    auto values = reference_array(*range, ctx);
+    if (!values) return EvalValue::error(values.error());
+    return EvalValue::array(std::move(*values));
 }
 
 EvalResult apply_infix_op(BinaryOp op, const EvalValue& a, const EvalValue& b) {
@@ -352,16 +403,15 @@ EvalResult apply_infix_op(BinaryOp op, const EvalValue& a, const EvalValue& b) {
 }
 
 EvalResult apply_array_op(BinaryOp op, const EvalValue& a, const EvalValue& b) {
-    const ArrayRows& shape = a.is_array() ? a.as_array() : b.as_array();
-    const std::size_t rows = shape.size();
-    const std::size_t cols = rows == 0 ? 0 : shape[0].size();
+    const EvalValue* operands[] = {&a, &b};
+    const ArrayShape shape = broadcast_shape(operands);
     ArrayRows out;
-    out.reserve(rows);
-    for (std::size_t r = 0; r < rows; ++r) {
+    out.reserve(shape.rows);
+    for (std::size_t r = 0; r < shape.rows; ++r) {
         auto& row = out.emplace_back();
-        row.reserve(cols);
-        for (std::size_t c = 0; c < cols; ++c) {
-            auto v = apply_infix_op(op, array_operand_element(a, r, c), array_operand_element(b, r, c));
+        row.reserve(shape.cols);
+        for (std::size_t c = 0; c < shape.cols; ++c) {
+            auto v = apply_infix_op(op, broadcast_element(a, r, c), broadcast_element(b, r, c));
             if (!v) return v;
             row.push_back(std::move(*v));
         }
@@ -385,8 +435,7 @@ std::expected<std::int64_t, ErrorValue> arg_integer_at(std::span<const Expr> arg
 
 std::optional<LambdaValue> lambda_from_expr(const Expr& node) {
     const auto* call = node.as<CallExpr>();
-    if (call == nullptr || call->name.size() != 6 || call->args.empty()) return std::nullopt;
-    if (!detail::ascii_iequals(call->name, "LAMBDA")) return std::nullopt;
+    if (call == nullptr || call->args.empty() || !is_lambda_name(call->name)) return std::nullopt;
     LambdaValue lambda;
     for (std::size_t i = 0; i + 1 < call->args.size(); ++i) {
         const auto* param = call->args[i].as<NameExpr>();
@@ -403,13 +452,9 @@ EvalResult eval_let(std::span<const Expr> pairs, const Expr& body, const EvalCon
     if (name == nullptr) return EvalValue::error(ErrorValue::Name);
     Scope frame;
     frame.parent = ctx.scope;
-    if (auto lambda = lambda_from_expr(pairs[1])) {
-        frame.bindings.push_back(Binding{normalise_name(name->name), std::move(*lambda)});
-    } else {
-        auto v = eval_node(pairs[1], ctx);
-        if (!v) return v;
-        frame.bindings.push_back(Binding{normalise_name(name->name), std::move(*v)});
-    }
+    auto bound = bound_value(pairs[1], ctx);
+    if (!bound) return std::unexpected(std::move(bound.error()));
+    frame.bindings.push_back(Binding{normalise_name(name->name), std::move(*bound)});
     return eval_let(pairs.subspan(2), body, ctx.with_scope(&frame));
 }
 

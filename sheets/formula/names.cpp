@@ -368,4 +368,25 @@ std::optional<std::string_view> en_to_pt_name(std::string_view english) {
     return std::nullopt;
 }
 
+std::string_view file_prefix_of(std::string_view english) {
+    static constexpr std::string_view kWorksheet[] = {"FILTER", "SORT"};
+    static constexpr std::string_view kNewer[] = {
+        "AGGREGATE",      "BITAND",       "BITLSHIFT",       "BITOR",          "BITRSHIFT",       "BITXOR",
+        "CEILING.MATH",   "CONCAT",       "COVARIANCE.P",    "COVARIANCE.S",   "DAYS",            "FLOOR.MATH",
+        "FORECAST.LINEAR", "FORMULATEXT", "IFNA",            "IFS",            "ISFORMULA",       "ISOWEEKNUM",
+        "LAMBDA",         "LET",          "MAXIFS",          "MINIFS",         "MODE.SNGL",       "NETWORKDAYS.INTL",
+        "NUMBERVALUE",    "PERCENTILE.EXC", "PERCENTILE.INC", "PERCENTRANK.INC", "QUARTILE.EXC",   "QUARTILE.INC",
+        "RANK.AVG",       "RANK.EQ",      "SEQUENCE",        "SHEET",          "SHEETS",          "SORTBY",
+        "STDEV.P",        "STDEV.S",      "SWITCH",          "TEXTJOIN",       "UNIQUE",          "VAR.P",
+        "VAR.S",          "WORKDAY.INTL", "XLOOKUP",         "XMATCH",         "XOR",
+    };
+    for (const std::string_view name : kWorksheet) {
+        if (name == english) return "_xlfn._xlws.";
+    }
+    for (const std::string_view name : kNewer) {
+        if (name == english) return "_xlfn.";
+    }
+    return {};
+}
+
 }  // namespace ondrel::sheets::formula

@@ -41,4 +41,9 @@ std::string fold_accents(std::string_view name);
 const std::unordered_map<std::string_view, std::string_view>& en_to_pt_function_names();
 std::optional<std::string_view> en_to_pt_name(std::string_view english);
 
+// The prefix a function added to the file format after its first version carries in a file
+// ("_xlfn.", or "_xlfn._xlws." for the worksheet functions among them); empty for the others.
+// Programs that read the file take an unprefixed newer name for a defined name.
+std::string_view file_prefix_of(std::string_view english);
+
 }  // namespace ondrel::sheets::formula

@@ -52,13 +52,8 @@ private:
         int& depth_;
     };
 
-    R comparison() {
-        Nest nest(depth_);
-        if (nest.too_deep()) {
-            return fail(fmt::format("fórmula aninhada demais (mais de {} níveis)", kMaxParseDepth));
-        }
-        return binary_level(0);
-    }
+    // Not a level of its own: the parenthesis, call, array or sign that leads here counted one.
+    R comparison() { return binary_level(0); }
 
     // Levels: 0 comparison, 1 concatenation, 2 additive, 3 multiplicative, 4 power.
     static std::optional<BinaryOp> level_op(int level, TokenKind k) {
@@ -240,6 +235,10 @@ private:
                 return Expr::range(std::move(start), std::move(end));
             }
             case TokenKind::LParen: {
+                Nest nest(depth_);
+                if (nest.too_deep()) {
+                    return fail(fmt::format("fórmula aninhada demais (mais de {} níveis)", kMaxParseDepth));
+                }
                 R inner = comparison();
                 if (!inner) return inner;
                 if (auto err = expect(TokenKind::RParen, "parêntese de agrupamento")) return std::unexpected(*err);

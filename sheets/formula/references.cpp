@@ -8,6 +8,7 @@
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/parser.hpp"
 #include "sheets/formula/tokenizer.hpp"
+#include "sheets/model/a1.hpp"
 
 namespace ondrel::sheets::formula {
 namespace {
@@ -159,6 +160,50 @@ std::expected<CellRows, ErrorValue> reference_rows(const RangeExpr& range, const
     return out;
 }
 
+SheetRect within_used_area(const SheetRect& rect) {
+    SheetRect out = rect;
+    const auto& rows = rect.sheet->rows.get();
+    if (rect.bottom + 1 >= kGridRows) {
+        out.bottom = std::max<std::uint64_t>(rect.top, rows.empty() ? 0 : rows.size() - 1);
+    }
+    if (rect.right + 1 >= kGridCols) {
+        std::uint64_t used_cols = 1;
+        for (const Row& row : rows) used_cols = std::max<std::uint64_t>(used_cols, row.cells.size());
+        out.right = std::max<std::uint64_t>(rect.left, used_cols - 1);
+    }
+    return out;
+}
+
+std::expected<ArrayRows, ErrorValue> reference_array(const RangeExpr& range, const EvalContext& ctx) {
+    auto resolved = resolve_range(range, ctx);
+    if (!resolved) return std::unexpected(resolved.error());
+    ArrayRows out;
+    if (resolved->external) {
+        for (const auto& row : *resolved->external) {
+            auto& dest = out.emplace_back();
+            dest.reserve(row.size());
+            for (const CellValue& cell : row) dest.push_back(cell_to_value(cell));
+        }
+        return out;
+    }
+    std::uint64_t total_rows = 0;
+    for (SheetRect& r : resolved->rects) {
+        r = within_used_area(r);
+        total_rows += r.height();
+        if (too_many(total_rows, r.width())) return std::unexpected(ErrorValue::Num);
+    }
+    out.reserve(total_rows);
+    for (const SheetRect& r : resolved->rects) {
+        const std::size_t first = out.size();
+        for (std::uint64_t i = 0; i < r.height(); ++i) out.emplace_back(r.width());
+        // Positions without a stored cell stay empty values, which cost no allocation.
+        for_each_stored_cell(r, [&](std::uint64_t row, std::uint64_t col, const CellValue& cell) {
+            out[first + row][col] = cell_to_value(cell);
+        });
+    }
+    return out;
+}
+
 std::expected<std::vector<CellValue>, ErrorValue> reference_cells(const RangeExpr& range, const EvalContext& ctx) {
     auto rows = reference_rows(range, ctx);
     if (!rows) return std::unexpected(rows.error());
@@ -229,8 +274,11 @@ std::expected<SheetRect, ErrorValue> arg_range_rect(std::span<const Expr> args, 
 
 std::expected<CellRows, ErrorValue> arg_range_matrix(std::span<const Expr> args, std::size_t index,
                                                      const EvalContext& ctx) {
-    const auto rect = arg_range_rect(args, index, ctx);
+    auto rect = arg_range_rect(args, index, ctx);
     if (!rect) return std::unexpected(rect.error());
+    // Only a rectangle too large to read whole is cut at the used area: readers that count
+    // positions (INDEX, MATCH) see every position of any rectangle that can be read.
+    if (too_many(rect->height(), rect->width())) rect = within_used_area(*rect);
     if (too_many(rect->height(), rect->width())) return std::unexpected(ErrorValue::Num);
     CellRows out;
     out.reserve(rect->height());
@@ -267,18 +315,49 @@ std::expected<std::vector<CellValue>, ErrorValue> arg_vector(std::span<const Exp
     return column;
 }
 
-bool is_bound_variable(std::string_view name, const EvalContext& ctx) {
-    return ctx.scope != nullptr && lookup_binding(ctx.scope, normalise_name(name)) != nullptr;
+namespace {
+
+const BoundValue* variable(std::string_view name, const EvalContext& ctx) {
+    return ctx.scope == nullptr ? nullptr : lookup_binding(ctx.scope, normalise_name(name));
 }
+
+bool is_reference_kind(const Expr& node) {
+    return node.kind() == ExprKind::CellRef || node.kind() == ExprKind::Range || node.kind() == ExprKind::ColRange;
+}
+
+}  // namespace
+
+const Expr* reference_node(const Expr& node, const EvalContext& ctx, std::optional<Expr>& storage) {
+    if (is_reference_kind(node)) return &node;
+    const auto* name = defined_name_node(node, ctx);
+    if (name == nullptr) return nullptr;
+    if (const BoundValue* bound = variable(name->name, ctx)) return &std::get<ReferenceValue>(*bound).node;
+    storage = resolve_defined_name(name->name, ctx);
+    if (!storage || !is_reference_kind(*storage)) {
+        storage.reset();
+        return nullptr;
+    }
+    return &*storage;
+}
+
+bool is_bound_variable(std::string_view name, const EvalContext& ctx) { return variable(name, ctx) != nullptr; }
 
 const NameExpr* defined_name_node(const Expr& node, const EvalContext& ctx) {
     const auto* name = node.as<NameExpr>();
-    if (name == nullptr || is_bound_variable(name->name, ctx)) return nullptr;
+    if (name == nullptr) return nullptr;
+    const BoundValue* bound = variable(name->name, ctx);
+    if (bound != nullptr && !std::holds_alternative<ReferenceValue>(*bound)) return nullptr;
     return name;
 }
 
 std::optional<Expr> resolve_defined_name(std::string_view name, const EvalContext& ctx, int depth) {
     if (depth >= 10) return std::nullopt;
+    if (depth == 0) {
+        if (const BoundValue* bound = variable(name, ctx)) {
+            if (const auto* reference = std::get_if<ReferenceValue>(bound)) return reference->node;
+            return std::nullopt;
+        }
+    }
     const auto& names = *ctx.workbook->named_ranges;
     const NamedRange* found = nullptr;
     if (const auto local = ctx.sheet_index()) {
@@ -300,7 +379,7 @@ std::optional<Expr> resolve_defined_name(std::string_view name, const EvalContex
     if (found == nullptr) return std::nullopt;
     std::string_view text = text::trim(found->range);
     while (!text.empty() && text.front() == '=') text.remove_prefix(1);
-    auto tokens = tokenize(text, true);
+    auto tokens = tokenize_formula(text, true);
     if (!tokens) return std::nullopt;
     auto expr = parse_formula(std::move(*tokens));
     if (!expr) return std::nullopt;

@@ -57,6 +57,17 @@ std::expected<ResolvedRange, ErrorValue> resolve_range(const RangeExpr& range, c
 // The value of a single-cell reference (Error(Value) for a sheet span).
 EvalValue cell_reference_value(const CellRefToken& ref, const EvalContext& ctx);
 
+// A rectangle that reaches the last row or the last column of the grid (A1:A1048576,
+// A1:XFD1048576) is a whole-column or whole-row reference written as a range: it is cut at the
+// used area of its sheet the way A:A is (at least one row and one column stay). Other rectangles
+// are returned as they are.
+SheetRect within_used_area(const SheetRect& rect);
+
+// The values of a range for operators and element-wise calls, one per position, read straight
+// from the stored cells; whole-column and whole-row rectangles are cut at the used area first.
+// More than kMaxMaterialisedCells positions are Error(Num).
+std::expected<ArrayRows, ErrorValue> reference_array(const RangeExpr& range, const EvalContext& ctx);
+
 // One value per position, row by row (the rows of later sheets of a span below earlier ones).
 std::expected<CellRows, ErrorValue> reference_rows(const RangeExpr& range, const EvalContext& ctx);
 std::expected<std::vector<CellValue>, ErrorValue> reference_cells(const RangeExpr& range, const EvalContext& ctx);
@@ -78,14 +89,21 @@ std::expected<std::vector<CellValue>, ErrorValue> arg_vector(std::span<const Exp
 // A:C bounded by the stored rows of its sheet (at least one row): A1:C<n>.
 std::optional<RangeExpr> expand_column_range(const ColRangeToken& columns, const EvalContext& ctx);
 
-// The expression a defined name stands for: names local to the context's sheet first, then
-// global names; names referring to names are followed through at most ten names.
+// The expression a defined name stands for: a reference held by a variable of that name first,
+// then names local to the context's sheet, then global names; names referring to names are
+// followed through at most ten names.
 std::optional<Expr> resolve_defined_name(std::string_view name, const EvalContext& ctx, int depth = 0);
+// The reference a node stands for: the node itself when it is a cell, range or whole-column
+// reference, the reference a LET or LAMBDA variable holds, or the one a defined name stands for
+// (kept in `storage`); null for anything else.
+const Expr* reference_node(const Expr& node, const EvalContext& ctx, std::optional<Expr>& storage);
+
 // Whether a LET or LAMBDA variable of that name is in scope: it stands for a value and hides a
 // defined name of the same name.
 bool is_bound_variable(std::string_view name, const EvalContext& ctx);
-// The name node a reader looks up as a defined name: a bare name no variable in scope hides.
-// Anything else, a bound variable included, is nothing here and is read as the value it holds.
+// The name node a reader looks up as a defined name: a bare name no variable in scope hides, or
+// a variable that holds a reference (resolve_defined_name gives that reference). Anything else,
+// a variable holding a value included, is nothing here and is read as the value it holds.
 const NameExpr* defined_name_node(const Expr& node, const EvalContext& ctx);
 
 EvalValue cell_to_value(const CellValue& cell);

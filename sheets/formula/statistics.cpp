@@ -13,6 +13,7 @@ namespace {
 class CountingSink final : public NumberSink {
 public:
     void add(double) override { ++count; }
+    bool skips_array_errors() const override { return true; }
     double count = 0.0;
 };
 

@@ -1,6 +1,7 @@
 #include "sheets/formula/tokenizer.hpp"
 #include "sheets/detail/ascii.hpp"
 
+#include "core/text/utf8.hpp"
 #include "sheets/api/construction.hpp"
 #include "sheets/detail/unicode.hpp"
 #include "sheets/formula/number_text.hpp"
@@ -363,6 +364,14 @@ private:
 std::expected<std::vector<Token>, EvalError> tokenize(std::string_view text, bool argument_commas) {
     const EditedText converted = decimal_commas_to_points(text, argument_commas);
     return Tokenizer(converted.view()).run();
+}
+
+std::expected<std::vector<Token>, EvalError> tokenize_formula(std::string_view text, bool argument_commas) {
+    // Characters never outnumber bytes: only a long text needs counting.
+    if (text.size() > kMaxFormulaChars && text::count_code_points(text) > kMaxFormulaChars) {
+        return std::unexpected(EvalError::syntax("fórmula longa demais (mais de 8.192 caracteres)"));
+    }
+    return tokenize(text, argument_commas);
 }
 
 std::optional<ErrorValue> error_literal_from_text(std::string_view text) {

@@ -155,8 +155,15 @@ public:
             } else if (c == '}') {
                 if (braces > 0) --braces;
                 ++i;
-            } else if (c == sep_ && braces == 0) {
-                edits_.replace_span(i, i + 1, rep_);
+            } else if (c == '(') {
+                open_parenthesis();
+                ++i;
+            } else if (c == ')') {
+                close_parenthesis();
+                ++i;
+            } else if ((c == ',' || c == ';') && braces == 0) {
+                next_argument();
+                if (c == sep_) edits_.replace_span(i, i + 1, rep_);
                 ++i;
             } else if (c == '#') {
                 i = error_literal(i);
@@ -170,6 +177,74 @@ public:
     }
 
 private:
+    // A LET or LAMBDA call being scanned: the names it binds so far, and where its arguments are.
+    struct BindingFrame {
+        bool lambda = false;
+        std::size_t depth = 0;  // parenthesis depth inside its own parentheses
+        std::size_t argument = 0;
+        std::vector<std::string> names;  // normalised
+    };
+
+    static std::string normalised(std::string_view name) {
+        if (name.size() > 6 && (detail::ascii_iequals(name.substr(0, 6), "_xlpm.") ||
+                                detail::ascii_iequals(name.substr(0, 6), "_xlfn."))) {
+            name.remove_prefix(6);
+        }
+        return detail::ascii_upper_copy(name);
+    }
+
+    void open_parenthesis() {
+        ++depth_;
+        if (pending_frame_) frames_.push_back(BindingFrame{*pending_frame_, depth_, 0, {}});
+        pending_frame_.reset();
+    }
+    void close_parenthesis() {
+        while (!frames_.empty() && frames_.back().depth >= depth_) frames_.pop_back();
+        if (depth_ > 0) --depth_;
+    }
+    void next_argument() {
+        if (!frames_.empty() && frames_.back().depth == depth_) ++frames_.back().argument;
+    }
+
+    bool is_bound(const std::string& name) const {
+        for (auto f = frames_.rbegin(); f != frames_.rend(); ++f) {
+            for (const std::string& bound : f->names) {
+                if (bound == name) return true;
+            }
+        }
+        return false;
+    }
+
+    // Whether the identifier [start, end) is a whole argument of the innermost LET or LAMBDA
+    // that declares a name there: a LAMBDA parameter, or a LET name (even positions), each
+    // followed by a separator (the last argument is the body).
+    bool declares(std::size_t start, std::size_t end) const {
+        if (frames_.empty() || frames_.back().depth != depth_) return false;
+        const BindingFrame& f = frames_.back();
+        if (!f.lambda && f.argument % 2 != 0) return false;
+        std::size_t before = start;
+        while (before > 0 && (t_[before - 1] == ' ' || t_[before - 1] == '\n')) --before;
+        if (before == 0 || (t_[before - 1] != '(' && t_[before - 1] != ',' && t_[before - 1] != ';')) return false;
+        std::size_t after = end;
+        while (after < t_.size() && (t_[after] == ' ' || t_[after] == '\n')) ++after;
+        return after < t_.size() && (t_[after] == ',' || t_[after] == ';');
+    }
+
+    // Names bound by LET or LAMBDA are the user's own: never translated, even when they spell a
+    // function ("taxa", "SUM"), and carrying the parameter prefix in the file form only.
+    bool bound_name(std::size_t start, std::size_t end, std::string_view name) {
+        std::string key = normalised(name);
+        if (declares(start, end)) {
+            frames_.back().names.push_back(std::move(key));
+        } else if (!is_bound(key)) {
+            return false;
+        }
+        const bool prefixed = name.size() > 6 && detail::ascii_iequals(name.substr(0, 6), "_xlpm.");
+        if (to_english_ && !prefixed) edits_.replace_span(start, start, "_xlpm.");
+        if (!to_english_ && prefixed) edits_.replace_span(start, start + 6, "");
+        return true;
+    }
+
     std::size_t bracketed_run(std::size_t open) {
         const auto end = matching_bracket(t_, open);
         if (!end) return open + 1;
@@ -247,11 +322,14 @@ private:
         const std::string_view name = t_.substr(start, end - start);
         const char after = end < t_.size() ? t_[end] : '\0';
         if (after == '!' || after == ']') return end;
+        if (start > 0 && t_[start - 1] == '[' && after != '(') return end;
+        if (bound_name(start, end, name)) return end;
         if (after == '(') {
+            const std::string key = normalised(name);
+            if (key == "LET" || key == "LAMBDA") pending_frame_ = key == "LAMBDA";
             function_name(start, name);
             return end;
         }
-        if (start > 0 && t_[start - 1] == '[') return end;
         if (to_english_) {
             if (detail::ascii_iequals(name, "VERDADEIRO")) edits_.replace_span(start, end, "TRUE");
             if (detail::ascii_iequals(name, "FALSO")) edits_.replace_span(start, end, "FALSE");
@@ -262,29 +340,43 @@ private:
         return end;
     }
 
+    // The English name in place of the name as written, with the prefix a newer function
+    // carries in files: every such function keeps it, whatever else the formula holds.
+    void write_english(std::size_t start, std::string_view name, std::string_view english) {
+        const std::string_view prefix = file_prefix_of(english);
+        if (prefix.empty()) {
+            if (english != name) edits_.replace_span(start, start + name.size(), english);
+            return;
+        }
+        edits_.replace_span(start, start + name.size(), std::string(prefix) + std::string(english));
+    }
+
     void function_name(std::size_t start, std::string_view name) {
         if (to_english_) {
             if (name.front() == '_') return;
             if (has_lower_case(name)) {
                 const std::string upper = detail::upper_full(name);
-                const std::string english = pt_function_to_en(upper);
-                if (english != name) edits_.replace_span(start, start + name.size(), english);
+                write_english(start, name, pt_function_to_en(upper));
                 return;
             }
             // Upper case already: the common case, settled without allocating unless it changes.
             if (const auto view = pt_function_to_en_view(name)) {
-                if (*view != name) edits_.replace_span(start, start + name.size(), *view);
+                write_english(start, name, *view);
                 return;
             }
             if (!has_foldable_letter(name)) return;
-            const std::string english = pt_function_to_en(name);
-            if (english != name) edits_.replace_span(start, start + name.size(), english);
+            write_english(start, name, pt_function_to_en(name));
             return;
         }
         std::string_view bare = name;
         if (bare.starts_with("_xlfn.")) {
             bare.remove_prefix(6);
             if (bare.starts_with("_xlws.")) bare.remove_prefix(6);
+        }
+        // LET and LAMBDA have no Portuguese names; the display form shows them bare.
+        if (bare == "LET" || bare == "LAMBDA") {
+            if (bare.size() != name.size()) edits_.replace_span(start, start + name.size(), bare);
+            return;
         }
         const auto portuguese = en_to_pt_name(bare);
         if (portuguese && *portuguese != name) edits_.replace_span(start, start + name.size(), *portuguese);
@@ -295,6 +387,9 @@ private:
     char sep_;
     std::string_view rep_;
     TextEdits edits_;
+    std::size_t depth_ = 0;
+    std::optional<bool> pending_frame_;  // a LET (false) or LAMBDA (true) name just read
+    std::vector<BindingFrame> frames_;
 };
 
 // Runs `step` on the text of `previous`; keeps `previous` (owned or borrowed) when the step

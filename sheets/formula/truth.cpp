@@ -18,4 +18,22 @@ std::expected<bool, ErrorValue> logical_truth(const EvalValue& value) {
     return false;
 }
 
+std::expected<TruthCounts, ErrorValue> truth_counts(const EvalValue& value) {
+    TruthCounts counts;
+    if (!value.is_array()) {
+        const auto truth = logical_truth(value);
+        if (!truth) return std::unexpected(truth.error());
+        ++(*truth ? counts.true_count : counts.false_count);
+        return counts;
+    }
+    for (const auto& row : value.as_array()) {
+        for (const EvalValue& e : row) {
+            if (e.is_error()) return std::unexpected(e.as_error());
+            if (!e.is_number() && !e.is_bool()) continue;
+            ++(*logical_truth(e) ? counts.true_count : counts.false_count);
+        }
+    }
+    return counts;
+}
+
 }  // namespace ondrel::sheets::formula

@@ -165,13 +165,20 @@ std::expected<bool, ErrorValue> truth_at(std::span<const Expr> args, std::size_t
     return logical_truth(*v);
 }
 
+// The true and false values of argument i, an array's elements each counted.
+std::expected<TruthCounts, ErrorValue> truths_at(std::span<const Expr> args, std::size_t i, const EvalContext& ctx) {
+    const auto v = eval_node(args[i], ctx);
+    if (!v) return std::unexpected(ErrorValue::Value);
+    return truth_counts(*v);
+}
+
 // AND (E): the first false argument decides; an error met before it is the result.
 EvalResult and_function(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.empty()) return error(ErrorValue::Value);
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto truth = truth_at(args, i, ctx);
-        if (!truth) return error(truth.error());
-        if (!*truth) return EvalValue::boolean(false);
+        const auto truths = truths_at(args, i, ctx);
+        if (!truths) return error(truths.error());
+        if (truths->false_count > 0) return EvalValue::boolean(false);
     }
     return EvalValue::boolean(true);
 }
@@ -188,9 +195,9 @@ EvalResult xor_function(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.empty()) return error(ErrorValue::Value);
     bool odd_count = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const auto truth = truth_at(args, i, ctx);
-        if (!truth) return error(truth.error());
-        odd_count = odd_count != *truth;
+        const auto truths = truths_at(args, i, ctx);
+        if (!truths) return error(truths.error());
+        odd_count = odd_count != (truths->true_count % 2 == 1);
     }
     return EvalValue::boolean(odd_count);
 }

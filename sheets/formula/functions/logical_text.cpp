@@ -7,6 +7,7 @@
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/functions/groups.hpp"
 #include "sheets/formula/number_text.hpp"
+#include "sheets/formula/references.hpp"
 #include "sheets/formula/truth.hpp"
 
 #include <numbers>
@@ -51,9 +52,9 @@ EvalResult or_function(std::span<const Expr> args, const EvalContext& ctx) {
     for (const Expr& arg : args) {
         const auto v = eval_node(arg, ctx);
         if (!v) return error(ErrorValue::Value);
-        const auto truth = logical_truth(*v);
-        if (!truth) return error(truth.error());
-        if (*truth) return EvalValue::boolean(true);
+        const auto truths = truth_counts(*v);
+        if (!truths) return error(truths.error());
+        if (truths->true_count > 0) return EvalValue::boolean(true);
     }
     return EvalValue::boolean(false);
 }
@@ -67,11 +68,14 @@ EvalResult t(std::span<const Expr> args, const EvalContext& ctx) {
 }
 
 // ISREF (EREF): decided by the form of the argument, which is not evaluated; a name counts
-// whether or not it is defined, a whole-column range does not count.
-EvalResult isref(std::span<const Expr> args, const EvalContext&) {
+// whether or not it is defined (a LET or LAMBDA variable only when it holds a reference), a
+// whole-column range does not count.
+EvalResult isref(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() != 1) return error(ErrorValue::Value);
     const ExprKind k = args[0].kind();
-    return EvalValue::boolean(k == ExprKind::CellRef || k == ExprKind::Range || k == ExprKind::Name);
+    // A LET or LAMBDA variable is a reference only when it holds one.
+    if (k == ExprKind::Name) return EvalValue::boolean(defined_name_node(args[0], ctx) != nullptr);
+    return EvalValue::boolean(k == ExprKind::CellRef || k == ExprKind::Range);
 }
 
 EvalResult len(std::span<const Expr> args, const EvalContext& ctx) {

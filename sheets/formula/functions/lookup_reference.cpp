@@ -177,7 +177,7 @@ EvalResult indirect(std::span<const Expr> args, const EvalContext& ctx) {
     if (!written) return error(written.error());
     const std::string_view t = text::trim(*written);
     if (t.empty()) return error(ErrorValue::Ref);
-    auto tokens = tokenize(t, true);
+    auto tokens = tokenize_formula(t, true);
     if (!tokens) return error(ErrorValue::Ref);
     const auto tree = parse_formula(std::move(*tokens));
     if (!tree) return error(ErrorValue::Ref);

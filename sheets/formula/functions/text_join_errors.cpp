@@ -61,7 +61,7 @@ std::expected<bool, ErrorValue> ignore_empty_flag(const Expr& node, const EvalCo
 }
 
 // The texts one argument adds: a range gives its cells in reading order (sheet after sheet for a
-// span), anything else, a single cell included, its value.
+// span), an array its elements row by row, anything else, a single cell included, its value.
 std::optional<ErrorValue> add_texts(const Expr& node, const EvalContext& ctx, std::vector<std::string>& texts) {
     if (const auto* range = node.as<RangeExpr>()) {
         auto cells = reference_cells(*range, ctx);
@@ -75,6 +75,16 @@ std::optional<ErrorValue> add_texts(const Expr& node, const EvalContext& ctx, st
     }
     const auto v = eval_node(node, ctx);
     if (!v) return ErrorValue::Value;
+    if (v->is_array()) {
+        for (const auto& row : v->as_array()) {
+            for (const EvalValue& element : row) {
+                auto s = to_text(element);
+                if (!s) return s.error();
+                texts.push_back(std::move(*s));
+            }
+        }
+        return std::nullopt;
+    }
     auto s = to_text(*v);
     if (!s) return s.error();
     texts.push_back(std::move(*s));

@@ -187,7 +187,9 @@ TEST_F(Readers, RangeArgumentsAndReferences) {
     EXPECT_EQ(matrix("F(Nada)"), "#NAME?");
     EXPECT_EQ(matrix("F(C:C)"), "[<empty>;][<empty>;][7;][<empty>;][<empty>;]");
     EXPECT_EQ(matrix("F(Sumiu!A1:A2)"), "#REF!");
-    EXPECT_EQ(matrix("F(A1:XFD1048576)"), "#NUM!");  // one value per position: too many to hold
+    // Too many positions to hold one value each: the whole sheet is read as far as it holds cells.
+    EXPECT_EQ(matrix("F(A1:XFD1048576)"),
+              "[\"3\";\"x\";<empty>;][4;<empty>;<empty>;][<empty>;<empty>;7;][TRUE;<empty>;<empty>;][#DIV/0!;<empty>;<empty>;]");
     EXPECT_EQ(matrix("F()"), "#VALUE!");
 
     auto vector = [&](std::string_view call) {

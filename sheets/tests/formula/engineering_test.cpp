@@ -64,7 +64,7 @@ TEST(Engineering, BasesToDecimal) {
         {"BIN2DEC(\"1 1\")", "#NUM!"},
         {"BIN2DEC(TRUE)", "#NUM!"},
         {"BIN2DEC(1E20)", "#NUM!"},  // printed in full: 21 digits
-        {"BIN2DEC({1,0})", "#VALUE!"},
+        {"BIN2DEC({1,0})", "{1,0}"},
         {"BIN2DEC(#N/A)", "#N/A"},
         {"BIN2DEC(\"1\", 2)", "#VALUE!"},
         {"BINADEC(\"10\")", "2"},
@@ -214,7 +214,7 @@ TEST(Engineering, ConvertTemperaturesAndMismatches) {
         {"CONVERT(1, \"ton\", \"kg\")", "#N/A"},
         {"CONVERT(\"x\", \"m\", \"km\")", "#VALUE!"},
         {"CONVERT(1, #DIV/0!, \"m\")", "#DIV/0!"},
-        {"CONVERT(1, {\"m\",\"km\"}, \"m\")", "#VALUE!"},
+        {"CONVERT(1, {\"m\",\"km\"}, \"m\")", "{1,1000}"},
         {"CONVERT(1, \"m\")", "#VALUE!"},
     };
     check_cases(testing::empty_workbook(), cases);

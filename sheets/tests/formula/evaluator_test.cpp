@@ -59,9 +59,9 @@ TEST(Evaluator, OperatorsAcrossTypes) {
         {"A3", "\"abc\""},
         {"A1:A3", "#VALUE!"},
         {"B1:B3*2", "{2;4;6}"},
-        {"B1:B2+A1:A3", "{1;4}"},
+        {"B1:B2+A1:A3", "{1;4;#N/A}"},
         {"{1,2,3}+{10,20}", "{11,22,#N/A}"},
-        {"{1,2}+{10,20,30}", "{11,22}"},
+        {"{1,2}+{10,20,30}", "{11,22,#N/A}"},
         {"10+{1;2}", "{11;12}"},
         {"{1,2;3,4}", "{1,2;3,4}"},
         {"{}", "#VALUE!"},
@@ -79,7 +79,7 @@ TEST(Evaluator, NanComparisonsAndWholeColumns) {
     cells.emplace_back(CellValue::number(std::nan("")));
     set_whole_column_references_for_testing(true);
     const Case cases[] = {
-        {"B1=B1", "FALSE"}, {"B1<>1", "TRUE"}, {"B1<1", "#VALUE!"}, {"A:A+1", "#VALUE!"}, {"A:A", "#VALUE!"},
+        {"B1=B1", "FALSE"}, {"B1<>1", "TRUE"}, {"B1<1", "#VALUE!"}, {"A:A+1", "{2;3}"}, {"A:A", "#VALUE!"},
     };
     check(wb, cases);
     set_whole_column_references_for_testing(std::nullopt);
@@ -244,9 +244,8 @@ TEST(Evaluator, VariablesHideDefinedNamesInEveryArgumentReader) {
         {"COUNTBLANK(5)", "#VALUE!"},
         {"LET(v;5;COUNTBLANK(v))", "#VALUE!"},
         {"LET(x;5;COUNTBLANK(x))", "#VALUE!"},
-        // A variable holds a value, never a reference: a bare range bound to it is Error(Value),
-        // a computed one is an array.
-        {"LET(r;A1:B3;ROWS(r))", "#VALUE!"},
+        // A variable bound to a range holds the range itself; a computed one holds an array.
+        {"LET(r;A1:B3;ROWS(r))", "3"},
         {"LET(r;A1:B3*1;ROWS(r))", "3"},
         // Lambda parameters hide defined names the same way.
         {"LAMBDA(x;ROWS(x))({1;2;3;4})", "4"},

@@ -52,17 +52,17 @@ TEST(Information, IsFamily) {
         {"ENUM(1)", "TRUE"},
         {"ISTEXT(F1)", "TRUE"},
         {"ISTEXT(B1)", "TRUE"},
-        {"ISTEXT({\"a\",\"b\"})", "FALSE"},
+        {"ISTEXT({\"a\",\"b\"})", "{TRUE,TRUE}"},
         {"ETEXTO(1)", "FALSE"},
-        {"ISNONTEXT({\"a\",\"b\"})", "TRUE"},
+        {"ISNONTEXT({\"a\",\"b\"})", "{FALSE,FALSE}"},
         {"ISNONTEXT(F1)", "FALSE"},
         {"ISNONTEXT(A1)", "TRUE"},
         {"ISNONTEXT(#N/A)", "TRUE"},
         {"ISLOGICAL(G1)", "TRUE"},
         {"ISLOGICAL(1)", "FALSE"},
         {"ELOGICO(FALSE)", "TRUE"},
-        {"ISNUMBER(A1:A2)", "FALSE"},
-        {"ISERROR(A1:A2)", "TRUE"},
+        {"ISNUMBER(A1:A2)", "{FALSE;TRUE}"},
+        {"ISERROR(A1:A2)", "{FALSE;FALSE}"},
     };
     check_cases(wb, cases);
 }

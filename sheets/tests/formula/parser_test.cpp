@@ -111,6 +111,22 @@ TEST(Parser, NestingLimitIsASyntaxErrorNotACrash) {
     EXPECT_EQ(parse(applications), "erro de sintaxe: fórmula aninhada demais (mais de 200 níveis)");
     // Nesting within the limit parses.
     EXPECT_EQ(parse(std::string(60, '(') + "1" + std::string(60, ')')), "1");
+    // Each call, parenthesis, array or sign is one level, so the message names what was passed.
+    auto nested = [](std::string_view open, int levels, std::string_view close) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < levels; ++i) text += close;
+        return text;
+    };
+    for (const auto& [open, close] : {std::pair{"ABS(", ")"}, std::pair{"(", ")"}, std::pair{"{", "}"},
+                                      std::pair{"-", ""}, std::pair{"SUM((", "))"}}) {
+        const int per_level = std::string_view(open).size() == 5 ? 2 : 1;
+        EXPECT_FALSE(parse(nested(open, 200 / per_level, close)).starts_with("erro")) << open;
+        EXPECT_EQ(parse(nested(open, 200 / per_level + 1, close)),
+                  "erro de sintaxe: fórmula aninhada demais (mais de 200 níveis)")
+            << open;
+    }
 }
 
 TEST(Parser, LongOperatorChainsAreNotNesting) {

@@ -54,8 +54,8 @@ TEST(TextFormat, NumberAndDateCodes) {
         {"TEXT(A1;\"0.00\")", "\"0,00\""},
         {"TEXT(1/0;\"0\")", "#DIV/0!"},
         {"TEXT(#N/A;1/0)", "#DIV/0!"},  // the code is read before the value's kind is looked at
-        {"TEXT(SEQUENCE(2);\"0\")", "#SPILL!"},
-        {"TEXT({1;2};\"0\")", "#SPILL!"},
+        {"TEXT(SEQUENCE(2);\"0\")", "{\"1\";\"2\"}"},
+        {"TEXT({1;2};\"0\")", "{\"1\";\"2\"}"},
         {"TEXT(1;\"0\";1)", "#VALUE!"},
         {"TEXT(1)", "#VALUE!"},
     };

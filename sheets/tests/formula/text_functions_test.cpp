@@ -79,7 +79,7 @@ TEST(TextFunctions, LeftRightReptCleanExact) {
         {"LEFT(\"abc\", -1)", "#VALUE!"},
         {"LEFT(1234)", "\"1\""},
         {"RIGHT(TRUE, 2)", "\"UE\""},
-        {"LEFT({1,2})", "#SPILL!"},
+        {"LEFT({1,2})", "{\"1\",\"2\"}"},
         {"LEFT(\"abc\", 1, 1)", "#VALUE!"},
         {"ESQUERDA(\"abc\", 2)", "\"ab\""},
         {"DIREITA(\"abc\", 2)", "\"bc\""},

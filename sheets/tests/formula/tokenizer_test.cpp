@@ -208,5 +208,26 @@ TEST(TokenDebug, Numbers) {
     for (const auto& c : cases) EXPECT_EQ(debug_number(c.n), c.text);
 }
 
+TEST(FormulaLength, LongerTextsAreRefusedBeforeTheyAreRead) {
+    const std::string refused = "erro de sintaxe: fórmula longa demais (mais de 8.192 caracteres)";
+    const struct {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"1" + std::string(8191, ' '), true},
+        {"1" + std::string(8192, ' '), false},
+        // Characters, not bytes: 8,190 two-byte letters in a text.
+        {"\"" + [] { std::string s; for (int i = 0; i < 8190; ++i) s += "é"; return s; }() + "\"", true},
+        {std::string(2'000'000, '1'), false},
+    };
+    for (const auto& c : cases) {
+        const auto tokens = tokenize_formula(c.text, false);
+        EXPECT_EQ(tokens.has_value(), c.accepted) << c.text.size();
+        if (!c.accepted && !tokens) {
+            EXPECT_EQ(tokens.error().message(), refused);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ondrel::sheets::formula

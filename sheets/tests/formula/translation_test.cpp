@@ -129,6 +129,35 @@ TEST(Translation, DisplayFormToFileForm) {
     for (const auto& c : cases) EXPECT_EQ(formula_to_en(c.in, c.argument_commas).view(), c.out) << c.in;
 }
 
+TEST(Translation, BoundNamesAndFilePrefixes) {
+    // Display form and file form of each formula; each converts to the other.
+    const struct {
+        const char* display;
+        const char* file;
+    } cases[] = {
+        // LET and LAMBDA carry their prefix in files, and their names the parameter prefix.
+        {"=LET(f;LAMBDA(a;b;a*b);f(3;4))", "=_xlfn.LET(_xlpm.f,_xlfn.LAMBDA(_xlpm.a,_xlpm.b,_xlpm.a*_xlpm.b),_xlpm.f(3,4))"},
+        {"=LAMBDA(x;x*2)(21)", "=_xlfn.LAMBDA(_xlpm.x,_xlpm.x*2)(21)"},
+        // A bound name is never translated, even where it spells a function.
+        {"=LET(taxa;LAMBDA(x;x*2);taxa(5))", "=_xlfn.LET(_xlpm.taxa,_xlfn.LAMBDA(_xlpm.x,_xlpm.x*2),_xlpm.taxa(5))"},
+        {"=LET(SUM;LAMBDA(a;b;a*b);SUM(3;4))", "=_xlfn.LET(_xlpm.SUM,_xlfn.LAMBDA(_xlpm.a,_xlpm.b,_xlpm.a*_xlpm.b),_xlpm.SUM(3,4))"},
+        // ... and only inside the call that binds it.
+        {"=LET(taxa;2;taxa)+TAXA(1;2;3)+SOMA(x)", "=_xlfn.LET(_xlpm.taxa,2,_xlpm.taxa)+RATE(1,2,3)+SUM(x)"},
+        {"=LET(x;SOMA(1;2);y;x+1;SE(y>x;y;x))",
+         "=_xlfn.LET(_xlpm.x,SUM(1,2),_xlpm.y,_xlpm.x+1,IF(_xlpm.y>_xlpm.x,_xlpm.y,_xlpm.x))"},
+        {"=LET(x;1;LAMBDA(x;y;x+y)(x;2))", "=_xlfn.LET(_xlpm.x,1,_xlfn.LAMBDA(_xlpm.x,_xlpm.y,_xlpm.x+_xlpm.y)(_xlpm.x,2))"},
+        {"=LET(t;\"x;y\";t&{1;2})", "=_xlfn.LET(_xlpm.t,\"x;y\",_xlpm.t&{1;2})"},
+        // Every newer function keeps its prefix, also beside one written with it.
+        {"=_xlfn.XLOOKUP(1;A:A;B:B)+DESVPADP(A1:A3)", "=_xlfn.XLOOKUP(1,A:A,B:B)+_xlfn.STDEV.P(A1:A3)"},
+        {"=SOMA(CLASSIFICAR(A1:A9))", "=SUM(_xlfn._xlws.SORT(A1:A9))"},
+        {"=SEERRO(SENÃO.DISP(1;2);0)", "=IFERROR(_xlfn.IFNA(1,2),0)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formula_to_en(c.display, false).view(), c.file) << c.display;
+        EXPECT_EQ(formula_to_pt_br(c.file).view(), c.display) << c.file;
+    }
+}
+
 TEST(Translation, RoundTripsAndBorrowsUnchangedText) {
     // Display form to file form gives the expected file text, and back gives the display text
     // again: decimal commas, ";" separators, Portuguese names, booleans and error literals, table
@@ -144,7 +173,7 @@ TEST(Translation, RoundTripsAndBorrowsUnchangedText) {
         {"=CONT.SE(A:A;\">=1,5\")&\";\"&#N/D", "=COUNTIF(A:A,\">=1,5\")&\";\"&#N/A"},
         {"=MÉDIA({1,5;2};-3,25%)", "=AVERAGE({1,5;2},-3.25%)"},
         {"=SEERRO(ÍNDICE(A1:B2;2;1);#VALOR!)", "=IFERROR(INDEX(A1:B2,2,1),#VALUE!)"},
-        {"=LET(x;1,5;LAMBDA(y;x*y)(2))", "=LET(x,1.5,LAMBDA(y,x*y)(2))"},
+        {"=LET(x;1,5;LAMBDA(y;x*y)(2))", "=_xlfn.LET(_xlpm.x,1.5,_xlfn.LAMBDA(_xlpm.y,_xlpm.x*_xlpm.y)(2))"},
         {"=[1]Plan1!A1*2,5", "=[1]Plan1!A1*2.5"},
         {"=_xlfn.XLOOKUP(1;A:A;B:B)", "=_xlfn.XLOOKUP(1,A:A,B:B)"},
         {"=SOMA(1,5;2,25;-3,5%)", "=SUM(1.5,2.25,-3.5%)"},

@@ -61,12 +61,15 @@ inline bool results_agree(const std::string& ours, const std::string& theirs) {
 }
 
 // Row i's formula goes into `column` of row i beside `cells` (the same cells as `wb`'s first
-// sheet holds); Gnumeric recalculates and every row is compared with our result.
+// sheet holds); Gnumeric recalculates and every row is compared with our result. Formulas that
+// compute over arrays are given to Gnumeric as array formulas (`array_formulas`), the way
+// spreadsheets that evaluate such formulas element by element everywhere store them for it.
 inline void expect_gnumeric_agreement(const Workbook& wb, std::vector<GnumericCell> cells,
-                                      std::span<const DifferentialRow> rows, std::uint32_t column) {
+                                      std::span<const DifferentialRow> rows, std::uint32_t column,
+                                      bool array_formulas = false) {
     for (std::uint32_t i = 0; i < rows.size(); ++i) {
         const char* theirs = *rows[i].theirs != '\0' ? rows[i].theirs : rows[i].formula;
-        cells.push_back({i, column, std::string("=") + theirs});
+        cells.push_back({i, column, std::string("=") + theirs, array_formulas});
     }
 
     std::string log;
@@ -88,27 +91,42 @@ inline void expect_gnumeric_agreement(const Workbook& wb, std::vector<GnumericCe
     }
 }
 
-// Columns of numbers from A, row 1 down, and the formulas in column K of both programs (or in the
-// first column after the numbers, when they reach K).
-inline void expect_gnumeric_agreement(const std::vector<std::vector<double>>& columns,
-                                      std::span<const DifferentialRow> rows) {
+// Columns of written cells from A, row 1 down: a number, "'" and a text, or "" for no cell. Both
+// programs get the same cells; the formulas go in column K (or the first column after the data).
+template <class Written>
+void expect_gnumeric_agreement(const std::vector<std::vector<Written>>& columns, std::span<const DifferentialRow> rows,
+                               bool array_formulas) {
     Workbook wb = default_workbook();
     Sheet sheet = new_sheet("Sheet1");
     auto& stored = sheet.rows.make_mut();
     std::vector<GnumericCell> cells;
     for (std::uint32_t col = 0; col < columns.size(); ++col) {
         for (std::uint32_t r = 0; r < columns[col].size(); ++r) {
+            const std::string_view written = columns[col][r];
+            if (written.empty()) continue;
             if (stored.size() <= r) stored.resize(r + 1);
             auto& row = stored[r].cells;
             if (row.size() <= col) row.resize(col + 1);
-            row[col] = Cell(CellValue::number(columns[col][r]));
-            cells.push_back({r, col, formula::number_to_text(columns[col][r])});
+            const bool text = written.front() == '\'';
+            row[col] = Cell(text ? CellValue::string(std::string(written.substr(1)))
+                                 : CellValue::number(*formula::parse_plain_number(written)));
+            cells.push_back({r, col, std::string(written)});
         }
     }
     sheet.rows_loaded = true;
     wb.sheets.push_back(std::move(sheet));
     const auto column = std::max<std::uint32_t>(10, static_cast<std::uint32_t>(columns.size()));
-    expect_gnumeric_agreement(wb, std::move(cells), rows, column);
+    expect_gnumeric_agreement(wb, std::move(cells), rows, column, array_formulas);
+}
+
+// Columns of numbers from A, row 1 down.
+inline void expect_gnumeric_agreement(const std::vector<std::vector<double>>& columns,
+                                      std::span<const DifferentialRow> rows) {
+    std::vector<std::vector<std::string>> written(columns.size());
+    for (std::size_t col = 0; col < columns.size(); ++col) {
+        for (const double n : columns[col]) written[col].push_back(formula::number_to_text(n));
+    }
+    expect_gnumeric_agreement(written, rows, false);
 }
 
 }  // namespace ondrel::sheets::testing

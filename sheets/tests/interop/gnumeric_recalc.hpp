@@ -17,6 +17,7 @@ struct GnumericCell {
     std::uint32_t row = 0;
     std::uint32_t col = 0;
     std::string content;  // a number as text, "=" and a formula, or "'" and a text
+    bool array = false;   // a formula entered as a one-cell array formula
 };
 
 // The recalculated sheet, one list of cell texts per row ("#DIV/0!" for errors), or nothing
@@ -32,7 +33,8 @@ inline std::optional<std::vector<std::vector<std::string>>> gnumeric_recalc(cons
         const bool formula = c.content.starts_with('=');
         const bool text = c.content.starts_with('\'');
         body += "<gnm:Cell Row=\"" + std::to_string(c.row) + "\" Col=\"" + std::to_string(c.col) + "\"" +
-                (formula ? "" : text ? " ValueType=\"60\"" : " ValueType=\"40\"") + ">" +
+                (formula ? (c.array ? " Rows=\"1\" Cols=\"1\"" : "") : text ? " ValueType=\"60\"" : " ValueType=\"40\"") +
+                ">" +
                 ondrel::xml::escape_text(text ? c.content.substr(1) : c.content) + "</gnm:Cell>\n";
     }
     const std::string doc =
