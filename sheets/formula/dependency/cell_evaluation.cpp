@@ -9,25 +9,11 @@
 #include "sheets/formula/supported_function.hpp"
 
 #include <array>
-#include <functional>
 
 namespace ondrel::sheets::formula::dependency {
 namespace {
 
 thread_local std::vector<CellKey> stale_cells;
-
-// True when `test` holds for some node, visiting operands, arguments, array elements and the
-// callee of an invocation.
-bool any_node(const Expr& root, const std::function<bool(const Expr&)>& test) {
-    std::vector<const Expr*> stack{&root};
-    while (!stack.empty()) {
-        const Expr* node = stack.back();
-        stack.pop_back();
-        if (test(*node)) return true;
-        push_children(*node, stack);
-    }
-    return false;
-}
 
 const Cell* find_cell(const Workbook& workbook, const SheetPositions& positions, const CellKey& key,
                       const Sheet** sheet_out) {

@@ -20,4 +20,15 @@ void push_children(const Expr& node, std::vector<const Expr*>& stack) {
     }
 }
 
+bool any_node(const Expr& root, const std::function<bool(const Expr&)>& test) {
+    std::vector<const Expr*> stack{&root};
+    while (!stack.empty()) {
+        const Expr* node = stack.back();
+        stack.pop_back();
+        if (test(*node)) return true;
+        push_children(*node, stack);
+    }
+    return false;
+}
+
 }  // namespace ondrel::sheets::formula::dependency

@@ -5,6 +5,7 @@
 #include "sheets/formula/dependency/graph.hpp"
 #include "sheets/formula/dependency/order.hpp"
 #include "sheets/formula/dependency/ordered_recalc.hpp"
+#include "sheets/formula/dependency/run_time_references.hpp"
 #include "sheets/formula/dependency/unloaded_taint.hpp"
 #include "sheets/formula/dependency/write_back.hpp"
 
@@ -137,6 +138,17 @@ std::expected<void, EvalError> recalc_all(Workbook& workbook, std::optional<std:
             auto value = evaluate_formula_cell_skip_taint(workbook, positions, taint, key, graph.tree(key));
             if (value) write_back_result(workbook.sheets, positions, key, *value);
         }
+    }
+
+    std::vector<CellKey> formulas;
+    formulas.reserve(graph.trees.size());
+    for (const auto& [key, tree] : graph.trees) {
+        if (!cycles.contains(key)) formulas.push_back(key);
+    }
+    const std::vector<CellKey> readers = run_time_reference_cells(graph, formulas);
+    if (!readers.empty()) {
+        std::vector<CellKey> changed;
+        settle_run_time_references(workbook, graph, build_dependents_map(graph.precedents), readers, taint, changed);
     }
     return {};
 }

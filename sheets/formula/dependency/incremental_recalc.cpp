@@ -5,6 +5,7 @@
 #include "sheets/formula/dependency/graph.hpp"
 #include "sheets/formula/dependency/order.hpp"
 #include "sheets/formula/dependency/ordered_recalc.hpp"
+#include "sheets/formula/dependency/run_time_references.hpp"
 #include "sheets/formula/dependency/unloaded_taint.hpp"
 #include "sheets/formula/dependency/volatile.hpp"
 #include "sheets/formula/dependency/write_back.hpp"
@@ -73,9 +74,11 @@ IncrementalResult recalc_incremental(Workbook& workbook, std::span<const CellKey
             if (closure.contains(d)) continue;
             if (extra_seeds.insert(d).second) new_seeds.push_back(d);
         }
-        if (new_seeds.empty()) return result;
-        closure = dependents_closure(graph, dependents, new_seeds);
-        if (closure.empty()) return result;
+        if (new_seeds.empty() || (closure = dependents_closure(graph, dependents, new_seeds)).empty()) {
+            const std::vector<CellKey> readers = run_time_reference_cells(graph, volatile_cells);
+            result.evaluated += settle_run_time_references(workbook, graph, dependents, readers, taint, result.changed);
+            return result;
+        }
     }
     // The wave limit stopped the walk: these formulas show values computed before the spills
     // they read, so they are reported as not current.

@@ -31,23 +31,27 @@ bool hint_followed_by_call(std::string_view upper) {
 
 }  // namespace
 
+static std::string english_call_name(const Expr& node) {
+    const auto* call = node.as<CallExpr>();
+    return call == nullptr ? std::string() : pt_function_to_en(detail::ascii_upper_copy(call->name));
+}
+
 bool is_volatile_node(const Expr& root) {
-    std::vector<const Expr*> stack{&root};
-    while (!stack.empty()) {
-        const Expr* node = stack.back();
-        stack.pop_back();
-        if (const auto* call = node->as<CallExpr>()) {
-            const std::string english = pt_function_to_en(detail::ascii_upper_copy(call->name));
-            if (std::find(kVolatileFunctions.begin(), kVolatileFunctions.end(), english) != kVolatileFunctions.end()) {
-                return true;
-            }
-            // The sheets a query reads cannot be told from its text yet, so no query is tracked
-            // through the graph: every query call counts as volatile.
-            if (is_sqlquery_name(call->name)) return true;
-        }
-        push_children(*node, stack);
-    }
-    return false;
+    return any_node(root, [](const Expr& node) {
+        const std::string english = english_call_name(node);
+        if (english.empty()) return false;
+        // The sheets a query reads cannot be told from its text yet, so no query is tracked
+        // through the graph: every query call counts as volatile.
+        return std::find(kVolatileFunctions.begin(), kVolatileFunctions.end(), english) != kVolatileFunctions.end() ||
+               is_sqlquery_name(node.as<CallExpr>()->name);
+    });
+}
+
+bool reads_cells_at_run_time(const Expr& root) {
+    return any_node(root, [](const Expr& node) {
+        const std::string english = english_call_name(node);
+        return english == "INDIRECT" || english == "OFFSET";
+    });
 }
 
 bool formula_is_volatile(std::string_view formula) {

@@ -18,6 +18,9 @@ inline constexpr std::array<std::string_view, 19> kVolatileNameHints{
     "INDIRETO", "INFORM",  "CEL",       "CONSULTA",  "SQLQUERY"};
 
 bool is_volatile_node(const Expr& node);
+// Whether the formula calls INDIRECT or OFFSET: it reads cells that only evaluation can name, so
+// the graph cannot order it after them.
+bool reads_cells_at_run_time(const Expr& node);
 // False for a text that does not tokenize or parse.
 bool formula_is_volatile(std::string_view formula);
 // The volatile formula cells in sheet, row, column order; adds the number of cells looked at.

@@ -13,6 +13,7 @@
 #include "sheets/formula/dependency/recalc_after_edit.hpp"
 #include "sheets/formula/dependency/recalc_plan.hpp"
 #include "sheets/formula/dependency/signature.hpp"
+#include "sheets/formula/dependency/volatile.hpp"
 #include "sheets/formula/reference.hpp"
 #include "sheets/model/a1.hpp"
 
@@ -149,6 +150,31 @@ TEST(FullRecalc, WorkersGiveTheSameResultAsOneThread) {
     EXPECT_EQ(one.sheets[0].rows.get(), many.sheets[0].rows.get());
     EXPECT_EQ(shown(many, "S", "C3000"), "6006");
     EXPECT_EQ(shown(many, "S", "E1"), "2");
+}
+
+TEST(RunTimeReferences, ReadCellsComputedLaterInTheOrder) {
+    // B1 reads C3 through INDIRECT and D1 through OFFSET; the graph sees neither, yet both show
+    // the values those cells get in the same recalculation, and so do their readers.
+    Workbook wb = book({{"S",
+                         {{"1", "=INDIRECT(\"C3\")*2", "=A1+1", "=OFFSET(C1;2;0)+B1", "=D1&\"!\""},
+                          {"", "", "=C1+1"},
+                          {"", "", "=C2+1"}}}});
+    ASSERT_TRUE(recalc_all(wb).has_value());
+    EXPECT_EQ(shown(wb, "S", "B1"), "8");
+    EXPECT_EQ(shown(wb, "S", "D1"), "12");
+    EXPECT_EQ(shown(wb, "S", "E1"), "\"12!\"");
+
+    const DependencyGraph g = build_dependency_graph(wb);
+    const DependentsMap d = build_dependents_map(g.precedents);
+    std::uint64_t scanned = 0;
+    const auto volatile_cells = find_volatile_cells(wb.sheets, scanned);
+    set_value(wb, 0, "A1", CellValue::number(10));
+    const auto r = recalc_incremental(wb, std::vector{at("S", "A1")}, {}, g, d, volatile_cells, {});
+    EXPECT_EQ(shown(wb, "S", "B1"), "26");
+    EXPECT_EQ(shown(wb, "S", "D1"), "39");
+    auto changed = r.changed;
+    sort_unique_keys(changed);
+    EXPECT_EQ(names(changed), (std::vector<std::string>{"S!B1", "S!C1", "S!D1", "S!E1", "S!C2", "S!C3"}));
 }
 
 TEST(FullRecalc, IterativeModeIterates) {
