@@ -163,6 +163,7 @@ DependencyGraph build_dependency_graph(const Workbook& workbook) {
             }
         }
         graph.precedents.emplace(pseudo, std::move(set));
+        graph.has_whole_columns = true;
     }
     for (const CellKey& range : ranges) {
         const auto s = find_sheet_index(workbook.sheets, range.sheet);

@@ -106,6 +106,8 @@ struct DependencyGraph {
     std::unordered_map<std::string, std::vector<ArrayFormulaRange>> arrays;
     // The parsed formulas, so that evaluation need not tokenize them again.
     std::unordered_map<CellKey, std::shared_ptr<const Expr>, CellKeyHash> trees;
+    // Whether some key is a whole-column pseudo-node (told once, not on every edit).
+    bool has_whole_columns = false;
 
     bool contains(const CellKey& k) const { return precedents.contains(k); }
     const PrecedentSet* find(const CellKey& k) const {

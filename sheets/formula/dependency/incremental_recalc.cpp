@@ -29,7 +29,7 @@ IncrementalResult recalc_incremental(Workbook& workbook, std::span<const CellKey
                                      const KeySet& taint) {
     IncrementalResult result;
     const std::vector<CellKey> start =
-        add_whole_column_seeds(concat_cell_keys(seeds, volatile_cells), graph.precedents);
+        add_whole_column_seeds(concat_cell_keys(seeds, volatile_cells), graph);
     KeySet closure = dependents_closure(graph, dependents, start);
     if (closure.empty()) return result;
 

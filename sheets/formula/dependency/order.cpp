@@ -85,17 +85,9 @@ KeySet dependents_closure(const DependencyGraph& graph, const DependentsMap& dep
     return result;
 }
 
-std::vector<CellKey> add_whole_column_seeds(std::span<const CellKey> seeds, const GraphMap& graph) {
+std::vector<CellKey> add_whole_column_seeds(std::span<const CellKey> seeds, const DependencyGraph& graph) {
     std::vector<CellKey> out(seeds.begin(), seeds.end());
-    if (!whole_column_references_enabled()) return out;
-    bool any = false;
-    for (const auto& [key, set] : graph) {
-        if (is_whole_column(key)) {
-            any = true;
-            break;
-        }
-    }
-    if (!any) return out;
+    if (!whole_column_references_enabled() || !graph.has_whole_columns) return out;
     for (const CellKey& seed : seeds) {
         if (is_pseudo_node(seed)) continue;
         CellKey pseudo = whole_column_key(seed.sheet, seed.col);

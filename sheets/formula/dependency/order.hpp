@@ -17,7 +17,7 @@ KeySet dependents_closure(const DependencyGraph& graph, const DependentsMap& dep
 
 // The seeds followed by the whole-column pseudo-nodes of their columns that the graph holds;
 // the seeds alone while whole-column references are off or the graph has no such node.
-std::vector<CellKey> add_whole_column_seeds(std::span<const CellKey> seeds, const GraphMap& graph);
+std::vector<CellKey> add_whole_column_seeds(std::span<const CellKey> seeds, const DependencyGraph& graph);
 
 // The keys found on a cycle by one depth-first search in the map's enumeration order.
 KeySet find_cycle_cells(const GraphMap& graph);

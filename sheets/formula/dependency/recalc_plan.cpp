@@ -14,7 +14,7 @@ RecalcPlan plan_partial_recalc(const std::vector<Sheet>& sheets, const Dependenc
                                std::span<const CellKey> targets) {
     RecalcPlan plan;
     plan.sheet_positions = build_sheet_positions(sheets);
-    const std::vector<CellKey> extended = add_whole_column_seeds(inputs, graph.precedents);
+    const std::vector<CellKey> extended = add_whole_column_seeds(inputs, graph);
     const KeySet affected = dependents_closure(graph, dependents, extended);
 
     KeySet needed;

@@ -102,12 +102,12 @@ TEST(EvaluationOrder, ClosuresAndWholeColumnSeeds) {
               (std::vector<std::string>{"S!B1", "S!C1", "S!A2", "S!C:C"}));
 
     const std::vector<CellKey> seeds{CellKey{"S", 4, 2}, CellKey{"S", 9, 2}};
-    EXPECT_EQ(testing::names(add_whole_column_seeds(seeds, g.precedents)),
+    EXPECT_EQ(testing::names(add_whole_column_seeds(seeds, g)),
               (std::vector<std::string>{"S!C5", "S!C10", "S!C:C"}));
-    EXPECT_EQ(add_whole_column_seeds(seeds, {}), seeds);
+    EXPECT_EQ(add_whole_column_seeds(seeds, DependencyGraph{}), seeds);
     EXPECT_FALSE(formula::whole_column_switch_from("  OFF "));
     formula::set_whole_column_references_for_testing(false);
-    EXPECT_EQ(add_whole_column_seeds(seeds, g.precedents), seeds);
+    EXPECT_EQ(add_whole_column_seeds(seeds, g), seeds);
     formula::set_whole_column_references_for_testing(std::nullopt);
 }
 
