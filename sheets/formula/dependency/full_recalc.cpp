@@ -7,6 +7,7 @@
 #include "sheets/formula/dependency/ordered_recalc.hpp"
 #include "sheets/formula/dependency/run_time_references.hpp"
 #include "sheets/formula/dependency/unloaded_taint.hpp"
+#include "sheets/formula/dependency/volatile.hpp"
 #include "sheets/formula/dependency/write_back.hpp"
 
 #include <algorithm>
@@ -86,12 +87,25 @@ std::expected<void, EvalError> recalc_all(Workbook& workbook, std::optional<std:
         const DependentsMap dependents = build_dependents_map(graph.precedents);
         taint = compute_unloaded_taint(workbook.sheets, graph, dependents);
     }
-    const KeySet cycles = find_cycle_cells(graph.precedents);
-    auto order = topological_order(graph.precedents, cycles);
-    if (!order) return std::unexpected(std::move(order.error()));
+    // One numbering of the graph serves the cycle search, the order and the levels.
+    const NumberedGraph numbered = number_graph(graph.precedents);
+    const std::vector<std::uint8_t> on_cycle = find_cycle_nodes(numbered);
+    auto order = topological_nodes(numbered, on_cycle);
+    if (!order) {
+        KeySet cycles;
+        for (std::size_t v = 0; v < on_cycle.size(); ++v) {
+            if (on_cycle[v] != 0) cycles.insert(*numbered.keys[v]);
+        }
+        auto error = topological_order(graph.precedents, cycles);
+        return std::unexpected(std::move(error.error()));
+    }
     const SheetPositions positions = build_sheet_positions(workbook.sheets);
 
-    for (const CellKey& c : cycles) {
+    KeySet cycles;
+    for (std::size_t v = 0; v < on_cycle.size(); ++v) {
+        if (on_cycle[v] == 0) continue;
+        const CellKey& c = *numbered.keys[v];
+        cycles.insert(c);
         if (taint.contains(c) || is_pseudo_node(c)) continue;
         const auto pos = positions.find(c.sheet);
         if (pos == positions.end()) continue;
@@ -100,18 +114,21 @@ std::expected<void, EvalError> recalc_all(Workbook& workbook, std::optional<std:
         sheet.rows.make_mut()[c.row].cells[c.col].value = CellValue::error("#CIRC!");
     }
 
-    std::unordered_map<CellKey, std::uint32_t, CellKeyHash> level_of;
-    level_of.reserve(order->size());
+    // A node's level is one above the highest level among what it reads; cycle cells and cells
+    // without a formula have none.
+    constexpr std::uint32_t kNoLevel = ~std::uint32_t{0};
+    std::vector<std::uint32_t> level_of(numbered.keys.size(), kNoLevel);
     std::vector<std::vector<CellKey>> levels;
-    for (CellKey& c : *order) {
+    for (std::uint32_t v : *order) {
         std::uint32_t level = 0;
-        for (const CellKey& p : graph.precedents.at(c)) {
-            const auto it = level_of.find(p);
-            if (it != level_of.end()) level = std::max(level, it->second + 1);
+        for (std::uint32_t e = numbered.first_read[v]; e < numbered.first_read[v + 1]; ++e) {
+            const std::uint32_t p = level_of[numbered.reads[e]];
+            if (p != kNoLevel) level = std::max(level, p + 1);
         }
-        level_of.emplace(c, level);
+        level_of[v] = level;
         if (levels.size() <= level) levels.resize(level + 1);
-        levels[level].push_back(std::move(c));
+        const CellKey& key = *numbered.keys[v];
+        if (!is_pseudo_node(key)) levels[level].push_back(key);
     }
 
     const std::size_t limit = max_workers ? std::max<std::size_t>(*max_workers, 1) : logical_processors();
@@ -121,8 +138,6 @@ std::expected<void, EvalError> recalc_all(Workbook& workbook, std::optional<std:
         std::vector<CellKey> plain;
         std::vector<CellKey> arrays;
         for (CellKey& c : level) {
-            // Pseudo-nodes only order the cells around them; they hold no formula.
-            if (is_pseudo_node(c)) continue;
             (has_array_range(workbook, positions, c) ? arrays : plain).push_back(std::move(c));
         }
         auto results = evaluate_in_parallel(context, plain, limit);
@@ -140,12 +155,10 @@ std::expected<void, EvalError> recalc_all(Workbook& workbook, std::optional<std:
         }
     }
 
-    std::vector<CellKey> formulas;
-    formulas.reserve(graph.trees.size());
+    std::vector<CellKey> readers;
     for (const auto& [key, tree] : graph.trees) {
-        if (!cycles.contains(key)) formulas.push_back(key);
+        if (!cycles.contains(key) && reads_cells_at_run_time(*tree)) readers.push_back(key);
     }
-    const std::vector<CellKey> readers = run_time_reference_cells(graph, formulas);
     if (!readers.empty()) {
         std::vector<CellKey> changed;
         settle_run_time_references(workbook, graph, build_dependents_map(graph.precedents), readers, taint, changed);

@@ -135,6 +135,7 @@ DependencyGraph build_dependency_graph(const Workbook& workbook) {
 
     DependencyGraph graph;
     graph.precedents.reserve(results.size());
+    graph.trees.reserve(results.size());
     for (RowPrecedents& r : results) {
         if (r.tree) graph.trees.emplace(r.key, std::move(r.tree));
         graph.precedents.emplace(std::move(r.key), std::move(r.precedents));

@@ -23,7 +23,20 @@
 namespace ondrel::sheets::formula::dependency {
 
 using sheets::CellKey;
-using CellKeyHash = sheets::CellAddrHash;
+// A cheaper hash than the model's: the graph hashes every key several times per recalculation,
+// and sheet names are short.
+struct CellKeyHash {
+    std::size_t operator()(const CellKey& k) const noexcept {
+        std::uint64_t h = 0xcbf29ce484222325ULL;
+        for (const char c : k.sheet) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        h ^= k.row * 0x9E3779B97F4A7C15ULL;
+        h = (h << 27) | (h >> 37);
+        h ^= k.col * 0xC2B2AE3D27D4EB4FULL;
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
 using KeySet = std::unordered_set<CellKey, CellKeyHash>;
 
 inline constexpr std::uint64_t kWholeColumnRow = ~std::uint64_t{0};

@@ -10,24 +10,6 @@
 namespace ondrel::sheets::formula::dependency {
 namespace {
 
-// Node numbering of one call: keys in the map's enumeration order.
-struct Numbering {
-    std::vector<const CellKey*> keys;
-    std::unordered_map<CellKey, std::uint32_t, CellKeyHash> index;
-};
-
-Numbering number_keys(const GraphMap& graph, const KeySet* excluded) {
-    Numbering n;
-    n.keys.reserve(graph.size());
-    n.index.reserve(graph.size());
-    for (const auto& [key, set] : graph) {
-        if (excluded != nullptr && excluded->contains(key)) continue;
-        n.index.emplace(key, static_cast<std::uint32_t>(n.keys.size()));
-        n.keys.push_back(&key);
-    }
-    return n;
-}
-
 // A name in double quotes, with quotes, backslashes and control characters escaped.
 void append_quoted(std::string& out, std::string_view name) {
     out += '"';
@@ -98,35 +80,49 @@ std::vector<CellKey> add_whole_column_seeds(std::span<const CellKey> seeds, cons
     return out;
 }
 
-KeySet find_cycle_cells(const GraphMap& graph) {
-    const Numbering n = number_keys(graph, nullptr);
-    const std::size_t count = n.keys.size();
-    std::vector<std::vector<std::uint32_t>> adjacency(count);
-    for (std::uint32_t v = 0; v < count; ++v) {
-        for (const CellKey& p : graph.at(*n.keys[v])) {
-            const auto it = n.index.find(p);
-            if (it != n.index.end()) adjacency[v].push_back(it->second);
+NumberedGraph number_graph(const GraphMap& graph) {
+    NumberedGraph n;
+    n.keys.reserve(graph.size());
+    std::unordered_map<CellKey, std::uint32_t, CellKeyHash> index;
+    index.reserve(graph.size());
+    for (const auto& [key, set] : graph) {
+        index.emplace(key, static_cast<std::uint32_t>(n.keys.size()));
+        n.keys.push_back(&key);
+    }
+    n.first_read.reserve(n.keys.size() + 1);
+    for (const CellKey* key : n.keys) {
+        n.first_read.push_back(static_cast<std::uint32_t>(n.reads.size()));
+        for (const CellKey& p : graph.find(*key)->second) {
+            const auto it = index.find(p);
+            if (it != index.end()) n.reads.push_back(it->second);
         }
     }
+    n.first_read.push_back(static_cast<std::uint32_t>(n.reads.size()));
+    return n;
+}
+
+std::vector<std::uint8_t> find_cycle_nodes(const NumberedGraph& g) {
+    const std::size_t count = g.keys.size();
     std::vector<std::uint8_t> state(count, 0);
     std::vector<std::uint8_t> on_cycle(count, 0);
     std::vector<std::uint32_t> path;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> frames;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> frames;  // node, next edge position
     for (std::uint32_t i = 0; i < count; ++i) {
         if (state[i] != 0) continue;
         state[i] = 1;
         path.push_back(i);
-        frames.emplace_back(i, 0);
+        frames.emplace_back(i, g.first_read[i]);
         while (!frames.empty()) {
             auto& [v, e] = frames.back();
-            if (e < adjacency[v].size()) {
-                const std::uint32_t w = adjacency[v][e];
+            if (e < g.first_read[v + 1]) {
+                const std::uint32_t w = g.reads[e];
                 ++e;
                 if (state[w] == 0) {
                     state[w] = 1;
                     path.push_back(w);
-                    frames.emplace_back(w, 0);
+                    frames.emplace_back(w, g.first_read[w]);
                 } else if (state[w] == 1) {
+                    // A back edge: everything on the path from w to here lies on a cycle.
                     for (std::size_t p = path.size(); p-- > 0;) {
                         on_cycle[path[p]] = 1;
                         if (path[p] == w) break;
@@ -139,48 +135,79 @@ KeySet find_cycle_cells(const GraphMap& graph) {
             path.pop_back();
         }
     }
+    return on_cycle;
+}
+
+std::expected<std::vector<std::uint32_t>, std::vector<std::uint32_t>> topological_nodes(
+    const NumberedGraph& g, const std::vector<std::uint8_t>& excluded) {
+    const std::size_t count = g.keys.size();
+    std::vector<std::uint32_t> in_degree(count, 0);
+    std::vector<std::uint32_t> first_reader(count + 1, 0);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (excluded[k] != 0) continue;
+        for (std::uint32_t e = g.first_read[k]; e < g.first_read[k + 1]; ++e) {
+            if (excluded[g.reads[e]] != 0) continue;
+            ++in_degree[k];
+            ++first_reader[g.reads[e] + 1];
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) first_reader[i + 1] += first_reader[i];
+    std::vector<std::uint32_t> readers(first_reader[count]);
+    std::vector<std::uint32_t> fill(first_reader.begin(), first_reader.end() - 1);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (excluded[k] != 0) continue;
+        for (std::uint32_t e = g.first_read[k]; e < g.first_read[k + 1]; ++e) {
+            if (excluded[g.reads[e]] == 0) readers[fill[g.reads[e]]++] = k;
+        }
+    }
+    std::vector<std::uint32_t> order;  // doubles as the ready queue: emitted nodes in queue order
+    std::size_t nodes = 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (excluded[k] != 0) continue;
+        ++nodes;
+        if (in_degree[k] == 0) order.push_back(k);
+    }
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        const std::uint32_t u = order[head];
+        for (std::uint32_t r = first_reader[u]; r < first_reader[u + 1]; ++r) {
+            if (--in_degree[readers[r]] == 0) order.push_back(readers[r]);
+        }
+    }
+    if (order.size() == nodes) return order;
+    std::vector<std::uint32_t> left;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (excluded[k] == 0 && in_degree[k] > 0) left.push_back(k);
+    }
+    return std::unexpected(std::move(left));
+}
+
+KeySet find_cycle_cells(const GraphMap& graph) {
+    const NumberedGraph g = number_graph(graph);
+    const std::vector<std::uint8_t> marks = find_cycle_nodes(g);
     KeySet out;
-    for (std::uint32_t v = 0; v < count; ++v) {
-        if (on_cycle[v] != 0) out.insert(*n.keys[v]);
+    for (std::size_t v = 0; v < marks.size(); ++v) {
+        if (marks[v] != 0) out.insert(*g.keys[v]);
     }
     return out;
 }
 
 std::expected<std::vector<CellKey>, EvalError> topological_order(const GraphMap& graph, const KeySet& excluded) {
-    const Numbering n = number_keys(graph, &excluded);
-    const std::size_t count = n.keys.size();
-    std::vector<std::uint32_t> in_degree(count, 0);
-    std::vector<std::vector<std::uint32_t>> readers(count);
-    for (std::uint32_t k = 0; k < count; ++k) {
-        for (const CellKey& p : graph.at(*n.keys[k])) {
-            const auto it = n.index.find(p);
-            if (it == n.index.end()) continue;
-            ++in_degree[k];
-            readers[it->second].push_back(k);
-        }
+    const NumberedGraph g = number_graph(graph);
+    std::vector<std::uint8_t> out_mask(g.keys.size(), 0);
+    if (!excluded.empty()) {
+        for (std::size_t i = 0; i < g.keys.size(); ++i) out_mask[i] = excluded.contains(*g.keys[i]) ? 1 : 0;
     }
-    std::deque<std::uint32_t> ready;
-    for (std::uint32_t k = 0; k < count; ++k) {
-        if (in_degree[k] == 0) ready.push_back(k);
+    auto nodes = topological_nodes(g, out_mask);
+    if (nodes) {
+        std::vector<CellKey> order;
+        order.reserve(nodes->size());
+        for (std::uint32_t v : *nodes) order.push_back(*g.keys[v]);
+        return order;
     }
-    std::vector<CellKey> order;
-    order.reserve(count);
-    while (!ready.empty()) {
-        const std::uint32_t u = ready.front();
-        ready.pop_front();
-        order.push_back(*n.keys[u]);
-        for (std::uint32_t k : readers[u]) {
-            if (--in_degree[k] == 0) ready.push_back(k);
-        }
-    }
-    if (order.size() == count) return order;
     std::string list = "[";
-    bool first = true;
-    for (std::uint32_t k = 0; k < count; ++k) {
-        if (in_degree[k] == 0) continue;
-        if (!first) list += ", ";
-        first = false;
-        append_quoted(list, cell_display_name(*n.keys[k]));
+    for (std::size_t i = 0; i < nodes.error().size(); ++i) {
+        if (i > 0) list += ", ";
+        append_quoted(list, cell_display_name(*g.keys[nodes.error()[i]]));
     }
     list += "]";
     return std::unexpected(EvalError{EvalError::Kind::CircularReference, std::move(list), 0});
