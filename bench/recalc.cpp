@@ -5,6 +5,7 @@
 // unchanged. A small program, not a Google Benchmark: each figure is one long operation.
 //
 //   bench_recalc                 our figures
+//   bench_recalc --edits         the edit latencies alone
 //   bench_recalc --xlsx PATH     also writes the 1M-formula workbook through openpyxl (Debian's
 //                                python3) for the other programs, timed from outside
 #include "sheets/api/construction.hpp"
@@ -113,7 +114,8 @@ void edit_latency(std::uint64_t big_formulas) {
     double best = 1e300;
     std::int64_t graph_ns = 0;
     std::uint64_t evaluated = 0;
-    for (int run = 0; run < 7; ++run) {
+    const int runs = std::getenv("BENCH_RECALC_EDITS") != nullptr ? std::atoi(std::getenv("BENCH_RECALC_EDITS")) : 7;
+    for (int run = 0; run < runs; ++run) {
         wb.sheets[1].rows.make_mut()[0].cells[0].value = CellValue::number(run + 2);
         const auto start = Clock::now();
         const auto out = recalc_after_edit(wb, std::vector<CellKey>{CellKey{"Edit", 0, 0}}, cache, options);
@@ -121,9 +123,9 @@ void edit_latency(std::uint64_t big_formulas) {
         graph_ns += out.timings.graph_time.count();
         evaluated = out.timings.evaluated;
     }
-    std::printf("edit with a 1,000-cell closure on %llu formulas: %.3f ms (best of 7), %llu cells evaluated, "
+    std::printf("edit with a 1,000-cell closure on %llu formulas: %.3f ms (best of %d), %llu cells evaluated, "
                 "graph time after the first call %lld ns\n",
-                static_cast<unsigned long long>(big_formulas + 1000), best, static_cast<unsigned long long>(evaluated),
+                static_cast<unsigned long long>(big_formulas + 1000), best, runs, static_cast<unsigned long long>(evaluated),
                 static_cast<long long>(graph_ns));
 }
 
@@ -153,11 +155,12 @@ int main(int argc, char** argv) {
         write_xlsx(argv[2], kRows, kLevels);
         return 0;
     }
-    {
+    const bool edits_only = argc == 2 && std::string(argv[1]) == "--edits";
+    if (!edits_only) {
         Workbook wb = book_of({levels_sheet("S", kRows, kLevels)});
         full_recalculation("1,000,000 formulas in 10 levels", wb, kRows * kLevels);
     }
-    {
+    if (!edits_only) {
         Workbook wb = book_of({chain_sheet("S", 100'000)});
         full_recalculation("100,000-cell chain", wb, 100'000);
     }
