@@ -90,9 +90,10 @@ NumberedGraph number_graph(const GraphMap& graph) {
         n.keys.push_back(&key);
     }
     n.first_read.reserve(n.keys.size() + 1);
-    for (const CellKey* key : n.keys) {
+    // A second walk of the unchanged map enumerates the keys in the same order.
+    for (const auto& [key, set] : graph) {
         n.first_read.push_back(static_cast<std::uint32_t>(n.reads.size()));
-        for (const CellKey& p : graph.find(*key)->second) {
+        for (const CellKey& p : set) {
             const auto it = index.find(p);
             if (it != index.end()) n.reads.push_back(it->second);
         }
