@@ -20,6 +20,31 @@ struct GnumericCell {
     bool array = false;   // a formula entered as a one-cell array formula
 };
 
+// ssconvert's raw text export ("format=raw separator=;"): one list of cell texts per line,
+// surrounding quotes removed.
+inline std::vector<std::vector<std::string>> parse_raw_export(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        auto& row = rows.emplace_back();
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t sep = line.find(';', start);
+            std::string field = line.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
+            if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
+            row.push_back(std::move(field));
+            if (sep == std::string::npos) break;
+            start = sep + 1;
+        }
+        pos = end + 1;
+    }
+    return rows;
+}
+
 // The recalculated sheet, one list of cell texts per row ("#DIV/0!" for errors), or nothing
 // when ssconvert fails (its output is in `log`).
 inline std::optional<std::vector<std::vector<std::string>>> gnumeric_recalc(const std::vector<GnumericCell>& cells,
@@ -53,27 +78,7 @@ inline std::optional<std::vector<std::vector<std::string>>> gnumeric_recalc(cons
                                           ondrel::testing::sh(in) + " " + ondrel::testing::sh(out));
     log = ran.output;
     if (ran.status != 0) return std::nullopt;
-    std::vector<std::vector<std::string>> rows;
-    const std::string text = ondrel::testing::slurp(out);
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        auto& row = rows.emplace_back();
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t sep = line.find(';', start);
-            std::string field = line.substr(start, sep == std::string::npos ? std::string::npos : sep - start);
-            if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = field.substr(1, field.size() - 2);
-            row.push_back(std::move(field));
-            if (sep == std::string::npos) break;
-            start = sep + 1;
-        }
-        pos = end + 1;
-    }
-    return rows;
+    return parse_raw_export(ondrel::testing::slurp(out));
 }
 
 }  // namespace ondrel::sheets::testing
