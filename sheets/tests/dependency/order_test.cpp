@@ -210,10 +210,14 @@ TEST(EvaluationOrder, RangeNodesBehaveLikeTheExpandedGraph) {
         for (const auto& [k, reads] : naive) {
             if (cycles.contains(k)) continue;
             for (const CellKey& p : reads) {
-                if (naive.contains(p) && !cycles.contains(p)) ASSERT_LT(place.at(p), place.at(k)) << round;
+                if (naive.contains(p) && !cycles.contains(p)) {
+                    ASSERT_LT(place.at(p), place.at(k)) << round;
+                }
             }
         }
-        if (acyclic) EXPECT_TRUE(cycles.empty()) << round;
+        if (acyclic) {
+            EXPECT_TRUE(cycles.empty()) << round;
+        }
     }
 }
 
