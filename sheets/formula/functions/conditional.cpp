@@ -1,5 +1,7 @@
 // Conditional aggregation: SUMIF, AVERAGEIF, SUMIFS, AVERAGEIFS, MAXIFS and MINIFS. Ranges are
-// flattened in reading order and paired by position, whatever their shapes. Only number cells
+// flattened in reading order and paired by position. The value range of SUMIF and AVERAGEIF
+// takes the criteria range's shape from its top-left cell; the ranges of the functions with
+// several criteria must all have one shape. Only number cells
 // of the value range count (date-times that parse included), so the walk visits the value
 // range's stored cells alone: a whole column costs what the sheet holds.
 #include "sheets/formula/conditional.hpp"
@@ -67,7 +69,7 @@ EvalResult single_criterion(std::span<const Expr> args, const EvalContext& ctx, 
     if (args.size() == 3) {
         auto values = argument_cells(args, 2, ctx);
         if (!values) return error(values.error());
-        other = std::move(*values);
+        other = values->with_shape_of(*cells);
     }
     const CellList& values = other ? *other : *cells;
     CellValue scratch;
@@ -85,6 +87,7 @@ EvalResult multiple_criteria(std::span<const Expr> args, const EvalContext& ctx,
     if (!values) return error(values.error());
     const auto pairs = criteria_pairs(args, 1, ctx);
     if (!pairs) return error(pairs.error());
+    if (!pairs->empty() && !values->same_shape(pairs->front().cells)) return error(ErrorValue::Value);
     CellValue scratch;
     const Matches m = matching_numbers(*values, [&](std::uint64_t q) {
         for (const CriteriaPair& pair : *pairs) {

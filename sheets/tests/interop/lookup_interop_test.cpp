@@ -101,6 +101,29 @@ const testing::DifferentialRow kRows[] = {
     {"COUNTIF(E1:E8,\"3\")"},
     {"COUNTIF(G1:G5,3)"},
     {"COUNTIFS(A1:A5,\">1\",D1:D5,\"<50\")"},
+    // Criteria: operators compare numbers with numbers and texts with texts, "~" escapes a
+    // wildcard, the empty criterion and "=" match blank cells, "<>" every other cell; ranges of
+    // one function with several criteria have one shape.
+    {"SUMIF(C1:C8,\"m~?x\",D1:D8)"},
+    {"COUNTIF(C1:C8,\"*~*\")"},
+    {"COUNTIF(C1:C8,\"m~~x\")"},
+    {"SUMIF(E1:E8,\">1\",D1:D8)"},
+    {"SUMIF(E1:E8,\">=10\",D1:D8)"},
+    {"SUMIF(E1:E8,\"=3\",D1:D8)"},
+    {"COUNTIF(E1:E8,\"=x\")"},
+    {"COUNTIF(E1:E8,\"<>x\")"},
+    {"COUNTIF(E1:E8,\"=TRUE\")"},
+    {"SUMIF(E1:E8,\"\",D1:D8)"},
+    {"COUNTIF(E1:E10,\"\")"},
+    {"COUNTIF(E1:E8,\"=\")"},
+    {"SUMIF(E1:E8,\"<>\",D1:D8)"},
+    {"COUNTIF(E1:E8,\"<>\")"},
+    {"COUNTIF(C1:C8,\">b\")"},
+    {"COUNTIF(C1:C8,\">B\")"},
+    {"COUNTIF(C1:C8,\"<=ab\")"},
+    {"COUNTIF(E1:E8,\">x\")"},
+    {"SUMIFS(D1:D4,A1:A2,\">0\")"},
+    {"COUNTIFS(A1:A5,\">1\",D1:D4,\"<50\")"},
 
     // Text equality folds ASCII letters only: "MAÇÃ" is not "maçã" (the first row).
     {"VLOOKUP(\"MAÇÃ\",C1:D8,2,FALSE)", "40"},
@@ -127,25 +150,13 @@ const testing::DifferentialRow kRows[] = {
     // ADDRESS writes the sheet text as given, never quoted, and refuses modes beyond 4.
     {"ADDRESS(1,1,1,TRUE,\"My Sheet\")", "My Sheet!$A$1"},
     {"ADDRESS(1,1,5)", "#VALUE!"},
-    // Criteria have no escape character: "~" is an ordinary character.
-    {"SUMIF(C1:C8,\"m~?x\",D1:D8)", "0"},
-    // Comparisons read texts that hold numbers as those numbers, and TRUE as 1.
-    {"SUMIF(E1:E8,\">1\",D1:D8)", "180"},
-    {"SUMIF(E1:E8,\">=10\",D1:D8)", "80"},
-    {"COUNTIF(E1:E8,\">0\")", "6"},
-    // "=" is no operator: "=3" is the text =3.
-    {"SUMIF(E1:E8,\"=3\",D1:D8)", "0"},
-    {"COUNTIF(E1:E8,\"=x\")", "0"},
-    // An empty criterion text matches only cells holding the empty text; "<>" every other cell.
-    {"SUMIF(E1:E8,\"\",D1:D8)", "0"},
-    {"SUMIF(E1:E8,\"<>\",D1:D8)", "360"},
-    {"COUNTIF(E1:E8,\"<>\")", "8"},
-    // ">" and "<" before a text that is not a number make a pattern of the whole criterion.
-    {"COUNTIF(C1:C8,\">b\")", "0"},
-    // Ranges are never reshaped to each other: they pair cell by cell in reading order.
-    {"SUMIF(A1:A5,\">3\",D1:D2)", "0"},
-    {"SUMIF(A1:B2,\">1\",D1:D4)", "30"},
-    {"SUMIFS(D1:D4,A1:A2,\">0\")", "30"},
+    // A boolean compares with a number as 1 or 0 (as LibreOffice does; Gnumeric skips it).
+    {"COUNTIF(E1:E8,\">0\")", "4"},
+    // The value range of SUMIF takes the criteria range's shape from its top-left cell (as
+    // LibreOffice does; Gnumeric refuses ranges of different shapes).
+    {"SUMIF(A1:A5,\">3\",D1:D2)", "120"},
+    {"SUMIF(A1:B2,\">1\",D1:D4)", "20"},
+    {"AVERAGEIF(A1:A5,\">3\",D3)", "60"},
     // MAXIFS and MINIFS with nothing matching give 0.
     {"MAXIFS(D1:D8,C1:C8,\"zz\")", "0"},
 };
