@@ -6,6 +6,7 @@
 #include "sheets/formula/functions/groups.hpp"
 #include "sheets/formula/names.hpp"
 
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -303,6 +304,13 @@ const Registry& registry() {
     return map;
 }
 
+// A function never answers with a number that is not finite: an overflow or an undefined
+// quantity (PMT at rate 0.1 over 0 periods) is #NUM!. (Array elements become #NUM! when a
+// cell stores them.)
+EvalResult finite(EvalResult r) {
+    if (r && r->is_number() && !std::isfinite(r->as_number())) return EvalValue::error(ErrorValue::Num);
+    return r;
+}
 bool has_ascii_lower(std::string_view s) {
     for (char c : s) {
         if (c >= 'a' && c <= 'z') return true;
@@ -359,8 +367,8 @@ EvalResult call_function(std::string_view written, std::span<const Expr> args, c
         english = translated;
     }
     const Registry& first = registry();
-    if (const auto it = first.find(english); it != first.end()) return it->second(args, ctx);
-    if (auto result = call_common_function(english, args, ctx)) return std::move(*result);
+    if (const auto it = first.find(english); it != first.end()) return finite(it->second(args, ctx));
+    if (auto result = call_common_function(english, args, ctx)) return finite(std::move(*result));
     return EvalValue::error(ErrorValue::Name);
 }
 

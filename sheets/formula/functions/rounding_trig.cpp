@@ -23,8 +23,7 @@ EvalResult trunc(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.empty() || args.size() > 2) return EvalValue::error(ErrorValue::Value);
     const auto in = number_and_digits(args, ctx);
     if (!in) return EvalValue::error(in.error());
-    const double f = std::pow(10.0, in->digits);
-    return EvalValue::number(std::trunc(in->number * f) / f);
+    return EvalValue::number(round_decimal(in->number, in->digits, DecimalRounding::TowardZero));
 }
 
 // CEILING.MATH rounds up, FLOOR.MATH down, to a multiple of |significance|; with a mode that is

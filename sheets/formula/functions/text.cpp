@@ -182,9 +182,7 @@ std::expected<Rounded, ErrorValue> read_rounded(std::span<const Expr> args, cons
         decimals = std::clamp(saturating_cast<std::int32_t>(*d), -15, 15);
     }
     if (decimals >= 0) return Rounded{*x, static_cast<std::uint16_t>(decimals)};
-    const double scale = std::pow(10.0, -decimals);
-    const double q = *x / scale;
-    return Rounded{round_half_away(q) * scale, 0};
+    return Rounded{round_decimal(*x, decimals), 0};
 }
 
 EvalResult fixed(std::span<const Expr> args, const EvalContext& ctx) {

@@ -86,7 +86,7 @@ TEST(LogicalText, TextFunctions) {
         {"NUMBERVALUE(\"2.5E3\")", "2500"},
         {"NUMBERVALUE(\"1,000,000.25\")", "1000000.25"},
         {"NUMBERVALUE(\"1||5\";\"||\";\" \")", "1.5"},
-        {"NUMBERVALUE(\"-inf\")", "-inf"},
+        {"NUMBERVALUE(\"-inf\")", "#NUM!"},
         {"VALORNUMERICO(\"12%\")", "#VALUE!"},
         {"NUMBERVALUE(\"1\";\".\";\",\";1)", "#VALUE!"},
     };

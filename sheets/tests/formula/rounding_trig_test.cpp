@@ -15,6 +15,8 @@ TEST(RoundingTrig, TruncCeilingFloorMath) {
         {"ROUNDDOWN(3.14159, 3)", "3.141"},
         {"TRUNC(-1.25, 1)", "-1.2"},
         {"TRUNC(1234.5, -2)", "1200"},
+        {"ROUNDDOWN(0.3-0.1, 1)", "0.2"},
+        {"ROUNDDOWN(4.35, 2)", "4.35"},
         {"TRUNC(1, 1E300)", "1"},
         {"TRUNC(1234.5, -1E300)", "0"},
         {"TRUNC(1.5, 20)", "1.5"},

@@ -204,6 +204,23 @@ const testing::DifferentialRow kRows[] = {
     {"ROUND(9.996,2)"},
     {"ROUND(3.14159,3)"},
     {"ROUND(123456.789,-3)"},
+    // Rounding works on the decimal form, not on the binary expansion of the double.
+    {"ROUND(1.005,2)"},
+    {"ROUND(2.675,2)"},
+    {"ROUND(0.285,2)"},
+    {"ROUND(1.15,1)"},
+    {"ROUND(-1.45,1)"},
+    {"ROUND(5.015,2)"},
+    {"ROUND(1234567.125,2)"},
+    {"ROUND(0.49999999999999994,0)"},
+    {"ROUNDUP(2.675,2)"},
+    {"ROUNDUP(0.1+0.2,1)"},
+    {"ROUNDDOWN(-2.675,2)"},
+    {"ROUNDDOWN(0.1*3,16)"},
+    {"TRUNC(2.675,2)"},
+    // Numbers turned into text show 15 significant digits at most.
+    {"\"a\"&(0.1+0.2)"},
+    {"LEN(0.1+0.2)"},
     {"FLOOR(2.5,1)"},
     {"FLOOR(-2.5,-1)"},
     {"FLOOR(-2.5,1)"},
@@ -324,19 +341,18 @@ const testing::DifferentialRow kRows[] = {
     {"DOLLAR(1250,-2)", "$1.300"},
     // TRIM removes white space at both ends only.
     {"TRIM(\"a   b\")", "a   b"},
-    // Arithmetic is in double precision: 1E308 is the double nearest to it, and e^1000 is
-    // beyond the largest double (Gnumeric computes both in a wider type).
+    // Arithmetic is in double precision: 1E308 is the double nearest to it, and a result
+    // beyond the largest double is #NUM!, as in LibreOffice (Gnumeric computes in a wider type).
     {"COS(1E308)", "-0.8913089376870335"},
-    {"EXP(1000)", "inf"},
+    {"EXP(1000)", "#NUM!"},
+    {"1E308*10", "#NUM!"},
+    {"ISERROR(-1E308-1E308)", "TRUE"},
     // Powers that are not finite numbers are #NUM!.
     {"POWER(0,-1)", "#NUM!"},
     {"POWER(10,400)", "#NUM!"},
-    // ROUND rounds the exact value of the stored double: 1.005 is stored below 1.005.
-    {"ROUND(1.005,2)", "1"},
-    {"ROUND(2.675,2)", "2.67"},
-    {"ROUND(0.285,2)", "0.28"},
-    {"ROUND(1.15,1)", "1.1"},
-    {"ROUND(-1.45,1)", "-1.4"},
+    // Rounding toward or away from zero reads the number to 15 significant digits (as
+    // LibreOffice does): 1.1-1 rounds up as 0.1 (Gnumeric computes 1.1-1 in a wider type).
+    {"ROUNDUP(1.1-1,1)", "0.1"},
     // A multiple of 0 gives 0.
     {"FLOOR(5,0)", "0"},
     // One pair has no sample covariance; lists of different lengths are #NUM!.
