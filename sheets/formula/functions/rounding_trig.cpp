@@ -193,7 +193,15 @@ EvalResult text_case(std::span<const Expr> args, const EvalContext& ctx) {
     return EvalValue::text(F(*text));
 }
 
-std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
+// White space off both ends, and every inner run of spaces down to one space.
+std::string trimmed(std::string_view s) {
+    std::string out;
+    for (const char c : text::trim(s)) {
+        if (c == ' ' && out.ends_with(' ')) continue;
+        out.push_back(c);
+    }
+    return out;
+}
 
 bool is_letter(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

@@ -158,8 +158,8 @@ EvalResult value(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() != 1) return EvalValue::error(ErrorValue::Value);
     const auto text = arg_text_at(args, 0, ctx);
     if (!text) return EvalValue::error(text.error());
-    // No percent or currency handling here, unlike the coercion of operands.
-    const auto n = parse_number_text(*text);
+    // The coercion of operands: a percent sign, a currency marker, grouping, a decimal comma.
+    const auto n = to_number(EvalValue::text(*text));
     if (!n) return EvalValue::error(ErrorValue::Value);
     return EvalValue::number(*n);
 }

@@ -203,6 +203,17 @@ const testing::DifferentialRow kRows[] = {
     {"PROPER(\"ÁGUA de coco\")"},
     {"PROPER(\"2nd o'neil-smith\")"},
     {"TRIM(\" x \")"},
+    {"TRIM(\"a   b\")"},
+    {"TRIM(\"  a  b   c \")"},
+    {"VALUE(\"10%\")"},
+    {"VALUE(\" 10 % \")"},
+    {"VALUE(\"-12.5%\")"},
+    {"VALUE(\"%10\")"},
+    {"VALUE(\"$12\")"},
+    {"CONCAT(A1:B2)"},
+    {"CONCAT(A1:A2,\"-\",B1:B2)"},
+    {"CONCAT({\"x\",\"y\";\"z\",\"w\"})"},
+    {"TEXTJOIN(\"-\",TRUE,{\"a\",\"b\"})"},
     // Rounding, logarithms, trigonometry.
     {"TRUNC(8.9)"},
     {"TRUNC(-8.9)"},
@@ -364,10 +375,9 @@ const testing::DifferentialRow kRows[] = {
     {"FIND(\"\",\"abc\",4)", "4"},
     // REPT builds at most 32,767 bytes.
     {"REPT(\"ab\",16384)", "#VALUE!"},
-    // Number texts use Brazilian separators; VALUE takes no percent sign.
+    // Number texts use Brazilian separators.
     {"VALUE(\"1.234,56\")", "1234.56"},
     {"VALUE(\"12,5\")", "12.5"},
-    {"VALUE(\"10%\")", "#VALUE!"},
     {"FIXED(1234.567)", "1.234,57"},
     {"FIXED(1234.567,1,TRUE)", "1234,6"},
     {"FIXED(1234.567,-2)", "1.200"},
@@ -375,8 +385,6 @@ const testing::DifferentialRow kRows[] = {
     {"DOLLAR(1234.567)", "$1.234,57"},
     {"DOLLAR(-2)", "-$2,00"},
     {"DOLLAR(1250,-2)", "$1.300"},
-    // TRIM removes white space at both ends only.
-    {"TRIM(\"a   b\")", "a   b"},
     // Arithmetic is in double precision: 1E308 is the double nearest to it, and a result
     // beyond the largest double is #NUM!, as in LibreOffice (Gnumeric computes in a wider type).
     {"COS(1E308)", "-0.8913089376870335"},
