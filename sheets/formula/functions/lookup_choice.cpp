@@ -97,16 +97,17 @@ partial_ordering same_kind_order(const CellValue& cell, const EvalValue& value) 
     return partial_ordering::unordered;
 }
 
-// MATCH (CORRESP): type 0 finds the first match (wildcards allowed); any other type scans the
-// whole list and keeps the last candidate below (type > 0) or above (type < 0) the value, so a
-// sorted list gives the usual answer and an unsorted one the last such candidate.
+// MATCH (CORRESP): type 0 finds the first match (wildcards allowed); any other type takes the
+// list as sorted (ascending for type > 0, descending for type < 0) and walks it until a value of
+// the lookup value's kind lies beyond it: the last position before that whose value is equal or
+// on the near side. An unsorted list thus gives what the walk meets first.
 EvalResult match(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() < 2 || args.size() > 3) return error(ErrorValue::Value);
     const auto value = lookup_value_argument(args[0], ctx);
     if (!value) return value.error();
     const auto type = match_type(args, ctx);
     if (!type) return error(type.error());
-    const auto block = arg_range_block(args, 1, ctx);
+    const auto block = arg_block(args, 1, ctx);
     if (!block) return error(block.error());
     CellVector candidates;
     if (block->rows() == 1) {
@@ -125,12 +126,13 @@ EvalResult match(std::span<const Expr> args, const EvalContext& ctx) {
         }
         return error(ErrorValue::NotAvailable);
     }
-    const partial_ordering wanted = *type > 0 ? partial_ordering::less : partial_ordering::greater;
+    const partial_ordering beyond = *type > 0 ? partial_ordering::greater : partial_ordering::less;
     std::optional<std::uint64_t> remembered;
     for (std::uint64_t i = 0; i < n; ++i) {
-        const CellValue& cell = candidates.at(i, scratch);
-        if (value_equals_cell(*value, cell)) return EvalValue::number(static_cast<double>(i + 1));
-        if (same_kind_order(cell, *value) == wanted) remembered = i;
+        const partial_ordering order = same_kind_order(candidates.at(i, scratch), *value);
+        if (order == partial_ordering::unordered) continue;
+        if (order == beyond) break;
+        remembered = i;
     }
     if (!remembered) return error(ErrorValue::NotAvailable);
     return EvalValue::number(static_cast<double>(*remembered + 1));

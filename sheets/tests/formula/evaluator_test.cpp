@@ -246,10 +246,11 @@ TEST(Evaluator, VariablesHideDefinedNamesInEveryArgumentReader) {
         {"LET(x;{1,2;3,4};COLUMNS(x))", "2"},
         {"LET(x;5;SUM(x))", "5"},
         {"LET(x;1/0;INDEX(x;1))", "#DIV/0!"},
+        // A table argument takes a variable as it takes an array.
+        {"VLOOKUP(1;{1,2;3,4};2)", "2"},
+        {"LET(x;{1,2;3,4};VLOOKUP(1;x;2))", "2"},
+        {"LET(t;{1,2;3,4};VLOOKUP(1;t;2))", "2"},
         // A range-only argument refuses a variable as it refuses an array or a number.
-        {"VLOOKUP(1;{1,2;3,4};2)", "#VALUE!"},
-        {"LET(x;{1,2;3,4};VLOOKUP(1;x;2))", "#VALUE!"},
-        {"LET(t;{1,2;3,4};VLOOKUP(1;t;2))", "#VALUE!"},
         {"COUNTBLANK(5)", "#VALUE!"},
         {"LET(v;5;COUNTBLANK(v))", "#VALUE!"},
         {"LET(x;5;COUNTBLANK(x))", "#VALUE!"},

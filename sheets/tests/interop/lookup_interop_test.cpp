@@ -38,6 +38,23 @@ const testing::DifferentialRow kRows[] = {
     {"VLOOKUP(4,G1:H5,2)"},
     {"HLOOKUP(5,A3:B4,2,FALSE)"},
     {"HLOOKUP(5,A3:B4,3,FALSE)"},
+    // Sorted searches: the last of equal keys, HLOOKUP sorted unless told otherwise, MATCH
+    // walking a list until a value lies beyond the lookup value.
+    {"VLOOKUP(3,G1:H5,2)"},
+    {"HLOOKUP(6,A3:B4,2,TRUE)"},
+    {"HLOOKUP(6,A3:B4,2)"},
+    {"HLOOKUP(35,{10,20,30,40;1,2,3,4},2)"},
+    {"HLOOKUP(5,{10,20,30,40;1,2,3,4},2)"},
+    {"MATCH(25,F1:F4)"},
+    {"MATCH(35,F1:F4,-1)"},
+    {"MATCH(5,F1:F4,-1)"},
+    {"MATCH(45,F1:F4,-1)"},
+    {"MATCH(3,G1:G5)"},
+    {"MATCH(3,G1:G5,1)"},
+    {"MATCH(2,{1,2,3},0)"},
+    {"MATCH(2.5,{1,2,3})"},
+    {"MATCH(2.5,{3,2,1},-1)"},
+    {"MATCH(\"b\",{\"a\",\"b\",\"c\"},0)"},
     {"INDEX(A1:B5,2,1)"},
     {"INDEX(A1:B5,6,1)"},
     {"INDEX(A1:A5,3)"},
@@ -132,21 +149,12 @@ const testing::DifferentialRow kRows[] = {
     // VLOOKUP's fourth argument as text: "0" and "false" mean exact, other texts sorted.
     {"VLOOKUP(4,A1:B5,2,\"abc\")", "três"},
     {"VLOOKUP(4,A1:B5,2,\"0\")", "#N/A"},
-    // The sorted search ends where the bisection first meets an equal key.
-    {"VLOOKUP(3,G1:H5,2)", "g3"},
-    // HLOOKUP always searches exactly; its fourth argument is not read.
-    {"HLOOKUP(6,A3:B4,2,TRUE)", "#N/A"},
     // INDEX with two arguments counts along a single row or column, a position 0 being the
     // first; a two-dimensional block, or a position 0 with a column, is refused.
     {"INDEX(A3:B3,2)", "cinco"},
     {"INDEX(A1:A5,0)", "1"},
     {"INDEX(A1:B2,2)", "#REF!"},
     {"INDEX(A1:B5,0,1)", "#VALUE!"},
-    // MATCH with type 1 or -1 scans the whole list: an equal value is the answer at once, else
-    // the last value on the wanted side, also on an unsorted list.
-    {"MATCH(25,F1:F4)", "3"},
-    {"MATCH(35,F1:F4,-1)", "4"},
-    {"MATCH(3,G1:G5)", "1"},
     // ADDRESS writes the sheet text as given, never quoted, and refuses modes beyond 4.
     {"ADDRESS(1,1,1,TRUE,\"My Sheet\")", "My Sheet!$A$1"},
     {"ADDRESS(1,1,5)", "#VALUE!"},
