@@ -97,21 +97,27 @@ double cell_number(const CellValue& cell) {
     return 0.0;
 }
 
-// One list of SUMPRODUCT: an array's elements, a range's cells, or a single number. Texts, empty
-// positions and errors inside arrays and ranges count as 0; they do not propagate.
+// One list of SUMPRODUCT: an array's elements, a range's cells, or a single number. Texts and
+// empty positions inside arrays and ranges count as 0; the first error met is the result.
 std::expected<std::vector<double>, ErrorValue> product_list(std::span<const Expr> args, std::size_t index,
                                                            const EvalContext& ctx) {
     const auto value = eval_node(args[index], ctx);
     std::vector<double> out;
     if (value && value->is_array()) {
         for (const auto& row : value->as_array()) {
-            for (const auto& e : row) out.push_back(element_number(e));
+            for (const auto& e : row) {
+                if (e.is_error()) return std::unexpected(e.as_error());
+                out.push_back(element_number(e));
+            }
         }
         return out;
     }
     if (const auto rows = arg_range_matrix(args, index, ctx)) {
         for (const auto& row : *rows) {
-            for (const auto& cell : row) out.push_back(cell_number(cell));
+            for (const auto& cell : row) {
+                if (cell.is_error()) return std::unexpected(error_from_text(cell.text()));
+                out.push_back(cell_number(cell));
+            }
         }
         return out;
     }

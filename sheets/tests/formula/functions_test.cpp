@@ -214,6 +214,10 @@ TEST(CountIf, CountsOverRangesAndValues) {
         {"COUNTIF(A1:A6;\"<>\")", "5"},
         {"COUNTIF(A1:A6;\"x\")", "1"},
         {"COUNTIF(A:A;\">0\")", "4"},
+        // A whole column reaches the last row of the grid.
+        {"COUNTIF(A:A;\"\")", "1048571"},
+        {"COUNTBLANK(A:A)", "1048571"},
+        {"COUNTBLANK(B:C)", "2097149"},
         {"COUNTIF(A1:XFD1048576;\">0\")", "7"},
         {"COUNTIF(A1:XFD1048576;\"<>1\")", "17179869181"},
         {"COUNTIF(B2:A1;1)", "3"},

@@ -177,12 +177,13 @@ TEST(ArithmeticLogical, TruthOfValues) {
         {"XOR(TRUE;1;1)", "TRUE"},
         {"XOR(TRUE;#N/A)", "#N/A"},
         {"XOR(A1:A3)", "#VALUE!"},
-        {"IFS(1/0;1;TRUE;2)", "2"},
+        {"IFS(1/0;1;TRUE;2)", "#DIV/0!"},  // a condition reached that is an error
+        {"IFS(TRUE;1;1/0;2)", "1"},
         {"SES(FALSE;1)", "#N/A"},
         {"IFS(TRUE)", "#VALUE!"},
         {"IFS()", "#VALUE!"},
         {"IFS(\"abc\";7)", "7"},
-        {"IFS(A1:A3;1;TRUE;2)", "2"},
+        {"IFS(A1:A3;1;TRUE;2)", "#VALUE!"},
         {"IFS(TRUE;1/0;TRUE;2)", "#DIV/0!"},
         {"IFS(FALSE;1/0;1;2)", "2"},
     };

@@ -76,7 +76,7 @@ TEST(RoundingTrig, SumproductOverRangesArraysAndScalars) {
     const FunctionCase cases[] = {
         {"SUMPRODUCT(A1:A3, B1:B3)", "32"},
         {"SUMPRODUCT(C1:C3, B1:B3)", "22"},
-        {"SUMPRODUCT(D1:D3, B1:B3)", "22"},
+        {"SUMPRODUCT(D1:D3, B1:B3)", "#N/A"},  // an error cell is the result
         {"SUMPRODUCT(A1:A3, B1:B2)", "#VALUE!"},
         {"SUMPRODUCT({1,2},{3,4})", "11"},
         {"SUMPRODUCT(2, 3)", "6"},
@@ -85,7 +85,8 @@ TEST(RoundingTrig, SumproductOverRangesArraysAndScalars) {
         {"SUMPRODUCT(A1, B1)", "4"},
         {"SUMPRODUCT(E1:E1)", "45306"},
         {"SUMPRODUCT(F1:F3, A1:A3)", "1"},
-        {"SUMPRODUCT({TRUE,\"2\",#N/A}, {1,1,1})", "1"},
+        {"SUMPRODUCT({TRUE,\"2\",#N/A}, {1,1,1})", "#N/A"},
+        {"SUMPRODUCT({TRUE,\"2\",3}, {1,1,1})", "4"},
         {"SUMPRODUCT(A1:A3, 2)", "#VALUE!"},
         {"SUMPRODUCT(\"x\")", "#VALUE!"},
         {"SUMPRODUCT(#DIV/0!, A1:A3)", "#DIV/0!"},
