@@ -7,6 +7,7 @@
 #include "sheets/formula/cell_ref.hpp"
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/functions/groups.hpp"
+#include "sheets/formula/lookup_index.hpp"
 #include "sheets/formula/lookup_search.hpp"
 #include "sheets/formula/references.hpp"
 #include "sheets/model/a1.hpp"
@@ -120,6 +121,10 @@ EvalResult match(std::span<const Expr> args, const EvalContext& ctx) {
     CellValue scratch;
     const std::uint64_t n = candidates.size();
     if (*type == 0) {
+        if (const auto indexed = indexed_lookup(*value, candidates, ctx)) {
+            if (!*indexed) return error(ErrorValue::NotAvailable);
+            return EvalValue::number(static_cast<double>(**indexed + 1));
+        }
         const ValueMatcher matcher(*value);
         for (std::uint64_t i = 0; i < n; ++i) {
             if (matcher.matches(candidates.at(i, scratch))) return EvalValue::number(static_cast<double>(i + 1));
@@ -147,7 +152,7 @@ EvalResult xmatch(std::span<const Expr> args, const EvalContext& ctx) {
     if (!list) return error(list.error());
     const std::int32_t match_mode = lookup_mode_number(args, 2, ctx, 0);
     const std::int32_t search_mode = lookup_mode_number(args, 3, ctx, 1);
-    const auto found = xlookup_search(*value, *list, match_mode, search_mode);
+    const auto found = xlookup_search(*value, *list, match_mode, search_mode, ctx);
     if (!found) return error(ErrorValue::NotAvailable);
     return EvalValue::number(static_cast<double>(*found + 1));
 }

@@ -6,6 +6,7 @@
 #include "sheets/formula/arguments.hpp"
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/functions/groups.hpp"
+#include "sheets/formula/lookup_index.hpp"
 #include "sheets/formula/lookup_search.hpp"
 #include "sheets/formula/number_text.hpp"
 #include "sheets/formula/parser.hpp"
@@ -40,7 +41,8 @@ bool lookup_mode_argument(std::span<const Expr> args, const EvalContext& ctx) {
 
 // The first row, from the top, whose first cell matches the value; rows without cells are
 // passed over.
-std::optional<std::uint64_t> vlookup_exact_row(const EvalValue& value, const CellBlock& table) {
+std::optional<std::uint64_t> vlookup_exact_row(const EvalValue& value, const CellBlock& table, const EvalContext& ctx) {
+    if (const auto indexed = indexed_lookup(value, CellVector(table, true), ctx)) return *indexed;
     const ValueMatcher matcher(value);
     CellValue scratch;
     for (std::uint64_t r = 0; r < table.rows(); ++r) {
@@ -90,7 +92,7 @@ EvalResult vlookup(std::span<const Expr> args, const EvalContext& ctx) {
     if (!column) return error(column.error());
     if (*column == 0) return error(ErrorValue::Value);
     const bool sorted = lookup_mode_argument(args, ctx);
-    const auto row = sorted ? vlookup_sorted_row(*value, *table) : vlookup_exact_row(*value, *table);
+    const auto row = sorted ? vlookup_sorted_row(*value, *table) : vlookup_exact_row(*value, *table, ctx);
     if (!row) return error(ErrorValue::NotAvailable);
     if (*column > table->row_length(*row)) return error(ErrorValue::Ref);
     CellValue scratch;
@@ -144,7 +146,7 @@ EvalResult xlookup(std::span<const Expr> args, const EvalContext& ctx) {
     if (lookup->size() != returned->size()) return error(ErrorValue::Value);
     const std::int32_t match_mode = lookup_mode_number(args, 4, ctx, 0);
     const std::int32_t search_mode = lookup_mode_number(args, 5, ctx, 1);
-    const auto position = xlookup_search(*value, *lookup, match_mode, search_mode);
+    const auto position = xlookup_search(*value, *lookup, match_mode, search_mode, ctx);
     if (!position) return not_found();
     CellValue scratch;
     return cell_to_value(returned->at(*position, scratch));

@@ -2,6 +2,7 @@
 // INDEX, MATCH, XMATCH, OFFSET, CHOOSE, SWITCH, IFNA.
 #include "formula_fixture.hpp"
 
+#include "sheets/formula/lookup_index.hpp"
 #include "sheets/formula/lookup_search.hpp"
 #include "sheets/formula/references.hpp"
 
@@ -64,11 +65,43 @@ TEST(LookupSearch, MatchAndSearchModes) {
         {&mixed, EvalValue::text("AB*"), 2, 1, 4},
         {&mixed, EvalValue::boolean(true), 0, 1, 2},
     };
+    const EvalContext ctx;
     for (const auto& c : cases) {
-        EXPECT_EQ(xlookup_search(c.value, *c.list, c.match, c.search), c.index)
+        EXPECT_EQ(xlookup_search(c.value, *c.list, c.match, c.search, ctx), c.index)
             << show(c.value) << " match " << c.match << " search " << c.search;
     }
-    EXPECT_EQ(xlookup_search(EvalValue::number(1), CellVector(), 0, 1), std::nullopt);
+    EXPECT_EQ(xlookup_search(EvalValue::number(1), CellVector(), 0, 1, ctx), std::nullopt);
+}
+
+// Exact lookups answered from the index of a pass agree with the scan: keys of every kind in
+// column A (repeated, differing in case, numbers written as text, a date-time, blanks), looked
+// up by VLOOKUP, MATCH, XLOOKUP and XMATCH with and without an index cache.
+TEST(LookupSearch, IndexedExactLookupsAgreeWithTheScan) {
+    std::vector<std::vector<std::string>> rows;
+    const char* keys[] = {"3", "'Abc", "TRUE", "", "'3", "0", "'abc", "FALSE", "@2024-01-15", "'x y", "-1.5", "3"};
+    for (int i = 0; i < 100; ++i) {
+        const std::string key = keys[i % std::size(keys)];
+        rows.push_back({i < 96 ? key : "", std::to_string(i)});
+    }
+    const Workbook wb = testing::workbook({{"Plan1", rows}});
+    const char* values[] = {"3",     "\"3\"",   "\"ABC\"", "TRUE", "FALSE", "0",     "-0",    "\"x y\"",
+                            "45306", "-1.5",    "\"-1.5\"", "7",    "C1",    "\"\"",  "\"ab*\"", "\"a?c\""};
+    const char* shapes[] = {"VLOOKUP(%;A1:B100;2;FALSE)", "MATCH(%;A1:A100;0)", "XLOOKUP(%;A1:A100;B1:B100)",
+                            "XMATCH(%;A1:A100)", "MATCH(%;A1:A100)"};
+    LookupIndexCache cache;
+    for (const char* shape : shapes) {
+        for (const char* value : values) {
+            std::string formula = shape;
+            formula.replace(formula.find('%'), 1, value);
+            const Expr tree = *parse_formula(*tokenize(formula, false));
+            EvalContext scanning;
+            scanning.workbook = &wb;
+            scanning.sheet = &wb.sheets[0];
+            EvalContext indexed = scanning;
+            indexed.lookup_indexes = &cache;
+            EXPECT_EQ(show(eval_node(tree, indexed)), show(eval_node(tree, scanning))) << formula;
+        }
+    }
 }
 
 TEST(LookupSearch, BisectionOverSortedColumnOfASheet) {
