@@ -31,6 +31,11 @@ public:
     // The list of `shape`'s height and width from this list's top-left cell, cut at the sheet's
     // edge; a single value stays itself.
     CellList with_shape_of(const CellList& shape) const;
+    // The sheet's column the list reads, when it is a single column of a sheet.
+    std::optional<SheetRect> column() const {
+        if (!is_rect_ || rect_.left != rect_.right) return std::nullopt;
+        return rect_;
+    }
     // The cell at position q (empty beyond the stored cells); date-times that parse read as
     // their serial numbers.
     const CellValue& at(std::uint64_t q, CellValue& scratch) const;

@@ -93,6 +93,20 @@ std::shared_ptr<const LookupIndex> LookupIndexCache::index_of(const SheetRect& l
     return indexes_.try_emplace(key, std::move(built)).first->second;
 }
 
+std::shared_ptr<const std::vector<CellValue>> LookupIndexCache::column_cells(const SheetRect& column) {
+    const Key key{column.sheet, column.top, column.left, column.bottom, column.right};
+    {
+        const std::lock_guard lock(mutex_);
+        if (const auto it = columns_.find(key); it != columns_.end()) return it->second;
+    }
+    auto cells = std::make_shared<std::vector<CellValue>>(static_cast<std::size_t>(column.height()));
+    const CellBlock block = CellBlock::of_rect(column);
+    CellValue scratch;
+    for (std::uint64_t r = 0; r < column.height(); ++r) (*cells)[r] = block.at(r, 0, scratch);
+    const std::lock_guard lock(mutex_);
+    return columns_.try_emplace(key, std::move(cells)).first->second;
+}
+
 std::optional<std::optional<std::uint64_t>> indexed_lookup(const EvalValue& value, const CellVector& keys,
                                                            const EvalContext& ctx) {
     if (ctx.lookup_indexes == nullptr || keys.size() < kIndexedLookupMinimum) return std::nullopt;

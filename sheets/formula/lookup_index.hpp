@@ -19,6 +19,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace ondrel::sheets::formula {
 
@@ -44,11 +45,16 @@ class LookupIndexCache {
 public:
     // The index of the rectangle (one row or one column of a sheet), built on first use.
     std::shared_ptr<const LookupIndex> index_of(const SheetRect& line);
+    // The cells of one column of a sheet as one contiguous copy (date-times read as serials,
+    // positions without a cell empty), made on first use: many conditional sums over the same
+    // column then walk memory in order instead of the sheet's rows.
+    std::shared_ptr<const std::vector<CellValue>> column_cells(const SheetRect& column);
 
 private:
     using Key = std::tuple<const Sheet*, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t>;
     std::mutex mutex_;
     std::map<Key, std::shared_ptr<const LookupIndex>> indexes_;
+    std::map<Key, std::shared_ptr<const std::vector<CellValue>>> columns_;
 };
 
 // Below this many keys a scan costs no more than building an index.

@@ -6,6 +6,7 @@
 // range's stored cells alone: a whole column costs what the sheet holds.
 #include "sheets/formula/conditional.hpp"
 #include "sheets/formula/functions/groups.hpp"
+#include "sheets/formula/lookup_index.hpp"
 
 #include <cmath>
 
@@ -57,6 +58,27 @@ EvalValue result_of(const Matches& m, Result kind) {
     return EvalValue::number(0.0);
 }
 
+// SUMIF and AVERAGEIF over two single columns of at least a few hundred cells, inside a pass
+// with a lookup cache: the same sums from the pass's copies of the columns.
+std::optional<EvalValue> through_column_copies(const CellList& criteria, const CellList& values,
+                                               const Criterion& criterion, const EvalContext& ctx, Result kind) {
+    constexpr std::uint64_t kWorthACopy = 256;
+    const auto criteria_column = criteria.column();
+    const auto values_column = values.column();
+    if (ctx.lookup_indexes == nullptr || !criteria_column || !values_column || criteria.size() < kWorthACopy) {
+        return std::nullopt;
+    }
+    const auto keys = ctx.lookup_indexes->column_cells(*criteria_column);
+    const auto numbers = ctx.lookup_indexes->column_cells(*values_column);
+    const std::size_t n = std::min(keys->size(), numbers->size());
+    Matches m;
+    for (std::size_t q = 0; q < n; ++q) {
+        const CellValue& value = (*numbers)[q];
+        if (value.is_number() && criterion_matches((*keys)[q], criterion)) m.add(value.as_number());
+    }
+    return result_of(m, kind);
+}
+
 // SUMIF and AVERAGEIF: the criteria range drives; the value range (or the criteria range itself)
 // gives the numbers.
 EvalResult single_criterion(std::span<const Expr> args, const EvalContext& ctx, Result kind) {
@@ -72,6 +94,8 @@ EvalResult single_criterion(std::span<const Expr> args, const EvalContext& ctx, 
         other = values->with_shape_of(*cells);
     }
     const CellList& values = other ? *other : *cells;
+    // Within a pass, columns are read from contiguous copies made once for every SUMIF.
+    if (const auto walked = through_column_copies(*cells, values, *criterion, ctx, kind)) return *walked;
     CellValue scratch;
     const Matches m = matching_numbers(values, [&](std::uint64_t q) {
         return q < cells->size() && criterion_matches(cells->at(q, scratch), *criterion);

@@ -3,6 +3,7 @@
 #include "formula_fixture.hpp"
 
 #include "sheets/formula/entry_points.hpp"
+#include "sheets/formula/lookup_index.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,24 @@ TEST(ConditionalAggregation, SumifAndAverageif) {
         {"MEDIASE(A1:A8;\">50000\";B1:B8)", "#DIV/0!"},
     };
     expect_results(data(), cases);
+}
+
+// Inside a pass with a lookup cache, SUMIF and AVERAGEIF over long columns read the pass's
+// copies of the columns; they must give the scan's answers (dates, texts, blanks, errors
+// among the keys and the values).
+TEST(ConditionalAggregation, ColumnCopiesOfAPassAgreeWithTheScan) {
+    std::vector<std::vector<std::string>> rows;
+    const char* keys[] = {"1", "'3", "TRUE", "", "@2024-03-01", "'abc", "#N/A", "7", "-2", "'ABC"};
+    const char* values[] = {"10", "20", "'x", "40", "", "60", "70", "#DIV/0!", "@2024-01-15", "100"};
+    for (std::size_t i = 0; i < 300; ++i) rows.push_back({keys[i % 10], values[(i / 10 + i) % 10]});
+    const Workbook wb = testing::workbook({{"Plan1", rows}});
+    LookupIndexCache cache;
+    for (const char* formula : {"SUMIF(A1:A300;\">1\";B1:B300)", "SUMIF(A1:A300;\"abc\";B1:B300)",
+                                "AVERAGEIF(A1:A300;\"<>3\";B1:B300)", "SUMIF(A1:A300;\"\";B1:B300)",
+                                "SUMIF(A1:A300;\">=45000\")", "AVERAGEIF(A1:A300;\"a*\";B1:B260)",
+                                "SUMIF(A1:A300;TRUE;B1:B300)"}) {
+        EXPECT_EQ(show(testing::evaluate_in_pass(wb, formula, cache)), show(evaluate(wb, formula))) << formula;
+    }
 }
 
 TEST(ConditionalAggregation, MultipleCriteria) {

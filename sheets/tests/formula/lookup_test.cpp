@@ -93,13 +93,8 @@ TEST(LookupSearch, IndexedExactLookupsAgreeWithTheScan) {
         for (const char* value : values) {
             std::string formula = shape;
             formula.replace(formula.find('%'), 1, value);
-            const Expr tree = *parse_formula(*tokenize(formula, false));
-            EvalContext scanning;
-            scanning.workbook = &wb;
-            scanning.sheet = &wb.sheets[0];
-            EvalContext indexed = scanning;
-            indexed.lookup_indexes = &cache;
-            EXPECT_EQ(show(eval_node(tree, indexed)), show(eval_node(tree, scanning))) << formula;
+            EXPECT_EQ(show(testing::evaluate_in_pass(wb, formula, cache)), show(evaluate(wb, formula)))
+                << formula;
         }
     }
 }
