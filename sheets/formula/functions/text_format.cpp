@@ -225,6 +225,13 @@ std::string format_number(double number, std::string_view code) {
             (placeholders.empty() ? prefix : suffix).push_back(c);
         }
     }
+    // A code holding both separators with the comma last is written the display form's way
+    // ("#.##0,00": "." groups, "," marks the decimals); read it as the file form's.
+    const std::size_t last_comma = placeholders.rfind(',');
+    const std::size_t last_point = placeholders.rfind('.');
+    if (last_comma != std::string::npos && last_point != std::string::npos && last_comma > last_point) {
+        for (char& c : placeholders) c = c == '.' ? ',' : c == ',' ? '.' : c;
+    }
     const bool thousands = placeholders.find(',') != std::string::npos;
     std::size_t decimals = 0;
     if (const std::size_t point = placeholders.find('.'); point != std::string::npos) {

@@ -17,6 +17,8 @@ TEST(TextFormat, NumberAndDateCodes) {
     } cases[] = {
         // Number codes: only the grouping and the count of decimals matter.
         {"TEXT(1234.5;\"#,##0.00\")", "\"1.234,50\""},
+        {"TEXT(1234.5;\"#.##0,00\")", "\"1.234,50\""},  // the display form's separators
+        {"TEXT(1234567.891;\"#.##0,0\")", "\"1.234.567,9\""},
         {"TEXT(1234.5;\"0\")", "\"1235\""},
         {"TEXTO(5;\"000\")", "\"005\""},
         {"TEXT(-5;\"000\")", "\"-005\""},
