@@ -80,25 +80,31 @@ void lookups(benchmark::State& state, const char* shape, bool indexed = false) {
 void BM_VlookupExact10k(benchmark::State& s) { lookups(s, "VLOOKUP(D{i},$A$1:$B$100000,2,FALSE)"); }
 void BM_VlookupExact10kIndexed(benchmark::State& s) { lookups(s, "VLOOKUP(D{i},$A$1:$B$100000,2,FALSE)", true); }
 void BM_MatchExact10kIndexed(benchmark::State& s) { lookups(s, "MATCH(D{i},$A$1:$A$100000,0)", true); }
-// 1,000 SUMIFs over the table's 100,000 keys, each with its own threshold.
-void BM_Sumif1k(benchmark::State& state) {
+// 1,000 SUMIFs over the table's 100,000 keys, each with its own threshold; with `in_pass` the
+// pass carries a cache, whose column copies the SUMIFs then read.
+void sumifs(benchmark::State& state, bool in_pass) {
     const Workbook& wb = table_workbook();
     std::vector<Expr> exprs;
     for (std::size_t i = 1; i <= 1000; ++i) {
         const std::string text = "SUMIF($A$1:$A$100000,\">" + std::to_string(i * 100) + "\",$A$1:$A$100000)";
         exprs.push_back(std::move(*parse_formula(std::move(*tokenize(text, true)))));
     }
-    EvalContext ctx;
-    ctx.workbook = &wb;
-    ctx.sheet = &wb.sheets[0];
     for (auto _ : state) {
+        LookupIndexCache cache;
+        EvalContext ctx;
+        ctx.workbook = &wb;
+        ctx.sheet = &wb.sheets[0];
+        if (in_pass) ctx.lookup_indexes = &cache;
         for (const Expr& e : exprs) benchmark::DoNotOptimize(eval_node(e, ctx));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 1000));
 }
+void BM_Sumif1k(benchmark::State& s) { sumifs(s, false); }
+void BM_Sumif1kInPass(benchmark::State& s) { sumifs(s, true); }
 BENCHMARK(BM_VlookupExact10kIndexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MatchExact10kIndexed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sumif1k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sumif1kInPass)->Unit(benchmark::kMillisecond);
 void BM_XlookupBisection10k(benchmark::State& s) {
     lookups(s, "XLOOKUP(D{i},$A$1:$A$100000,$B$1:$B$100000,\"-\",0,2)");
 }
