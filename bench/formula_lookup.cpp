@@ -1,9 +1,12 @@
-// Lookups into a 100,000-row table: 10,000 VLOOKUPs with exact match and 10,000 XLOOKUPs with
-// bisection, each formula parsed beforehand and evaluated once per iteration. Also a hostile
-// wildcard pattern (many "*") against a 10,000-character text, through the criteria matcher,
-// the lookup matcher and COUNTIF, and the pattern shape that costs this matcher most.
+// Lookups into a 100,000-row table: 10,000 VLOOKUPs with exact match (scanning, and through the
+// lookup index of a pass), 10,000 exact MATCHes through the index, 10,000 XLOOKUPs with
+// bisection, and 1,000 SUMIFs over the table, each formula parsed beforehand and evaluated once
+// per iteration. Also a hostile wildcard pattern (many "*") against a 10,000-character text,
+// through the criteria matcher, the lookup matcher and COUNTIF, and the pattern shape that costs
+// this matcher most.
 #include "sheets/api/construction.hpp"
 #include "sheets/formula/evaluator.hpp"
+#include "sheets/formula/lookup_index.hpp"
 #include "sheets/formula/parser.hpp"
 #include "sheets/formula/tokenizer.hpp"
 #include "sheets/formula/wildcard.hpp"
@@ -58,19 +61,50 @@ std::vector<Expr> formulas(const char* shape) {
     return out;
 }
 
-void lookups(benchmark::State& state, const char* shape) {
+// Each iteration is one evaluation pass over the formulas; with `indexed` the pass carries a
+// lookup index cache of its own, as a recalculation pass does (the index is built inside it).
+void lookups(benchmark::State& state, const char* shape, bool indexed = false) {
     const Workbook& wb = table_workbook();
     const std::vector<Expr> exprs = formulas(shape);
-    EvalContext ctx;
-    ctx.workbook = &wb;
-    ctx.sheet = &wb.sheets[0];
     for (auto _ : state) {
+        LookupIndexCache cache;
+        EvalContext ctx;
+        ctx.workbook = &wb;
+        ctx.sheet = &wb.sheets[0];
+        if (indexed) ctx.lookup_indexes = &cache;
         for (const Expr& e : exprs) benchmark::DoNotOptimize(eval_node(e, ctx));
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kLookups));
 }
 
 void BM_VlookupExact10k(benchmark::State& s) { lookups(s, "VLOOKUP(D{i},$A$1:$B$100000,2,FALSE)"); }
+void BM_VlookupExact10kIndexed(benchmark::State& s) { lookups(s, "VLOOKUP(D{i},$A$1:$B$100000,2,FALSE)", true); }
+void BM_MatchExact10kIndexed(benchmark::State& s) { lookups(s, "MATCH(D{i},$A$1:$A$100000,0)", true); }
+// 1,000 SUMIFs over the table's 100,000 keys, each with its own threshold; with `in_pass` the
+// pass carries a cache, whose column copies the SUMIFs then read.
+void sumifs(benchmark::State& state, bool in_pass) {
+    const Workbook& wb = table_workbook();
+    std::vector<Expr> exprs;
+    for (std::size_t i = 1; i <= 1000; ++i) {
+        const std::string text = "SUMIF($A$1:$A$100000,\">" + std::to_string(i * 100) + "\",$A$1:$A$100000)";
+        exprs.push_back(std::move(*parse_formula(std::move(*tokenize(text, true)))));
+    }
+    for (auto _ : state) {
+        LookupIndexCache cache;
+        EvalContext ctx;
+        ctx.workbook = &wb;
+        ctx.sheet = &wb.sheets[0];
+        if (in_pass) ctx.lookup_indexes = &cache;
+        for (const Expr& e : exprs) benchmark::DoNotOptimize(eval_node(e, ctx));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 1000));
+}
+void BM_Sumif1k(benchmark::State& s) { sumifs(s, false); }
+void BM_Sumif1kInPass(benchmark::State& s) { sumifs(s, true); }
+BENCHMARK(BM_VlookupExact10kIndexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchExact10kIndexed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sumif1k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sumif1kInPass)->Unit(benchmark::kMillisecond);
 void BM_XlookupBisection10k(benchmark::State& s) {
     lookups(s, "XLOOKUP(D{i},$A$1:$A$100000,$B$1:$B$100000,\"-\",0,2)");
 }

@@ -144,7 +144,7 @@ std::expected<std::string, ErrorValue> to_text(const EvalValue& value) {
         case ValueKind::Text: return value.as_text();
         case ValueKind::Bool: return std::string(value.as_bool() ? "TRUE" : "FALSE");
         case ValueKind::Empty: return std::string();
-        case ValueKind::Number: return number_to_text(value.as_number());
+        case ValueKind::Number: return number_as_text(value.as_number());
         case ValueKind::Error: return std::unexpected(value.as_error());
         case ValueKind::Array: return std::unexpected(ErrorValue::Spill);
     }

@@ -1,6 +1,7 @@
 #include "sheets/formula/cell_block.hpp"
 
 #include "sheets/formula/evaluator.hpp"
+#include "sheets/formula/reference_argument.hpp"
 
 namespace ondrel::sheets::formula {
 namespace {
@@ -58,6 +59,17 @@ const CellValue& CellVector::at(std::uint64_t i, CellValue& scratch) const {
     return column_ ? block_->at(i, 0, scratch) : block_->at(0, i, scratch);
 }
 
+std::optional<SheetRect> CellVector::line() const {
+    if (!block_ || block_->rect() == nullptr) return std::nullopt;
+    SheetRect r = *block_->rect();
+    if (column_) {
+        r.right = r.left;
+    } else {
+        r.bottom = r.top;
+    }
+    return r;
+}
+
 std::expected<CellBlock, ErrorValue> arg_range_block(std::span<const Expr> args, std::size_t index,
                                                      const EvalContext& ctx) {
     const auto rect = arg_range_rect(args, index, ctx);
@@ -66,7 +78,8 @@ std::expected<CellBlock, ErrorValue> arg_range_block(std::span<const Expr> args,
 }
 
 std::expected<CellBlock, ErrorValue> arg_block(std::span<const Expr> args, std::size_t index, const EvalContext& ctx) {
-    if (index < args.size()) {
+    // A reference is read in place, never evaluated into a copy of its cells first.
+    if (index < args.size() && !reference_argument(args[index], ctx)) {
         const auto value = eval_node(args[index], ctx);
         if (value && value->is_array()) return CellBlock::of_array(value->as_array());
     }

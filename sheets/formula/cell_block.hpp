@@ -29,6 +29,8 @@ public:
     // Precondition: row < rows() and column < row_length(row). `scratch` holds a converted
     // date-time; the reference is valid until the next call with the same scratch.
     const CellValue& at(std::uint64_t row, std::uint64_t column, CellValue& scratch) const;
+    // The sheet's rectangle a block reads in place; none for rows built from an array.
+    const SheetRect* rect() const { return std::get_if<SheetRect>(&source_); }
 
 private:
     explicit CellBlock(const SheetRect& rect) : source_(rect) {}
@@ -44,6 +46,9 @@ public:
 
     std::uint64_t size() const;
     const CellValue& at(std::uint64_t i, CellValue& scratch) const;
+    // The sheet's rectangle of the vector's cells (its first row or first column); none for an
+    // array's or for the empty vector.
+    std::optional<SheetRect> line() const;
 
 private:
     std::optional<CellBlock> block_;  // none: the empty vector

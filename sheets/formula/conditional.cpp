@@ -2,6 +2,7 @@
 
 #include "sheets/formula/cell_ref.hpp"
 #include "sheets/formula/evaluator.hpp"
+#include "sheets/model/a1.hpp"
 
 #include <algorithm>
 
@@ -11,6 +12,16 @@ namespace {
 const CellValue& empty_cell() {
     static const CellValue kEmpty;
     return kEmpty;
+}
+
+// Whole columns reach the last row of the grid: blank cells below the stored ones count as blank.
+std::expected<CellList, ErrorValue> column_cells(const ColRangeToken& cols, const EvalContext& ctx) {
+    const auto sheet = choose_sheet(cols.sheet, ctx);
+    if (!sheet) return std::unexpected(sheet.error());
+    const auto a = col_letters_to_index(cols.col_inicio);
+    const auto b = col_letters_to_index(cols.col_fim);
+    if (!a || !b) return std::unexpected(ErrorValue::Ref);
+    return CellList::of_rect(SheetRect{*sheet, 0, std::min(*a, *b), kGridRows - 1, std::max(*a, *b)});
 }
 
 std::expected<CellList, ErrorValue> range_cells(const RangeExpr& range, const EvalContext& ctx) {
@@ -43,6 +54,14 @@ std::uint64_t CellList::size() const {
     const std::uint64_t w = rect_.width();
     if (h != 0 && w > UINT64_MAX / h) return UINT64_MAX;
     return h * w;
+}
+
+CellList CellList::with_shape_of(const CellList& shape) const {
+    if (!is_rect_) return *this;
+    SheetRect r = rect_;
+    r.bottom = std::min<std::uint64_t>(r.top + shape.height() - 1, kGridRows - 1);
+    r.right = std::min<std::uint64_t>(r.left + shape.width() - 1, kGridCols - 1);
+    return CellList(r);
 }
 
 const CellValue& CellList::at(std::uint64_t q, CellValue& scratch) const {
@@ -95,14 +114,17 @@ std::expected<CellList, ErrorValue> argument_cells(std::span<const Expr> args, s
     if (index >= args.size()) return std::unexpected(ErrorValue::Value);
     const Expr& node = args[index];
     if (const auto* range = node.as<RangeExpr>()) return range_cells(*range, ctx);
-    if (const auto* cols = node.as<ColRangeToken>()) {
-        const auto range = expand_column_range(*cols, ctx);
-        if (!range) return std::unexpected(ErrorValue::Ref);
-        return range_cells(*range, ctx);
-    }
+    if (const auto* cols = node.as<ColRangeToken>()) return column_cells(*cols, ctx);
     if (const auto* ref = node.as<CellRefToken>()) {
         RangeExpr single{*ref, *ref};
         return range_cells(single, ctx);
+    }
+    if (const auto* name = defined_name_node(node, ctx)) {
+        const auto resolved = resolve_defined_name(name->name, ctx);
+        if (!resolved) return std::unexpected(ErrorValue::Name);
+        if (resolved->as<RangeExpr>() || resolved->as<ColRangeToken>() || resolved->as<CellRefToken>()) {
+            return argument_cells(std::span(&*resolved, 1), 0, ctx);
+        }
     }
     const auto v = eval_node(node, ctx);
     if (!v) return std::unexpected(ErrorValue::Value);
@@ -130,6 +152,9 @@ std::expected<std::vector<CriteriaPair>, ErrorValue> criteria_pairs(std::span<co
         if (!cells) return std::unexpected(cells.error());
         auto criterion = criterion_argument(args, first + 2 * k + 1, ctx);
         if (!criterion) return std::unexpected(criterion.error());
+        // Every range of the pairs covers the same shape; pairing cells of different shapes
+        // would answer for cells nobody chose.
+        if (!pairs.empty() && !cells->same_shape(pairs.front().cells)) return std::unexpected(ErrorValue::Value);
         pairs.push_back(CriteriaPair{std::move(*cells), std::move(*criterion)});
     }
     return pairs;

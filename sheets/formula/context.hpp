@@ -76,12 +76,16 @@ struct PreEvaluated {
     }
 };
 
+class LookupIndexCache;
+
 struct EvalContext {
     std::optional<std::uint64_t> rand_seed;  // RAND and RANDBETWEEN seed from the clock when absent
     const ondrel::time::Clock* clock = nullptr;  // NOW and TODAY read the system clock when absent
     const Workbook* workbook = nullptr;
     const Sheet* sheet = nullptr;  // references without a sheet name resolve here
     const Scope* scope = nullptr;  // innermost LET/LAMBDA frame
+    // The exact-lookup indexes of the current pass (lookup_index.hpp); lookups scan without one.
+    LookupIndexCache* lookup_indexes = nullptr;
     // Current nesting of evaluation; bookkeeping for the depth limit, not part of the meaning.
     // A context made by with_scope shares the state of the context it came from.
     mutable EvalDepth own_depth;

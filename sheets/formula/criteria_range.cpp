@@ -30,15 +30,9 @@ std::optional<Criterion> condition_of(const CellValue& cell) {
     }
     const std::string_view s = text::trim(cell.text());
     if (s.empty()) return std::nullopt;
-    if (s.starts_with('=')) {
-        // "=abc" asks for exactly abc, and a lone "=" for a cell holding the empty text.
-        const std::string_view rest = text::trim(s.substr(1));
-        Criterion c;
-        if (const auto n = parse_plain_number(rest)) c.operand = EvalValue::number(*n);
-        else c.operand = EvalValue::text(std::string(rest));
-        return c;
-    }
+    // "=abc" asks for exactly abc, and a lone "=" for a blank cell.
     Criterion c = parse_criterion(EvalValue::text(std::string(s)));
+    if (s.starts_with('=')) return c;
     // A plain text asks for every text that begins with it.
     if (c.kind == Criterion::Kind::Eq && c.operand.is_text()) {
         return parse_criterion(EvalValue::text(c.operand.as_text() + "*"));

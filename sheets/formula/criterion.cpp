@@ -5,29 +5,57 @@
 #include "sheets/formula/arguments.hpp"
 #include "sheets/formula/number_text.hpp"
 #include "sheets/formula/wildcard.hpp"
+#include "sheets/detail/unicode.hpp"
 
 #include <cmath>
 
 namespace ondrel::sheets::formula {
 namespace {
 
+// A criterion text holds a pattern when it has an unescaped "*" or "?"; "~" escapes "*", "?"
+// and itself and is an ordinary character before anything else.
+bool has_wildcard(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '*' || s[i] == '?') return true;
+        if (s[i] == '~' && i + 1 < s.size() && (s[i + 1] == '*' || s[i + 1] == '?' || s[i + 1] == '~')) return true;
+    }
+    return false;
+}
+
 Criterion pattern_criterion(std::string text) {
     Criterion c;
     c.kind = Criterion::Kind::Pattern;
-    c.items = lower_chars(text);
-    for (char32_t& ch : c.items) {
-        if (ch == U'*') {
-            ch = kAnyRun;
+    const std::vector<char32_t> chars = lower_chars(text);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        const char32_t ch = chars[i];
+        const bool escapes = ch == U'~' && i + 1 < chars.size() &&
+                             (chars[i + 1] == U'*' || chars[i + 1] == U'?' || chars[i + 1] == U'~');
+        if (escapes) {
+            c.items.push_back(chars[++i]);
+        } else if (ch == U'*') {
+            c.items.push_back(kAnyRun);
         } else if (ch == U'?') {
-            ch = kAnyOne;
+            c.items.push_back(kAnyOne);
+        } else {
+            c.items.push_back(ch);
         }
     }
     c.pattern = std::move(text);
     return c;
 }
 
-Criterion eq(EvalValue v) {
+// The operand of "=", "<>" or of no operator: a number, TRUE or FALSE, or a text compared as
+// itself.
+EvalValue operand_of(std::string_view s) {
+    if (const auto n = parse_plain_number(s)) return EvalValue::number(*n);
+    if (detail::ascii_iequals(s, "TRUE")) return EvalValue::boolean(true);
+    if (detail::ascii_iequals(s, "FALSE")) return EvalValue::boolean(false);
+    return EvalValue::text(std::string(s));
+}
+
+Criterion eq(EvalValue v, Criterion::Kind kind = Criterion::Kind::Eq) {
     Criterion c;
+    c.kind = kind;
     c.operand = std::move(v);
     return c;
 }
@@ -35,9 +63,21 @@ Criterion eq(EvalValue v) {
 std::optional<double> cell_number(const CellValue& cell) {
     if (cell.is_bool()) return cell.as_bool() ? 1.0 : 0.0;
     if (cell.is_number()) return cell.as_number();
-    if (cell.is_string()) return parse_plain_number(text::trim(cell.text()));
     return std::nullopt;
 }
+
+template <class T>
+bool compare(Criterion::Kind kind, const T& x, const T& y) {
+    switch (kind) {
+        case Criterion::Kind::Gt: return x > y;
+        case Criterion::Kind::Gte: return x >= y;
+        case Criterion::Kind::Lt: return x < y;
+        case Criterion::Kind::Lte: return x <= y;
+        default: return false;
+    }
+}
+
+bool is_blank(const CellValue& cell) { return cell.is_empty() || (cell.is_string() && cell.text().empty()); }
 
 }  // namespace
 
@@ -51,44 +91,29 @@ Criterion parse_criterion(const EvalValue& value) {
         case ValueKind::Text: break;
     }
     const std::string_view s = text::trim(value.as_text());
-    if (s.empty()) return eq(EvalValue::text(""));
-    Criterion::Kind kind = Criterion::Kind::Eq;
-    std::size_t op_len = 0;
-    if (s.size() >= 2 && s.substr(0, 2) == ">=") {
-        kind = Criterion::Kind::Gte;
-        op_len = 2;
-    } else if (s.size() >= 2 && s.substr(0, 2) == "<=") {
-        kind = Criterion::Kind::Lte;
-        op_len = 2;
-    } else if (s.size() >= 2 && s.substr(0, 2) == "<>") {
-        kind = Criterion::Kind::Ne;
-        op_len = 2;
-    } else if (s[0] == '>') {
-        kind = Criterion::Kind::Gt;
-        op_len = 1;
-    } else if (s[0] == '<') {
-        kind = Criterion::Kind::Lt;
-        op_len = 1;
-    }
-    if (op_len == 0) {
-        if (s.find_first_of("*?") != std::string_view::npos) return pattern_criterion(std::string(s));
-        if (const auto n = parse_plain_number(s)) return eq(EvalValue::number(*n));
-        return eq(EvalValue::text(std::string(s)));
-    }
-    const std::string_view r = text::trim(s.substr(op_len));
-    const auto n = parse_plain_number(r);
-    if (kind == Criterion::Kind::Ne) {
-        Criterion c = eq(n ? EvalValue::number(*n) : EvalValue::text(std::string(r)));
-        c.kind = Criterion::Kind::Ne;
-        return c;
-    }
-    if (n) {
+    struct Operator {
+        std::string_view text;
+        Criterion::Kind kind;
+    };
+    static constexpr Operator kOperators[] = {
+        {">=", Criterion::Kind::Gte}, {"<=", Criterion::Kind::Lte}, {"<>", Criterion::Kind::Ne},
+        {">", Criterion::Kind::Gt},   {"<", Criterion::Kind::Lt},   {"=", Criterion::Kind::Eq},
+    };
+    for (const Operator& op : kOperators) {
+        if (!s.starts_with(op.text)) continue;
+        const std::string_view r = text::trim(s.substr(op.text.size()));
+        if (op.kind == Criterion::Kind::Eq || op.kind == Criterion::Kind::Ne) return eq(operand_of(r), op.kind);
         Criterion c;
-        c.kind = kind;
-        c.threshold = *n;
+        c.kind = op.kind;
+        if (const auto n = parse_plain_number(r)) {
+            c.threshold = *n;
+        } else {
+            c.text = detail::lower_full(r);
+        }
         return c;
     }
-    return pattern_criterion(std::string(s.substr(0, op_len)) + std::string(r));
+    if (has_wildcard(s)) return pattern_criterion(std::string(s));
+    return eq(operand_of(s));
 }
 
 // The same equality as a lookup value against a stored cell.
@@ -96,22 +121,20 @@ bool criterion_value_equals(const CellValue& cell, const EvalValue& operand) { r
 
 bool criterion_matches(const CellValue& cell, const Criterion& c) {
     switch (c.kind) {
-        case Criterion::Kind::Eq: return criterion_value_equals(cell, c.operand);
-        case Criterion::Kind::Ne: return !criterion_value_equals(cell, c.operand);
+        case Criterion::Kind::Eq:
+        case Criterion::Kind::Ne: {
+            const bool blank_operand = c.operand.is_text() && c.operand.as_text().empty();
+            const bool equal = blank_operand ? is_blank(cell) : criterion_value_equals(cell, c.operand);
+            return equal == (c.kind == Criterion::Kind::Eq);
+        }
         case Criterion::Kind::Pattern:
             if (!cell.is_string()) return false;
             return wildcard_match_items(c.items, cell.text());
         default: break;
     }
+    if (c.text) return cell.is_string() && compare(c.kind, detail::lower_full(cell.text()), *c.text);
     const auto x = cell_number(cell);
-    if (!x) return false;
-    switch (c.kind) {
-        case Criterion::Kind::Gt: return *x > c.threshold;
-        case Criterion::Kind::Gte: return *x >= c.threshold;
-        case Criterion::Kind::Lt: return *x < c.threshold;
-        case Criterion::Kind::Lte: return *x <= c.threshold;
-        default: return false;
-    }
+    return x && compare(c.kind, *x, c.threshold);
 }
 
 bool Criterion::matches_empty() const { return criterion_matches(CellValue::empty(), *this); }

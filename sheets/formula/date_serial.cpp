@@ -74,6 +74,17 @@ unsigned weekday_from_monday(const CivilDate& date) {
     return static_cast<unsigned>(((days + 3) % 7 + 7) % 7);
 }
 
+std::int64_t iso_week_number(const CivilDate& date) {
+    // The Thursday of the date's week decides the year the week belongs to; the week number is
+    // then that Thursday's day of year, in whole weeks.
+    const std::int64_t days = time::days_from_civil(date);
+    const std::int64_t thursday = days - static_cast<std::int64_t>(weekday_from_monday(date)) + 3;
+    const auto t = time::civil_from_days(thursday);
+    const std::int32_t year = t ? t->year : date.year;
+    const std::int64_t day_of_year = thursday - time::days_from_civil(CivilDate{year, 1, 1});
+    return day_of_year / 7 + 1;
+}
+
 std::expected<double, ErrorValue> now_serial(const EvalContext& ctx) {
     const NowParts now = read_clock(ctx);
     const std::int64_t serial = date_to_serial(now.date);

@@ -32,6 +32,9 @@ std::optional<CivilDate> shift_months(const CivilDate& date, std::int64_t months
 double days_360_us(const CivilDate& start, const CivilDate& end);
 // Monday 0, Tuesday 1, ... Sunday 6.
 unsigned weekday_from_monday(const CivilDate& date);
+// The ISO 8601 week of the date: weeks begin on Monday, and week 1 holds the year's first
+// Thursday.
+std::int64_t iso_week_number(const CivilDate& date);
 
 // The current instant as a serial (the date in UTC plus the whole seconds of the time of day
 // over 86400) and today's whole serial, from the context's clock or the system clock; a date

@@ -7,6 +7,7 @@
 #include "sheets/formula/functions/groups.hpp"
 #include "sheets/formula/names.hpp"
 
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -304,6 +305,13 @@ const Registry& registry() {
     return map;
 }
 
+// A function never answers with a number that is not finite: an overflow or an undefined
+// quantity (PMT at rate 0.1 over 0 periods) is #NUM!. (Array elements become #NUM! when a
+// cell stores them.)
+EvalResult finite(EvalResult r) {
+    if (r && r->is_number() && !std::isfinite(r->as_number())) return EvalValue::error(ErrorValue::Num);
+    return r;
+}
 bool has_ascii_lower(std::string_view s) {
     for (char c : s) {
         if (c >= 'a' && c <= 'z') return true;
@@ -363,8 +371,8 @@ EvalResult call_function(std::string_view written, std::span<const Expr> args, c
     const auto it = first.find(english);
     const FunctionImpl impl = it != first.end() ? it->second : find_common_function(english);
     if (impl == nullptr) return EvalValue::error(ErrorValue::Name);
-    if (const auto lifting = element_wise_lifting(english)) return call_element_wise(impl, *lifting, args, ctx);
-    return impl(args, ctx);
+    if (const auto lifting = element_wise_lifting(english)) return finite(call_element_wise(impl, *lifting, args, ctx));
+    return finite(impl(args, ctx));
 }
 
 }  // namespace ondrel::sheets::formula

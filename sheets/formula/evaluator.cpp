@@ -73,6 +73,8 @@ EvalValue comparison_result(BinaryOp op, int ordering) {
     return EvalValue::boolean(r);
 }
 
+EvalValue finite_number(double r) { return std::isfinite(r) ? EvalValue::number(r) : EvalValue::error(ErrorValue::Num); }
+
 EvalValue compare(BinaryOp op, const EvalValue& a, const EvalValue& b) {
     const bool equality = op == BinaryOp::Eq || op == BinaryOp::NotEq;
     if (a.is_number() && b.is_number()) {
@@ -376,12 +378,13 @@ EvalResult apply_infix_op(BinaryOp op, const EvalValue& a, const EvalValue& b) {
             const auto y = to_number(b);
             if (!y) return EvalValue::error(y.error());
             switch (op) {
-                case BinaryOp::Add: return EvalValue::number(*x + *y);
-                case BinaryOp::Sub: return EvalValue::number(*x - *y);
-                case BinaryOp::Mul: return EvalValue::number(*x * *y);
+                // An overflow is #NUM!, never an infinity a cell could not hold.
+                case BinaryOp::Add: return finite_number(*x + *y);
+                case BinaryOp::Sub: return finite_number(*x - *y);
+                case BinaryOp::Mul: return finite_number(*x * *y);
                 case BinaryOp::Div:
                     if (*y == 0.0) return EvalValue::error(ErrorValue::DivZero);
-                    return EvalValue::number(*x / *y);
+                    return finite_number(*x / *y);
                 default: {
                     if (*x == 0.0 && *y < 0.0) return EvalValue::error(ErrorValue::DivZero);
                     const double r = std::pow(*x, *y);

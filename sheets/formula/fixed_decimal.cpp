@@ -1,5 +1,7 @@
 #include "sheets/formula/fixed_decimal.hpp"
 
+#include "sheets/formula/rounding.hpp"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -11,10 +13,9 @@ std::string format_fixed(double x, std::uint16_t decimals, bool thousands) {
     if (x < 0.0) out.push_back('-');
     if (std::isnan(x)) return "NaN";
     if (std::isinf(x)) return out + "inf";
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = std::fabs(x) * scale;
-    // Beyond about 308 decimals the scale is infinite: the value is then written as it is.
-    const double rounded = std::isfinite(scaled) ? std::floor(scaled + 0.5) / scale : std::fabs(x);
+    // Rounded on its decimal form (2.675 to 2.68); beyond 15 decimals a double has nothing left
+    // to round and is written as it is.
+    const double rounded = std::fabs(decimals <= 15 ? round_decimal(x, decimals) : x);
     const std::string plain = fmt::format("{:.{}f}", rounded, decimals);
     const std::size_t point = decimals > 0 ? plain.find('.') : plain.size();
     const std::string_view digits(plain.data(), point);

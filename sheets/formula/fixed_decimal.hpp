@@ -7,7 +7,7 @@
 
 namespace ondrel::sheets::formula {
 
-// The absolute value rounded half up at `decimals`, in plain positional notation (never an
+// The absolute value rounded half up at `decimals` on its decimal form (as round_decimal), in plain positional notation (never an
 // exponent), "-" in front when x itself is below zero (so -0.001 at 2 decimals is "-0,00");
 // "inf" or "NaN" for a number that is not finite.
 std::string format_fixed(double x, std::uint16_t decimals, bool thousands);

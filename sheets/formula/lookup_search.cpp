@@ -3,6 +3,7 @@
 #include "sheets/detail/unicode.hpp"
 #include "sheets/formula/arguments.hpp"
 #include "sheets/formula/evaluator.hpp"
+#include "sheets/formula/lookup_index.hpp"
 #include "sheets/formula/wildcard.hpp"
 
 #include <cmath>
@@ -130,8 +131,14 @@ bool ValueMatcher::matches(const CellValue& cell) const {
 }
 
 std::optional<std::uint64_t> xlookup_search(const EvalValue& value, const CellVector& candidates,
-                                            std::int32_t match_mode, std::int32_t search_mode) {
+                                            std::int32_t match_mode, std::int32_t search_mode,
+                                            const EvalContext& ctx) {
     if (candidates.size() == 0) return std::nullopt;
+    const bool exact = match_mode != 1 && match_mode != -1 && match_mode != 2;
+    const bool forward = search_mode != 2 && search_mode != -2 && search_mode != -1;
+    if (exact && forward) {
+        if (const auto indexed = indexed_lookup(value, candidates, ctx)) return *indexed;
+    }
     if (search_mode == 2 || search_mode == -2) return bisect(value, candidates, match_mode, search_mode == 2);
     return linear(value, candidates, match_mode, search_mode == -1);
 }

@@ -33,7 +33,9 @@ private:
 // Match mode: 0 exact, -1 exact or next smaller, 1 exact or next larger, 2 wildcard, any other
 // value as 0. Search mode: 2 bisection ascending, -2 bisection descending, -1 last to first, any
 // other value first to last.
+// An exact search from first to last goes through the context's lookup indexes when it has them.
 std::optional<std::uint64_t> xlookup_search(const EvalValue& value, const CellVector& candidates,
-                                            std::int32_t match_mode, std::int32_t search_mode);
+                                            std::int32_t match_mode, std::int32_t search_mode,
+                                            const EvalContext& ctx);
 
 }  // namespace ondrel::sheets::formula

@@ -30,63 +30,62 @@ std::expected<NumberAndDigits, ErrorValue> number_and_digits(std::span<const Exp
     return NumberAndDigits{*x, *p};
 }
 
-namespace {
-
-// The common case of round_decimal without writing the expansion out: |x|·10^digits is split
-// exactly into p + e (e from a fused multiply-add), and the fraction of that exact product is
-// compared with one half. Only when the fraction lies too near one half for that comparison to
-// be sure, or the product is too large for whole numbers to be exact, is there no answer; the
-// quotient k / 10^digits of the rounded whole number k is then exactly what reading the kept
-// digits back would give (both are the double nearest to the same decimal).
-std::optional<double> round_decimal_fast(double x, int digits) {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double m = kPowers[digits];
-    const double a = std::fabs(x);
-    const double p = a * m;
-    if (!(p < 0x1p52)) return std::nullopt;
-    const double e = std::fma(a, m, -p);
-    const double whole = std::floor(p);
-    const double fraction = (p - whole) + e;
-    if (std::fabs(fraction - 0.5) < 1e-9) return std::nullopt;
-    const double k = fraction >= 0.5 ? whole + 1.0 : whole;
-    const double r = k / m;
-    return x < 0.0 ? -r : r;
-}
-
-}  // namespace
-
-double round_decimal_by_text(double x, int digits) {
-    const std::string text = fmt::format("{:.{}f}", std::fabs(x), digits + 17);
-    const std::size_t point = text.find('.');
-    std::string kept = text.substr(0, point + 1 + static_cast<std::size_t>(digits));
-    const char next = text[point + 1 + static_cast<std::size_t>(digits)];
-    if (next >= '5') {
+double round_decimal(double x, int digits, DecimalRounding mode) {
+    if (!std::isfinite(x) || x == 0.0) return x;
+    // The shortest digits and the exponent of the first one: x = 0.d1 d2 ... × 10^(exponent + 1).
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    std::string_view shortest(buf, res.ptr);
+    std::size_t e = shortest.find('e');
+    std::string mantissa(shortest.substr(0, e));
+    const auto exponent_of = [](std::string_view text) {
+        int out = 0;
+        if (text.starts_with('+')) text.remove_prefix(1);
+        std::from_chars(text.data(), text.data() + text.size(), out);
+        return out;
+    };
+    int exponent = exponent_of(shortest.substr(e + 1));
+    std::erase(mantissa, '.');
+    if (mantissa.size() > 15 && mode != DecimalRounding::HalfAway) {
+        // 16 or 17 digits: the noise of binary arithmetic (0.1+0.2 is 0.30000000000000004),
+        // which must not push a number up or down past a decimal it shows as. Rounding half
+        // away keeps every digit: 0.49999999999999994 is below the half.
+        const std::string cut = fmt::format("{:.14e}", std::fabs(x));
+        e = cut.find('e');
+        mantissa = cut.substr(0, e);
+        std::erase(mantissa, '.');
+        exponent = exponent_of(std::string_view(cut).substr(e + 1));
+    }
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    const long keep = static_cast<long>(exponent) + digits + 1;  // digits kept of the mantissa
+    if (keep >= static_cast<long>(mantissa.size())) {
+        // Nothing cut: the decimal form itself (15 significant digits at most).
+        double out = 0.0;
+        const std::string text = mantissa + "e" + std::to_string(exponent - static_cast<int>(mantissa.size()) + 1);
+        std::from_chars(text.data(), text.data() + text.size(), out);
+        return x < 0.0 ? -out : out;
+    }
+    std::string kept = keep > 0 ? mantissa.substr(0, static_cast<std::size_t>(keep)) : std::string();
+    bool up = false;
+    switch (mode) {
+        case DecimalRounding::HalfAway: up = keep >= 0 && mantissa[static_cast<std::size_t>(keep)] >= '5'; break;
+        case DecimalRounding::TowardZero: up = false; break;
+        case DecimalRounding::AwayFromZero: up = true; break;  // a digit cut off is never 0 (no trailing zeros)
+    }
+    if (up) {
         std::size_t i = kept.size();
-        for (;;) {
-            if (i == 0) {
-                kept.insert(kept.begin(), '1');
-                break;
-            }
-            --i;
-            if (kept[i] == '.') continue;
-            if (kept[i] != '9') {
-                ++kept[i];
-                break;
-            }
-            kept[i] = '0';
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0) {
+            kept.insert(kept.begin(), '1');
+        } else {
+            ++kept[i - 1];
         }
     }
-    if (digits == 0) kept.pop_back();  // the "." with nothing after it
+    if (kept.empty()) return 0.0;
     double out = 0.0;
-    const auto [end, ec] = std::from_chars(kept.data(), kept.data() + kept.size(), out);
-    if (ec != std::errc() || end != kept.data() + kept.size()) return x;
+    const std::string text = kept + "e" + std::to_string(-digits);
+    std::from_chars(text.data(), text.data() + text.size(), out);
     return x < 0.0 ? -out : out;
-}
-
-double round_decimal(double x, int digits) {
-    if (const auto fast = round_decimal_fast(x, digits)) return *fast;
-    return round_decimal_by_text(x, digits);
 }
 
 double round_half_away(double x) { return x >= 0.0 ? std::floor(x + 0.5) : std::ceil(x - 0.5); }

@@ -19,13 +19,18 @@ struct NumberAndDigits {
 // and ROUNDUP, read in that order.
 std::expected<NumberAndDigits, ErrorValue> number_and_digits(std::span<const Expr> args, const EvalContext& ctx);
 
-// ROUND with 0 to 15 digits: the exact decimal expansion of the stored double is cut after
-// `digits` fraction digits and rounded up when the next digit is 5 or more (so 1.005, stored
-// below 1.005, gives 1 and 2.675 gives 2.67). Most values are decided by exact arithmetic on
-// the product with 10^digits; round_decimal_by_text writes the expansion out and is the rule
-// itself, used where the product cannot decide.
-double round_decimal(double x, int digits);
-double round_decimal_by_text(double x, int digits);
+// Decimal rounding as spreadsheets do it: on the number's decimal form (its shortest
+// round-trip digits, so 2.675 rounds as 2.675), never on the binary expansion of the double.
+// Rounding toward or away from zero first cuts that form to 15 significant digits, so
+// 0.1+0.2 rounds up as 0.3. `digits` (-15 to 15) counts
+// the decimals kept; a negative count rounds to tens, hundreds, ... The result is the double
+// nearest to the rounded decimal.
+enum class DecimalRounding : std::uint8_t {
+    HalfAway,    // ROUND: 5 and above away from zero
+    TowardZero,  // ROUNDDOWN, TRUNC
+    AwayFromZero // ROUNDUP: any digit cut off moves away from zero
+};
+double round_decimal(double x, int digits, DecimalRounding mode = DecimalRounding::HalfAway);
 
 // Rounds to a whole number, halves away from zero (2.5 to 3, -2.5 to -3).
 double round_half_away(double x);

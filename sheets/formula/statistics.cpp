@@ -2,6 +2,7 @@
 
 #include "sheets/formula/arguments.hpp"
 #include "sheets/formula/evaluator.hpp"
+#include "sheets/formula/reference_argument.hpp"
 #include "sheets/formula/references.hpp"
 
 #include <algorithm>
@@ -107,9 +108,39 @@ EvalResult average_of_arguments(std::span<const Expr> args, const EvalContext& c
 }
 
 EvalResult count_of_numbers(std::span<const Expr> args, const EvalContext& ctx) {
-    CountingSink sink;
-    if (const auto failure = visit_numbers(args, ctx, true, sink)) return EvalValue::error(*failure);
-    return EvalValue::number(sink.count);
+    double count = 0.0;
+    for (const Expr& arg : args) {
+        if (const auto range = reference_argument(arg, ctx)) {
+            // A reference counts its number cells; error cells and texts are passed over.
+            if (!*range) return EvalValue::error(range->error());
+            const auto resolved = resolve_range(**range, ctx);
+            if (!resolved) return EvalValue::error(resolved.error());
+            CellValue scratch;
+            if (resolved->external) {
+                for (const auto& row : *resolved->external) {
+                    for (const CellValue& cell : row) count += evaluation_view(cell, scratch).is_number() ? 1.0 : 0.0;
+                }
+            }
+            for (const SheetRect& rect : resolved->rects) {
+                for_each_stored_cell(rect, [&](std::uint64_t, std::uint64_t, const CellValue& cell) {
+                    if (evaluation_view(cell, scratch).is_number()) count += 1.0;
+                });
+            }
+            continue;
+        }
+        const auto v = eval_node(arg, ctx);
+        if (!v) return EvalValue::error(ErrorValue::Value);
+        if (v->is_array()) {
+            // An array counts its numbers.
+            for (const auto& row : v->as_array()) {
+                for (const EvalValue& e : row) count += e.is_number() ? 1.0 : 0.0;
+            }
+        } else if (!v->is_error() && !v->is_empty() && to_number(*v)) {
+            // A value given directly counts when it reads as a number; an error is passed over.
+            count += 1.0;
+        }
+    }
+    return EvalValue::number(count);
 }
 
 EvalResult count_of_values(std::span<const Expr> args, const EvalContext& ctx) {

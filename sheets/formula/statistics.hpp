@@ -34,13 +34,13 @@ struct PairedLists {
 // are #NUM!. The covariances and CORREL read their data this way.
 std::expected<PairedLists, ErrorValue> paired_lists(std::span<const Expr> args, const EvalContext& ctx);
 
-// The mean of the numbers of the arguments (strict collection; none is #DIV/0!): SUBTOTAL 1 and
-// 101, AVERAGE.
+// The mean of the numbers of the arguments (strict collection; none is #DIV/0!): AVERAGE.
 EvalResult average_of_arguments(std::span<const Expr> args, const EvalContext& ctx);
-// How many numbers the arguments hold (lenient collection; an error met is the result):
-// SUBTOTAL 2 and 102, COUNT.
+// How many numbers the arguments hold: the number cells of references, the elements of arrays
+// that are numbers, and the values given directly that read as numbers; errors are passed
+// over (COUNT).
 EvalResult count_of_numbers(std::span<const Expr> args, const EvalContext& ctx);
-// How many arguments, or cells of referenced blocks, are not empty: COUNTA, SUBTOTAL 3 and 103.
+// How many arguments, or cells of referenced blocks, are not empty: COUNTA.
 EvalResult count_of_values(std::span<const Expr> args, const EvalContext& ctx);
 
 }  // namespace ondrel::sheets::formula

@@ -69,7 +69,10 @@ std::string EvalError::message() const {
 
 CellValue value_to_cell_value(EvalValue value) {
     switch (value.kind()) {
-        case ValueKind::Number: return CellValue::number(value.as_number());
+        case ValueKind::Number:
+            // A cell never holds a number that is not finite: its file could not say it.
+            if (!std::isfinite(value.as_number())) return CellValue::error(std::string(error_text(ErrorValue::Num)));
+            return CellValue::number(value.as_number());
         case ValueKind::Text: return CellValue::string(std::move(value.as_text_mut()));
         case ValueKind::Bool: return CellValue::boolean(value.as_bool());
         case ValueKind::Empty: return CellValue::empty();
@@ -150,15 +153,34 @@ std::string number_to_text(double n) {
     return out;
 }
 
+std::string number_as_text(double n) {
+    if (!std::isfinite(n) || n == 0.0) return number_to_text(n);
+    const std::string digits = fmt::format("{:.14e}", n);
+    double shown = n;
+    std::from_chars(digits.data(), digits.data() + digits.size(), shown);
+    const std::size_t e = digits.find('e');
+    int exponent = 0;
+    std::from_chars(digits.data() + e + (digits[e + 1] == '+' ? 2 : 1), digits.data() + digits.size(), exponent);
+    if (exponent < 15) return number_to_text(shown);
+    // A whole number of 16 digits or more: its 15 digits and zeros, not the exact value of the
+    // double, whose last digits are noise (1.23456789012345E+17 as 123456789012345000).
+    std::string out = n < 0.0 ? "-" : "";
+    for (char c : std::string_view(digits).substr(0, e)) {
+        if (c >= '0' && c <= '9') out.push_back(c);
+    }
+    out.append(static_cast<std::size_t>(exponent - 14), '0');
+    return out;
+}
+
 std::expected<std::string, ErrorValue> cell_value_to_text(const CellValue& cell) {
     switch (cell.kind()) {
         case CellValueKind::string: return cell.text();
-        case CellValueKind::number: return number_to_text(cell.as_number());
+        case CellValueKind::number: return number_as_text(cell.as_number());
         case CellValueKind::boolean: return std::string(cell.as_bool() ? "TRUE" : "FALSE");
         case CellValueKind::empty: return std::string();
         case CellValueKind::error: return std::unexpected(error_from_text(cell.text()));
         case CellValueKind::datetime: {
-            if (const auto serial = consulta::parse_iso_datetime(cell.text(), false)) return number_to_text(*serial);
+            if (const auto serial = consulta::parse_iso_datetime(cell.text(), false)) return number_as_text(*serial);
             return cell.text();
         }
     }

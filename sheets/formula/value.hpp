@@ -103,8 +103,12 @@ std::expected<double, ErrorValue> to_number(const EvalValue& value);
 // shortest round-trip positional form, "inf", "-inf", "NaN".
 std::string number_to_text(double n);
 void append_number_text(std::string& out, double n);
+// A number turned into text inside a formula ("&", text functions): as number_to_text after
+// rounding to 15 significant digits, so the noise of binary arithmetic never shows
+// (0.1+0.2 gives "0.3").
+std::string number_as_text(double n);
 
-// The text of a stored value; an error cell fails with its kind; a date-time that parses gives
+// The text of a stored value (numbers as number_as_text); an error cell fails with its kind; a date-time that parses gives
 // the text of its serial number.
 std::expected<std::string, ErrorValue> cell_value_to_text(const CellValue& cell);
 

@@ -1,4 +1,4 @@
-// AGGREGATE (AGREGAR): nineteen aggregations over reference arguments that can leave out rows
+// AGGREGATE (AGREGAR) and SUBTOTAL: nineteen aggregations over reference arguments that can leave out rows
 // the user has hidden, error values, and cells that are themselves subtotals. A cell counts as
 // a subtotal when its formula calls SUBTOTAL or AGGREGATE, so that a grand total over a list
 // with subtotals does not add the same numbers twice.
@@ -24,6 +24,7 @@ struct Options {
     bool skip_hidden = false;
     bool skip_nested = false;
     bool ignore_errors = false;
+    bool count_errors = false;  // an error cell counts as a value (SUBTOTAL's COUNTA)
 };
 
 Options options_of(std::int64_t o) {
@@ -50,7 +51,8 @@ std::optional<ErrorValue> add_value(const CellValue& stored, const Options& opti
     const CellValue& cell = evaluation_view(stored, scratch);
     if (cell.is_empty()) return std::nullopt;
     if (cell.is_error()) {
-        if (options.ignore_errors) return std::nullopt;
+        if (options.count_errors) out.count += 1.0;
+        if (options.ignore_errors || options.count_errors) return std::nullopt;
         return error_from_text(cell.text());
     }
     if (cell.is_number()) out.numbers.push_back(cell.as_number());
@@ -241,7 +243,31 @@ EvalResult aggregate_function(std::span<const Expr> args, const EvalContext& ctx
     return aggregate_of(f, collected, args, ctx);
 }
 
-constexpr FunctionEntry kEntries[] = {{"AGGREGATE", aggregate_function}};
+// SUBTOTAL: functions 1 to 11 as AGGREGATE's over references, leaving out cells that are
+// themselves subtotals; 101 to 111 leave out hidden rows too.
+EvalResult subtotal(std::span<const Expr> args, const EvalContext& ctx) {
+    if (args.size() < 2) return error(ErrorValue::Value);
+    const auto fn = arg_number(args, 0, ctx);
+    if (!fn) return error(fn.error());
+    const auto f = saturating_cast<std::int64_t>(*fn);
+    const std::int64_t function = f > 100 ? f - 100 : f;
+    if (function < 1 || function > 11) return error(ErrorValue::Value);
+    // Counting numbers passes error cells over and counting values counts them; the other
+    // functions stop at the first.
+    const Options options{.skip_hidden = f > 100,
+                          .skip_nested = true,
+                          .ignore_errors = function == 2,
+                          .count_errors = function == 3};
+    Collected collected;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const auto added = add_argument(args, i, ctx, options, collected);
+        if (!added) return error(added.error().error);
+        if (*added) return error(**added);
+    }
+    return aggregate_of(function, collected, args, ctx);
+}
+
+constexpr FunctionEntry kEntries[] = {{"AGGREGATE", aggregate_function}, {"SUBTOTAL", subtotal}};
 
 }  // namespace
 

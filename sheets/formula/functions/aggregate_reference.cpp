@@ -36,29 +36,6 @@ EvalResult extreme_of_arguments(std::span<const Expr> args, const EvalContext& c
     return EvalValue::number(acc);
 }
 
-// SUBTOTAL: hidden rows and nested subtotals are not told apart, so 101 to 111 are 1 to 11.
-// Only averages, counts, extremes and sums are offered; the other function numbers are #VALUE!.
-EvalResult subtotal(std::span<const Expr> args, const EvalContext& ctx) {
-    if (args.size() < 2) return error(ErrorValue::Value);
-    const auto number = arg_number(args, 0, ctx);
-    if (!number) return error(number.error());
-    std::int64_t function = saturating_cast<std::int64_t>(*number);
-    if (function >= 101 && function <= 111) function -= 100;
-    const auto refs = args.subspan(1);
-    switch (function) {
-        case 1: return average_of_arguments(refs, ctx);
-        case 2: return count_of_numbers(refs, ctx);
-        case 3: return count_of_values(refs, ctx);
-        case 4: return extreme_of_arguments<true>(refs, ctx);
-        case 5: return extreme_of_arguments<false>(refs, ctx);
-        case 9: {
-            static const FunctionImpl sum = find_function("SUM");
-            return sum(refs, ctx);
-        }
-        default: return error(ErrorValue::Value);
-    }
-}
-
 // PERCENTILE and PERCENTILE.INC (PERCENTIL): only the first argument is collected.
 EvalResult percentile(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() != 2) return error(ErrorValue::Value);
@@ -158,7 +135,6 @@ constexpr FunctionEntry kEntries[] = {
     {"AVERAGE", average_of_arguments},
     {"AVG", average_of_arguments},
     {"COUNT", count_of_numbers},
-    {"SUBTOTAL", subtotal},
     {"PERCENTILE", percentile},
     {"PERCENTILE.INC", percentile},
     {"ROW", position<true>},

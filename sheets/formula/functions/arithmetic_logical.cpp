@@ -208,8 +208,11 @@ EvalResult ifs(std::span<const Expr> args, const EvalContext& ctx) {
     for (std::size_t i = 0; i < args.size(); i += 2) {
         const auto condition = eval_node(args[i], ctx);
         if (!condition) return error(ErrorValue::Value);
+        // A condition reached that is an error, or no truth value at all, is the result.
+        if (condition->is_error()) return *condition;
         const auto truth = logical_truth(*condition);
-        if (!truth || !*truth) continue;
+        if (!truth) return error(ErrorValue::Value);
+        if (!*truth) continue;
         auto value = eval_node(args[i + 1], ctx);
         if (!value) return error(ErrorValue::Value);
         return value;

@@ -34,24 +34,35 @@ EvalResult code_of(std::span<const Expr> args, const EvalContext& ctx) {
     return EvalValue::number(detail::next_code_point(*text, pos));
 }
 
+// Months beyond 12 or below 1 carry into the years, days beyond the month or below 1 into the
+// months: DATE(2024,13,1) is 2025-01-01 and DATE(2024,1,0) is 2023-12-31.
 EvalResult date(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() != 3) return EvalValue::error(ErrorValue::Value);
-    std::uint64_t parts[3] = {};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const auto n = arg_whole_number(args, i, ctx);
+    const auto year_part = arg_whole_number(args, 0, ctx);
+    if (!year_part) return EvalValue::error(year_part.error());
+    double carried[2] = {};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const auto n = arg_number(args, i + 1, ctx);
         if (!n) return EvalValue::error(n.error());
-        parts[i] = *n;
+        if (!std::isfinite(*n)) return EvalValue::error(ErrorValue::Num);
+        carried[i] = std::trunc(*n);
     }
     // Two-digit and other short years are read as years after 1900 (99 is 1999, 1899 is 3799).
-    const std::uint64_t year = parts[0] < 1900 ? parts[0] + 1900 : parts[0];
-    if (year > static_cast<std::uint64_t>(time::kMaxYear) || parts[1] > 12 || parts[2] > 31) {
+    const std::uint64_t year = *year_part < 1900 ? *year_part + 1900 : *year_part;
+    // Beyond these bounds no carry can come back into the calendar.
+    constexpr double kLimit = 1e12;
+    if (year > static_cast<std::uint64_t>(time::kMaxYear) || std::fabs(carried[0]) > kLimit ||
+        std::fabs(carried[1]) > kLimit) {
         return EvalValue::error(ErrorValue::Num);
     }
-    // No carrying: month 13 or day 32 is an error, not the next year or month.
-    const CivilDate d{static_cast<std::int32_t>(year), static_cast<std::uint32_t>(parts[1]),
-                      static_cast<std::uint32_t>(parts[2])};
-    if (!time::is_valid_date(d)) return EvalValue::error(ErrorValue::Num);
-    const std::int64_t serial = date_to_serial(d);
+    const auto months = static_cast<std::int64_t>(year) * 12 + static_cast<std::int64_t>(carried[0]) - 1;
+    const std::int64_t y = months >= 0 ? months / 12 : (months - 11) / 12;
+    const auto m = static_cast<std::uint32_t>(months - y * 12 + 1);
+    if (y > time::kMaxYear || y < 0) return EvalValue::error(ErrorValue::Num);
+    const CivilDate first{static_cast<std::int32_t>(y), m, 1};
+    const auto d = time::civil_from_days(time::days_from_civil(first) + static_cast<std::int64_t>(carried[1]) - 1);
+    if (!d || d->year > time::kMaxYear) return EvalValue::error(ErrorValue::Num);
+    const std::int64_t serial = date_to_serial(*d);
     if (serial <= 0) return EvalValue::error(ErrorValue::Num);
     return EvalValue::number(static_cast<double>(serial));
 }

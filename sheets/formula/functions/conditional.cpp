@@ -1,9 +1,12 @@
 // Conditional aggregation: SUMIF, AVERAGEIF, SUMIFS, AVERAGEIFS, MAXIFS and MINIFS. Ranges are
-// flattened in reading order and paired by position, whatever their shapes. Only number cells
+// flattened in reading order and paired by position. The value range of SUMIF and AVERAGEIF
+// takes the criteria range's shape from its top-left cell; the ranges of the functions with
+// several criteria must all have one shape. Only number cells
 // of the value range count (date-times that parse included), so the walk visits the value
 // range's stored cells alone: a whole column costs what the sheet holds.
 #include "sheets/formula/conditional.hpp"
 #include "sheets/formula/functions/groups.hpp"
+#include "sheets/formula/lookup_index.hpp"
 
 #include <cmath>
 
@@ -55,6 +58,27 @@ EvalValue result_of(const Matches& m, Result kind) {
     return EvalValue::number(0.0);
 }
 
+// SUMIF and AVERAGEIF over two single columns of at least a few hundred cells, inside a pass
+// with a lookup cache: the same sums from the pass's copies of the columns.
+std::optional<EvalValue> through_column_copies(const CellList& criteria, const CellList& values,
+                                               const Criterion& criterion, const EvalContext& ctx, Result kind) {
+    constexpr std::uint64_t kWorthACopy = 256;
+    const auto criteria_column = criteria.column();
+    const auto values_column = values.column();
+    if (ctx.lookup_indexes == nullptr || !criteria_column || !values_column || criteria.size() < kWorthACopy) {
+        return std::nullopt;
+    }
+    const auto keys = ctx.lookup_indexes->column_cells(*criteria_column);
+    const auto numbers = ctx.lookup_indexes->column_cells(*values_column);
+    const std::size_t n = std::min(keys->size(), numbers->size());
+    Matches m;
+    for (std::size_t q = 0; q < n; ++q) {
+        const CellValue& value = (*numbers)[q];
+        if (value.is_number() && criterion_matches((*keys)[q], criterion)) m.add(value.as_number());
+    }
+    return result_of(m, kind);
+}
+
 // SUMIF and AVERAGEIF: the criteria range drives; the value range (or the criteria range itself)
 // gives the numbers.
 EvalResult single_criterion(std::span<const Expr> args, const EvalContext& ctx, Result kind) {
@@ -67,9 +91,11 @@ EvalResult single_criterion(std::span<const Expr> args, const EvalContext& ctx, 
     if (args.size() == 3) {
         auto values = argument_cells(args, 2, ctx);
         if (!values) return error(values.error());
-        other = std::move(*values);
+        other = values->with_shape_of(*cells);
     }
     const CellList& values = other ? *other : *cells;
+    // Within a pass, columns are read from contiguous copies made once for every SUMIF.
+    if (const auto walked = through_column_copies(*cells, values, *criterion, ctx, kind)) return *walked;
     CellValue scratch;
     const Matches m = matching_numbers(values, [&](std::uint64_t q) {
         return q < cells->size() && criterion_matches(cells->at(q, scratch), *criterion);
@@ -85,6 +111,7 @@ EvalResult multiple_criteria(std::span<const Expr> args, const EvalContext& ctx,
     if (!values) return error(values.error());
     const auto pairs = criteria_pairs(args, 1, ctx);
     if (!pairs) return error(pairs.error());
+    if (!pairs->empty() && !values->same_shape(pairs->front().cells)) return error(ErrorValue::Value);
     CellValue scratch;
     const Matches m = matching_numbers(*values, [&](std::uint64_t q) {
         for (const CriteriaPair& pair : *pairs) {

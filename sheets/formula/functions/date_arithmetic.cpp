@@ -86,8 +86,14 @@ EvalResult weekday(std::span<const Expr> args, const EvalContext& ctx) {
         case 1: return number(w == 6 ? 1 : w + 2);
         case 2: return number(w + 1);
         case 3: return number(w);
-        default: return EvalValue::error(ErrorValue::Num);
+        default: break;
     }
+    // 11 to 17: weeks beginning on Monday (11) ... Sunday (17), the first day counted as 1.
+    if (type >= 11 && type <= 17) {
+        const auto first = static_cast<unsigned>(type - 11);
+        return number((w + 7 - first) % 7 + 1);
+    }
+    return EvalValue::error(ErrorValue::Num);
 }
 
 EvalResult weeknum(std::span<const Expr> args, const EvalContext& ctx) {
@@ -95,9 +101,10 @@ EvalResult weeknum(std::span<const Expr> args, const EvalContext& ctx) {
     double in[2] = {0.0, 1.0};
     if (const auto e = read_numbers(args, ctx, in)) return EvalValue::error(*e);
     const std::int32_t type = small_integer(in[1]);
-    if (type != 1 && type != 2) return EvalValue::error(ErrorValue::Num);
+    if (type != 1 && type != 2 && type != 21) return EvalValue::error(ErrorValue::Num);
     const auto date = serial_to_date(in[0]);
     if (!date) return EvalValue::error(date.error());
+    if (type == 21) return number(iso_week_number(*date));
     const CivilDate new_year{date->year, 1, 1};
     unsigned j = weekday_from_monday(new_year);
     if (type == 1) j = (j + 1) % 7;  // weeks begin on Sunday
@@ -123,6 +130,26 @@ EvalResult workday(std::span<const Expr> args, const EvalContext& ctx) {
     return number(*day);
 }
 
+// The year length of the actual/actual basis: within one year, 366 when a 29 February lies
+// between the dates (both included) and 365 otherwise; over more, the average length of the
+// calendar years from the first date's to the last date's.
+double actual_year_length(CivilDate a, CivilDate b) {
+    if (time::days_from_civil(b) < time::days_from_civil(a)) std::swap(a, b);
+    const bool within_a_year =
+        a.year == b.year || (b.year == a.year + 1 && (a.month > b.month || (a.month == b.month && a.day >= b.day)));
+    if (within_a_year) {
+        const auto holds_leap_day = [&](std::int32_t year) {
+            if (!time::is_leap_year(year)) return false;
+            const std::int64_t leap = time::days_from_civil({year, 2, 29});
+            return time::days_from_civil(a) <= leap && leap <= time::days_from_civil(b);
+        };
+        if (a.year == b.year) return time::is_leap_year(a.year) ? 366.0 : 365.0;
+        return holds_leap_day(a.year) || holds_leap_day(b.year) ? 366.0 : 365.0;
+    }
+    const double days = static_cast<double>(time::days_from_civil({b.year + 1, 1, 1}) - time::days_from_civil({a.year, 1, 1}));
+    return days / static_cast<double>(b.year - a.year + 1);
+}
+
 double min30(std::uint32_t day) { return day == 31 ? 30.0 : day; }
 
 EvalResult yearfrac(std::span<const Expr> args, const EvalContext& ctx) {
@@ -138,7 +165,7 @@ EvalResult yearfrac(std::span<const Expr> args, const EvalContext& ctx) {
     double fraction = 0.0;
     switch (basis) {
         case 0: fraction = days_360_us(*start, *end) / 360.0; break;
-        case 1: fraction = days / 365.25; break;  // the plain day count; leap years are not looked at
+        case 1: fraction = days / actual_year_length(*start, *end); break;
         case 2: fraction = days / 360.0; break;
         case 3: fraction = days / 365.0; break;
         case 4:

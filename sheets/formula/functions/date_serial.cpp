@@ -62,7 +62,7 @@ bool read_meridiem(std::string_view s, std::size_t& pos, Fields& f) {
     return true;
 }
 
-// The whole text in one form: %Y year, %m month, %d day, %H hour 0-23, %I hour 1-12, %M
+// The whole text in one form: %Y year, %m month, %d day, %H hour 0-99, %I hour 1-12, %M
 // minute, %S second, %p AM or PM in either case; every other character must match exactly.
 std::optional<Fields> parse_form(std::string_view s, std::string_view form) {
     Fields f;
@@ -78,7 +78,7 @@ std::optional<Fields> parse_form(std::string_view s, std::string_view form) {
             case 'Y': ok = read_year(s, pos, f.year); break;
             case 'm': ok = read_digits(s, pos, 1, 2, f.month) && f.month >= 1 && f.month <= 12; break;
             case 'd': ok = read_digits(s, pos, 1, 2, f.day) && f.day >= 1 && f.day <= 31; break;
-            case 'H': ok = read_digits(s, pos, 1, 2, f.hour) && f.hour <= 23; break;
+            case 'H': ok = read_digits(s, pos, 1, 2, f.hour); break;  // 24:00 and on wrap around
             case 'I': ok = read_digits(s, pos, 1, 2, f.hour) && f.hour >= 1 && f.hour <= 12; break;
             case 'M': ok = read_digits(s, pos, 1, 2, f.minute) && f.minute <= 59; break;
             case 'S': ok = read_digits(s, pos, 1, 2, f.second) && f.second <= 59; break;
@@ -138,7 +138,9 @@ EvalResult timevalue(std::span<const Expr> args, const EvalContext& ctx) {
     const std::string_view s = text::trim(*text);
     for (const std::string_view form : kTimeForms) {
         if (const auto f = parse_form(s, form)) {
-            return EvalValue::number(static_cast<double>(3600 * f->hour + 60 * f->minute + f->second) / 86400.0);
+            // Whole days are dropped: "24:00" is midnight, "25:30" half past one.
+            const std::int64_t seconds = (3600 * f->hour + 60 * f->minute + f->second) % 86400;
+            return EvalValue::number(static_cast<double>(seconds) / 86400.0);
         }
     }
     return EvalValue::error(ErrorValue::Value);

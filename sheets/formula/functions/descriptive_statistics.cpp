@@ -12,6 +12,7 @@
 #include "sheets/formula/reference_argument.hpp"
 #include "sheets/formula/references.hpp"
 #include "sheets/formula/statistics.hpp"
+#include "sheets/model/a1.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -256,6 +257,15 @@ EvalResult frequency(std::span<const Expr> args, const EvalContext& ctx) {
 
 bool blank(const CellValue& cell) { return cell.is_empty() || (cell.is_string() && cell.text().empty()); }
 
+bool whole_columns(const Expr& node, const EvalContext& ctx) {
+    if (node.as<ColRangeToken>()) return true;
+    if (const auto* name = defined_name_node(node, ctx)) {
+        const auto resolved = resolve_defined_name(name->name, ctx);
+        return resolved && resolved->as<ColRangeToken>();
+    }
+    return false;
+}
+
 EvalResult countblank(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() != 1) return error(ErrorValue::Value);
     // A reference (a single cell too) is counted over its stored cells: every position without
@@ -269,7 +279,9 @@ EvalResult countblank(std::span<const Expr> args, const EvalContext& ctx) {
             for (const auto& row : *resolved->external) blanks += static_cast<double>(std::count_if(row.begin(), row.end(), blank));
             return EvalValue::number(blanks);
         }
-        for (const SheetRect& rect : resolved->rects) {
+        for (SheetRect rect : resolved->rects) {
+            // A whole column reaches the last row of the grid, not only the stored rows.
+            if (whole_columns(args[0], ctx)) rect.bottom = kGridRows - 1;
             blanks += static_cast<double>(rect.height()) * static_cast<double>(rect.width());
             for_each_stored_cell(rect, [&](std::uint64_t, std::uint64_t, const CellValue& cell) {
                 if (!blank(cell)) blanks -= 1.0;

@@ -1,5 +1,5 @@
 // Logical and text functions of the dispatcher: IF, NA, PI, OR, T, ISREF, LEN, MID, UPPER,
-// CONCAT, CONCATENATE and NUMBERVALUE. Each evaluates only the arguments it needs (IF one
+// CONCATENATE and NUMBERVALUE. Each evaluates only the arguments it needs (IF one
 // branch, OR up to the first argument that decides).
 #include "core/text/utf8.hpp"
 #include "sheets/detail/unicode.hpp"
@@ -109,8 +109,8 @@ EvalResult upper(std::span<const Expr> args, const EvalContext& ctx) {
     return EvalValue::text(detail::upper_full(*s));
 }
 
-// CONCAT and CONCATENATE (CONCATENAR): a range argument is not expanded (it is #VALUE!).
-EvalResult concat(std::span<const Expr> args, const EvalContext& ctx) {
+// CONCATENATE (CONCATENAR): a range argument is not expanded (it is #VALUE!).
+EvalResult concatenate(std::span<const Expr> args, const EvalContext& ctx) {
     std::string out;
     for (const Expr& arg : args) {
         const auto v = eval_node(arg, ctx);
@@ -162,8 +162,8 @@ EvalResult numbervalue(std::span<const Expr> args, const EvalContext& ctx) {
 
 constexpr FunctionEntry kEntries[] = {
     {"IF", if_function}, {"NA", na},     {"PI", pi},         {"OR", or_function},   {"T", t},
-    {"ISREF", isref},    {"LEN", len},   {"MID", mid},       {"UPPER", upper},      {"CONCAT", concat},
-    {"CONCATENATE", concat}, {"NUMBERVALUE", numbervalue},
+    {"ISREF", isref},    {"LEN", len},   {"MID", mid},       {"UPPER", upper},      
+    {"CONCATENATE", concatenate}, {"NUMBERVALUE", numbervalue},
 };
 
 }  // namespace

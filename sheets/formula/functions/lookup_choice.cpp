@@ -7,6 +7,7 @@
 #include "sheets/formula/cell_ref.hpp"
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/functions/groups.hpp"
+#include "sheets/formula/lookup_index.hpp"
 #include "sheets/formula/lookup_search.hpp"
 #include "sheets/formula/references.hpp"
 #include "sheets/model/a1.hpp"
@@ -97,16 +98,17 @@ partial_ordering same_kind_order(const CellValue& cell, const EvalValue& value) 
     return partial_ordering::unordered;
 }
 
-// MATCH (CORRESP): type 0 finds the first match (wildcards allowed); any other type scans the
-// whole list and keeps the last candidate below (type > 0) or above (type < 0) the value, so a
-// sorted list gives the usual answer and an unsorted one the last such candidate.
+// MATCH (CORRESP): type 0 finds the first match (wildcards allowed); any other type takes the
+// list as sorted (ascending for type > 0, descending for type < 0) and walks it until a value of
+// the lookup value's kind lies beyond it: the last position before that whose value is equal or
+// on the near side. An unsorted list thus gives what the walk meets first.
 EvalResult match(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() < 2 || args.size() > 3) return error(ErrorValue::Value);
     const auto value = lookup_value_argument(args[0], ctx);
     if (!value) return value.error();
     const auto type = match_type(args, ctx);
     if (!type) return error(type.error());
-    const auto block = arg_range_block(args, 1, ctx);
+    const auto block = arg_block(args, 1, ctx);
     if (!block) return error(block.error());
     CellVector candidates;
     if (block->rows() == 1) {
@@ -119,18 +121,23 @@ EvalResult match(std::span<const Expr> args, const EvalContext& ctx) {
     CellValue scratch;
     const std::uint64_t n = candidates.size();
     if (*type == 0) {
+        if (const auto indexed = indexed_lookup(*value, candidates, ctx)) {
+            if (!*indexed) return error(ErrorValue::NotAvailable);
+            return EvalValue::number(static_cast<double>(**indexed + 1));
+        }
         const ValueMatcher matcher(*value);
         for (std::uint64_t i = 0; i < n; ++i) {
             if (matcher.matches(candidates.at(i, scratch))) return EvalValue::number(static_cast<double>(i + 1));
         }
         return error(ErrorValue::NotAvailable);
     }
-    const partial_ordering wanted = *type > 0 ? partial_ordering::less : partial_ordering::greater;
+    const partial_ordering beyond = *type > 0 ? partial_ordering::greater : partial_ordering::less;
     std::optional<std::uint64_t> remembered;
     for (std::uint64_t i = 0; i < n; ++i) {
-        const CellValue& cell = candidates.at(i, scratch);
-        if (value_equals_cell(*value, cell)) return EvalValue::number(static_cast<double>(i + 1));
-        if (same_kind_order(cell, *value) == wanted) remembered = i;
+        const partial_ordering order = same_kind_order(candidates.at(i, scratch), *value);
+        if (order == partial_ordering::unordered) continue;
+        if (order == beyond) break;
+        remembered = i;
     }
     if (!remembered) return error(ErrorValue::NotAvailable);
     return EvalValue::number(static_cast<double>(*remembered + 1));
@@ -145,7 +152,7 @@ EvalResult xmatch(std::span<const Expr> args, const EvalContext& ctx) {
     if (!list) return error(list.error());
     const std::int32_t match_mode = lookup_mode_number(args, 2, ctx, 0);
     const std::int32_t search_mode = lookup_mode_number(args, 3, ctx, 1);
-    const auto found = xlookup_search(*value, *list, match_mode, search_mode);
+    const auto found = xlookup_search(*value, *list, match_mode, search_mode, ctx);
     if (!found) return error(ErrorValue::NotAvailable);
     return EvalValue::number(static_cast<double>(*found + 1));
 }

@@ -6,6 +6,7 @@
 #include "sheets/formula/arguments.hpp"
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/functions/groups.hpp"
+#include "sheets/formula/lookup_index.hpp"
 #include "sheets/formula/lookup_search.hpp"
 #include "sheets/formula/number_text.hpp"
 #include "sheets/formula/parser.hpp"
@@ -18,7 +19,7 @@ namespace {
 
 EvalValue error(ErrorValue e) { return EvalValue::error(e); }
 
-// VLOOKUP's fourth argument: absent is TRUE; a failure, an empty value, an error or an array is
+// The fourth argument of VLOOKUP and HLOOKUP: absent is TRUE; a failure, an empty value, an error or an array is
 // FALSE; a text is "0"/"false" (FALSE), "true" (TRUE), or TRUE unless it reads as zero.
 bool lookup_mode_argument(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() < 4) return true;
@@ -40,7 +41,8 @@ bool lookup_mode_argument(std::span<const Expr> args, const EvalContext& ctx) {
 
 // The first row, from the top, whose first cell matches the value; rows without cells are
 // passed over.
-std::optional<std::uint64_t> vlookup_exact_row(const EvalValue& value, const CellBlock& table) {
+std::optional<std::uint64_t> vlookup_exact_row(const EvalValue& value, const CellBlock& table, const EvalContext& ctx) {
+    if (const auto indexed = indexed_lookup(value, CellVector(table, true), ctx)) return *indexed;
     const ValueMatcher matcher(value);
     CellValue scratch;
     for (std::uint64_t r = 0; r < table.rows(); ++r) {
@@ -50,22 +52,20 @@ std::optional<std::uint64_t> vlookup_exact_row(const EvalValue& value, const Cel
     return std::nullopt;
 }
 
-// Bisection over a first column taken to be ascending: an equal key where the search first meets
-// it, else the last row whose key was below the value on the search path.
-std::optional<std::uint64_t> vlookup_sorted_row(const EvalValue& value, const CellBlock& table) {
+// Bisection over keys taken to be ascending: the last position whose key is at or below the
+// value on the search path (of equal keys, the last), or nothing. `key` gives the key at a
+// position, or nothing for a position without one (a row without cells), which counts as above.
+template <class Key>
+std::optional<std::uint64_t> sorted_position(const EvalValue& value, std::uint64_t size, Key&& key) {
     std::uint64_t lo = 0;
-    std::uint64_t hi = table.rows();
+    std::uint64_t hi = size;
     std::optional<std::uint64_t> candidate;
     CellValue scratch;
     while (lo < hi) {
         const std::uint64_t mid = lo + (hi - lo) / 2;
-        if (table.row_length(mid) == 0) {
-            hi = mid;
-            continue;
-        }
-        const auto order = compare_value_with_cell(value, table.at(mid, 0, scratch));
-        if (order == std::partial_ordering::equivalent) return mid;
-        if (order == std::partial_ordering::greater) {
+        const CellValue* cell = key(mid, scratch);
+        const auto order = cell ? compare_value_with_cell(value, *cell) : std::partial_ordering::unordered;
+        if (order == std::partial_ordering::greater || order == std::partial_ordering::equivalent) {
             candidate = mid;
             lo = mid + 1;
         } else {
@@ -75,40 +75,52 @@ std::optional<std::uint64_t> vlookup_sorted_row(const EvalValue& value, const Ce
     return candidate;
 }
 
+std::optional<std::uint64_t> vlookup_sorted_row(const EvalValue& value, const CellBlock& table) {
+    return sorted_position(value, table.rows(), [&](std::uint64_t r, CellValue& scratch) -> const CellValue* {
+        return table.row_length(r) == 0 ? nullptr : &table.at(r, 0, scratch);
+    });
+}
+
 // VLOOKUP (PROCV): sorted search unless the fourth argument says otherwise.
 EvalResult vlookup(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() < 3 || args.size() > 4) return error(ErrorValue::Value);
     const auto value = lookup_value_argument(args[0], ctx);
     if (!value) return value.error();
-    const auto table = arg_range_block(args, 1, ctx);
+    const auto table = arg_block(args, 1, ctx);
     if (!table) return error(table.error());
     const auto column = arg_whole_number(args, 2, ctx);
     if (!column) return error(column.error());
     if (*column == 0) return error(ErrorValue::Value);
     const bool sorted = lookup_mode_argument(args, ctx);
-    const auto row = sorted ? vlookup_sorted_row(*value, *table) : vlookup_exact_row(*value, *table);
+    const auto row = sorted ? vlookup_sorted_row(*value, *table) : vlookup_exact_row(*value, *table, ctx);
     if (!row) return error(ErrorValue::NotAvailable);
     if (*column > table->row_length(*row)) return error(ErrorValue::Ref);
     CellValue scratch;
     return cell_to_value(table->at(*row, *column - 1, scratch));
 }
 
-// HLOOKUP (PROCH): always the exact search; the fourth argument is accepted and not read.
+// HLOOKUP (PROCH): as VLOOKUP along the first row.
 EvalResult hlookup(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() < 3 || args.size() > 4) return error(ErrorValue::Value);
     const auto value = lookup_value_argument(args[0], ctx);
     if (!value) return value.error();
-    const auto table = arg_range_block(args, 1, ctx);
+    const auto table = arg_block(args, 1, ctx);
     if (!table) return error(table.error());
     const auto row = arg_whole_number(args, 2, ctx);
     if (!row) return error(row.error());
     if (*row == 0) return error(ErrorValue::Value);
     if (table->rows() == 0) return error(ErrorValue::NotAvailable);
-    const ValueMatcher matcher(*value);
     CellValue scratch;
     std::optional<std::uint64_t> column;
-    for (std::uint64_t c = 0; c < table->row_length(0) && !column; ++c) {
-        if (matcher.matches(table->at(0, c, scratch))) column = c;
+    if (lookup_mode_argument(args, ctx)) {
+        column = sorted_position(*value, table->row_length(0), [&](std::uint64_t c, CellValue& cell) {
+            return &table->at(0, c, cell);
+        });
+    } else {
+        const ValueMatcher matcher(*value);
+        for (std::uint64_t c = 0; c < table->row_length(0) && !column; ++c) {
+            if (matcher.matches(table->at(0, c, scratch))) column = c;
+        }
     }
     if (!column) return error(ErrorValue::NotAvailable);
     if (*row > table->rows() || *column >= table->row_length(*row - 1)) return error(ErrorValue::Ref);
@@ -134,7 +146,7 @@ EvalResult xlookup(std::span<const Expr> args, const EvalContext& ctx) {
     if (lookup->size() != returned->size()) return error(ErrorValue::Value);
     const std::int32_t match_mode = lookup_mode_number(args, 4, ctx, 0);
     const std::int32_t search_mode = lookup_mode_number(args, 5, ctx, 1);
-    const auto position = xlookup_search(*value, *lookup, match_mode, search_mode);
+    const auto position = xlookup_search(*value, *lookup, match_mode, search_mode, ctx);
     if (!position) return not_found();
     CellValue scratch;
     return cell_to_value(returned->at(*position, scratch));

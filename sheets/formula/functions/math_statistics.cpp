@@ -30,9 +30,7 @@ EvalResult roundup(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.empty() || args.size() > 2) return EvalValue::error(ErrorValue::Value);
     const auto in = number_and_digits(args, ctx);
     if (!in) return EvalValue::error(in.error());
-    const double f = std::pow(10.0, in->digits);
-    const double y = in->number * f;
-    return EvalValue::number((y >= 0.0 ? std::ceil(y) : std::floor(y)) / f);
+    return EvalValue::number(round_decimal(in->number, in->digits, DecimalRounding::AwayFromZero));
 }
 
 EvalResult product(std::span<const Expr> args, const EvalContext& ctx) {

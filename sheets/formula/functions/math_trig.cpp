@@ -79,11 +79,6 @@ EvalResult round(std::span<const Expr> args, const EvalContext& ctx) {
     const double x = p->a;
     const auto digits = decimal_digits(p->b);
     if (!digits) return EvalValue::error(digits.error());
-    if (!std::isfinite(x)) return EvalValue::number(x);
-    if (*digits < 0) {
-        const double h = std::pow(10.0, *digits);
-        return EvalValue::number(round_half_away(x * h) / h);
-    }
     return EvalValue::number(round_decimal(x, *digits));
 }
 

@@ -23,8 +23,7 @@ EvalResult trunc(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.empty() || args.size() > 2) return EvalValue::error(ErrorValue::Value);
     const auto in = number_and_digits(args, ctx);
     if (!in) return EvalValue::error(in.error());
-    const double f = std::pow(10.0, in->digits);
-    return EvalValue::number(std::trunc(in->number * f) / f);
+    return EvalValue::number(round_decimal(in->number, in->digits, DecimalRounding::TowardZero));
 }
 
 // CEILING.MATH rounds up, FLOOR.MATH down, to a multiple of |significance|; with a mode that is
@@ -98,21 +97,27 @@ double cell_number(const CellValue& cell) {
     return 0.0;
 }
 
-// One list of SUMPRODUCT: an array's elements, a range's cells, or a single number. Texts, empty
-// positions and errors inside arrays and ranges count as 0; they do not propagate.
+// One list of SUMPRODUCT: an array's elements, a range's cells, or a single number. Texts and
+// empty positions inside arrays and ranges count as 0; the first error met is the result.
 std::expected<std::vector<double>, ErrorValue> product_list(std::span<const Expr> args, std::size_t index,
                                                            const EvalContext& ctx) {
     const auto value = eval_node(args[index], ctx);
     std::vector<double> out;
     if (value && value->is_array()) {
         for (const auto& row : value->as_array()) {
-            for (const auto& e : row) out.push_back(element_number(e));
+            for (const auto& e : row) {
+                if (e.is_error()) return std::unexpected(e.as_error());
+                out.push_back(element_number(e));
+            }
         }
         return out;
     }
     if (const auto rows = arg_range_matrix(args, index, ctx)) {
         for (const auto& row : *rows) {
-            for (const auto& cell : row) out.push_back(cell_number(cell));
+            for (const auto& cell : row) {
+                if (cell.is_error()) return std::unexpected(error_from_text(cell.text()));
+                out.push_back(cell_number(cell));
+            }
         }
         return out;
     }
@@ -194,7 +199,15 @@ EvalResult text_case(std::span<const Expr> args, const EvalContext& ctx) {
     return EvalValue::text(F(*text));
 }
 
-std::string trimmed(std::string_view s) { return std::string(text::trim(s)); }
+// White space off both ends, and every inner run of spaces down to one space.
+std::string trimmed(std::string_view s) {
+    std::string out;
+    for (const char c : text::trim(s)) {
+        if (c == ' ' && out.ends_with(' ')) continue;
+        out.push_back(c);
+    }
+    return out;
+}
 
 bool is_letter(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

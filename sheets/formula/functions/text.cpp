@@ -158,8 +158,8 @@ EvalResult value(std::span<const Expr> args, const EvalContext& ctx) {
     if (args.size() != 1) return EvalValue::error(ErrorValue::Value);
     const auto text = arg_text_at(args, 0, ctx);
     if (!text) return EvalValue::error(text.error());
-    // No percent or currency handling here, unlike the coercion of operands.
-    const auto n = parse_number_text(*text);
+    // The coercion of operands: a percent sign, a currency marker, grouping, a decimal comma.
+    const auto n = to_number(EvalValue::text(*text));
     if (!n) return EvalValue::error(ErrorValue::Value);
     return EvalValue::number(*n);
 }
@@ -182,9 +182,7 @@ std::expected<Rounded, ErrorValue> read_rounded(std::span<const Expr> args, cons
         decimals = std::clamp(saturating_cast<std::int32_t>(*d), -15, 15);
     }
     if (decimals >= 0) return Rounded{*x, static_cast<std::uint16_t>(decimals)};
-    const double scale = std::pow(10.0, -decimals);
-    const double q = *x / scale;
-    return Rounded{round_half_away(q) * scale, 0};
+    return Rounded{round_decimal(*x, decimals), 0};
 }
 
 EvalResult fixed(std::span<const Expr> args, const EvalContext& ctx) {

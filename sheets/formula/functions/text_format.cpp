@@ -23,43 +23,187 @@ constexpr std::string_view kMonthAbbreviations[] = {"jan", "fev", "mar", "abr", 
 constexpr std::string_view kMonthNames[] = {"janeiro", "fevereiro", "março",    "abril",   "maio",     "junho",
                                             "julho",   "agosto",    "setembro", "outubro", "novembro", "dezembro"};
 
+constexpr std::string_view kWeekdayAbbreviations[] = {"seg", "ter", "qua", "qui", "sex", "sáb", "dom"};
+constexpr std::string_view kWeekdayNames[] = {"segunda-feira", "terça-feira", "quarta-feira", "quinta-feira",
+                                              "sexta-feira",   "sábado",      "domingo"};
+
 bool is_placeholder(char c) { return c == '#' || c == '0' || c == ',' || c == '.'; }
 
-// `lower` is the code in ASCII lower case; runs of y, m and d become parts of the date, every
-// other character is copied (literal letters therefore come out in lower case).
-std::string format_date(const CivilDate& date, std::string_view lower) {
-    std::string out;
-    for (std::size_t i = 0; i < lower.size();) {
-        const char c = lower[i];
-        std::size_t run = 1;
-        while (i + run < lower.size() && lower[i + run] == c) ++run;
-        switch (c) {
-            case 'y':
-                if (run < 4) {
-                    fmt::format_to(std::back_inserter(out), "{:02}", ((date.year % 100) + 100) % 100);
-                } else {
-                    fmt::format_to(std::back_inserter(out), "{:04}", date.year);
-                }
-                break;
-            case 'm':
-                if (run == 1) {
-                    fmt::format_to(std::back_inserter(out), "{}", date.month);
-                } else if (run == 2) {
-                    fmt::format_to(std::back_inserter(out), "{:02}", date.month);
-                } else {
-                    out += (run == 3 ? kMonthAbbreviations : kMonthNames)[date.month - 1];
-                }
-                break;
-            case 'd':
-                if (run == 1) {
-                    fmt::format_to(std::back_inserter(out), "{}", date.day);
-                } else {
-                    fmt::format_to(std::back_inserter(out), "{:02}", date.day);
-                }
-                break;
-            default: out.append(lower.substr(i, run)); break;
+// One piece of a date or time code: a run of one code letter (in lower case), an elapsed-time
+// block ("[h]"), an AM/PM marker, or literal text.
+struct DatePiece {
+    enum class Kind : std::uint8_t { Letter, Elapsed, Meridiem, Literal };
+    Kind kind = Kind::Literal;
+    char letter = 0;  // y, m, d, h, s; for Elapsed h, m or s
+    std::size_t run = 0;
+    bool minutes = false;  // an "m" run that means minutes (after an hour, before a second)
+    std::string text;      // Literal: the text; Meridiem: the marker as written ("AM/PM", "a/p")
+};
+
+bool starts_with_ci(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && detail::ascii_iequals(s.substr(0, prefix.size()), prefix);
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+// "m" or "mm" right after an hour or right before a second counts minutes.
+void mark_minutes(std::vector<DatePiece>& pieces) {
+    const auto is_code = [](const DatePiece& p) { return p.kind != DatePiece::Kind::Literal; };
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        DatePiece& p = pieces[k];
+        if (p.kind != DatePiece::Kind::Letter || p.letter != 'm' || p.run > 2) continue;
+        for (std::size_t b = k; b-- > 0;) {
+            if (!is_code(pieces[b])) continue;
+            p.minutes = (pieces[b].kind == DatePiece::Kind::Letter && pieces[b].letter == 'h') ||
+                        pieces[b].kind == DatePiece::Kind::Elapsed;
+            break;
         }
-        i += run;
+        for (std::size_t a = k + 1; !p.minutes && a < pieces.size(); ++a) {
+            if (!is_code(pieces[a])) continue;
+            p.minutes = (pieces[a].kind == DatePiece::Kind::Letter || pieces[a].kind == DatePiece::Kind::Elapsed) &&
+                        pieces[a].letter == 's';
+            break;
+        }
+    }
+}
+
+// Quoted texts and "\x" are literal; so is every character that is no code letter.
+std::vector<DatePiece> date_pieces(std::string_view code) {
+    std::vector<DatePiece> out;
+    const auto literal = [&](std::string_view t) {
+        if (out.empty() || out.back().kind != DatePiece::Kind::Literal) out.push_back({});
+        out.back().text.append(t);
+    };
+    for (std::size_t i = 0; i < code.size();) {
+        const char c = code[i];
+        const char lower = ascii_lower(c);
+        const std::string_view rest = code.substr(i);
+        if (c == '"') {
+            const std::size_t end = code.find('"', i + 1);
+            const std::size_t stop = end == std::string_view::npos ? code.size() : end;
+            literal(code.substr(i + 1, stop - i - 1));
+            i = std::min(code.size(), stop + 1);
+        } else if (c == '\\' && i + 1 < code.size()) {
+            literal(code.substr(i + 1, 1));
+            i += 2;
+        } else if (starts_with_ci(rest, "am/pm") || starts_with_ci(rest, "a/p")) {
+            const std::size_t n = starts_with_ci(rest, "am/pm") ? 5 : 3;
+            out.push_back({DatePiece::Kind::Meridiem, 0, 0, false, std::string(code.substr(i, n))});
+            i += n;
+        } else if (c == '[' && rest.size() >= 3 && std::string_view("hms").find(ascii_lower(rest[1])) != std::string_view::npos &&
+                   rest.find_first_not_of(rest[1], 1) != std::string_view::npos &&
+                   rest[rest.find_first_not_of(rest[1], 1)] == ']') {
+            const std::size_t close = rest.find_first_not_of(rest[1], 1);
+            out.push_back({DatePiece::Kind::Elapsed, ascii_lower(rest[1]), close - 1, false, {}});
+            i += close + 1;
+        } else if (std::string_view("ymdhs").find(lower) != std::string_view::npos) {
+            std::size_t run = 1;
+            while (i + run < code.size() && ascii_lower(code[i + run]) == lower) ++run;
+            out.push_back({DatePiece::Kind::Letter, lower, run, false, {}});
+            i += run;
+        } else {
+            literal(code.substr(i, 1));
+            ++i;
+        }
+    }
+    mark_minutes(out);
+    return out;
+}
+
+bool shows_date(const std::vector<DatePiece>& pieces) {
+    return std::ranges::any_of(pieces, [](const DatePiece& p) {
+        return p.kind == DatePiece::Kind::Letter && (p.letter == 'y' || p.letter == 'd' || (p.letter == 'm' && !p.minutes));
+    });
+}
+
+bool is_date_time_code(const std::vector<DatePiece>& pieces, bool digit_placeholders) {
+    return std::ranges::any_of(pieces, [&](const DatePiece& p) {
+        switch (p.kind) {
+            case DatePiece::Kind::Literal: return false;
+            case DatePiece::Kind::Letter: return p.letter != 'm' || p.minutes || !digit_placeholders;
+            default: return true;
+        }
+    });
+}
+
+void append_padded(std::string& out, std::int64_t n, std::size_t width) {
+    fmt::format_to(std::back_inserter(out), "{:0{}}", n, width);
+}
+
+void append_date_letter(std::string& out, const DatePiece& p, const CivilDate& date, std::int64_t seconds,
+                        bool twelve_hours) {
+    switch (p.letter) {
+        case 'y':
+            if (p.run <= 2) {
+                append_padded(out, ((date.year % 100) + 100) % 100, 2);
+            } else {
+                append_padded(out, date.year, 4);
+            }
+            break;
+        case 'm':
+            if (p.minutes) {
+                append_padded(out, seconds % 3600 / 60, p.run);
+            } else if (p.run <= 2) {
+                append_padded(out, date.month, p.run);
+            } else {
+                out += (p.run == 3 ? kMonthAbbreviations : kMonthNames)[date.month - 1];
+            }
+            break;
+        case 'd':
+            if (p.run <= 2) {
+                append_padded(out, date.day, p.run);
+            } else {
+                out += (p.run == 3 ? kWeekdayAbbreviations : kWeekdayNames)[weekday_from_monday(date)];
+            }
+            break;
+        case 'h': {
+            const std::int64_t hour = seconds / 3600;
+            const std::int64_t shown = twelve_hours ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+            append_padded(out, shown, std::min<std::size_t>(p.run, 2));
+            break;
+        }
+        case 's': append_padded(out, seconds % 60, std::min<std::size_t>(p.run, 2)); break;
+        default: break;
+    }
+}
+
+// The serial under a date and time code; nothing when the code shows a date and the serial is
+// no date, or when the serial is negative (a time before the first day).
+std::optional<std::string> format_date_time(double serial, const std::vector<DatePiece>& pieces) {
+    if (!std::isfinite(serial) || serial < 0.0) return std::nullopt;
+    // Whole seconds, rounded: 0.99999999 is the next midnight.
+    const double total_seconds = std::round(serial * 86400.0);
+    const double day = std::floor(total_seconds / 86400.0);
+    const auto seconds = static_cast<std::int64_t>(total_seconds - day * 86400.0);
+    CivilDate date{1900, 1, 1};
+    if (shows_date(pieces)) {
+        const auto d = serial_to_date(day);
+        if (!d) return std::nullopt;
+        date = *d;
+    }
+    const bool twelve_hours =
+        std::ranges::any_of(pieces, [](const DatePiece& p) { return p.kind == DatePiece::Kind::Meridiem; });
+    std::string out;
+    for (const DatePiece& p : pieces) {
+        switch (p.kind) {
+            case DatePiece::Kind::Literal: out += p.text; break;
+            case DatePiece::Kind::Meridiem: {
+                const bool pm = seconds >= 12 * 3600;
+                const std::string_view marker = p.text;
+                if (marker.size() == 3) {
+                    out.push_back(pm ? marker[2] : marker[0]);
+                } else {
+                    out.append(pm ? marker.substr(3, 2) : marker.substr(0, 2));
+                }
+                break;
+            }
+            case DatePiece::Kind::Elapsed: {
+                const double unit = p.letter == 'h' ? 3600.0 : p.letter == 'm' ? 60.0 : 1.0;
+                append_padded(out, static_cast<std::int64_t>(std::floor(total_seconds / unit)), p.run);
+                break;
+            }
+            case DatePiece::Kind::Letter: append_date_letter(out, p, date, seconds, twelve_hours); break;
+        }
     }
     return out;
 }
@@ -81,6 +225,13 @@ std::string format_number(double number, std::string_view code) {
             (placeholders.empty() ? prefix : suffix).push_back(c);
         }
     }
+    // A code holding both separators with the comma last is written the display form's way
+    // ("#.##0,00": "." groups, "," marks the decimals); read it as the file form's.
+    const std::size_t last_comma = placeholders.rfind(',');
+    const std::size_t last_point = placeholders.rfind('.');
+    if (last_comma != std::string::npos && last_point != std::string::npos && last_comma > last_point) {
+        for (char& c : placeholders) c = c == '.' ? ',' : c == ',' ? '.' : c;
+    }
     const bool thousands = placeholders.find(',') != std::string::npos;
     std::size_t decimals = 0;
     if (const std::size_t point = placeholders.find('.'); point != std::string::npos) {
@@ -90,7 +241,26 @@ std::string format_number(double number, std::string_view code) {
     }
     // The fixed formatter takes at most 65535 decimals; a code asking for more gets that many.
     decimals = std::min<std::size_t>(decimals, std::numeric_limits<std::uint16_t>::max());
-    std::string digits = format_fixed(number, static_cast<std::uint16_t>(decimals), thousands);
+    // Every "0" before the decimal point asks for one integer digit at least: "000" writes 5 as
+    // 005.
+    const std::size_t integer_zeros = static_cast<std::size_t>(
+        std::count(placeholders.begin(), placeholders.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                    placeholders.find('.'), placeholders.size())),
+                   '0'));
+    std::string digits = format_fixed(number, static_cast<std::uint16_t>(decimals), false);
+    {
+        const std::size_t sign = digits.starts_with('-') ? 1 : 0;
+        const std::size_t comma = std::min(digits.find(','), digits.size());
+        std::string whole = digits.substr(sign, comma - sign);
+        if (whole == "0" && integer_zeros == 0 && decimals > 0) whole.clear();  // "#.00" writes 0.5 as ,50
+        if (whole.size() < integer_zeros) whole.insert(0, integer_zeros - whole.size(), '0');
+        std::string grouped;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            if (thousands && i > 0 && (whole.size() - i) % 3 == 0) grouped.push_back('.');
+            grouped.push_back(whole[i]);
+        }
+        digits = digits.substr(0, sign) + grouped + digits.substr(comma);
+    }
     std::string out;
     if (!digits.empty() && digits.front() == '-') {
         // The sign goes in front of everything: -R$ 1.234,50.
@@ -128,13 +298,12 @@ EvalResult text(std::span<const Expr> args, const EvalContext& ctx) {
         case ValueKind::Array: return EvalValue::error(ErrorValue::Spill);
     }
 
-    const std::string lower = detail::ascii_lower_copy(*code);
     const bool digit_placeholders = code->find_first_of("#0") != std::string::npos;
-    const bool date_code = lower.find_first_of("dy") != std::string::npos ||
-                           (lower.find('m') != std::string::npos && !digit_placeholders);
-    if (date_code) {
-        // A number that is no date (below 1, not finite) is formatted as a number instead.
-        if (const auto date = serial_to_date(number)) return EvalValue::text(format_date(*date, lower));
+    const std::vector<DatePiece> pieces = date_pieces(*code);
+    if (is_date_time_code(pieces, digit_placeholders)) {
+        // A number that is no date (a date code under 1, a negative time) is formatted as a
+        // number instead.
+        if (auto shown = format_date_time(number, pieces)) return EvalValue::text(std::move(*shown));
     }
     return EvalValue::text(format_number(number, *code));
 }

@@ -1,10 +1,11 @@
-// Text joining and error handling: REPLACE, TEXTJOIN and IFERROR. Texts are counted in code
+// Text joining and error handling: REPLACE, TEXTJOIN, CONCAT and IFERROR. Texts are counted in code
 // points, never in bytes.
 #include "core/text/utf8.hpp"
 #include "sheets/detail/unicode.hpp"
 #include "sheets/formula/arguments.hpp"
 #include "sheets/formula/evaluator.hpp"
 #include "sheets/formula/functions/groups.hpp"
+#include "sheets/formula/reference_argument.hpp"
 #include "sheets/formula/references.hpp"
 #include "sheets/formula/truth.hpp"
 
@@ -63,8 +64,9 @@ std::expected<bool, ErrorValue> ignore_empty_flag(const Expr& node, const EvalCo
 // The texts one argument adds: a range gives its cells in reading order (sheet after sheet for a
 // span), an array its elements row by row, anything else, a single cell included, its value.
 std::optional<ErrorValue> add_texts(const Expr& node, const EvalContext& ctx, std::vector<std::string>& texts) {
-    if (const auto* range = node.as<RangeExpr>()) {
-        auto cells = reference_cells(*range, ctx);
+    if (const auto range = reference_argument(node, ctx)) {
+        if (!*range) return range->error();
+        auto cells = reference_cells(**range, ctx);
         if (!cells) return cells.error();
         for (const CellValue& cell : *cells) {
             auto s = cell_value_to_text(cell);
@@ -76,6 +78,7 @@ std::optional<ErrorValue> add_texts(const Expr& node, const EvalContext& ctx, st
     const auto v = eval_node(node, ctx);
     if (!v) return ErrorValue::Value;
     if (v->is_array()) {
+        // An array (a constant or a computed one) gives its elements in reading order.
         for (const auto& row : v->as_array()) {
             for (const EvalValue& element : row) {
                 auto s = to_text(element);
@@ -89,6 +92,17 @@ std::optional<ErrorValue> add_texts(const Expr& node, const EvalContext& ctx, st
     if (!s) return s.error();
     texts.push_back(std::move(*s));
     return std::nullopt;
+}
+
+// CONCAT: the texts of every argument, ranges and arrays element by element, joined.
+EvalResult concat(std::span<const Expr> args, const EvalContext& ctx) {
+    std::vector<std::string> texts;
+    for (const Expr& arg : args) {
+        if (const auto failure = add_texts(arg, ctx, texts)) return error(*failure);
+    }
+    std::string out;
+    for (const std::string& s : texts) out += s;
+    return EvalValue::text(std::move(out));
 }
 
 // TEXTJOIN (UNIRTEXTO): the first error met, in a value or in a cell of a range, is the result.
@@ -123,7 +137,8 @@ EvalResult iferror(std::span<const Expr> args, const EvalContext& ctx) {
     return fallback;
 }
 
-constexpr FunctionEntry kEntries[] = {{"REPLACE", replace}, {"TEXTJOIN", textjoin}, {"IFERROR", iferror}};
+constexpr FunctionEntry kEntries[] = {
+    {"REPLACE", replace}, {"TEXTJOIN", textjoin}, {"CONCAT", concat}, {"IFERROR", iferror}};
 
 }  // namespace
 

@@ -20,10 +20,11 @@ template <std::int64_t (*Part)(std::int64_t)>
 EvalResult clock_part(std::span<const Expr> args, const EvalContext& ctx) {
     const auto x = arg_number(args, 0, ctx);
     if (!x) return EvalValue::error(x.error());
-    // A negative serial gives the clock time of its absolute value; seconds that round up to
-    // the next midnight count as 0.
-    const double a = std::fabs(*x);
-    const double seconds = std::round((a - std::trunc(a)) * kSecondsPerDay);
+    // The clock time is the serial's distance past the midnight before it, a negative serial
+    // included (-0.25 is 18:00 of the day before); seconds that round up to the next midnight
+    // count as 0.
+    if (!std::isfinite(*x)) return EvalValue::error(ErrorValue::Num);
+    const double seconds = std::round((*x - std::floor(*x)) * kSecondsPerDay);
     const std::int64_t s = saturating_cast<std::int64_t>(seconds) % kSecondsPerDay;
     return EvalValue::number(static_cast<double>(Part(s)));
 }

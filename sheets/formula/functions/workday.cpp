@@ -152,14 +152,7 @@ EvalResult isoweeknum(std::span<const Expr> args, const EvalContext& ctx) {
     if (!serial) return error(serial.error());
     const auto date = serial_to_date(*serial);
     if (!date) return error(date.error());
-    // The Thursday of the date's week decides the year the week belongs to; the week number is
-    // then that Thursday's day of year, in whole weeks.
-    const std::int64_t days = time::days_from_civil(*date);
-    const std::int64_t thursday = days - static_cast<std::int64_t>(weekday_from_monday(*date)) + 3;
-    const auto t = time::civil_from_days(thursday);
-    if (!t) return error(ErrorValue::Num);
-    const std::int64_t day_of_year = thursday - time::days_from_civil(CivilDate{t->year, 1, 1});
-    return EvalValue::number(static_cast<double>(day_of_year / 7 + 1));
+    return EvalValue::number(static_cast<double>(iso_week_number(*date)));
 }
 
 constexpr FunctionEntry kEntries[] = {

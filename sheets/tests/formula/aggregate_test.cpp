@@ -46,6 +46,22 @@ Workbook aggregate_workbook() {
     return wb;
 }
 
+// SUBTOTAL leaves out cells that are subtotals themselves (A3), and with 101 to 111 the hidden
+// row 4 too.
+TEST(Aggregate, SubtotalLeavesOutSubtotalsAndHiddenRows) {
+    const Workbook wb = aggregate_workbook();
+    const testing::FormulaCase cases[] = {
+        {"SUBTOTAL(9;D1:D10)", "55"},
+        {"SUBTOTAL(109;D1:D10)", "51"},
+        {"SUBTOTAL(101;D1:D5)", "2.75"},
+        {"SUBTOTAL(103;D1:D10)", "9"},
+        {"SUBTOTAL(9;A1:A5)", "12"},
+        {"SUBTOTAL(109;A1:A5)", "8"},
+        {"SUBTOTAL(106;D1:D5)", "30"},
+    };
+    testing::expect_results(wb, cases);
+}
+
 TEST(Aggregate, NineteenFunctionsOverWhatTheOptionsLeave) {
     const Workbook wb = aggregate_workbook();
     // F holds 3 1 4 1 5 plainly; G holds the same numbers among an error, a hidden row and a

@@ -43,23 +43,29 @@ TEST(CharDateNow, CharAndCode) {
     check_cases(testing::empty_workbook(), cases);
 }
 
-TEST(CharDateNow, DateWithoutCarrying) {
+TEST(CharDateNow, DateCarriesMonthsAndDays) {
     const FunctionCase cases[] = {
         {"DATE(2024, 2, 29)", "45351"},
         {"DATE(2024, 1, 15)", "45306"},
-        {"DATE(2023, 2, 29)", "#NUM!"},
-        {"DATE(1900, 2, 29)", "#NUM!"},
-        {"DATE(2024, 13, 1)", "#NUM!"},
-        {"DATE(2024, 1, 0)", "#NUM!"},
-        {"DATE(2024, 0, 1)", "#NUM!"},
-        {"DATE(2024, 1, 32)", "#NUM!"},
+        {"DATE(2023, 2, 29)", "44986"},  // 2023-03-01
+        {"DATE(1900, 2, 29)", "61"},     // 1900-03-01: the calendar has no 29 February 1900
+        {"DATE(2024, 13, 1)", "45658"},  // 2025-01-01
+        {"DATE(2024, 1, 0)", "45291"},   // 2023-12-31
+        {"DATE(2024, 0, 1)", "45261"},   // 2023-12-01
+        {"DATE(2024, 1, 32)", "45323"},
+        {"DATE(2024, 0, 0)", "45260"},
+        {"DATE(2024, 25, 40)", "46062"},
+        {"DATE(2024, 1, -400)", "44891"},
+        {"DATE(1900, 1, 0)", "#NUM!"},   // before the first day
+        {"DATE(262143, 13, 1)", "#NUM!"},
+        {"DATE(2024, 1, 1E300)", "#NUM!"},
         {"DATE(24, 1, 1)", "8767"},
         {"DATE(0, 1, 1)", "1"},
         {"DATE(1899, 1, 1)", "693598"},
         {"DATE(1900, 2, 28)", "59"},
         {"DATE(1900, 3, 1)", "61"},
         {"DATE(-1, 1, 1)", "#VALUE!"},
-        {"DATE(2024, -1, 1)", "#VALUE!"},
+        {"DATE(2024, -1, 1)", "45231"},
         {"DATE(2024.9, 1.9, 1.9)", "45292"},
         {"DATE(262143, 12, 31)", "95052170"},
         {"DATE(262144, 1, 1)", "#NUM!"},

@@ -3,6 +3,7 @@
 #include "formula_fixture.hpp"
 
 #include "sheets/formula/entry_points.hpp"
+#include "sheets/formula/lookup_index.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,11 @@ Workbook data() {
 
 TEST(ConditionalAggregation, SumifAndAverageif) {
     const Case cases[] = {
-        {"SUMIF(A1:A8;\">1\";B1:B8)", "180"},        // 2, 3, the text "3" and the date; not TRUE
+        {"SUMIF(A1:A8;\">1\";B1:B8)", "130"},        // 2, 3 and the date; not the text "3", not TRUE
         {"SOMASE(A1:A8;\">1\")", "45357"},           // 2 + 3 + 45352
-        {"SUMIF(A1:A3;\">1\";B1:B2)", "20"},         // A3 matches, but B has no third position
-        {"SUMIF(A1:B2;\">1\";B1:B4)", "90"},         // A1 B1 A2 B2 pair with B1 B2 B3 B4
+        {"SUMIF(A1:A3;\">1\";B1:B2)", "50"},         // B1:B2 is read as B1:B3, the criteria range's shape
+        {"SUMIF(A1:B2;\">1\";B1:B4)", "20"},         // B1:B4 is read as B1:C2; C1 and C2 hold texts
+        {"SUMIF(A1:A8;\">1\";B3)", "90"},            // B3 is read as B3:B10: 2 and 3 pair with B4 and B5
         {"SUMIF(A1:A8;3;B1:B8)", "80"},              // the number 3 and the text "3"
         {"SUMIF(A1:A8;\"3\";B1:B8)", "80"},
         {"SUMIF(A1:A8;\"<>3\";B1:B8)", "280"},
@@ -53,10 +55,10 @@ TEST(ConditionalAggregation, SumifAndAverageif) {
         {"SUMIF(A1:A8;#N/A;B1:B8)", "#N/A"},
         {"SUMIF(Sumiu!A1:A3;1)", "#REF!"},
         {"SUMIF(A1:A3)", "#VALUE!"},
-        {"SUMIF(A:A;\">1\";B:B)", "180"},
-        {"SUMIF($A$1:A$8;\">1\";$B1:B8)", "180"},
-        {"SUMIF(A8:A1;\">1\";B1:B8)", "180"},  // written bottom first, read top to bottom
-        {"AVERAGEIF(A1:A8;\">1\";B1:B8)", "45"},
+        {"SUMIF(A:A;\">1\";B:B)", "130"},
+        {"SUMIF($A$1:A$8;\">1\";$B1:B8)", "130"},
+        {"SUMIF(A8:A1;\">1\";B1:B8)", "130"},  // written bottom first, read top to bottom
+        {"AVERAGEIF(A1:A8;\">1\";B1:B8)", "43.333333333333336"},
         {"MÉDIASE(C1:C8;\"b*\";A1:A8)", "3"},
         {"AVERAGEIF(C1:C8;\"<>\")", "#DIV/0!"},      // texts only: nothing to average
         {"MEDIASE(A1:A8;\">50000\";B1:B8)", "#DIV/0!"},
@@ -64,15 +66,34 @@ TEST(ConditionalAggregation, SumifAndAverageif) {
     expect_results(data(), cases);
 }
 
+// Inside a pass with a lookup cache, SUMIF and AVERAGEIF over long columns read the pass's
+// copies of the columns; they must give the scan's answers (dates, texts, blanks, errors
+// among the keys and the values).
+TEST(ConditionalAggregation, ColumnCopiesOfAPassAgreeWithTheScan) {
+    std::vector<std::vector<std::string>> rows;
+    const char* keys[] = {"1", "'3", "TRUE", "", "@2024-03-01", "'abc", "#N/A", "7", "-2", "'ABC"};
+    const char* values[] = {"10", "20", "'x", "40", "", "60", "70", "#DIV/0!", "@2024-01-15", "100"};
+    for (std::size_t i = 0; i < 300; ++i) rows.push_back({keys[i % 10], values[(i / 10 + i) % 10]});
+    const Workbook wb = testing::workbook({{"Plan1", rows}});
+    LookupIndexCache cache;
+    for (const char* formula : {"SUMIF(A1:A300;\">1\";B1:B300)", "SUMIF(A1:A300;\"abc\";B1:B300)",
+                                "AVERAGEIF(A1:A300;\"<>3\";B1:B300)", "SUMIF(A1:A300;\"\";B1:B300)",
+                                "SUMIF(A1:A300;\">=45000\")", "AVERAGEIF(A1:A300;\"a*\";B1:B260)",
+                                "SUMIF(A1:A300;TRUE;B1:B300)"}) {
+        EXPECT_EQ(show(testing::evaluate_in_pass(wb, formula, cache)), show(evaluate(wb, formula))) << formula;
+    }
+}
+
 TEST(ConditionalAggregation, MultipleCriteria) {
     const Case cases[] = {
-        {"SUMIFS(B1:B8;A1:A8;\">1\";C1:C8;\"<>banana\")", "150"},
+        {"SUMIFS(B1:B8;A1:A8;\">1\";C1:C8;\"<>banana\")", "100"},
         {"SOMASES(B1:B8;C1:C8;\"m*\";A1:A8;\"<3\")", "30"},
-        {"SUMIFS(B1:B4;A1:A2;\">0\")", "30"},         // positions beyond the criteria range never count
+        {"SUMIFS(B1:B4;A1:A2;\">0\")", "#VALUE!"},    // ranges of different shapes
+        {"COUNTIFS(A1:A8;\">0\";C1:C7;\"*\")", "#VALUE!"},
         {"SUMIFS(B1:B8;A1:A8;\">0\";C1:C8)", "#VALUE!"},
         {"SUMIFS(B1:B8;A1:A8;\">0\";C1:C8;\"*\";A1:A8;\"<3\")", "90"},  // TRUE reads as 1
         {"SUMIFS(B1:B8)", "#VALUE!"},
-        {"AVERAGEIFS(B1:B8;A1:A8;\">1\")", "45"},
+        {"AVERAGEIFS(B1:B8;A1:A8;\">1\")", "43.333333333333336"},
         {"MÉDIASES(C1:C8;A1:A8;\">1\")", "#DIV/0!"},
         {"MAXIFS(B1:B8;C1:C8;\"*a*\")", "80"},
         {"MAXIMOSES(D1:D8;A1:A8;\">0\")", "-5"},
@@ -87,7 +108,7 @@ TEST(ConditionalAggregation, MultipleCriteria) {
 
 // The same criteria written in the display form (Portuguese names, ";" between arguments,
 // decimal commas) and in the file form. A criterion text is never translated: "1,5" inside it
-// is not a number, so "<=2,5" is a pattern that no cell matches.
+// is not a number, so ">1,5" compares texts ("x" and "3" come after "1,5").
 TEST(ConditionalAggregation, CriteriaInBothForms) {
     const Workbook wb = data();
     const auto file_form = [&](const char* formula) {
@@ -103,12 +124,12 @@ TEST(ConditionalAggregation, CriteriaInBothForms) {
         const char* display_result;
         const char* file_result;
     } cases[] = {
-        {"SOMASE(A1:A8;\">1\";B1:B8)", "SUMIF(A1:A8,\">1\",B1:B8)", "180", "180"},
+        {"SOMASE(A1:A8;\">1\";B1:B8)", "SUMIF(A1:A8,\">1\",B1:B8)", "130", "130"},
         {"CONT.SE(C1:C8;\"maç*\")", "COUNTIF(C1:C8,\"maç*\")", "3", "3"},
         {"CONT.SES(A1:A8;\">0\";C1:C8;\"*a*\")", "COUNTIFS(A1:A8,\">0\",C1:C8,\"*a*\")", "4", "4"},
         {"MÉDIASE(A1:A8;\">=2\")", "AVERAGEIF(A1:A8,\">=2\")", "15119", "15119"},
         {"SOMASE(A1:A8;1,5+1,5;B1:B8)", "SUMIF(A1:A8,1.5+1.5,B1:B8)", "80", "80"},
-        {"SOMASE(A1:A8;\">1,5\";B1:B8)", "SUMIF(A1:A8,\">1.5\",B1:B8)", "0", "180"},
+        {"SOMASE(A1:A8;\">1,5\";B1:B8)", "SUMIF(A1:A8,\">1.5\",B1:B8)", "90", "130"},
         {"SOMASES(B1:B8;C1:C8;\"<>banana\";A1:A8;\"<=2,5\")", "SUMIFS(B1:B8,C1:C8,\"<>banana\",A1:A8,\"<=2.5\")",
          "0", "90"},
     };
@@ -118,7 +139,7 @@ TEST(ConditionalAggregation, CriteriaInBothForms) {
     }
 }
 
-TEST(ConditionalAggregation, NamesAreEvaluatedNotReadAsCells) {
+TEST(ConditionalAggregation, NamesOfRangesReadAsRanges) {
     Workbook wb = data();
     std::vector<NamedRange> names;
     for (const auto& [name, range] : {std::pair{"Faixa", "=Plan1!$A$1:$A$3"}, std::pair{"Limite", "=1"}}) {
@@ -128,10 +149,12 @@ TEST(ConditionalAggregation, NamesAreEvaluatedNotReadAsCells) {
     }
     wb.named_ranges = make_named_ranges(std::move(names));
     const Case cases[] = {
-        {"SUMIF(Faixa;\">1\")", "#VALUE!"},
+        {"SUMIF(Faixa;\">1\")", "5"},
         {"SUMIF(A1:A3;\">\"&Limite)", "5"},
-        {"SUMIF(A1:A3;\">1\";Faixa)", "#VALUE!"},
-        {"COUNTIFS(Faixa;\">1\")", "#VALUE!"},
+        {"SUMIF(A1:A3;\">1\";Faixa)", "5"},
+        {"COUNTIFS(Faixa;\">1\")", "2"},
+        {"COUNTIF(Limite;1)", "1"},
+        {"SUMIF(Nenhum;1)", "#NAME?"},
     };
     expect_results(wb, cases);
 }

@@ -60,7 +60,12 @@ TEST(DateArithmetic, EomonthWeekdayWeeknum) {
         {"WEEKDAY(45306, 2)", "1"},
         {"WEEKDAY(45306, 3)", "0"},
         {"WEEKDAY(45304.9, 2.9)", "6"},
-        {"WEEKDAY(45305, 11)", "#NUM!"},
+        {"WEEKDAY(45305, 11)", "7"},  // a Sunday in a week from Monday
+        {"WEEKDAY(45305, 17)", "1"},
+        {"WEEKDAY(45306, 17)", "2"},
+        {"WEEKDAY(45305, 13)", "5"},
+        {"WEEKDAY(45305, 18)", "#NUM!"},
+        {"WEEKDAY(45305, 4)", "#NUM!"},
         {"WEEKDAY(45305, 0)", "#NUM!"},
         {"WEEKDAY(60)", "4"},
         {"WEEKDAY(59)", "4"},
@@ -76,7 +81,10 @@ TEST(DateArithmetic, EomonthWeekdayWeeknum) {
         {"WEEKNUM(45291, 1)", "53"},
         {"WEEKNUM(45306, 1)", "3"},
         {"WEEKNUM(44928, 3)", "#NUM!"},
-        {"WEEKNUM(44928, 21)", "#NUM!"},
+        {"WEEKNUM(44928, 21)", "1"},  // ISO weeks
+        {"WEEKNUM(44927, 21)", "52"},
+        {"WEEKNUM(45657, 21)", "1"},
+        {"WEEKNUM(44928, 11)", "#NUM!"},
         {"WEEKNUM(-1)", "#NUM!"},
         {"NUMSEMANA(44928, 2)", "2"},
     };
@@ -130,7 +138,12 @@ TEST(DateArithmetic, Yearfrac) {
     const FunctionCase cases[] = {
         {"YEARFRAC(45292, 45474)", "0.5"},
         {"YEARFRAC(45292, 45474, 0)", "0.5"},
-        {"YEARFRAC(45292, 45474, 1)", "~0.4982888432580424"},
+        {"YEARFRAC(45292, 45474, 1)", "~0.4972677595628415"},   // 182 days of a leap year
+        {"YEARFRAC(45000, 45306, 1)", "~0.8383561643835616"},   // within a year, no 29 February
+        {"YEARFRAC(45306, 45000, 1)", "~0.8383561643835616"},
+        {"YEARFRAC(45292, 45658, 1)", "1"},                     // 2024-01-01 to 2025-01-01
+        {"YEARFRAC(45300, 45700, 1)", "~1.094391244870041"},   // 2024 and 2025 average 365.5
+        {"YEARFRAC(44000, 46000, 1)", "~5.474452554744525"},
         {"YEARFRAC(45292, 45474, 2)", "~0.5055555555555555"},
         {"YEARFRAC(45292, 45474, 3)", "~0.4986301369863014"},
         {"YEARFRAC(45474, 45292, 3)", "~0.4986301369863014"},

@@ -40,7 +40,7 @@ TEST(DepreciationCounting, DecliningBalance) {
         {"DB(1000, 0, 1e15, 1e15)", "0"},
         {"DB(1000, 100, 1e15, 1e15)", "0"},
         // An infinite cost leaves nothing meaningful after the first year: the walk stops there.
-        {"DB(1E308*10, 0, 1e15, 1e15)", "NaN"},
+        {"DB(1E308*10, 0, 1e15, 1e15)", "#NUM!"},
 
         {"DDB(2400, 300, 10, 1)", "480"},
         {"DDB(2400, 300, 10, 1.5)", "384"},
@@ -63,7 +63,7 @@ TEST(DepreciationCounting, DecliningBalance) {
         {"BDD(2400, 300, 10, 1)", "480"},
         // A billion-billion periods: the walk jumps to the end instead of taking them one by one.
         {"DDB(1000, 0, 1e15, 1e15)", "~2.706705664732254e-13"},
-        {"DDB(1E308*10, 0, 1e15, 1e15)", "NaN"},
+        {"DDB(1E308*10, 0, 1e15, 1e15)", "#NUM!"},
     };
     check_cases(empty_workbook(), cases);
 }

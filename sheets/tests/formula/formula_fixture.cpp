@@ -33,7 +33,9 @@ Workbook workbook(const std::vector<SheetSpec>& sheets) {
     return wb;
 }
 
-EvalResult evaluate(const Workbook& wb, std::string_view formula, std::size_t sheet) {
+namespace {
+
+EvalResult evaluate_with(const Workbook& wb, std::string_view formula, std::size_t sheet, LookupIndexCache* cache) {
     auto tokens = tokenize(formula, false);
     if (!tokens) return std::unexpected(tokens.error());
     auto expr = parse_formula(std::move(*tokens));
@@ -41,7 +43,18 @@ EvalResult evaluate(const Workbook& wb, std::string_view formula, std::size_t sh
     EvalContext ctx;
     ctx.workbook = &wb;
     ctx.sheet = &wb.sheets.at(sheet);
+    ctx.lookup_indexes = cache;
     return eval_node(*expr, ctx);
+}
+
+}  // namespace
+
+EvalResult evaluate(const Workbook& wb, std::string_view formula, std::size_t sheet) {
+    return evaluate_with(wb, formula, sheet, nullptr);
+}
+
+EvalResult evaluate_in_pass(const Workbook& wb, std::string_view formula, LookupIndexCache& cache) {
+    return evaluate_with(wb, formula, 0, &cache);
 }
 
 void expect_results(const Workbook& wb, std::span<const FormulaCase> cases, std::size_t sheet) {

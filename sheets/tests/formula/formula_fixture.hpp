@@ -2,6 +2,7 @@
 // Small workbooks built in code and a one-call evaluation of formula text, for the formula tests.
 #include "sheets/api/construction.hpp"
 #include "sheets/formula/evaluator.hpp"
+#include "sheets/formula/lookup_index.hpp"
 #include "sheets/formula/parser.hpp"
 #include "sheets/formula/tokenizer.hpp"
 
@@ -28,6 +29,8 @@ Workbook workbook(const std::vector<SheetSpec>& sheets);
 
 // Tokenize (argument commas off), parse and evaluate on sheet `sheet` of the workbook.
 EvalResult evaluate(const Workbook& wb, std::string_view formula, std::size_t sheet = 0);
+// The same inside an evaluation pass that carries the lookup cache (display form, first sheet).
+EvalResult evaluate_in_pass(const Workbook& wb, std::string_view formula, LookupIndexCache& cache);
 
 // A formula (display form) and the rendering of its result by show().
 struct FormulaCase {

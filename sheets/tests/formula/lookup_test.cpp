@@ -2,6 +2,7 @@
 // INDEX, MATCH, XMATCH, OFFSET, CHOOSE, SWITCH, IFNA.
 #include "formula_fixture.hpp"
 
+#include "sheets/formula/lookup_index.hpp"
 #include "sheets/formula/lookup_search.hpp"
 #include "sheets/formula/references.hpp"
 
@@ -64,11 +65,38 @@ TEST(LookupSearch, MatchAndSearchModes) {
         {&mixed, EvalValue::text("AB*"), 2, 1, 4},
         {&mixed, EvalValue::boolean(true), 0, 1, 2},
     };
+    const EvalContext ctx;
     for (const auto& c : cases) {
-        EXPECT_EQ(xlookup_search(c.value, *c.list, c.match, c.search), c.index)
+        EXPECT_EQ(xlookup_search(c.value, *c.list, c.match, c.search, ctx), c.index)
             << show(c.value) << " match " << c.match << " search " << c.search;
     }
-    EXPECT_EQ(xlookup_search(EvalValue::number(1), CellVector(), 0, 1), std::nullopt);
+    EXPECT_EQ(xlookup_search(EvalValue::number(1), CellVector(), 0, 1, ctx), std::nullopt);
+}
+
+// Exact lookups answered from the index of a pass agree with the scan: keys of every kind in
+// column A (repeated, differing in case, numbers written as text, a date-time, blanks), looked
+// up by VLOOKUP, MATCH, XLOOKUP and XMATCH with and without an index cache.
+TEST(LookupSearch, IndexedExactLookupsAgreeWithTheScan) {
+    std::vector<std::vector<std::string>> rows;
+    const char* keys[] = {"3", "'Abc", "TRUE", "", "'3", "0", "'abc", "FALSE", "@2024-01-15", "'x y", "-1.5", "3"};
+    for (int i = 0; i < 100; ++i) {
+        const std::string key = keys[i % std::size(keys)];
+        rows.push_back({i < 96 ? key : "", std::to_string(i)});
+    }
+    const Workbook wb = testing::workbook({{"Plan1", rows}});
+    const char* values[] = {"3",     "\"3\"",   "\"ABC\"", "TRUE", "FALSE", "0",     "-0",    "\"x y\"",
+                            "45306", "-1.5",    "\"-1.5\"", "7",    "C1",    "\"\"",  "\"ab*\"", "\"a?c\""};
+    const char* shapes[] = {"VLOOKUP(%;A1:B100;2;FALSE)", "MATCH(%;A1:A100;0)", "XLOOKUP(%;A1:A100;B1:B100)",
+                            "XMATCH(%;A1:A100)", "MATCH(%;A1:A100)"};
+    LookupIndexCache cache;
+    for (const char* shape : shapes) {
+        for (const char* value : values) {
+            std::string formula = shape;
+            formula.replace(formula.find('%'), 1, value);
+            EXPECT_EQ(show(testing::evaluate_in_pass(wb, formula, cache)), show(evaluate(wb, formula)))
+                << formula;
+        }
+    }
 }
 
 TEST(LookupSearch, BisectionOverSortedColumnOfASheet) {
@@ -93,7 +121,8 @@ TEST(LookupSearch, BisectionOverSortedColumnOfASheet) {
         {"VLOOKUP(1001;A1:B1000;2)", "\"r500\""},
         {"VLOOKUP(1001;A:B;2;FALSE)", "#N/A"},
         {"MATCH(1001;A1:A1000)", "501"},
-        {"MATCH(1001;A1:A1000;-1)", "1000"},  // the last key above 1001, not a bisection
+        {"MATCH(1001;A1:A1000;-1)", "#N/A"},  // an ascending list read as descending stops at once
+        {"MATCH(-1;A1:A1000;-1)", "1000"},
     };
     expect_results(wb, cases);
 }
@@ -177,7 +206,8 @@ TEST(LookupReference, Vlookup) {
         {"VLOOKUP(TRUE;A1:B5;2;0)", "\"sim\""},
         {"VLOOKUP(#DIV/0!;A1:B4;2;0)", "#DIV/0!"},
         {"VLOOKUP(1;A1;1;0)", "#VALUE!"},
-        {"VLOOKUP(1;{1,2};1;0)", "#VALUE!"},
+        {"VLOOKUP(1;{1,2};2;0)", "2"},  // an array is a table too
+        {"VLOOKUP(2;{1,\"a\";3,\"b\"};2)", "\"a\""},
         {"VLOOKUP(1;Sumiu!A1:B2;1;0)", "#REF!"},
         {"VLOOKUP(1;A1:C3;2;0;1)", "#VALUE!"},
         {"VLOOKUP(\"LÁ\";Outra!A1:A1;1;0)", "#N/A"},
@@ -190,7 +220,8 @@ TEST(LookupReference, HlookupAndXlookup) {
         {"HLOOKUP(\"ab\";E1:G2;2)", "2"},
         {"PROCH(\"AB*\";E1:G2;2;TRUE)", "2"},
         {"HLOOKUP(\"a*\";E1:G2;2;1/0)", "2"},
-        {"HLOOKUP(\"zz\";E1:G2;2)", "#N/A"},
+        {"HLOOKUP(\"zz\";E1:G2;2;FALSE)", "#N/A"},
+        {"HLOOKUP(\"zz\";E1:G2;2)", "3"},  // sorted search: the last key below
         {"HLOOKUP(\"x\";E1:G2;3)", "#REF!"},
         {"HLOOKUP(\"x\";E1:G2;0)", "#VALUE!"},
         {"XLOOKUP(5;A1:A4;B1:B4)", "\"cinco\""},
@@ -303,12 +334,13 @@ TEST(LookupChoice, IndexMatchXmatch) {
         {"INDEX(A:A;2)", "3"},
         {"INDEX(A1:A3;\"x\")", "#VALUE!"},
         {"INDICE(A1:A3;4)", "#REF!"},
-        {"MATCH(\"b\";{\"a\"};0)", "#VALUE!"},
+        {"MATCH(\"b\";{\"a\"};0)", "#N/A"},
         {"MATCH(\"TRÊS\";B1:B3;0)", "#N/A"},
         {"MATCH(\"três\";B1:B3;0)", "2"},
         {"MATCH(\"c*\";B1:B3;0)", "3"},
         {"CORRESP(\"AB?\";E1:G1;0)", "3"},
-        {"MATCH(2;{1,2,3};0)", "#VALUE!"},
+        {"MATCH(2;{1,2,3};0)", "2"},
+        {"MATCH(2.5;{3,2,1};-1)", "1"},
         {"MATCH(1;A1:B2;0)", "#N/A"},
         {"MATCH(1;A1:A3;\"x\")", "#VALUE!"},
         {"MATCH(3;A1:A3;TRUE)", "2"},
@@ -329,7 +361,7 @@ TEST(LookupChoice, IndexMatchXmatch) {
     expect_results(lookup_sheet(), cases);
 }
 
-TEST(LookupChoice, MatchScansWholeLists) {
+TEST(LookupChoice, MatchWalksSortedListsUntilAValueBeyond) {
     const Workbook wb = testing::workbook({{"Plan1",
                                             {{"10", "40", "'b", "FALSE"},
                                              {"20", "30", "'A", "TRUE"},
@@ -338,14 +370,14 @@ TEST(LookupChoice, MatchScansWholeLists) {
                                            {"Misturada", {{"10", "30", "20", "40"}}}});
     const Case cases[] = {
         {"MATCH(25;A1:A4)", "2"},
-        {"MATCH(25;Misturada!A1:D1)", "3"},  // the last value below 25 on an unsorted list
+        {"MATCH(25;Misturada!A1:D1)", "1"},  // the walk stops at 30
         {"MATCH(5;A1:A4)", "#N/A"},
         {"MATCH(25;B1:B4;-1)", "2"},
-        {"MATCH(\"B\";C1:C4)", "1"},
+        {"MATCH(\"B\";C1:C4)", "2"},
         {"MATCH(\"ba\";C1:C4;1)", "2"},
-        {"MATCH(\"ba\";C1:C4;-1)", "4"},
+        {"MATCH(\"ba\";C1:C4;-1)", "#N/A"},
         {"MATCH(TRUE;D1:D3;1)", "2"},
-        {"MATCH(TRUE;D1:D3;-1)", "2"},
+        {"MATCH(TRUE;D1:D3;-1)", "#N/A"},
         {"MATCH(FALSE;D2:D3;-1)", "1"},
         {"MATCH(FALSE;D2:D3;1)", "#N/A"},
     };

@@ -53,6 +53,9 @@ TEST(MathStatistics, CeilingRoundupProductAngles) {
         {"ROUNDUP(3.14159, 2)", "3.15"},
         {"ROUNDUP(-3.141, 1)", "-3.2"},
         {"ROUNDUP(1234, -2)", "1300"},
+        {"ROUNDUP(0.1+0.2, 1)", "0.3"},
+        {"ROUNDUP(0.04, 0)", "1"},
+        {"ROUNDUP(99.91, 0)", "100"},
         {"ROUNDUP(1.5, 20)", "1.5"},
         {"ROUNDUP(3.2, 0.9)", "4"},
         {"ROUNDUP(1, \"nan\")", "#NUM!"},
@@ -105,7 +108,7 @@ TEST(MathStatistics, CovariancesAndQuartiles) {
     check_cases(wb, cases);
 }
 
-TEST(MathStatistics, SubtotalAverageAndCountMembers) {
+TEST(MathStatistics, AverageAndCountMembers) {
     const Workbook wb = testing::workbook({{"Plan1", {{"1"}, {"'x"}, {"3"}, {"#N/A"}}}});
     struct Row {
         const char* args;
@@ -113,7 +116,7 @@ TEST(MathStatistics, SubtotalAverageAndCountMembers) {
         const char* count;
     };
     const Row rows[] = {
-        {"A1:A3", "2", "2"},    {"A1:A3, \"x\"", "#VALUE!", "2"}, {"A1:A4", "#N/A", "#N/A"},
+        {"A1:A3", "2", "2"},    {"A1:A3, \"x\"", "#VALUE!", "2"}, {"A1:A4", "#N/A", "2"},  // COUNT passes errors over
         {"\"x\"", "#VALUE!", "0"}, {"B1:B3", "#DIV/0!", "0"},   {"2, TRUE, \"4\"", "2.3333333333333335", "3"},
     };
     for (const Row& r : rows) {

@@ -25,7 +25,7 @@ TEST(MathTrig, ElementaryFunctions) {
         {"SQRT(0)", "0"},
         {"SQRT(16)", "4"},
         {"RAIZ(9)", "3"},
-        {"EXP(1000)", "inf"},
+        {"EXP(1000)", "#NUM!"},
         {"EXP(0)", "1"},
         {"COS(1E308)", "~-0.8913089376870335"},
         {"COS(EXP(1000))", "#NUM!"},
@@ -36,7 +36,7 @@ TEST(MathTrig, ElementaryFunctions) {
         {"SINH(0)", "0"},
         {"SENH(1)", "~1.1752011936438014"},
         {"COSH(0)", "1"},
-        {"TANH(EXP(1000))", "1"},
+        {"TANH(1000)", "1"},
         {"SIN(\"x\")", "#VALUE!"},
         {"SIN()", "#VALUE!"},
         {"ATAN2(1, 1)", "~0.7853981633974483"},
@@ -54,25 +54,25 @@ TEST(MathTrig, ElementaryFunctions) {
     check_cases(testing::empty_workbook(), cases);
 }
 
-TEST(MathTrig, RoundOnTheExactBinaryValue) {
+TEST(MathTrig, RoundOnTheDecimalForm) {
     const FunctionCase cases[] = {
         {"ROUND(2.5, 0)", "3"},
         {"ROUND(-2.5, 0)", "-3"},
         {"ROUND(1250, -2)", "1300"},
         {"ROUND(-1250, -2)", "-1300"},
-        {"ROUND(1.005, 2)", "1"},
-        {"ROUND(2.675, 2)", "2.67"},
+        {"ROUND(1.005, 2)", "1.01"},
+        {"ROUND(2.675, 2)", "2.68"},
         {"ROUND(9.996, 2)", "10"},
         {"ROUND(-9.996, 2)", "-10"},
         {"ROUND(0.5, 0)", "1"},
         {"ROUND(0.49999999999999994, 0)", "0"},
-        {"ROUND(1.15, 1)", "1.1"},
+        {"ROUND(1.15, 1)", "1.2"},
         {"ROUND(1.25, 1)", "1.3"},
         {"ROUND(123.456, 20)", "123.456"},
         {"ROUND(1/3, 20)", "0.333333333333333"},
         {"ROUND(123.456, -20)", "0"},
         {"ROUND(1E300, 2)=1E300", "TRUE"},
-        {"ROUND(EXP(1000), 2)", "inf"},
+        {"ROUND(EXP(1000), 2)", "#NUM!"},
         {"ROUND(1, \"nan\")", "#NUM!"},
         {"ROUND(1.5, 1E300)", "1.5"},
         {"ROUND(1)", "#VALUE!"},
@@ -81,36 +81,24 @@ TEST(MathTrig, RoundOnTheExactBinaryValue) {
     check_cases(testing::empty_workbook(), cases);
 }
 
-// ROUND decides most values by exact arithmetic instead of writing the decimal expansion out;
-// both must give the same double (bit for bit, the sign of zero included), above all for the
-// decimal ties that are stored just below or above their half.
-TEST(MathTrig, RoundByArithmeticAgreesWithTheDecimalExpansion) {
+// Decimal ties written out and read to the nearest double (stored just below or above the
+// half): ROUND takes them away from zero, ROUNDDOWN cuts them and ROUNDUP moves them away, as
+// the decimal the user wrote says, whatever side of it the double lies on.
+TEST(MathTrig, RoundsTheWrittenDecimalNotTheBinaryExpansion) {
     std::mt19937_64 rng(20240115);
-    std::uniform_int_distribution<int> digits_of(0, 15);
-    std::uniform_int_distribution<int> exponent_of(-20, 17);
-    std::uniform_int_distribution<std::uint64_t> digit_run(0, 999'999'999'999);
-    for (int i = 0; i < 40'000; ++i) {
+    std::uniform_int_distribution<std::uint64_t> kept_of(1, 999'999'999'999);
+    std::uniform_int_distribution<int> digits_of(0, 2);
+    for (int i = 0; i < 20'000; ++i) {
+        const std::uint64_t kept = kept_of(rng);
         const int digits = digits_of(rng);
-        double x = 0.0;
-        if (i % 3 == 2) {
-            // A tie of a large whole part divided back: the product with 10^digits lands near
-            // the half only up to its last bits.
-            const auto whole = static_cast<double>((rng() >> 13) | (std::uint64_t{1} << 40));
-            x = (whole + 0.5) / std::pow(10.0, digits);
-        } else if (i % 3 == 0) {
-            // A decimal whose digit after the kept ones is a 5, read to the nearest double.
-            const std::string text =
-                std::to_string(digit_run(rng) % 100'000) + "." + std::string(static_cast<std::size_t>(digits), '0') + "5";
-            x = std::stod(text);
-            for (int k = 0; k < digits; ++k) x += static_cast<double>(rng() % 10) * std::pow(10.0, -k - 1);
-        } else {
-            x = static_cast<double>(digit_run(rng)) * std::pow(10.0, exponent_of(rng) - 12);
-        }
-        if (rng() % 2 == 0) x = -x;
-        const double fast = round_decimal(x, digits);
-        const double text = round_decimal_by_text(x, digits);
-        ASSERT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(text))
-            << std::hexfloat << x << " digits " << digits << ": " << fast << " against " << text;
+        const bool negative = rng() % 2 == 0;
+        const std::string sign = negative ? "-" : "";
+        const double x = std::stod(sign + std::to_string(kept) + "5e" + std::to_string(-digits - 1));
+        const double down = std::stod(sign + std::to_string(kept) + "e" + std::to_string(-digits));
+        const double up = std::stod(sign + std::to_string(kept + 1) + "e" + std::to_string(-digits));
+        ASSERT_EQ(round_decimal(x, digits), up) << std::hexfloat << x << " digits " << digits;
+        ASSERT_EQ(round_decimal(x, digits, DecimalRounding::TowardZero), down) << std::hexfloat << x;
+        ASSERT_EQ(round_decimal(x, digits, DecimalRounding::AwayFromZero), up) << std::hexfloat << x;
     }
 }
 

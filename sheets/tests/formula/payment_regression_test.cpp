@@ -34,7 +34,7 @@ TEST_F(PaymentRegression, ExactResults) {
         const char* result;
     } cases[] = {
         {"PMT(0;10;1000)", "-100"},
-        {"PMT(0.1;0;100)", "NaN"},
+        {"PMT(0.1;0;100)", "#NUM!"},
         {"PGTO(0;4;100;100)", "-50"},
         {"PMT(0.1;2)", "#VALUE!"},
         {"PMT(0.1;2;100;0;0;1)", "#VALUE!"},

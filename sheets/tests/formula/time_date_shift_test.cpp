@@ -19,7 +19,8 @@ TEST(TimeDateShift, ClockParts) {
         {"SECOND(1/86400*59.4)", "59"},
         {"HOUR(0.99999999)", "0"},
         {"MINUTE(0.99999999)", "0"},
-        {"HOUR(-0.25)", "6"},
+        {"HOUR(-0.25)", "18"},  // 18:00 of the day before serial 0
+        {"MINUTE(-0.1)", "36"},
         {"HOUR(45000.5)", "12"},
         {"MINUTE(TIME(10, 42, 7))", "42"},
         {"SECOND(TIME(10, 42, 7))", "7"},

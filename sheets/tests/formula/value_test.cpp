@@ -78,7 +78,8 @@ TEST(Values, StoredErrorTextsAndStoring) {
     EXPECT_EQ(value_to_cell_value(EvalValue::text("x")), CellValue::string("x"));
     EXPECT_EQ(value_to_cell_value(EvalValue::empty()), CellValue::empty());
     const CellValue inf = value_to_cell_value(EvalValue::number(std::numeric_limits<double>::infinity()));
-    EXPECT_TRUE(inf.is_number() && std::isinf(inf.as_number()));
+    EXPECT_EQ(inf, CellValue::error("#NUM!"));
+    EXPECT_EQ(value_to_cell_value(EvalValue::number(std::nan(""))), CellValue::error("#NUM!"));
 
     EXPECT_EQ(cell_value_to_text(CellValue::datetime("2024-01-15T12:00:00")).value(), "45306.5");
     EXPECT_EQ(cell_value_to_text(CellValue::datetime("ontem")).value(), "ontem");

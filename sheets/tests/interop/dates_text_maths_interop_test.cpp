@@ -40,6 +40,11 @@ const testing::DifferentialRow kRows[] = {
     {"TIMEVALUE(\"6:00:00 PM\")"},
     {"TIMEVALUE(\"18:30:15\")"},
     {"TIMEVALUE(\"12:15 am\")"},
+    {"TIMEVALUE(\"24:00\")"},
+    {"TIMEVALUE(\"25:30\")"},
+    {"HOUR(-0.25)"},
+    {"MINUTE(-0.1)"},
+    {"SECOND(-0.1)"},
     {"CHAR(65)"},
     {"CHAR(65.9)"},
     {"CHAR(0.5)"},
@@ -54,6 +59,15 @@ const testing::DifferentialRow kRows[] = {
     {"DATE(0,1,1)"},
     {"DATE(2024.9,1.9,1.9)"},
     {"DATE(9999,12,31)"},
+    // DATE carries months into years and days into months.
+    {"DATE(2023,2,29)"},
+    {"DATE(1900,2,29)"},
+    {"DATE(2024,13,1)"},
+    {"DATE(2024,1,0)"},
+    {"DATE(2024,-1,1)"},
+    {"DATE(2024,0,0)"},
+    {"DATE(2024,1,-400)"},
+    {"DATE(2024,25,40)"},
     {"DAYS(10.9,2.1)"},
     {"DAYS(2,10)"},
     {"DAYS(45306,45000)"},
@@ -102,6 +116,15 @@ const testing::DifferentialRow kRows[] = {
     {"WEEKNUM(45306)"},
     {"WEEKNUM(45306,2)"},
     {"WEEKNUM(45657)"},
+    {"WEEKNUM(45306,21)"},
+    {"WEEKNUM(45291,21)"},
+    {"WEEKNUM(44927,21)"},
+    {"WEEKNUM(45657,21)"},
+    {"WEEKDAY(45305,11)"},
+    {"WEEKDAY(45305,12)"},
+    {"WEEKDAY(45305,16)"},
+    {"WEEKDAY(45306,17)"},
+    {"WEEKDAY(45305,18)"},
     {"WORKDAY(45303,1)"},
     {"WORKDAY(45304,0)"},
     {"WORKDAY(45304.7,0)"},
@@ -120,6 +143,25 @@ const testing::DifferentialRow kRows[] = {
     {"YEARFRAC(45000,45306,5)"},
     {"YEARFRAC(45322,45382,0)"},
     {"YEARFRAC(45322,45382,4)"},
+    {"YEARFRAC(45000,45306,1)"},
+    {"YEARFRAC(45306,45000,1)"},
+    {"YEARFRAC(44000,46000,1)"},
+    {"YEARFRAC(45292,45658,1)"},
+    {"YEARFRAC(45322,45382,1)"},
+    // TEXT with date and time codes, and zeros that pad the integer digits.
+    {"TEXT(0.5,\"hh:mm\")"},
+    {"TEXT(45306,\"dd/mm/yyyy\")"},
+    {"TEXT(45306,\"yyyy-mm-dd\")"},
+    {"TEXT(45306,\"d/m/yy\")"},
+    {"TEXT(45306.75,\"hh:mm:ss\")"},
+    {"TEXT(45306.75,\"h:mm AM/PM\")"},
+    {"TEXT(0.25,\"hh:mm a/p\")"},
+    {"TEXT(45306.5,\"dd/mm/yyyy hh:mm\")"},
+    {"TEXT(1.5,\"[h]:mm\")"},
+    {"TEXT(1.5,\"[mm]:ss\")"},
+    {"TEXT(0.5,\"mm:ss\")"},
+    {"TEXT(5,\"000\")"},
+    {"TEXT(-5,\"000\")"},
     // Text.
     {"FIND(\"b\",\"abcb\")"},
     {"FIND(\"b\",\"abcb\",3)"},
@@ -161,6 +203,17 @@ const testing::DifferentialRow kRows[] = {
     {"PROPER(\"ÁGUA de coco\")"},
     {"PROPER(\"2nd o'neil-smith\")"},
     {"TRIM(\" x \")"},
+    {"TRIM(\"a   b\")"},
+    {"TRIM(\"  a  b   c \")"},
+    {"VALUE(\"10%\")"},
+    {"VALUE(\" 10 % \")"},
+    {"VALUE(\"-12.5%\")"},
+    {"VALUE(\"%10\")"},
+    {"VALUE(\"$12\")"},
+    {"CONCAT(A1:B2)"},
+    {"CONCAT(A1:A2,\"-\",B1:B2)"},
+    {"CONCAT({\"x\",\"y\";\"z\",\"w\"})"},
+    {"TEXTJOIN(\"-\",TRUE,{\"a\",\"b\"})"},
     // Rounding, logarithms, trigonometry.
     {"TRUNC(8.9)"},
     {"TRUNC(-8.9)"},
@@ -204,6 +257,23 @@ const testing::DifferentialRow kRows[] = {
     {"ROUND(9.996,2)"},
     {"ROUND(3.14159,3)"},
     {"ROUND(123456.789,-3)"},
+    // Rounding works on the decimal form, not on the binary expansion of the double.
+    {"ROUND(1.005,2)"},
+    {"ROUND(2.675,2)"},
+    {"ROUND(0.285,2)"},
+    {"ROUND(1.15,1)"},
+    {"ROUND(-1.45,1)"},
+    {"ROUND(5.015,2)"},
+    {"ROUND(1234567.125,2)"},
+    {"ROUND(0.49999999999999994,0)"},
+    {"ROUNDUP(2.675,2)"},
+    {"ROUNDUP(0.1+0.2,1)"},
+    {"ROUNDDOWN(-2.675,2)"},
+    {"ROUNDDOWN(0.1*3,16)"},
+    {"TRUNC(2.675,2)"},
+    // Numbers turned into text show 15 significant digits at most.
+    {"\"a\"&(0.1+0.2)"},
+    {"LEN(0.1+0.2)"},
     {"FLOOR(2.5,1)"},
     {"FLOOR(-2.5,-1)"},
     {"FLOOR(-2.5,1)"},
@@ -278,43 +348,36 @@ const testing::DifferentialRow kRows[] = {
     {"DATEVALUE(\"1899-12-31\")", "#NUM!"},
     {"DATEVALUE(\"15-01-24\")", "#NUM!"},
     {"DATEVALUE(45306)", "#VALUE!"},
-    // A time text holds hours 0 to 23 and no date.
-    {"TIMEVALUE(\"24:00\")", "#VALUE!"},
+    // A time text holds no date.
     {"TIMEVALUE(\"2024-01-15 12:00\")", "#VALUE!"},
     // Characters are Unicode code points, with no code page.
     {"CHAR(128512)", "\xF0\x9F\x98\x80"},
     {"CODE(\"€\")", "8364"},
-    // DATE does not carry: a month or day outside the calendar is #NUM!; 1900 had no 29 February.
-    {"DATE(2023,2,29)", "#NUM!"},
-    {"DATE(1900,2,29)", "#NUM!"},
-    {"DATE(2024,13,1)", "#NUM!"},
-    {"DATE(2024,1,0)", "#NUM!"},
     // Every year below 1900 is taken as a year after 1900; a negative part is #VALUE!.
     {"DATE(1899,1,1)", "693598"},
     {"DATE(-1,1,1)", "#VALUE!"},
     // Dates go on past 9999.
     {"DATE(10000,1,1)", "2958466"},
-    // A negative serial reads the clock time of its absolute value.
-    {"HOUR(-0.25)", "6"},
     // TIME truncates each part, then adds the three before judging the sign.
     {"TIME(1.9,0,0)", "0.041666666666666664"},
     {"TIME(1,-30,0)", "0.020833333333333332"},
     // Units of DATEDIF are taken in any case; YD is not offered.
     {"DATEDIF(44957,45000,\"Y\")", "0"},
     {"DATEDIF(44957,45000,\"yd\")", "#NUM!"},
-    // Return types beyond 1 to 3 (WEEKDAY) and 1 and 2 (WEEKNUM) are #NUM!.
-    {"WEEKDAY(45305,11)", "#NUM!"},
+    // Return types other than 1 to 3 and 11 to 17 (WEEKDAY) and 1, 2 and 21 (WEEKNUM) are
+    // #NUM!; WEEKNUM's 11 to 17 are not offered (LibreOffice offers them, Gnumeric does not).
     {"WEEKNUM(45306,3)", "#NUM!"},
-    // Basis 1 divides the plain day count by 365.25.
-    {"YEARFRAC(45000,45306,1)", "0.837782340862423"},
+    {"WEEKNUM(45306,11)", "#NUM!"},
+    // TEXT writes month and weekday names in Portuguese.
+    {"TEXT(45306,\"mmmm\")", "janeiro"},
+    {"TEXT(45306,\"ddd\")", "seg"},
     // An empty search text is found at once, also just past the end.
     {"FIND(\"\",\"abc\",4)", "4"},
     // REPT builds at most 32,767 bytes.
     {"REPT(\"ab\",16384)", "#VALUE!"},
-    // Number texts use Brazilian separators; VALUE takes no percent sign.
+    // Number texts use Brazilian separators.
     {"VALUE(\"1.234,56\")", "1234.56"},
     {"VALUE(\"12,5\")", "12.5"},
-    {"VALUE(\"10%\")", "#VALUE!"},
     {"FIXED(1234.567)", "1.234,57"},
     {"FIXED(1234.567,1,TRUE)", "1234,6"},
     {"FIXED(1234.567,-2)", "1.200"},
@@ -322,21 +385,18 @@ const testing::DifferentialRow kRows[] = {
     {"DOLLAR(1234.567)", "$1.234,57"},
     {"DOLLAR(-2)", "-$2,00"},
     {"DOLLAR(1250,-2)", "$1.300"},
-    // TRIM removes white space at both ends only.
-    {"TRIM(\"a   b\")", "a   b"},
-    // Arithmetic is in double precision: 1E308 is the double nearest to it, and e^1000 is
-    // beyond the largest double (Gnumeric computes both in a wider type).
+    // Arithmetic is in double precision: 1E308 is the double nearest to it, and a result
+    // beyond the largest double is #NUM!, as in LibreOffice (Gnumeric computes in a wider type).
     {"COS(1E308)", "-0.8913089376870335"},
-    {"EXP(1000)", "inf"},
+    {"EXP(1000)", "#NUM!"},
+    {"1E308*10", "#NUM!"},
+    {"ISERROR(-1E308-1E308)", "TRUE"},
     // Powers that are not finite numbers are #NUM!.
     {"POWER(0,-1)", "#NUM!"},
     {"POWER(10,400)", "#NUM!"},
-    // ROUND rounds the exact value of the stored double: 1.005 is stored below 1.005.
-    {"ROUND(1.005,2)", "1"},
-    {"ROUND(2.675,2)", "2.67"},
-    {"ROUND(0.285,2)", "0.28"},
-    {"ROUND(1.15,1)", "1.1"},
-    {"ROUND(-1.45,1)", "-1.4"},
+    // Rounding toward or away from zero reads the number to 15 significant digits (as
+    // LibreOffice does): 1.1-1 rounds up as 0.1 (Gnumeric computes 1.1-1 in a wider type).
+    {"ROUNDUP(1.1-1,1)", "0.1"},
     // A multiple of 0 gives 0.
     {"FLOOR(5,0)", "0"},
     // One pair has no sample covariance; lists of different lengths are #NUM!.

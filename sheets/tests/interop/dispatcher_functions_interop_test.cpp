@@ -60,11 +60,16 @@ const Row kRows[] = {
     {"SUBTOTAL(4,A1:A6)"},
     {"SUBTOTAL(5,A1:A6)"},
     {"SUBTOTAL(9,A1:A6,C1:C4)"},
-    // 101 to 111 are 1 to 11 (hidden rows are not told apart).
+    {"SUBTOTAL(6,A1:A6)"},
+    {"SUBTOTAL(7,A1:A6)"},
+    {"SUBTOTAL(8,A1:A6)"},
+    {"SUBTOTAL(10,A1:A6)"},
+    {"SUBTOTAL(11,A1:A6,C1:C4)"},
+    // A function number outside 1 to 11 and 101 to 111 is #VALUE! (Gnumeric answers #NUM!).
+    {"SUBTOTAL(12,A1:A6)", "#VALUE!"},
+    // 101 to 111 leave hidden rows out (there are none here), as in LibreOffice; Gnumeric does
+    // not offer them.
     {"SUBTOTAL(109,A1:A6)", "21.75"},
-    // Only averages, counts, extremes and sums are offered.
-    {"SUBTOTAL(6,A1:A6)", "#VALUE!"},
-    {"SUBTOTAL(7,A1:A6)", "#VALUE!"},
     {"PERCENTILE(A1:A6,0.3)"},
     {"PERCENTILE(A1:A6,1)"},
     {"PERCENTILE(C1:C4,0.25)"},
@@ -137,9 +142,11 @@ const Row kRows[] = {
     {"XOR(TRUE,FALSE)"},
     {"XOR(TRUE,\"x\",0)", "FALSE"},
     {"IFS(A1>5,1,A1>2,2)"},
-    // No true condition is #N/A; an error condition counts as false.
+    {"IFS(1/0,1,TRUE,2)"},
+    {"IFS(FALSE,1,1/0,2)"},
+    {"IFS(TRUE,1,1/0,2)"},
+    // No true condition is #N/A (Gnumeric answers #VALUE!).
     {"IFS(FALSE,1)", "#N/A"},
-    {"IFS(1/0,1,TRUE,2)", "2"},
     // Text joining and error handling.
     {"IFERROR(1/0,\"x\")"},
     {"IFERROR(5,1/0)"},

@@ -76,8 +76,8 @@ const testing::DifferentialRow kRows[] = {
     {"IPMT(0.1,0,12,1000)"},
     {"EFFECT(0.1,0.5)"},
     {"MIRR(F1:F5,0.1,0.12)"},
-    // No periods: PMT answers not-a-number instead of an error.
-    {"PMT(0.1,0,100)", "NaN"},
+    // No periods: no payment.
+    {"PMT(0.1,0,100)"},
     // Neither rate nor payment: #NUM!, where a division by zero is what goes wrong.
     {"NPER(0,0,100)", "#NUM!"},
     // Rates down to -100 % are accepted by the conversions.

@@ -38,6 +38,23 @@ const testing::DifferentialRow kRows[] = {
     {"VLOOKUP(4,G1:H5,2)"},
     {"HLOOKUP(5,A3:B4,2,FALSE)"},
     {"HLOOKUP(5,A3:B4,3,FALSE)"},
+    // Sorted searches: the last of equal keys, HLOOKUP sorted unless told otherwise, MATCH
+    // walking a list until a value lies beyond the lookup value.
+    {"VLOOKUP(3,G1:H5,2)"},
+    {"HLOOKUP(6,A3:B4,2,TRUE)"},
+    {"HLOOKUP(6,A3:B4,2)"},
+    {"HLOOKUP(35,{10,20,30,40;1,2,3,4},2)"},
+    {"HLOOKUP(5,{10,20,30,40;1,2,3,4},2)"},
+    {"MATCH(25,F1:F4)"},
+    {"MATCH(35,F1:F4,-1)"},
+    {"MATCH(5,F1:F4,-1)"},
+    {"MATCH(45,F1:F4,-1)"},
+    {"MATCH(3,G1:G5)"},
+    {"MATCH(3,G1:G5,1)"},
+    {"MATCH(2,{1,2,3},0)"},
+    {"MATCH(2.5,{1,2,3})"},
+    {"MATCH(2.5,{3,2,1},-1)"},
+    {"MATCH(\"b\",{\"a\",\"b\",\"c\"},0)"},
     {"INDEX(A1:B5,2,1)"},
     {"INDEX(A1:B5,6,1)"},
     {"INDEX(A1:A5,3)"},
@@ -101,6 +118,29 @@ const testing::DifferentialRow kRows[] = {
     {"COUNTIF(E1:E8,\"3\")"},
     {"COUNTIF(G1:G5,3)"},
     {"COUNTIFS(A1:A5,\">1\",D1:D5,\"<50\")"},
+    // Criteria: operators compare numbers with numbers and texts with texts, "~" escapes a
+    // wildcard, the empty criterion and "=" match blank cells, "<>" every other cell; ranges of
+    // one function with several criteria have one shape.
+    {"SUMIF(C1:C8,\"m~?x\",D1:D8)"},
+    {"COUNTIF(C1:C8,\"*~*\")"},
+    {"COUNTIF(C1:C8,\"m~~x\")"},
+    {"SUMIF(E1:E8,\">1\",D1:D8)"},
+    {"SUMIF(E1:E8,\">=10\",D1:D8)"},
+    {"SUMIF(E1:E8,\"=3\",D1:D8)"},
+    {"COUNTIF(E1:E8,\"=x\")"},
+    {"COUNTIF(E1:E8,\"<>x\")"},
+    {"COUNTIF(E1:E8,\"=TRUE\")"},
+    {"SUMIF(E1:E8,\"\",D1:D8)"},
+    {"COUNTIF(E1:E10,\"\")"},
+    {"COUNTIF(E1:E8,\"=\")"},
+    {"SUMIF(E1:E8,\"<>\",D1:D8)"},
+    {"COUNTIF(E1:E8,\"<>\")"},
+    {"COUNTIF(C1:C8,\">b\")"},
+    {"COUNTIF(C1:C8,\">B\")"},
+    {"COUNTIF(C1:C8,\"<=ab\")"},
+    {"COUNTIF(E1:E8,\">x\")"},
+    {"SUMIFS(D1:D4,A1:A2,\">0\")"},
+    {"COUNTIFS(A1:A5,\">1\",D1:D4,\"<50\")"},
 
     // Text equality folds ASCII letters only: "MAÇÃ" is not "maçã" (the first row).
     {"VLOOKUP(\"MAÇÃ\",C1:D8,2,FALSE)", "40"},
@@ -109,43 +149,22 @@ const testing::DifferentialRow kRows[] = {
     // VLOOKUP's fourth argument as text: "0" and "false" mean exact, other texts sorted.
     {"VLOOKUP(4,A1:B5,2,\"abc\")", "três"},
     {"VLOOKUP(4,A1:B5,2,\"0\")", "#N/A"},
-    // The sorted search ends where the bisection first meets an equal key.
-    {"VLOOKUP(3,G1:H5,2)", "g3"},
-    // HLOOKUP always searches exactly; its fourth argument is not read.
-    {"HLOOKUP(6,A3:B4,2,TRUE)", "#N/A"},
     // INDEX with two arguments counts along a single row or column, a position 0 being the
     // first; a two-dimensional block, or a position 0 with a column, is refused.
     {"INDEX(A3:B3,2)", "cinco"},
     {"INDEX(A1:A5,0)", "1"},
     {"INDEX(A1:B2,2)", "#REF!"},
     {"INDEX(A1:B5,0,1)", "#VALUE!"},
-    // MATCH with type 1 or -1 scans the whole list: an equal value is the answer at once, else
-    // the last value on the wanted side, also on an unsorted list.
-    {"MATCH(25,F1:F4)", "3"},
-    {"MATCH(35,F1:F4,-1)", "4"},
-    {"MATCH(3,G1:G5)", "1"},
     // ADDRESS writes the sheet text as given, never quoted, and refuses modes beyond 4.
     {"ADDRESS(1,1,1,TRUE,\"My Sheet\")", "My Sheet!$A$1"},
     {"ADDRESS(1,1,5)", "#VALUE!"},
-    // Criteria have no escape character: "~" is an ordinary character.
-    {"SUMIF(C1:C8,\"m~?x\",D1:D8)", "0"},
-    // Comparisons read texts that hold numbers as those numbers, and TRUE as 1.
-    {"SUMIF(E1:E8,\">1\",D1:D8)", "180"},
-    {"SUMIF(E1:E8,\">=10\",D1:D8)", "80"},
-    {"COUNTIF(E1:E8,\">0\")", "6"},
-    // "=" is no operator: "=3" is the text =3.
-    {"SUMIF(E1:E8,\"=3\",D1:D8)", "0"},
-    {"COUNTIF(E1:E8,\"=x\")", "0"},
-    // An empty criterion text matches only cells holding the empty text; "<>" every other cell.
-    {"SUMIF(E1:E8,\"\",D1:D8)", "0"},
-    {"SUMIF(E1:E8,\"<>\",D1:D8)", "360"},
-    {"COUNTIF(E1:E8,\"<>\")", "8"},
-    // ">" and "<" before a text that is not a number make a pattern of the whole criterion.
-    {"COUNTIF(C1:C8,\">b\")", "0"},
-    // Ranges are never reshaped to each other: they pair cell by cell in reading order.
-    {"SUMIF(A1:A5,\">3\",D1:D2)", "0"},
-    {"SUMIF(A1:B2,\">1\",D1:D4)", "30"},
-    {"SUMIFS(D1:D4,A1:A2,\">0\")", "30"},
+    // A boolean compares with a number as 1 or 0 (as LibreOffice does; Gnumeric skips it).
+    {"COUNTIF(E1:E8,\">0\")", "4"},
+    // The value range of SUMIF takes the criteria range's shape from its top-left cell (as
+    // LibreOffice does; Gnumeric refuses ranges of different shapes).
+    {"SUMIF(A1:A5,\">3\",D1:D2)", "120"},
+    {"SUMIF(A1:B2,\">1\",D1:D4)", "20"},
+    {"AVERAGEIF(A1:A5,\">3\",D3)", "60"},
     // MAXIFS and MINIFS with nothing matching give 0.
     {"MAXIFS(D1:D8,C1:C8,\"zz\")", "0"},
 };
