@@ -3,30 +3,19 @@
 
 #include <unordered_map>
 
+#include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 #include "core/time/clock.hpp"
 #include "core/zip/writer.hpp"
 
 namespace ondrel::docs {
-namespace {
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 zip::Method compression_for_entry(std::string_view name) {
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos) return zip::Method::Deflate;
     const std::string_view ext = name.substr(dot + 1);
     for (std::string_view stored : {"png", "jpg", "gif", "jpeg", "jfif", "webp"}) {
-        if (ascii_iequals(ext, stored)) return zip::Method::Stored;
+        if (text::equals_ignoring_ascii_case(ext, stored)) return zip::Method::Stored;
     }
     return zip::Method::Deflate;
 }
