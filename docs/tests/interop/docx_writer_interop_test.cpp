@@ -14,27 +14,9 @@ namespace {
 using namespace interop;
 using MRun = docs::Run;
 
-constexpr std::string_view kPng = R"PY(
-import struct, zlib
-raw = b''.join(b'\x00' + b'\x00\x80\xff' * 8 for _ in range(8))
-chunk = lambda t, d: struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d))
-open('pixel.png', 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 8, 8, 8, 2, 0, 0, 0))
-    + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
-)PY";
-
-constexpr std::string_view kCheck = R"PY(
-import sys, zipfile, subprocess, os, docx
+constexpr std::string_view kCheckRest = R"PY(
+import docx
 from docx.oxml.ns import qn
-path = sys.argv[1]
-os.makedirs('parts', exist_ok=True)
-names = []
-with zipfile.ZipFile(path) as z:
-    for i, name in enumerate(z.namelist()):
-        if name.endswith('.xml') or name.endswith('.rels'):
-            target = os.path.join('parts', f'{i}.xml')
-            open(target, 'wb').write(z.read(name))
-            names.append(target)
-lint = subprocess.run(['xmllint', '--noout'] + names, capture_output=True, text=True)
 print('xmllint', lint.returncode, lint.stderr.strip())
 d = docx.Document(path)
 def texts(p):
@@ -58,7 +40,7 @@ MRun text(std::string t) { return MRun{.text = std::move(t)}; }
 
 TEST(DocxWriterInterop, EveryBlockKindOpensInPythonDocxAndLibreOffice) {
     const auto dir = scratch_dir("docx_writer");
-    const auto made = run_python(dir, kPng);
+    const auto made = run_python(dir, kPixelPngScript);
     ASSERT_EQ(made.status, 0) << made.output;
     image_store_pin("docx_insert_pixel", read_file(dir / "pixel.png"));
 
@@ -91,7 +73,7 @@ TEST(DocxWriterInterop, EveryBlockKindOpensInPythonDocxAndLibreOffice) {
     (void)take_marker_tables();
     write_file(dir / "written.docx", *bytes);
 
-    const auto checked = run_python(dir, kCheck, {"written.docx"});
+    const auto checked = run_python(dir, std::string(kLintPartsScript) + std::string(kCheckRest), {"written.docx"});
     ASSERT_EQ(checked.status, 0) << checked.output;
     EXPECT_EQ(checked.output,
               "xmllint 0 \n"
