@@ -123,8 +123,7 @@ void image_store_remember_source(std::string media_name, std::filesystem::path p
                                        Source{std::move(path), std::move(file_sha256), std::move(entry)});
 }
 
-std::optional<std::string> find_image_bytes(std::string_view media_name) {
-    if (auto cached = image_cache_find_by_name(media_name)) return cached;
+std::optional<std::string> find_stored_image(std::string_view media_name) {
     std::optional<Source> source;
     {
         auto guard = store().lock();
@@ -135,6 +134,18 @@ std::optional<std::string> find_image_bytes(std::string_view media_name) {
     // The file is read outside the lock: other saves need not wait for this disk read.
     if (!source) return std::nullopt;
     return read_from_source(*source);
+}
+
+std::optional<std::string> find_image_bytes(std::string_view media_name) {
+    if (auto cached = image_cache_find_by_name(media_name)) return cached;
+    return find_stored_image(media_name);
+}
+
+std::optional<std::string> read_docx_image_bytes(std::string_view path, std::string_view image_id) {
+    if (auto cached = image_cache_get(path, image_id)) return cached;
+    if (path.empty()) return find_image_bytes(image_id);
+    // An evicted picture is still the document's: its paste or its file holds it.
+    return find_stored_image(image_id);
 }
 
 void image_cache_reset(std::uint64_t max_bytes) {

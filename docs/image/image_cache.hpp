@@ -39,6 +39,12 @@ void image_store_remember_source(std::string media_name, std::filesystem::path p
 
 // The bytes of a picture by media name: the cache, then the pinned store, then its source.
 std::optional<std::string> find_image_bytes(std::string_view media_name);
+// The pinned store, then the source, without the cache.
+std::optional<std::string> find_stored_image(std::string_view media_name);
+
+// For the read_docx_image command: the picture of that document (path text as its key); an
+// empty key takes the picture of that media name from any document.
+std::optional<std::string> read_docx_image_bytes(std::string_view path, std::string_view image_id);
 
 // Empties the cache and gives it a new budget (the pinned store and the sources stay).
 void image_cache_reset(std::uint64_t max_bytes);

@@ -290,17 +290,27 @@ std::optional<std::string> encode_png(const Rgba& image) {
 }  // namespace
 
 std::optional<std::string_view> sniff_image_extension(std::string_view b) {
-    if (starts_with(b, "\x89PNG\r\n\x1a\n")) return "png";
+    if (starts_with(b, "\x89PNG")) return "png";
     if (starts_with(b, "\xFF\xD8\xFF")) return "jpeg";
-    if (starts_with(b, "GIF87a") || starts_with(b, "GIF89a")) return "gif";
+    if (starts_with(b, "GIF8")) return "gif";
     if (starts_with(b, "BM")) return "bmp";
+    if (starts_with(b, std::string_view("\x01\x00\x00\x00", 4))) return "emf";
+    if (starts_with(b, "\xD7\xCD\xC6\x9A")) return "wmf";
     if (starts_with(b, std::string_view("II*\0", 4)) || starts_with(b, std::string_view("MM\0*", 4))) return "tiff";
     if (b.size() >= 12 && starts_with(b, "RIFF") && b.substr(8, 4) == "WEBP") return "webp";
-    if (b.size() >= 44 && le32(b, 0) == 1 && b.substr(40, 4) == " EMF") return "emf";
-    if (starts_with(b, "\xD7\xCD\xC6\x9A") || starts_with(b, std::string_view("\x01\x00\x09\x00", 4))) return "wmf";
-    const std::string_view head = b.substr(0, 512);
-    if (head.find("<svg") != std::string_view::npos) return "svg";
     return std::nullopt;
+}
+
+std::optional<std::string> lowercase_extension(std::string_view name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == name.size()) return std::nullopt;
+    std::string ext;
+    for (const char c : name.substr(dot + 1)) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        if (!alnum) return std::nullopt;
+        ext.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c);
+    }
+    return ext;
 }
 
 PictureData picture_from_image_bytes(std::string_view bytes) {

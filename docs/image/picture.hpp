@@ -26,7 +26,12 @@ struct PictureData {
 // encoding fails). Not decodable: the input bytes, one pixel.
 PictureData picture_from_image_bytes(std::string_view bytes);
 
-// "png", "jpeg", "gif", "bmp", "tiff", "webp", "emf", "wmf" or "svg" from the first bytes.
+// "png", "jpeg", "gif", "bmp", "emf", "wmf", "tiff" or "webp" from the signature of the first
+// bytes (JPEG is always "jpeg").
 std::optional<std::string_view> sniff_image_extension(std::string_view bytes);
+
+// The text after the last "." in ASCII lower case, when it is not empty and holds only ASCII
+// letters and digits ("a.b/c" gives nothing).
+std::optional<std::string> lowercase_extension(std::string_view name);
 
 }  // namespace ondrel::docs

@@ -358,3 +358,28 @@ TEST(Pictures, WrittenFromTheStoreOrAsPlaceholder) {
 
 }  // namespace
 }  // namespace ondrel::docs::writer
+
+#include "docs/writer/image_alt_texts.hpp"
+
+namespace ondrel::docs::writer {
+namespace {
+
+TEST(DocxWriter, AltTextsGoIntoTheFirstDrawingOfTheirPicture) {
+    const std::string xml = "<w:p><w:drawing><a:blip r:embed=\"rIdImage1\"/></w:drawing></w:p>"
+                            "<w:p><w:drawing><a:blip r:embed=\"rIdImage1\"/></w:drawing></w:p>"
+                            "<w:drawing>headerrIdImage2</w:drawing>";
+    EXPECT_EQ(xml_embeds_image(xml, "rIdImage2"), xml.find("headerrIdImage2"));
+    EXPECT_EQ(xml_embeds_image(xml, "rIdImage9"), std::nullopt);
+    const auto rewrite = [](std::string_view, std::string_view alt, bool decorative) {
+        return "<w:drawing>" + std::string(alt) + (decorative ? "+d" : "") + "</w:drawing>";
+    };
+    const std::vector<ImageAltTextEntry> records = {{"rIdImage1", "Gato", false}, {"rIdImage2", std::nullopt, true},
+                                                    {"rIdImage7", "nada", false}};
+    EXPECT_EQ(apply_image_alt_texts(xml, records, rewrite),
+              "<w:p><w:drawing>Gato</w:drawing></w:p>"
+              "<w:p><w:drawing><a:blip r:embed=\"rIdImage1\"/></w:drawing></w:p>"
+              "<w:drawing>+d</w:drawing>");
+}
+
+}  // namespace
+}  // namespace ondrel::docs::writer

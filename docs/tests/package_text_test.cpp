@@ -120,3 +120,54 @@ TEST(RelsText, ContentTypes) {
 
 }  // namespace
 }  // namespace ondrel::docs
+
+#include "docs/package/value_parsers.hpp"
+
+namespace ondrel::docs {
+namespace {
+
+TEST(ValueParsers, AttributeValues) {
+    EXPECT_EQ(parse_border_style("thinThickSmallGap"), BorderStyle(BorderStyleKind::ThinThickSmallGap));
+    EXPECT_EQ(parse_border_style("inset"), BorderStyle(BorderStyleKind::Inset));
+    EXPECT_EQ(parse_border_style("Single").kind(), BorderStyleKind::Other);
+    EXPECT_EQ(parse_border_style("Single").text(), "Single");
+    const std::vector<std::pair<std::string_view, TabAlignment>> tabs = {
+        {"center", TabAlignment::Center}, {"end", TabAlignment::End},   {"right", TabAlignment::End},
+        {"Center", TabAlignment::Start},  {"bar", TabAlignment::Bar},   {"", TabAlignment::Start},
+    };
+    for (const auto& [value, want] : tabs) EXPECT_EQ(parse_tab_alignment(value), want) << value;
+    EXPECT_EQ(parse_shading_pattern("nil"), ShadingPattern(ShadingPatternKind::Nil));
+    EXPECT_EQ(parse_shading_pattern("pct10").text(), "pct10");
+}
+
+TEST(ValueParsers, DrawingFragments) {
+    EXPECT_EQ(src_rect_xml(ImageCrop{1000, 0, 0, -500}), "<a:srcRect l=\"1000\" b=\"-500\"/>");
+    EXPECT_EQ(src_rect_xml(ImageCrop{}), "<a:srcRect/>");
+    EXPECT_EQ(drawing_image_rel_id("<a:blip r:embed=\"\" r:link=\"rId9\"/>"), "rId9");
+    EXPECT_EQ(drawing_image_rel_id("<a:blip r:embed=\"rId2\" r:link=\"rId9\"/>"), "rId2");
+    EXPECT_EQ(drawing_image_rel_id("<a:blip/>"), std::nullopt);
+    EXPECT_EQ(strip_drop_cap_marker("<w:t>__DROPCAP:3__Era</w:t>"), "<w:t>Era</w:t>");
+    EXPECT_EQ(strip_drop_cap_marker("<w:t>__DROPCAP:3</w:t>"), "<w:t>__DROPCAP:3</w:t>");
+    EXPECT_EQ(canonical_image_extension("jpg"), "jpeg");
+    EXPECT_EQ(canonical_image_extension("JPG"), "JPG");
+}
+
+TEST(ValueParsers, ModelWalks) {
+    Document document;
+    document.blocks = {
+        Block{Paragraph{.runs = {docs::Run{.footnote_ref = 4}}}},
+        Block{RawXml{.content = "<a/>"}},
+        Block{Table{.rows = {TableRow{.cells = {TableCell{.blocks = {Block{Paragraph{.runs = {docs::Run{.footnote_ref = 9}}}}}}}}}}},
+        Block{List{.items = {ListItem{}, ListItem{.runs = {docs::Run{.endnote_ref = 2}, docs::Run{.footnote_ref = 5}}}}}},
+        Block{RawXml{.content = "<b/>"}},
+    };
+    using Refs = std::vector<std::pair<std::uint64_t, std::uint32_t>>;
+    EXPECT_EQ(collect_footnote_refs(document), (Refs{{0, 4}, {2, 5}}));
+    EXPECT_EQ(collect_endnote_refs(document), (Refs{{2, 2}}));
+    const auto raw = raw_xml_block_texts(document.blocks);
+    ASSERT_EQ(raw.size(), 2u);
+    EXPECT_EQ(raw[1], (std::pair<std::size_t, std::string>{1, "<b/>"}));
+}
+
+}  // namespace
+}  // namespace ondrel::docs
