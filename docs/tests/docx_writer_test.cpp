@@ -82,6 +82,12 @@ TEST(DocxWriter, BlocksBecomeTheShapesTheStagesExpect) {
           "w:author=\"Ana\"", "w:date=\"1970-01-01T00:00:00Z\"", "<w:delText xml:space=\"preserve\">b</w:delText>",
           "<w:hyperlink r:id=\"rIdHyperlink1\"", "c", "</w:hyperlink>", "<w:bookmarkEnd w:id=\"7\"/>"}},
         {"page break block", Document{.blocks = {Block{PageBreak{}}}}, {"<w:br w:type=\"page\"/>"}},
+        {"heading styles from the level, limited to 1..6",
+         Document{.blocks = {Block{Heading{.level = 0}}, Block{Heading{.level = 9}}, Block{Heading{.style_id = "Titulo"}}}},
+         {"<w:pStyle w:val=\"Heading1\"/>", "<w:pStyle w:val=\"Heading6\"/>", "<w:pStyle w:val=\"Titulo\"/>"}},
+        {"a list item's empty property extras still get their marker",
+         Document{.blocks = {Block{List{.items = {ListItem{.runs = {text("i")}, .ppr_extras_xml = ""}}}}}},
+         {"<w:numId w:val=\"1\"/>", "__PSHD:", ">i<"}},
         {"link, revision, link: three groups with their own numbers",
          Document{.blocks = {para({MRun{.text = "1", .href = "https://a/"},
                                    MRun{.text = "2", .href = "https://a/",
@@ -188,6 +194,18 @@ TEST(DocxWriter, RunWriting) {
     const std::vector<wml::RunChild> want = {wml::Tab{}, wml::DeletedText{"a"}, wml::Tab{}, wml::Tab{},
                                              wml::DeletedText{"b"}};
     EXPECT_EQ(tabs.children, want);
+
+    (void)take_marker_tables();
+    const Image picture{.image_id = "docx_teste_figura_em_linha"};
+    image_store_pin(picture.image_id, "bytes");
+    const wml::Run inline_picture = write_run(MRun{.text = "\xEF\xBF\xBC", .inline_image = picture}, false);
+    ASSERT_EQ(inline_picture.children.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<wml::Drawing>(inline_picture.children[0]));
+    const wml::Run raw_drawing =
+        write_run(MRun{.text = "\xEF\xBF\xBC", .inline_image = picture, .inline_drawing_xml = "<w:drawing/>"}, false);
+    EXPECT_EQ(raw_drawing.children, (std::vector<wml::RunChild>{wml::Text{"__IDRW:0__"}}));
+    EXPECT_EQ(take_marker_tables().inline_drawings, (std::vector<std::string>{"<w:drawing/>"}));
+    (void)take_written_pictures();
 
     const wml::Run formatted = write_run(MRun{.text = "z", .italic = true, .underline = true, .size = 24,
                                              .font_family = "Arial", .vert_align = VertAlign::Superscript},
