@@ -81,6 +81,8 @@ TEST(DocxWriter, BlocksBecomeTheShapesTheStagesExpect) {
          {"<w:pStyle w:val=\"Heading1\"/>", "<w:bookmarkStart w:id=\"7\" w:name=\"_Toc1\"/>", "a", "<w:del ",
           "w:author=\"Ana\"", "w:date=\"1970-01-01T00:00:00Z\"", "<w:delText xml:space=\"preserve\">b</w:delText>",
           "<w:hyperlink r:id=\"rIdHyperlink1\"", "c", "</w:hyperlink>", "<w:bookmarkEnd w:id=\"7\"/>"}},
+        {"an empty link target is still an external link",
+         Document{.blocks = {para({MRun{.text = "vazio", .href = ""}})}}, {"<w:hyperlink r:id=\"rIdHyperlink1\"", ">vazio<"}},
         {"page break block", Document{.blocks = {Block{PageBreak{}}}}, {"<w:br w:type=\"page\"/>"}},
         {"heading styles from the level, limited to 1..6",
          Document{.blocks = {Block{Heading{.level = 0}}, Block{Heading{.level = 9}}, Block{Heading{.style_id = "Titulo"}}}},
@@ -270,7 +272,8 @@ TEST(DocxWriter, CellsHeadersAndFooters) {
     plain.shading = "##auto";
     plain.borders = TableCellBorders{.top = BorderProperties{.style = BorderStyleKind::Double}};
     Document document{.blocks = {Block{docs::Table{.rows = {docs::TableRow{.cells = {cell, plain}}}}}},
-                      .headers = {Block{RawXml{}}, Block{PageBreak{}}, table_of({Block{RawXml{}}})},
+                      .headers = {Block{RawXml{}}, Block{PageBreak{}}, table_of({Block{RawXml{}}}),
+                                  para({MRun{.text = "h", .href = "https://h.test/"}})},
                       .footers = {Block{List{.kind = ListKind::Numbered, .items = {ListItem{.runs = {text("f")}}}}},
                                   Block{SectionBreak{}}}};
     const std::string body = body_xml(document);
@@ -281,7 +284,10 @@ TEST(DocxWriter, CellsHeadersAndFooters) {
     EXPECT_EQ(body.find("w:type=\"page\""), std::string::npos);
     EXPECT_EQ(count(body, "<w:shd "), 1u);
     const std::string header = part_of(document, "word/header1.xml");
-    expect_in_order(header, {"RawXmlMarker0", "<w:br w:type=\"page\"/>", "<w:tbl>", "<w:p></w:p>", "</w:tbl>"}, "header");
+    expect_in_order(header, {"RawXmlMarker0", "<w:br w:type=\"page\"/>", "<w:tbl>", "<w:p></w:p>", "</w:tbl>",
+                             "<w:hyperlink r:id=\"rIdHyperlink1\""},
+                    "header");
+    EXPECT_NE(part_of(document, "word/_rels/header1.xml.rels").find("https://h.test/"), std::string::npos);
     const std::string footer = part_of(document, "word/footer1.xml");
     expect_in_order(footer, {"<w:numId w:val=\"2\"/>", ">f<", "<w:p></w:p>"}, "footer");
     EXPECT_EQ(footer.find("1. "), std::string::npos);
