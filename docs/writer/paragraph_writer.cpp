@@ -30,6 +30,7 @@ using Range = std::pair<std::size_t, std::size_t>;
 // falls inside it (so the own marker stays whole), else after its first byte.
 std::vector<std::size_t> marker_cuts(std::string_view text, const std::vector<Range>& own) {
     std::vector<std::size_t> cuts;
+    if (text.find("__") == std::string_view::npos) return cuts;  // every opening holds "__"
     for (const std::string_view opening : kMarkerOpenings) {
         for (auto at = text.find(opening); at != std::string_view::npos; at = text.find(opening, at + 1)) {
             const std::size_t end = at + opening.size();
@@ -59,6 +60,7 @@ void push_text(wml::Run& run, std::string_view piece, bool deleted) {
 
 void append_text(wml::Run& run, std::string_view text, bool deleted, const std::vector<Range>& own) {
     const auto cuts = marker_cuts(text, own);
+    if (cuts.empty() && text.find('\t') == std::string_view::npos) return push_text(run, text, deleted);
     auto cut = cuts.begin();
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
