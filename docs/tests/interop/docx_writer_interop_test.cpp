@@ -62,10 +62,12 @@ TEST(DocxWriterInterop, EveryBlockKindOpensInPythonDocxAndLibreOffice) {
         Block{Image{.source_path_in_zip = "word/media/colada.png", .image_id = "docx_insert_pixel",
                     .width_emu = 76200, .height_emu = 76200}},
         Block{Image{.source_path_in_zip = "word/media/perdida.png", .image_id = "ausente"}},
+        Block{Image{.image_id = "docx_insert_pixel", .width_emu = 76200, .height_emu = 76200,
+                    .wrap = ImageWrap::Square, .offset_emu = ImageOffset{9525, 0}}},
         Block{PageBreak{}},
         para({text("a\tb")}),
     };
-    document.headers = {para({text("Cabeçalho")})};
+    document.headers = {para({text("Cabeçalho")}), Block{Image{.image_id = "docx_insert_pixel"}}};
     document.footers = {para({text("Rodapé")})};
 
     const auto bytes = write_docx_base(document);
@@ -85,10 +87,11 @@ TEST(DocxWriterInterop, EveryBlockKindOpensInPythonDocxAndLibreOffice) {
               "P Normal ''  \n"
               "P Normal '[imagem: word/media/perdida.png]' I \n"
               "P Normal ''  \n"
+              "P Normal ''  \n"
               "P Normal 'ab'  \n"
               "T [['célula', 'item na célula']]\n"
               "picture image/png True 76200 76200\n"
-              "header ['Cabeçalho'] footer ['Rodapé']\n");
+              "header ['Cabeçalho', ''] footer ['Rodapé']\n");
 
     const auto converted = soffice_convert(dir, {dir / "written.docx"}, "txt:Text (encoded):UTF8", dir / "txt");
     ASSERT_EQ(converted.status, 0) << converted.output;
