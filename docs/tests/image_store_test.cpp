@@ -90,3 +90,92 @@ TEST(Pictures, SignaturesAndExtensions) {
 
 }  // namespace
 }  // namespace ondrel::docs
+
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <tiffio.h>
+#include <webp/encode.h>
+
+namespace ondrel::docs {
+namespace {
+
+// Pictures of 5 x 3 pixels encoded by the libraries themselves, for the decoders' round trip.
+std::vector<std::uint8_t> rgb_pixels() {
+    std::vector<std::uint8_t> px(5 * 3 * 3);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * 17);
+    return px;
+}
+
+std::string encode_jpeg() {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 5;
+    info.image_height = 3;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    auto px = rgb_pixels();
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = px.data() + info.next_scanline * 15;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return bytes;
+}
+
+std::string encode_webp() {
+    const auto px = rgb_pixels();
+    std::uint8_t* out = nullptr;
+    const std::size_t size = WebPEncodeLosslessRGB(px.data(), 5, 3, 15, &out);
+    std::string bytes(reinterpret_cast<char*>(out), size);
+    WebPFree(out);
+    return bytes;
+}
+
+std::string encode_tiff() {
+    const auto path = std::filesystem::temp_directory_path() / "ondrel_decode_test.tif";
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 5);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 3);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    auto px = rgb_pixels();
+    for (std::uint32_t row = 0; row < 3; ++row) TIFFWriteScanline(tiff, px.data() + row * 15, row, 0);
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+TEST(Pictures, EveryDecoderGivesTheSizeAndAPng) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"jpeg", encode_jpeg()}, {"webp", encode_webp()}, {"tiff", encode_tiff()}};
+    for (const auto& [kind, bytes] : cases) {
+        ASSERT_EQ(sniff_image_extension(bytes), kind);
+        const auto picture = picture_from_image_bytes(bytes);
+        EXPECT_TRUE(picture.decoded) << kind;
+        EXPECT_EQ(picture.width_emu, 5 * kEmuPerPixel) << kind;
+        EXPECT_EQ(picture.height_emu, 3 * kEmuPerPixel) << kind;
+        EXPECT_EQ(sniff_image_extension(picture.bytes), "png") << kind;
+        // Cut short, the same bytes never crash a decoder and stay as they are when undecodable.
+        const std::string cut = bytes.substr(0, bytes.size() / 2);
+        const auto partial = picture_from_image_bytes(cut);
+        if (!partial.decoded) EXPECT_EQ(partial.bytes, cut) << kind;
+    }
+}
+
+}  // namespace
+}  // namespace ondrel::docs
