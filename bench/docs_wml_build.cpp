@@ -12,36 +12,13 @@
 #include <vector>
 
 #include "docs/wml/builder.hpp"
+#include "docs_bench_text.hpp"
 
 namespace wml = ondrel::docs::wml;
 
 namespace {
 
-const std::vector<std::string>& words() {
-    static const std::vector<std::string> list = [] {
-        std::vector<std::string> out;
-        const std::string text =
-            "o relatório descreve as vendas do trimestre com detalhes sobre cada região e os "
-            "resultados obtidos pelas equipes comerciais ao longo do período analisado";
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const std::size_t end = std::min(text.find(' ', start), text.size());
-            out.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
-        return out;
-    }();
-    return list;
-}
-
-std::string sentence(std::size_t seed, std::size_t n) {
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i) out += ' ';
-        out += words()[(seed + i * 7) % words().size()];
-    }
-    return out;
-}
+using ondrel::bench::sentence;
 
 wml::ParagraphChild run(std::string text, wml::RunProperties props = {}) {
     return wml::ParagraphChild{wml::Run{std::move(props), {wml::Text{std::move(text)}}}};

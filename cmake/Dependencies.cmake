@@ -21,3 +21,11 @@ if(EXISTS "${ONDREL_LIBBACKTRACE}")
   target_link_libraries(ondrel_backtrace INTERFACE "${ONDREL_LIBBACKTRACE}")
   target_compile_definitions(ondrel_backtrace INTERFACE ONDREL_HAVE_LIBBACKTRACE=1)
 endif()
+
+# Picture decoding of the word processor (the size of a pasted picture, and pictures stored as
+# PNG): libpng, libjpeg-turbo, giflib, libwebp and libtiff.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(GIF REQUIRED)
+find_package(TIFF REQUIRED)
+pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)

@@ -35,4 +35,29 @@ CommandResult soffice_convert(const std::filesystem::path& dir,
                               const std::vector<std::filesystem::path>& files,
                               std::string_view format, const std::filesystem::path& out_dir);
 
+// A Python script that writes pixel.png, an 8 x 8 RGB picture, into its working folder.
+inline constexpr std::string_view kPixelPngScript = R"PY(
+import struct, zlib
+raw = b''.join(b'\x00' + b'\x00\x80\xff' * 8 for _ in range(8))
+chunk = lambda t, d: struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d))
+open('pixel.png', 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 8, 8, 8, 2, 0, 0, 0))
+    + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+)PY";
+
+// The opening of a package check: copies every XML part of the package named by the first
+// argument (path) to parts/ and runs xmllint on them (lint); the rest of the script follows.
+inline constexpr std::string_view kLintPartsScript = R"PY(
+import sys, zipfile, subprocess, os, docx
+path = sys.argv[1]
+os.makedirs('parts', exist_ok=True)
+names = []
+with zipfile.ZipFile(path) as z:
+    for i, name in enumerate(z.namelist()):
+        if name.endswith('.xml') or name.endswith('.rels'):
+            target = os.path.join('parts', f'{i}.xml')
+            open(target, 'wb').write(z.read(name))
+            names.append(target)
+lint = subprocess.run(['xmllint', '--noout'] + names, capture_output=True, text=True)
+)PY";
+
 }  // namespace ondrel::docs::interop

@@ -11,28 +11,10 @@ namespace {
 
 using namespace interop;
 
-constexpr std::string_view kPng = R"PY(
-import struct, zlib
-raw = b''.join(b'\x00' + b'\x00\x80\xff' * 8 for _ in range(8))
-chunk = lambda t, d: struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d))
-open('pixel.png', 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 8, 8, 8, 2, 0, 0, 0))
-    + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
-)PY";
-
 // Lints every XML part, then prints what python-docx sees.
-constexpr std::string_view kCheck = R"PY(
-import sys, zipfile, subprocess, os, docx
+constexpr std::string_view kCheckRest = R"PY(
+import docx
 from docx.opc.constants import RELATIONSHIP_TYPE as RT
-path = sys.argv[1]
-os.makedirs('parts', exist_ok=True)
-names = []
-with zipfile.ZipFile(path) as z:
-    for i, name in enumerate(z.namelist()):
-        if name.endswith('.xml') or name.endswith('.rels'):
-            target = os.path.join('parts', f'{i}.xml')
-            open(target, 'wb').write(z.read(name))
-            names.append(target)
-lint = subprocess.run(['xmllint', '--noout'] + names, capture_output=True, text=True)
 print('xmllint', lint.returncode, len(names), lint.stderr.strip())
 d = docx.Document(path)
 for p in d.paragraphs:
@@ -55,7 +37,7 @@ ParagraphChild text(std::string t, RunProperties props = {}) {
 
 TEST(WmlBuilderInterop, PackagesOpenInPythonDocxAndLibreOffice) {
     const auto dir = scratch_dir("wml_builder");
-    const auto made = run_python(dir, kPng);
+    const auto made = run_python(dir, kPixelPngScript);
     ASSERT_EQ(made.status, 0) << made.output;
 
     Drawing picture;
@@ -107,7 +89,7 @@ TEST(WmlBuilderInterop, PackagesOpenInPythonDocxAndLibreOffice) {
     ASSERT_TRUE(bytes.has_value()) << bytes.error().message();
     write_file(dir / "built.docx", *bytes);
 
-    const auto checked = run_python(dir, kCheck, {"built.docx"});
+    const auto checked = run_python(dir, std::string(kLintPartsScript) + std::string(kCheckRest), {"built.docx"});
     ASSERT_EQ(checked.status, 0) << checked.output;
     EXPECT_EQ(checked.output,
               "xmllint 0 13 \n"

@@ -1,0 +1,206 @@
+// The word-processor save path, timed in-process.
+//
+// Mode write: the document of bench/docs_wml_make_200_pages.py (212 chapters of headings, mixed
+// formatting, list items and a table every fourth chapter) as a model, written by the
+// model-to-package writer, beside python-docx saving the same document in its own process
+// (Debian's /usr/bin/python3; only d.save() is timed there, building the document is not). Then
+// 50 pictures of about 1 MB each are added, the package is written again and one part of it is
+// rewritten by the package rewrite, and every picture is checked to be copied, never recompressed.
+//
+//   build/release/bench/bench_docx_pipeline write [iterations]
+//   build/release/bench/bench_docx_pipeline write-text [iterations]   (without the pictures)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/zip/archive.hpp"
+#include "docs/image/image_cache.hpp"
+#include "docs/image/picture.hpp"
+#include "docs/package/zip_patch.hpp"
+#include "docs/writer/body_writer.hpp"
+#include "docs/writer/writer_state.hpp"
+#include "docs_bench_text.hpp"
+
+namespace docs = ondrel::docs;
+
+namespace {
+
+// Builds the document with bench/docs_wml_make_200_pages.py itself, then times d.save() alone.
+constexpr std::string_view kPythonSave = R"PY(
+import runpy, sys, time
+iterations = int(sys.argv[2])
+sys.argv = [sys.argv[1], '/tmp/ondrel_bench_python_docx.docx']
+d = runpy.run_path(sys.argv[0])['d']
+best = None
+for _ in range(iterations):
+    start = time.perf_counter()
+    d.save('/tmp/ondrel_bench_python_docx.docx')
+    took = (time.perf_counter() - start) * 1000
+    best = took if best is None else min(best, took)
+print(f'{best:.3f}')
+)PY";
+
+using ondrel::bench::sentence;
+
+docs::Run run(std::string text) { return docs::Run{.text = std::move(text)}; }
+
+docs::Document two_hundred_pages() {
+    docs::Document d;
+    for (std::size_t page = 0; page < 212; ++page) {
+        d.blocks.push_back({docs::Heading{.level = static_cast<std::uint8_t>(page % 10 == 0 ? 1 : 2),
+                                          .runs = {run("Capítulo " + std::to_string(page + 1))}}});
+        for (std::size_t k = 0; k < 4; ++k) {
+            docs::Paragraph p{.runs = {run(sentence(page + k, 40) + " "), run(sentence(page * 3 + k, 12)),
+                                       run(" " + sentence(page * 5 + k, 30))}};
+            p.runs[1].bold = true;
+            p.runs[2].italic = k % 2 == 0;
+            p.runs[2].size = 22;
+            d.blocks.push_back({std::move(p)});
+        }
+        d.blocks.push_back({docs::List{.kind = docs::ListKind::Bullet, .items = {docs::ListItem{.runs = {run(sentence(page, 10))}}}}});
+        d.blocks.push_back(
+            {docs::List{.kind = docs::ListKind::Numbered, .items = {docs::ListItem{.runs = {run(sentence(page + 1, 10))}}}}});
+        if (page % 4 == 0) {
+            docs::Table table;
+            for (int i = 0; i < 4; ++i) {
+                docs::TableRow row;
+                for (int j = 0; j < 4; ++j) {
+                    docs::TableCell cell;
+                    cell.blocks = {{docs::Paragraph{
+                        .runs = {run(std::to_string(page) + "." + std::to_string(i) + "." + std::to_string(j))}}}};
+                    row.cells.push_back(std::move(cell));
+                }
+                table.rows.push_back(std::move(row));
+            }
+            d.blocks.push_back({std::move(table)});
+        }
+    }
+    return d;
+}
+
+// A PNG of noise of about 1 MB (noise does not compress), made from a BMP by the picture decoder.
+std::string noise_png(std::uint32_t seed) {
+    constexpr std::uint32_t side = 580;
+    std::string bmp(54, '\0');
+    const auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    const std::uint32_t stride = (side * 3 + 3) / 4 * 4;
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, 54 + stride * side);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, side);
+    put32(22, side);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (std::uint32_t i = 0; i < stride * side; ++i) {
+        x = x * 1664525u + 1013904223u;
+        bmp.push_back(static_cast<char>(x >> 24));
+    }
+    return docs::picture_from_image_bytes(bmp).bytes;
+}
+
+template <class F>
+double best_ms(int iterations, F&& f) {
+    double best = 1e300;
+    for (int i = 0; i < iterations; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+std::string write_or_die(const docs::Document& document) {
+    auto bytes = docs::writer::write_docx_base(document);
+    (void)docs::writer::take_marker_tables();
+    if (!bytes) {
+        std::fprintf(stderr, "%s\n", bytes.error().message().c_str());
+        std::exit(1);
+    }
+    return std::move(*bytes);
+}
+
+int write_mode(int iterations, bool with_pictures_too) {
+    const docs::Document document = two_hundred_pages();
+    std::string bytes;
+    const double ours = best_ms(iterations, [&] { bytes = write_or_die(document); });
+
+    const std::string script = "/tmp/ondrel_bench_python_docx.py";
+    if (FILE* f = std::fopen(script.c_str(), "w")) {
+        std::fwrite(kPythonSave.data(), 1, kPythonSave.size(), f);
+        std::fclose(f);
+    }
+    double python = 0;
+    if (FILE* p = popen(("/usr/bin/python3 " + script + " " ONDREL_SOURCE_DIR "/bench/docs_wml_make_200_pages.py " +
+                             std::to_string(iterations))
+                                .c_str(),
+                            "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, p) != nullptr) python = std::atof(line);
+        pclose(p);
+    }
+    std::printf("200 páginas: %zu bytes; escrever e empacotar: melhor %.2f ms; python-docx save: melhor %.2f ms; "
+                "razão %.1fx\n",
+                bytes.size(), ours, python, ours > 0 ? python / ours : 0.0);
+
+    if (!with_pictures_too) return 0;
+    docs::Document with_pictures = document;
+    std::vector<std::string> originals;
+    for (std::uint32_t i = 0; i < 50; ++i) {
+        originals.push_back(noise_png(i));
+        const std::string id = "docx_bench_" + std::to_string(i);
+        docs::image_store_pin(id, originals.back());
+        with_pictures.blocks.insert(with_pictures.blocks.begin() + static_cast<std::ptrdiff_t>(i * 20),
+                                    {docs::Image{.source_path_in_zip = "word/media/foto" + std::to_string(i) + ".png",
+                                                 .image_id = id, .width_emu = 5524500, .height_emu = 5524500}});
+    }
+    std::string pictured;
+    const double with_media = best_ms(std::max(1, iterations / 4), [&] { pictured = write_or_die(with_pictures); });
+    std::string patched;
+    const double patch = best_ms(iterations, [&] {
+        patched = docs::patch_zip_entry(pictured, docs::exact_entry("word/document.xml"),
+                                        [](std::string_view xml) -> std::optional<std::string> {
+                                            return std::string(xml) + "<!-- -->";
+                                        })
+                      .value();
+    });
+    const auto before = ondrel::zip::Archive::open_view(pictured).value();
+    const auto after = ondrel::zip::Archive::open_view(patched).value();
+    std::size_t media = 0;
+    std::size_t intact = 0;
+    for (std::size_t i = 0; i < before.entries().size(); ++i) {
+        const auto& e = before.entries()[i];
+        if (!e.name.starts_with("word/media/")) continue;
+        ++media;
+        const auto j = after.find(e.name);
+        const bool stored = e.method == 0 && e.compressed_size == e.uncompressed_size;
+        const bool same_original =
+            std::find(originals.begin(), originals.end(), before.read_up_to(i, 1ull << 30).value().bytes) != originals.end();
+        if (stored && same_original && j && after.raw_data(*j).value().bytes() == before.raw_data(i).value().bytes()) {
+            ++intact;
+        }
+    }
+    std::printf("com 50 imagens (%zu bytes): escrever %.2f ms; reescrever word/document.xml %.2f ms; "
+                "imagens guardadas sem recompressão: %zu de %zu\n",
+                pictured.size(), with_media, patch, intact, media);
+    return intact == media && media == 50 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "write";
+    const int iterations = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    if (mode == "write") return write_mode(iterations, true);
+    if (mode == "write-text") return write_mode(iterations, false);
+    std::fprintf(stderr, "modo desconhecido: %s (use write ou write-text)\n", mode.c_str());
+    return 2;
+}

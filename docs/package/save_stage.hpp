@@ -1,0 +1,25 @@
+#pragma once
+// Save stage marks: the save pipeline calls record_save_stage at the end of each stage with the
+// package bytes the next stage receives. The marks land in a per-thread table that is closed on
+// every thread unless a benchmark opens it, so a save's output never depends on them.
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ondrel::docs {
+
+struct SaveStageMark {
+    std::string label;
+    std::chrono::steady_clock::time_point at;
+    std::size_t package_size = 0;
+};
+
+void record_save_stage(std::string_view label, std::string_view package);
+
+// For benchmarks: opens the calling thread's table (emptying it) and takes its marks back.
+void open_save_stage_table();
+std::vector<SaveStageMark> close_save_stage_table();
+
+}  // namespace ondrel::docs
