@@ -173,7 +173,9 @@ TEST(Pictures, EveryDecoderGivesTheSizeAndAPng) {
         // Cut short, the same bytes never crash a decoder and stay as they are when undecodable.
         const std::string cut = bytes.substr(0, bytes.size() / 2);
         const auto partial = picture_from_image_bytes(cut);
-        if (!partial.decoded) EXPECT_EQ(partial.bytes, cut) << kind;
+        if (!partial.decoded) {
+            EXPECT_EQ(partial.bytes, cut) << kind;
+        }
     }
 }
 
