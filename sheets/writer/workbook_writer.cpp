@@ -1,6 +1,7 @@
 #include "sheets/writer/workbook_writer.hpp"
 
 #include "sheets/writer/calc_pr.hpp"
+#include "sheets/writer/cell_value_rewrites.hpp"
 #include "sheets/writer/library.hpp"
 #include "sheets/writer/library_patches.hpp"
 #include "sheets/writer/package_entries.hpp"
@@ -70,6 +71,10 @@ const std::vector<Step>& steps() {
          [](PackageEntries& e, const Workbook&, const LibraryPatches& p) { return apply_library_patches(e, p); }},
         {"inject_date1904", [](const Workbook& wb, const LibraryPatches&) { return wb.date1904; },
          [](PackageEntries& e, const Workbook&, const LibraryPatches&) { return inject_date1904(e); }},
+        {"rewrite_cell_value_types", [](const Workbook& wb, const LibraryPatches&) { return has_cell_value_fixes(wb); },
+         [](PackageEntries& e, const Workbook& wb, const LibraryPatches&) { return rewrite_cell_value_types(e, wb); }},
+        {"inject_data_table_formulas", [](const Workbook& wb, const LibraryPatches&) { return !wb.data_tables.empty(); },
+         [](PackageEntries& e, const Workbook& wb, const LibraryPatches&) { return inject_data_table_formulas(e, wb); }},
         {"inject_calc_pr", [](const Workbook& wb, const LibraryPatches&) { return needs_calc_pr(wb.calc); },
          [](PackageEntries& e, const Workbook& wb, const LibraryPatches&) { return inject_calc_pr(e, wb); }},
     };

@@ -163,6 +163,21 @@ std::string add_content_type_overrides(std::string_view content_types, std::span
     return insert_str_at(content_types, close, retained);
 }
 
+std::optional<std::string_view> attr_value(std::string_view tag, std::string_view name) {
+    std::size_t from = 0;
+    while (true) {
+        const auto at = tag.find(name, from);
+        if (at == std::string_view::npos || name.empty()) return std::nullopt;
+        from = at + 1;
+        const std::size_t open = at + name.size();
+        if (at > 0 && !is_blank(tag[at - 1])) continue;
+        if (tag.substr(open, 2) != "=\"") continue;
+        const auto close = tag.find('"', open + 2);
+        if (close == std::string_view::npos) return std::nullopt;
+        return tag.substr(open + 2, close - open - 2);
+    }
+}
+
 std::optional<std::pair<std::size_t, std::size_t>> find_attribute_span(std::string_view tag, std::string_view name) {
     std::size_t from = 0;
     while (true) {

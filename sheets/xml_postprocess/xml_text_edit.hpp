@@ -42,6 +42,10 @@ std::string unique_rid_in_rels(writer::PackageEntries& entries, std::string_view
 // Adds, before the last "</Types>", the Override elements whose PartName the text lacks.
 std::string add_content_type_overrides(std::string_view content_types, std::span<const std::string> overrides);
 
+// The raw value of name="..." in a start tag, not unescaped. The name must start the attribute: a
+// longer name ending in the same letters (xr:uid for id) does not count.
+std::optional<std::string_view> attr_value(std::string_view tag, std::string_view name);
+
 // [start, end) of an attribute in a start tag: from the blanks before its name through its closing
 // quote. The name must not follow a letter or digit and must be followed by blanks, '=', blanks
 // and a quote.

@@ -92,7 +92,8 @@ Workbook sample() {
                      formula("SE(B2>B3;\"maior\";\"menor\")", CellValue::string("maior")),
                      formula("MAXIMOSES(B2:B3;B2:B3;\">0\")", CellValue::number(12.5)),
                      formula("UNIRTEXTO(\"-\";VERDADEIRO;A2:A3)", CellValue::string("Ana-Bruno")),
-                     formula("ARRED(B2/3;2)", CellValue::number(4.17))};
+                     formula("ARRED(B2/3;2)", CellValue::number(4.17)),
+                     formula("B2>B3", CellValue::boolean(true))};
     rows[4].cells = {cell(CellValue::string("mesclado"))};
     rows[5].cells = {cell(CellValue::number(1)), cell(CellValue::number(2))};
 
@@ -167,6 +168,8 @@ TEST(SaveInterop, OpenpyxlReadsTheModel) {
     for (const auto& t : texts) EXPECT_EQ(text_of(value(t.ref)), t.text) << t.ref;
     EXPECT_EQ(value("B2").get_f64(), 12.5);
     EXPECT_EQ(value("D2").get_bool(), true);
+    EXPECT_EQ(text_of(at(at(cells, "E2"), "type")), "e");
+    EXPECT_EQ(text_of(at(at(cells, "E3"), "type")), "e");
     EXPECT_EQ(text_of(value("G2")), "=SUM(B2:B3*2)");
     EXPECT_EQ(text_of(at(at(cells, "G2"), "array")), "G2");
     EXPECT_EQ(text_of(at(at(cells, "F2"), "hyperlink")), "Outra!A1");
@@ -212,7 +215,7 @@ TEST(SaveInterop, LibreOfficeComputesTheSameValues) {
     ASSERT_EQ(converted.status, 0) << converted.output;
     const std::string csv = slurp(out / "salvo.csv");
     // Row 4: the sum, the comparison, the newer functions and the rounding.
-    EXPECT_NE(csv.find("19.5,maior,12.5,Ana-Bruno,4.17"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("19.5,maior,12.5,Ana-Bruno,4.17,TRUE"), std::string::npos) << csv;
     // Dates in the 1904 system land on the same days; the export writes date-times its own way.
     EXPECT_NE(csv.find("Ana,12.5,2024-03-05,TRUE,#N/A,ir para Outra,39"), std::string::npos) << csv;
     EXPECT_NE(csv.find("Bruno,7,03/05/2024 12:00:00,FALSE,#DIV/0!,ab"), std::string::npos) << csv;

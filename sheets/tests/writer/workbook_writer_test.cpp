@@ -148,8 +148,8 @@ TEST(WorkbookWriter, CellContents) {
 
     EXPECT_NE(xml.find("<c r=\"A1\" s=\""), std::string::npos) << xml;  // date as number with a format
     EXPECT_NE(xml.find("<v>45356</v>"), std::string::npos);
-    EXPECT_NE(strings.find("<t>#N/A</t>"), std::string::npos) << strings;
-    EXPECT_NE(strings.find("<t>#DIV/0!</t>"), std::string::npos);
+    EXPECT_NE(xml.find("<c r=\"B1\" t=\"e\"><v>#N/A</v></c>"), std::string::npos);
+    EXPECT_NE(xml.find("<c r=\"C1\" t=\"e\"><v>#DIV/0!</v></c>"), std::string::npos);
     EXPECT_NE(strings.find("<t>05/03/2024</t>"), std::string::npos);
     EXPECT_NE(strings.find("topo"), std::string::npos);
     EXPECT_EQ(strings.find("perdido"), std::string::npos);  // merge interior: format only
@@ -159,7 +159,7 @@ TEST(WorkbookWriter, CellContents) {
     EXPECT_NE(xml.find("<c r=\"B4\"><v>7</v></c>"), std::string::npos);
     EXPECT_NE(xml.find("location=\"Dados!A1\""), std::string::npos);
     EXPECT_NE(strings.find("<r><rPr><b/>"), std::string::npos);  // rich string, first run bold
-    EXPECT_NE(xml.find("<f>_xlfn.XLOOKUP(1,A:A,B:B)</f><v>TRUE</v>"), std::string::npos);
+    EXPECT_NE(xml.find("t=\"b\"><f>_xlfn.XLOOKUP(1,A:A,B:B)</f><v>1</v>"), std::string::npos);
     EXPECT_NE(xml.find("<f t=\"array\" ref=\"E5:F6\">SUM(A1:A2*2)</f>"), std::string::npos);
 }
 
