@@ -3,6 +3,7 @@
 #include "core/time/clock.hpp"
 #include "core/zip/writer.hpp"
 #include "sheets/writer/package_entries.hpp"
+#include "sheets/writer/relationships_xml.hpp"
 
 #include <gtest/gtest.h>
 
@@ -86,3 +87,26 @@ TEST(XmlTextEdit, RemoveAttributes) {
 
 }  // namespace
 }  // namespace ondrel::sheets::xml_postprocess
+
+namespace ondrel::sheets::writer {
+namespace {
+
+TEST(RelationshipsXml, Texts) {
+    const std::string empty =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>";
+    EXPECT_EQ(wrap_relationships_xml(""), empty);
+    EXPECT_EQ(write_relationships_xml({}), empty);
+    const RelationshipRecord records[] = {{"rId1", "../charts/chart1.xml", "http://t/chart"},
+                                          {"rId2", "../media/image1.png", "http://t/image"}};
+    const std::string two = write_relationships_xml(records);
+    EXPECT_NE(two.find("\"><Relationship Id=\"rId1\" Type=\"http://t/chart\" Target=\"../charts/chart1.xml\"/>"
+                       "<Relationship Id=\"rId2\" Type=\"http://t/image\" Target=\"../media/image1.png\"/>"
+                       "</Relationships>"),
+              std::string::npos)
+        << two;
+    EXPECT_EQ(two.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ondrel::sheets::writer
