@@ -186,9 +186,32 @@ FormatId WriterFormatCache::get(const CellFormat& format) {
 }
 
 FormatId WriterFormatCache::get(const FormatHandle& handle) {
-    if (const auto it = by_handle_.find(handle.get()); it != by_handle_.end()) return it->second;
+    if (const auto it = by_handle_.find(handle.get()); it != by_handle_.end() && it->second) return *it->second;
     const FormatId id = get(handle->format);
+    by_handle_[handle.get()] = id;
+    return id;
+}
+
+std::optional<FormatId> WriterFormatCache::get_if_set(const FormatHandle& handle) {
+    if (!handle) return std::nullopt;
+    if (const auto it = by_handle_.find(handle.get()); it != by_handle_.end()) return it->second;
+    std::optional<FormatId> id;
+    if (!cell_format_is_default(handle->format)) id = get(handle->format);
     by_handle_.emplace(handle.get(), id);
+    return id;
+}
+
+FormatId WriterFormatCache::date_format(const FormatHandle& handle, std::string_view default_num_format) {
+    if (const auto it = dates_.find(handle.get()); it != dates_.end()) return it->second;
+    FormatId id;
+    if (handle && handle->format.num_format) {
+        id = get(handle->format);
+    } else {
+        CellFormat copy = handle ? handle->format : CellFormat{};
+        copy.num_format = std::string(default_num_format);
+        id = get(copy);
+    }
+    dates_.emplace(handle.get(), id);
     return id;
 }
 

@@ -32,11 +32,17 @@ public:
     explicit WriterFormatCache(LibWorkbook& book) : book_(book) {}
     FormatId get(const CellFormat& format);
     FormatId get(const FormatHandle& handle);
+    // The cell's format, or none when it has none or one that sets nothing.
+    std::optional<FormatId> get_if_set(const FormatHandle& handle);
+    // The format of a date value: the cell's own when it has a number format, else the cell's
+    // format (or none) with the default date number format added.
+    FormatId date_format(const FormatHandle& handle, std::string_view default_num_format);
     std::size_t size() const { return by_value_.size(); }
 
 private:
     LibWorkbook& book_;
-    std::unordered_map<const SharedCellFormat*, FormatId> by_handle_;
+    std::unordered_map<const SharedCellFormat*, std::optional<FormatId>> by_handle_;
+    std::unordered_map<const SharedCellFormat*, FormatId> dates_;
     std::unordered_map<CellFormat, FormatId, CellFormatHash> by_value_;
 };
 

@@ -26,22 +26,19 @@ const MergeRange* merge_containing(std::span<const MergeRange> merges, std::uint
     return nullptr;
 }
 
-bool has_real_format(const Cell& cell) { return cell.format && !cell_format_is_default(cell.format->format); }
-
 std::string file_formula(std::string_view display) {
-    return "=" + formula::formula_to_en(display, false).to_string();
+    const auto english = formula::formula_to_en(display, false);
+    std::string out;
+    out.reserve(english.view().size() + 1);
+    out += '=';
+    out += english.view();
+    return out;
 }
 
 // The cell's format, with a date number format added to a date value that has none.
 std::optional<FormatId> cell_format(CellWriteContext& ctx, const Cell& cell) {
-    if (cell.value.is_datetime() && !cell.formula) {
-        if (cell.format && cell.format->format.num_format) return ctx.cache.get(cell.format);
-        CellFormat copy = cell.format ? cell.format->format : CellFormat{};
-        copy.num_format = std::string(kDefaultDateFormat);
-        return ctx.cache.get(copy);
-    }
-    if (has_real_format(cell)) return ctx.cache.get(cell.format);
-    return std::nullopt;
+    if (cell.value.is_datetime() && !cell.formula) return ctx.cache.date_format(cell.format, kDefaultDateFormat);
+    return ctx.cache.get_if_set(cell.format);
 }
 
 struct ArrayRange {
@@ -118,8 +115,9 @@ std::expected<void, LibraryError> write_cell(CellWriteContext& ctx, CellTarget a
     const std::uint16_t c = lib_col(at.col);
     if (const MergeRange* m = merge_containing(ctx.merges, r, at.col);
         m != nullptr && !(m->start_row == r && m->start_col == at.col)) {
-        if (!has_real_format(cell)) return {};
-        if (auto ok = ctx.sheet.write_blank(r, c, ctx.cache.get(cell.format)); !ok) {
+        const auto format = ctx.cache.get_if_set(cell.format);
+        if (!format) return {};
+        if (auto ok = ctx.sheet.write_blank(r, c, format); !ok) {
             log::warn(kTarget, "falha ao regravar formato de interior de merge — pulando",
                       {{"row", r}, {"col", at.col}, {"error", ok.error().text}});
         }
@@ -164,7 +162,12 @@ std::expected<void, LibraryError> write_cell_value(CellWriteContext& ctx, std::u
             return ctx.sheet.write_blank(r, c, f);
         case CellValueKind::error: {
             const std::string& t = v.text();
-            return ctx.sheet.write_string(r, c, t.starts_with('#') ? t : "#" + t, f);
+            if (t.starts_with('#')) return ctx.sheet.write_string(r, c, t, f);
+            std::string marked;
+            marked.reserve(t.size() + 1);
+            marked += '#';
+            marked += t;
+            return ctx.sheet.write_string(r, c, marked, f);
         }
         case CellValueKind::datetime: {
             const auto parsed = parse_iso_datetime(v.text());

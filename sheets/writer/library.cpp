@@ -397,10 +397,9 @@ void LibWorksheet::activate() {
     sheet.very_hidden = false;
 }
 
-LibWorksheet::Expected LibWorksheet::write_string(std::uint32_t row, std::uint16_t col, std::string_view text,
+LibWorksheet::Expected LibWorksheet::write_string(std::uint32_t row, std::uint16_t col, const std::string& text,
                                             std::optional<FormatId> f) {
-    const std::string copy(text);
-    return check(worksheet_write_string(sheet_of(*book_->state_, index_).ws, row, col, copy.c_str(),
+    return check(worksheet_write_string(sheet_of(*book_->state_, index_).ws, row, col, text.c_str(),
                                         book_->state_->handle(f)));
 }
 
@@ -422,11 +421,10 @@ LibWorksheet::Expected LibWorksheet::write_blank(std::uint32_t row, std::uint16_
 }
 
 LibWorksheet::Expected LibWorksheet::write_formula(std::uint32_t row, std::uint16_t col, std::string_view formula,
-                                             std::string_view cached_result, std::optional<FormatId> f) {
+                                             const std::string& cached_result, std::optional<FormatId> f) {
     const std::string text = add_future_prefixes(formula);
-    const std::string result(cached_result);
     return check(worksheet_write_formula_str(sheet_of(*book_->state_, index_).ws, row, col, text.c_str(),
-                                             book_->state_->handle(f), result.c_str()));
+                                             book_->state_->handle(f), cached_result.c_str()));
 }
 
 LibWorksheet::Expected LibWorksheet::write_array_formula(std::uint32_t first_row, std::uint16_t first_col,

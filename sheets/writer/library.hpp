@@ -127,13 +127,13 @@ public:
     void set_zoom(std::uint16_t percent);
     void activate();
 
-    Expected write_string(std::uint32_t row, std::uint16_t col, std::string_view text, std::optional<FormatId> f);
+    Expected write_string(std::uint32_t row, std::uint16_t col, const std::string& text, std::optional<FormatId> f);
     Expected write_number(std::uint32_t row, std::uint16_t col, double value, std::optional<FormatId> f);
     Expected write_boolean(std::uint32_t row, std::uint16_t col, bool value, std::optional<FormatId> f);
     Expected write_blank(std::uint32_t row, std::uint16_t col, std::optional<FormatId> f);
     // `formula` is the file form, with or without a leading "=".
     Expected write_formula(std::uint32_t row, std::uint16_t col, std::string_view formula,
-                           std::string_view cached_result, std::optional<FormatId> f);
+                           const std::string& cached_result, std::optional<FormatId> f);
     Expected write_array_formula(std::uint32_t first_row, std::uint16_t first_col, std::uint32_t last_row,
                                  std::uint16_t last_col, std::string_view formula, std::optional<FormatId> f);
     // `display` empty keeps the library's default link text (the target).
