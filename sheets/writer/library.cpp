@@ -1,6 +1,7 @@
 // The XLSX writer library behind our own types; see library.hpp for what this layer adds.
 #include "sheets/writer/library.hpp"
 
+#include "sheets/model/a1.hpp"
 #include "sheets/writer/future_functions.hpp"
 
 #include <xlsxwriter.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -141,6 +143,29 @@ struct LibWorkbook::State {
     }
 
     lxw_format* handle(std::optional<FormatId> f) const { return f ? handles[f->index] : nullptr; }
+
+    // The format of a row or column.
+    lxw_format* mark_used(std::uint32_t index) {
+        used[index] = true;
+        return handles[index];
+    }
+
+    // The format for a cell write; cells of quote-prefixed formats are remembered for the patch.
+    lxw_format* use(std::optional<FormatId> f, std::size_t sheet, std::uint32_t row, std::uint16_t col) {
+        if (!f) return nullptr;
+        used[f->index] = true;
+        if (formats[f->index].quote_prefix) quote_cells.push_back(QuoteCell{f->index, sheet, row, col});
+        return handles[f->index];
+    }
+
+    struct QuoteCell {
+        std::uint32_t format;
+        std::size_t sheet;
+        std::uint32_t row;
+        std::uint16_t col;
+    };
+    std::vector<QuoteCell> quote_cells;
+    std::vector<bool> used;  // per format: some cell, row or column carries it
     std::string path() const { return fmt::format("/proc/self/fd/{}", fd); }
 };
 
@@ -203,6 +228,7 @@ FormatId LibWorkbook::format(const LibFormat& format) {
     const auto id = static_cast<std::uint32_t>(state_->formats.size());
     state_->formats.push_back(format);
     state_->handles.push_back(f);
+    state_->used.push_back(false);
     state_->ids.emplace(format, id);
     return FormatId{id};
 }
@@ -212,7 +238,7 @@ const LibFormat& LibWorkbook::format_of(FormatId id) const { return state_->form
 namespace {
 
 // One library call per run of neighbouring columns in the same state.
-lxw_error flush_columns(const LibWorkbook::State& st, const SheetState& sheet) {
+lxw_error flush_columns(LibWorkbook::State& st, const SheetState& sheet) {
     auto it = sheet.columns.begin();
     while (it != sheet.columns.end()) {
         const std::uint16_t first = it->first;
@@ -225,7 +251,7 @@ lxw_error flush_columns(const LibWorkbook::State& st, const SheetState& sheet) {
         }
         lxw_row_col_options options{};
         options.hidden = state.hidden ? 1 : 0;
-        lxw_format* f = state.format ? st.handles[*state.format] : nullptr;
+        lxw_format* f = state.format ? st.mark_used(*state.format) : nullptr;
         const lxw_error e =
             state.pixels ? worksheet_set_column_pixels_opt(sheet.ws, first, last,
                                                            static_cast<uint32_t>(*state.pixels), f, &options)
@@ -236,11 +262,11 @@ lxw_error flush_columns(const LibWorkbook::State& st, const SheetState& sheet) {
     return LXW_NO_ERROR;
 }
 
-lxw_error flush_rows(const LibWorkbook::State& st, const SheetState& sheet) {
+lxw_error flush_rows(LibWorkbook::State& st, const SheetState& sheet) {
     for (const auto& [row, state] : sheet.rows) {
         lxw_row_col_options options{};
         options.hidden = state.hidden ? 1 : 0;
-        lxw_format* f = state.format ? st.handles[*state.format] : nullptr;
+        lxw_format* f = state.format ? st.mark_used(*state.format) : nullptr;
         const lxw_error e =
             worksheet_set_row_opt(sheet.ws, row, state.height.value_or(LXW_DEF_ROW_HEIGHT), f, &options);
         if (e != LXW_NO_ERROR) return e;
@@ -264,6 +290,36 @@ std::expected<std::string, LibraryError> read_all(int fd) {
 
 }  // namespace
 
+namespace {
+
+// The library keys its xf records on the properties it knows, so a quote-prefixed format and an
+// equal one without the flag share one xf. An xf only quote-prefixed formats use gets the flag in
+// place; a shared one is copied for the quote-prefixed cells.
+void collect_quote_prefix(LibWorkbook::State& st, LibraryPatches& patches) {
+    // A format that found its xf already registered does not store the index: ask for it.
+    std::set<int32_t> plain;
+    for (std::size_t i = 0; i < st.formats.size(); ++i)
+        if (!st.formats[i].quote_prefix && st.used[i]) plain.insert(lxw_format_get_xf_index(st.handles[i]));
+    std::set<std::uint32_t> in_place;
+    std::map<std::uint32_t, QuotePrefixClone> clones;
+    for (std::size_t i = 0; i < st.formats.size(); ++i) {
+        if (!st.formats[i].quote_prefix) continue;
+        // Asking registers a format no cell used, which costs one unused xf and nothing else.
+        const int32_t xf = lxw_format_get_xf_index(st.handles[i]);
+        if (xf < 0) continue;
+        if (plain.contains(xf)) clones[static_cast<std::uint32_t>(xf)].xf = static_cast<std::uint32_t>(xf);
+        else in_place.insert(static_cast<std::uint32_t>(xf));
+    }
+    for (const auto& cell : st.quote_cells) {
+        const auto it = clones.find(static_cast<std::uint32_t>(lxw_format_get_xf_index(st.handles[cell.format])));
+        if (it != clones.end()) it->second.cells.emplace_back(cell.sheet, format_cell_ref(cell.row, cell.col));
+    }
+    patches.quote_prefix_xfs.assign(in_place.begin(), in_place.end());
+    for (auto& [xf, clone] : clones) patches.quote_prefix_clones.push_back(std::move(clone));
+}
+
+}  // namespace
+
 std::expected<SavedPackage, LibraryError> LibWorkbook::save() {
     State& st = *state_;
     if (st.wb == nullptr) return std::unexpected(own_error("pasta de trabalho já gravada"));
@@ -274,17 +330,7 @@ std::expected<SavedPackage, LibraryError> LibWorkbook::save() {
         if (const lxw_error e = flush_rows(st, sheet); e != LXW_NO_ERROR) return fail(e);
         if (sheet.very_hidden) out.patches.very_hidden_sheets.push_back(i);
     }
-    // The xf index of a format is fixed once a cell has used it; asking for it now registers
-    // a format no cell used, which costs one unused xf and nothing else.
-    for (std::size_t i = 0; i < st.formats.size(); ++i) {
-        if (!st.formats[i].quote_prefix) continue;
-        const int32_t xf = lxw_format_get_xf_index(st.handles[i]);
-        if (xf >= 0) out.patches.quote_prefix_xfs.push_back(static_cast<std::uint32_t>(xf));
-    }
-    std::sort(out.patches.quote_prefix_xfs.begin(), out.patches.quote_prefix_xfs.end());
-    out.patches.quote_prefix_xfs.erase(
-        std::unique(out.patches.quote_prefix_xfs.begin(), out.patches.quote_prefix_xfs.end()),
-        out.patches.quote_prefix_xfs.end());
+    collect_quote_prefix(st, out.patches);
     lxw_workbook* wb = std::exchange(st.wb, nullptr);  // closing frees it, whatever the outcome
     if (const lxw_error e = workbook_close(wb); e != LXW_NO_ERROR) return fail(e);
     auto bytes = read_all(st.fd);
@@ -400,31 +446,32 @@ void LibWorksheet::activate() {
 LibWorksheet::Expected LibWorksheet::write_string(std::uint32_t row, std::uint16_t col, const std::string& text,
                                             std::optional<FormatId> f) {
     return check(worksheet_write_string(sheet_of(*book_->state_, index_).ws, row, col, text.c_str(),
-                                        book_->state_->handle(f)));
+                                        book_->state_->use(f, index_, row, col)));
 }
 
 LibWorksheet::Expected LibWorksheet::write_number(std::uint32_t row, std::uint16_t col, double value,
                                             std::optional<FormatId> f) {
     return check(worksheet_write_number(sheet_of(*book_->state_, index_).ws, row, col, value,
-                                        book_->state_->handle(f)));
+                                        book_->state_->use(f, index_, row, col)));
 }
 
 LibWorksheet::Expected LibWorksheet::write_boolean(std::uint32_t row, std::uint16_t col, bool value,
                                              std::optional<FormatId> f) {
     return check(worksheet_write_boolean(sheet_of(*book_->state_, index_).ws, row, col, value ? 1 : 0,
-                                         book_->state_->handle(f)));
+                                         book_->state_->use(f, index_, row, col)));
 }
 
 LibWorksheet::Expected LibWorksheet::write_blank(std::uint32_t row, std::uint16_t col, std::optional<FormatId> f) {
     if (auto ok = check_cell(row, col); !ok) return ok;
-    return check(worksheet_write_blank(sheet_of(*book_->state_, index_).ws, row, col, book_->state_->handle(f)));
+    return check(
+        worksheet_write_blank(sheet_of(*book_->state_, index_).ws, row, col, book_->state_->use(f, index_, row, col)));
 }
 
 LibWorksheet::Expected LibWorksheet::write_formula(std::uint32_t row, std::uint16_t col, std::string_view formula,
                                              const std::string& cached_result, std::optional<FormatId> f) {
     const std::string text = add_future_prefixes(formula);
     return check(worksheet_write_formula_str(sheet_of(*book_->state_, index_).ws, row, col, text.c_str(),
-                                             book_->state_->handle(f), cached_result.c_str()));
+                                             book_->state_->use(f, index_, row, col), cached_result.c_str()));
 }
 
 LibWorksheet::Expected LibWorksheet::write_array_formula(std::uint32_t first_row, std::uint16_t first_col,
@@ -432,7 +479,7 @@ LibWorksheet::Expected LibWorksheet::write_array_formula(std::uint32_t first_row
                                                    std::string_view formula, std::optional<FormatId> f) {
     const std::string text = add_future_prefixes(formula);
     return check(worksheet_write_array_formula(sheet_of(*book_->state_, index_).ws, first_row, first_col, last_row,
-                                               last_col, text.c_str(), book_->state_->handle(f)));
+                                               last_col, text.c_str(), book_->state_->use(f, index_, first_row, first_col)));
 }
 
 LibWorksheet::Expected LibWorksheet::write_url(std::uint32_t row, std::uint16_t col, std::string_view target,
@@ -440,7 +487,7 @@ LibWorksheet::Expected LibWorksheet::write_url(std::uint32_t row, std::uint16_t 
     const std::string url(target);
     const std::string text(display);
     return check(worksheet_write_url_opt(sheet_of(*book_->state_, index_).ws, row, col, url.c_str(),
-                                         book_->state_->handle(f), text.empty() ? nullptr : text.c_str(), nullptr));
+                                         book_->state_->use(f, index_, row, col), text.empty() ? nullptr : text.c_str(), nullptr));
 }
 
 LibWorksheet::Expected LibWorksheet::write_rich_string(std::uint32_t row, std::uint16_t col,
@@ -457,7 +504,7 @@ LibWorksheet::Expected LibWorksheet::write_rich_string(std::uint32_t row, std::u
     for (auto& t : tuples) list.push_back(&t);
     list.push_back(nullptr);
     return check(worksheet_write_rich_string(sheet_of(*book_->state_, index_).ws, row, col, list.data(),
-                                             book_->state_->handle(f)));
+                                             book_->state_->use(f, index_, row, col)));
 }
 
 }  // namespace ondrel::sheets::writer

@@ -153,11 +153,20 @@ private:
     std::size_t index_;
 };
 
+// A quote-prefixed format that the library merged with an equal format without the prefix (it
+// does not know the flag): its cells get a copy of the shared xf that carries the flag.
+struct QuotePrefixClone {
+    std::uint32_t xf = 0;
+    std::vector<std::pair<std::size_t, std::string>> cells;  // sheet position, A1 reference
+    bool operator==(const QuotePrefixClone&) const = default;
+};
+
 // What the library could not write and the package needs patched afterwards.
 struct LibraryPatches {
-    std::vector<std::size_t> very_hidden_sheets;    // zero-based sheet positions
-    std::vector<std::uint32_t> quote_prefix_xfs;    // cellXfs indices, ascending
-    bool empty() const { return very_hidden_sheets.empty() && quote_prefix_xfs.empty(); }
+    std::vector<std::size_t> very_hidden_sheets;         // zero-based sheet positions
+    std::vector<std::uint32_t> quote_prefix_xfs;         // cellXfs indices used only with the flag, ascending
+    std::vector<QuotePrefixClone> quote_prefix_clones;   // cellXfs indices shared with unflagged cells
+    bool empty() const { return very_hidden_sheets.empty() && quote_prefix_xfs.empty() && quote_prefix_clones.empty(); }
     bool operator==(const LibraryPatches&) const = default;
 };
 

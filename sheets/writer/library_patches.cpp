@@ -6,6 +6,8 @@
 #include "sheets/xml_postprocess/xml_text_edit.hpp"
 
 #include <algorithm>
+#include <fmt/format.h>
+#include <map>
 #include <array>
 
 namespace ondrel::sheets::writer {
@@ -47,6 +49,31 @@ std::optional<std::size_t> nth_tag(std::string_view text, std::string_view name,
     }
 }
 
+std::expected<void, PostProcessError> clone_quote_prefix(PackageEntries& entries,
+                                                        std::span<const QuotePrefixClone> clones) {
+    auto styles = entries.text("xl/styles.xml");
+    if (!styles) return std::unexpected(styles.error());
+    if (*styles == nullptr) {
+        log::warn(kTarget, "xl/styles.xml ausente - quotePrefix nao aplicado");
+        return {};
+    }
+    std::vector<std::optional<std::uint32_t>> new_index;
+    **styles = append_quote_prefix_clones(**styles, clones, new_index);
+    std::map<std::size_t, std::map<std::string, std::uint32_t>> by_sheet;
+    for (std::size_t i = 0; i < clones.size(); ++i) {
+        if (!new_index[i]) continue;
+        for (const auto& [sheet, ref] : clones[i].cells) by_sheet[sheet][ref] = *new_index[i];
+    }
+    for (const auto& [sheet, cells] : by_sheet) {
+        const std::string name = fmt::format("xl/worksheets/sheet{}.xml", sheet + 1);
+        auto text = entries.text(name);
+        if (!text) return std::unexpected(text.error());
+        if (*text == nullptr) continue;
+        **text = restyle_cells(**text, cells);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string mark_very_hidden(std::string_view xml, std::span<const std::size_t> sheets) {
@@ -70,6 +97,56 @@ std::string mark_quote_prefix(std::string_view xml, std::span<const std::uint32_
     return out;
 }
 
+std::string append_quote_prefix_clones(std::string_view xml, std::span<const QuotePrefixClone> clones,
+                                       std::vector<std::optional<std::uint32_t>>& new_index) {
+    new_index.assign(clones.size(), std::nullopt);
+    std::string out(xml);
+    const auto list = xe::find_tag_start(out, "cellXfs");
+    if (!list) return out;
+    const auto close = out.find("</cellXfs>", *list);
+    if (close == std::string::npos) return out;
+    // Count the entries instead of trusting the count attribute.
+    std::uint32_t count = 0;
+    for (auto at = nth_tag(out, "xf", *list + 1, 0); at && *at < close; at = nth_tag(out, "xf", *at + 1, 0)) {
+        const auto range = xe::find_element_range(std::string_view(out).substr(*at), "xf");
+        if (!range) break;
+        ++count;
+    }
+    std::string added;
+    for (std::size_t i = 0; i < clones.size(); ++i) {
+        const auto at = nth_tag(out, "xf", *list + 1, clones[i].xf);
+        if (!at || *at > close) continue;
+        const auto range = xe::find_element_range(std::string_view(out).substr(*at), "xf");
+        if (!range) continue;
+        const std::string element = out.substr(*at, range->second);
+        added += set_attribute(element, 0, "quotePrefix", "1");
+        new_index[i] = count++;
+    }
+    out.insert(close, added);
+    return set_attribute(out, *list, "count", std::to_string(count));
+}
+
+std::string restyle_cells(std::string_view xml, const std::map<std::string, std::uint32_t>& styles) {
+    std::string out;
+    out.reserve(xml.size() + styles.size() * 8);
+    std::size_t pos = 0;
+    while (true) {
+        const auto start = xml.find("<c ", pos);
+        if (start == std::string_view::npos) break;
+        const auto end = xe::tag_end(xml, start);
+        if (!end) break;
+        out.append(xml.substr(pos, start - pos));
+        const std::string_view head = xml.substr(start, *end - start);
+        const auto ref = xe::attr_value(head, "r");
+        const auto style = ref ? styles.find(std::string(*ref)) : styles.end();
+        if (style == styles.end()) out.append(head);
+        else out += set_attribute(head, 0, "s", std::to_string(style->second));
+        pos = *end;
+    }
+    out.append(xml.substr(pos));
+    return out;
+}
+
 std::string mark_date1904(std::string_view xml) {
     if (const auto at = xe::find_tag_start(xml, "workbookPr")) return set_attribute(xml, *at, "date1904", "1");
     const auto at = xe::find_insertion_point(xml, {"workbookProtection", "bookViews", "sheets"});
@@ -90,6 +167,7 @@ std::expected<void, PostProcessError> apply_library_patches(PackageEntries& entr
         if (*text == nullptr) log::warn(kTarget, "xl/styles.xml ausente - quotePrefix nao aplicado");
         else **text = mark_quote_prefix(**text, patches.quote_prefix_xfs);
     }
+    if (!patches.quote_prefix_clones.empty()) return clone_quote_prefix(entries, patches.quote_prefix_clones);
     return {};
 }
 

@@ -6,6 +6,9 @@
 #include "sheets/writer/library.hpp"
 
 #include <expected>
+#include <map>
+#include <optional>
+#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +21,12 @@ class PackageEntries;
 std::string mark_very_hidden(std::string_view workbook_xml, std::span<const std::size_t> sheets);
 // The styles part with quotePrefix="1" on those cellXfs entries.
 std::string mark_quote_prefix(std::string_view styles_xml, std::span<const std::uint32_t> xfs);
+// The styles part with a flagged copy of each cloned xf appended to cellXfs; `new_index` gets the
+// index of each copy, in the order of `clones` (none when the xf was not found).
+std::string append_quote_prefix_clones(std::string_view styles_xml, std::span<const QuotePrefixClone> clones,
+                                       std::vector<std::optional<std::uint32_t>>& new_index);
+// The sheet part with those cells (A1 reference → style index) restyled, in one pass.
+std::string restyle_cells(std::string_view sheet_xml, const std::map<std::string, std::uint32_t>& styles);
 // The workbook part declaring the 1904 date system.
 std::string mark_date1904(std::string_view workbook_xml);
 

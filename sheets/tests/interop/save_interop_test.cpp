@@ -94,7 +94,9 @@ Workbook sample() {
                      formula("UNIRTEXTO(\"-\";VERDADEIRO;A2:A3)", CellValue::string("Ana-Bruno")),
                      formula("ARRED(B2/3;2)", CellValue::number(4.17)),
                      formula("B2>B3", CellValue::boolean(true))};
-    rows[4].cells = {cell(CellValue::string("mesclado"))};
+    CellFormat quoted = header_format();
+    quoted.quote_prefix = true;  // shares its library format with the header cells
+    rows[4].cells = {cell(CellValue::string("mesclado")), Cell(), Cell(), cell(CellValue::string("=texto"), quoted)};
     rows[5].cells = {cell(CellValue::number(1)), cell(CellValue::number(2))};
 
     Sheet data;
@@ -173,6 +175,9 @@ TEST(SaveInterop, OpenpyxlReadsTheModel) {
     EXPECT_EQ(text_of(value("G2")), "=SUM(B2:B3*2)");
     EXPECT_EQ(text_of(at(at(cells, "G2"), "array")), "G2");
     EXPECT_EQ(text_of(at(at(cells, "F2"), "hyperlink")), "Outra!A1");
+    EXPECT_EQ(text_of(at(at(cells, "D5"), "type")), "s");
+    EXPECT_EQ(at(at(cells, "D5"), "quote_prefix").get_bool(), true);
+    EXPECT_EQ(at(at(cells, "A1"), "quote_prefix").get_bool(), false);
 
     const auto& header = at(cells, "A1");
     EXPECT_EQ(at(header, "bold").get_bool(), true);

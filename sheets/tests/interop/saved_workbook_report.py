@@ -36,7 +36,7 @@ for ws in wb.worksheets:
                      "fill": colour(c.fill.fgColor) if c.fill.fill_type == "solid" else None,
                      "border_left": c.border.left.style, "border_top": c.border.top.style,
                      "horizontal": c.alignment.horizontal, "vertical": c.alignment.vertical,
-                     "wrap": c.alignment.wrap_text, "rotation": c.alignment.text_rotation,
+                     "wrap": c.alignment.wrap_text, "quote_prefix": bool(c.quotePrefix), "rotation": c.alignment.text_rotation,
                      "hyperlink": c.hyperlink.location or c.hyperlink.target if c.hyperlink else None}
             entry["value"] = plain(value)
             array = getattr(ws, "formula_attributes", {}).get(c.coordinate)

@@ -220,5 +220,20 @@ TEST(WriterNames, LibraryPatches) {
               "<xf a=\"1\" quotePrefix=\"1\"><alignment/></xf><xf a=\"2\" quotePrefix=\"1\"/></cellXfs></styleSheet>");
 }
 
+TEST(WriterNames, QuotePrefixClones) {
+    const std::string styles = "<styleSheet><cellXfs count=\"2\"><xf a=\"0\"/><xf a=\"1\"><alignment/></xf>"
+                               "</cellXfs></styleSheet>";
+    const QuotePrefixClone clones[] = {{1, {}}, {7, {}}, {0, {}}};
+    std::vector<std::optional<std::uint32_t>> index;
+    EXPECT_EQ(append_quote_prefix_clones(styles, clones, index),
+              "<styleSheet><cellXfs count=\"4\"><xf a=\"0\"/><xf a=\"1\"><alignment/></xf>"
+              "<xf a=\"1\" quotePrefix=\"1\"><alignment/></xf><xf a=\"0\" quotePrefix=\"1\"/></cellXfs></styleSheet>");
+    EXPECT_EQ(index, (std::vector<std::optional<std::uint32_t>>{2, std::nullopt, 3}));
+
+    const std::map<std::string, std::uint32_t> restyle = {{"B2", 5}, {"C1", 6}};
+    EXPECT_EQ(restyle_cells("<c r=\"B2\" s=\"1\" t=\"s\"><v>0</v></c><c r=\"B22\" s=\"1\"/><c r=\"C1\"/>", restyle),
+              "<c r=\"B2\" t=\"s\" s=\"5\"><v>0</v></c><c r=\"B22\" s=\"1\"/><c r=\"C1\" s=\"6\"/>");
+}
+
 }  // namespace
 }  // namespace ondrel::sheets::writer

@@ -248,5 +248,34 @@ TEST(WorkbookWriter, StepsRunOnlyWhenNeeded) {
     EXPECT_NE(part(*out, "xl/styles.xml").find("quotePrefix=\"1\""), std::string::npos);
 }
 
+// The library merges a quote-prefixed format with an equal one without the flag; only the
+// flagged cell may end up with quotePrefix.
+TEST(WorkbookWriter, QuotePrefixBesideAnEqualFormat) {
+    CellFormat plain;
+    plain.bold = true;
+    CellFormat quoted = plain;
+    quoted.quote_prefix = true;
+    Workbook wb;
+    wb.sheets = {sheet_named("A", {Row{{value_cell(CellValue::string("=1"), make_format(quoted)),
+                                        value_cell(CellValue::string("x"), make_format(plain))}}})};
+    const auto out = write_workbook(wb);
+    ASSERT_TRUE(out) << out.error().message();
+    const std::string sheet = part(*out, "xl/worksheets/sheet1.xml");
+    const std::string styles = part(*out, "xl/styles.xml");
+    const auto style_of = [&](std::string_view ref) {
+        const auto at = sheet.find(std::string("<c r=\"") + std::string(ref) + "\"");
+        const auto s = sheet.find("s=\"", at);
+        return std::stoi(sheet.substr(s + 3));
+    };
+    const auto xf = [&](int index) {
+        auto at = styles.find("<cellXfs");
+        for (int i = 0; i <= index; ++i) at = styles.find("<xf ", at + 1);
+        return styles.substr(at, styles.find('>', at) - at);
+    };
+    EXPECT_NE(style_of("A1"), style_of("B1"));
+    EXPECT_NE(xf(style_of("A1")).find("quotePrefix=\"1\""), std::string::npos) << styles;
+    EXPECT_EQ(xf(style_of("B1")).find("quotePrefix"), std::string::npos) << styles;
+}
+
 }  // namespace
 }  // namespace ondrel::sheets::writer
