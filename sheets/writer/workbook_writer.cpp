@@ -1,14 +1,11 @@
 #include "sheets/writer/workbook_writer.hpp"
 
-#include "sheets/writer/calc_pr.hpp"
-#include "sheets/writer/cell_value_rewrites.hpp"
 #include "sheets/writer/library.hpp"
-#include "sheets/writer/library_patches.hpp"
 #include "sheets/writer/package_entries.hpp"
+#include "sheets/writer/pass_table.hpp"
 #include "sheets/writer/sheet_writer.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 namespace ondrel::sheets::writer {
@@ -56,31 +53,6 @@ Workbook without_previews(const Workbook& wb) {
     return copy;
 }
 
-// A step of the post-processing sequence: its name, whether the workbook gives it work, and the
-// edit. Steps whose edits are not built yet are listed with no condition, so they never unpack
-// the package for nothing.
-struct Step {
-    std::string_view name;
-    std::function<bool(const Workbook&, const LibraryPatches&)> runs;
-    std::function<std::expected<void, PostProcessError>(PackageEntries&, const Workbook&, const LibraryPatches&)> edit;
-};
-
-const std::vector<Step>& steps() {
-    static const std::vector<Step> table = {
-        {"library_patches", [](const Workbook&, const LibraryPatches& p) { return !p.empty(); },
-         [](PackageEntries& e, const Workbook&, const LibraryPatches& p) { return apply_library_patches(e, p); }},
-        {"inject_date1904", [](const Workbook& wb, const LibraryPatches&) { return wb.date1904; },
-         [](PackageEntries& e, const Workbook&, const LibraryPatches&) { return inject_date1904(e); }},
-        {"rewrite_cell_value_types", [](const Workbook& wb, const LibraryPatches&) { return has_cell_value_fixes(wb); },
-         [](PackageEntries& e, const Workbook& wb, const LibraryPatches&) { return rewrite_cell_value_types(e, wb); }},
-        {"inject_data_table_formulas", [](const Workbook& wb, const LibraryPatches&) { return !wb.data_tables.empty(); },
-         [](PackageEntries& e, const Workbook& wb, const LibraryPatches&) { return inject_data_table_formulas(e, wb); }},
-        {"inject_calc_pr", [](const Workbook& wb, const LibraryPatches&) { return needs_calc_pr(wb.calc); },
-         [](PackageEntries& e, const Workbook& wb, const LibraryPatches&) { return inject_calc_pr(e, wb); }},
-    };
-    return table;
-}
-
 std::expected<std::string, XlsxWriteError> write_checked(const Workbook& wb) {
     auto created = LibWorkbook::create();
     if (!created) return library_failure(created.error());
@@ -100,14 +72,12 @@ std::expected<std::string, XlsxWriteError> write_checked(const Workbook& wb) {
     auto saved = book.save();
     if (!saved) return library_failure(saved.error());
 
-    std::vector<const Step*> planned;
-    for (const Step& step : steps())
-        if (step.runs(wb, saved->patches)) planned.push_back(&step);
+    const auto planned = steps_with_work(wb, saved->patches);
     if (planned.empty()) return std::move(saved->bytes);
 
     auto entries = PackageEntries::read(std::move(saved->bytes));
     if (!entries) return std::unexpected(XlsxWriteError{XlsxWriteError::PostProcess{entries.error()}});
-    for (const Step* step : planned) {
+    for (const SaveStep* step : planned) {
         if (auto ok = step->edit(*entries, wb, saved->patches); !ok)
             return std::unexpected(XlsxWriteError{XlsxWriteError::PostProcess{ok.error()}});
     }
@@ -131,8 +101,7 @@ std::vector<std::string_view> planned_steps(const Workbook& workbook, bool libra
     LibraryPatches patches;
     if (library_patches) patches.very_hidden_sheets.push_back(0);
     std::vector<std::string_view> out;
-    for (const Step& step : steps())
-        if (step.runs(workbook, patches)) out.push_back(step.name);
+    for (const SaveStep* step : steps_with_work(workbook, patches)) out.push_back(step->name);
     return out;
 }
 

@@ -216,7 +216,10 @@ TEST(WorkbookWriter, SheetLayout) {
 
 TEST(WorkbookWriter, StepsRunOnlyWhenNeeded) {
     Workbook plain;
-    plain.sheets = {sheet_named("A", {Row{{value_cell(CellValue::number(1))}}})};
+    plain.sheets = {sheet_named("A", {Row{{value_cell(CellValue::number(1), bold())}}})};
+    plain.sheets[0].sort_state = SortState{"A1:A2", {}};
+    // Steps whose edits come later (the font completion a bold cell asks for, the sort state)
+    // never unpack the package.
     EXPECT_TRUE(planned_steps(plain, false).empty());
     EXPECT_EQ(planned_steps(plain, true), std::vector<std::string_view>{"library_patches"});
     const auto bytes = write_workbook(plain);
