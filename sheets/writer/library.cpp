@@ -3,6 +3,7 @@
 
 #include "sheets/model/a1.hpp"
 #include "sheets/writer/future_functions.hpp"
+#include "sheets/writer/xml_safe_text.hpp"
 
 #include <xlsxwriter.h>
 
@@ -26,6 +27,14 @@ static_assert(LXW_ALIGN_VERTICAL_TOP == 8 && LXW_BORDER_SLANT_DASH_DOT == 13 &&
 
 LibraryError library_error(lxw_error code) {
     return LibraryError{static_cast<int>(code), lxw_strerror(code)};
+}
+
+// The text as the library may take it (see xml_safe_text.hpp); `spare` holds a repaired copy.
+const char* safe(const std::string& text, std::string& spare, bool keep_controls) {
+    auto fixed = xml_safe_text(text, keep_controls);
+    if (!fixed) return text.c_str();
+    spare = std::move(*fixed);
+    return spare.c_str();
 }
 
 // Refusals that this layer adds; the library has no code for them.
@@ -70,7 +79,8 @@ void apply(lxw_format* f, const LibFormat& x) {
     if (x.italic) format_set_italic(f);
     if (x.underline != Underline::none) format_set_underline(f, static_cast<uint8_t>(x.underline));
     if (x.strike) format_set_font_strikeout(f);
-    if (x.font_scheme) format_set_font_scheme(f, x.font_scheme->c_str());
+    std::string spare;
+    if (x.font_scheme) format_set_font_scheme(f, safe(*x.font_scheme, spare, false));
     if (x.script == Script::superscript) format_set_font_script(f, LXW_FONT_SUPERSCRIPT);
     if (x.script == Script::subscript) format_set_font_script(f, LXW_FONT_SUBSCRIPT);
     if (x.font_family) format_set_font_family(f, *x.font_family);
@@ -79,8 +89,8 @@ void apply(lxw_format* f, const LibFormat& x) {
     if (x.bg_color) format_set_bg_color(f, *x.bg_color);
     if (x.align != HAlign::none) format_set_align(f, lxw_halign(x.align));
     if (x.valign != VAlign::none) format_set_align(f, lxw_valign(x.valign));
-    if (x.num_format) format_set_num_format(f, x.num_format->c_str());
-    if (x.font_name) format_set_font_name(f, x.font_name->c_str());
+    if (x.num_format) format_set_num_format(f, safe(*x.num_format, spare, false));
+    if (x.font_name) format_set_font_name(f, safe(*x.font_name, spare, false));
     if (x.font_size) format_set_font_size(f, *x.font_size);
     const auto side = [f](const Side& s, void (*style)(lxw_format*, uint8_t), void (*color)(lxw_format*, lxw_color_t)) {
         if (s.style != BorderStyle::none) style(f, static_cast<uint8_t>(s.style));
@@ -198,7 +208,7 @@ LibWorkbook::Added LibWorkbook::add_worksheet(std::optional<std::string_view> na
     lxw_worksheet* ws = nullptr;
     if (name) {
         const std::string text(*name);
-        if (text.find('\0') != std::string::npos) {
+        if (text.find('\0') != std::string::npos || xml_safe_text(text, false)) {
             refused = library_error(LXW_ERROR_INVALID_SHEETNAME_CHARACTER);
         } else if (const lxw_error e = workbook_validate_sheet_name(state_->wb, text.c_str()); e != LXW_NO_ERROR) {
             refused = library_error(e);
@@ -445,7 +455,8 @@ void LibWorksheet::activate() {
 
 LibWorksheet::Expected LibWorksheet::write_string(std::uint32_t row, std::uint16_t col, const std::string& text,
                                             std::optional<FormatId> f) {
-    return check(worksheet_write_string(sheet_of(*book_->state_, index_).ws, row, col, text.c_str(),
+    std::string spare;
+    return check(worksheet_write_string(sheet_of(*book_->state_, index_).ws, row, col, safe(text, spare, true),
                                         book_->state_->use(f, index_, row, col)));
 }
 
@@ -470,24 +481,29 @@ LibWorksheet::Expected LibWorksheet::write_blank(std::uint32_t row, std::uint16_
 LibWorksheet::Expected LibWorksheet::write_formula(std::uint32_t row, std::uint16_t col, std::string_view formula,
                                              const std::string& cached_result, std::optional<FormatId> f) {
     const std::string text = add_future_prefixes(formula);
-    return check(worksheet_write_formula_str(sheet_of(*book_->state_, index_).ws, row, col, text.c_str(),
-                                             book_->state_->use(f, index_, row, col), cached_result.c_str()));
+    std::string spare_formula, spare_result;
+    return check(worksheet_write_formula_str(sheet_of(*book_->state_, index_).ws, row, col,
+                                             safe(text, spare_formula, false), book_->state_->use(f, index_, row, col),
+                                             safe(cached_result, spare_result, false)));
 }
 
 LibWorksheet::Expected LibWorksheet::write_array_formula(std::uint32_t first_row, std::uint16_t first_col,
                                                    std::uint32_t last_row, std::uint16_t last_col,
                                                    std::string_view formula, std::optional<FormatId> f) {
     const std::string text = add_future_prefixes(formula);
+    std::string spare;
     return check(worksheet_write_array_formula(sheet_of(*book_->state_, index_).ws, first_row, first_col, last_row,
-                                               last_col, text.c_str(), book_->state_->use(f, index_, first_row, first_col)));
+                                               last_col, safe(text, spare, false), book_->state_->use(f, index_, first_row, first_col)));
 }
 
 LibWorksheet::Expected LibWorksheet::write_url(std::uint32_t row, std::uint16_t col, std::string_view target,
                                          std::string_view display, std::optional<FormatId> f) {
     const std::string url(target);
     const std::string text(display);
-    return check(worksheet_write_url_opt(sheet_of(*book_->state_, index_).ws, row, col, url.c_str(),
-                                         book_->state_->use(f, index_, row, col), text.empty() ? nullptr : text.c_str(), nullptr));
+    std::string spare_url, spare_text;
+    return check(worksheet_write_url_opt(sheet_of(*book_->state_, index_).ws, row, col, safe(url, spare_url, false),
+                                         book_->state_->use(f, index_, row, col),
+                                         text.empty() ? nullptr : safe(text, spare_text, true), nullptr));
 }
 
 LibWorksheet::Expected LibWorksheet::write_rich_string(std::uint32_t row, std::uint16_t col,
@@ -498,6 +514,7 @@ LibWorksheet::Expected LibWorksheet::write_rich_string(std::uint32_t row, std::u
     tuples.reserve(segments.size());
     for (const RichSegment& s : segments) {
         texts.emplace_back(s.text);
+        if (auto fixed = xml_safe_text(texts.back(), true)) texts.back() = std::move(*fixed);
         tuples.push_back(lxw_rich_string_tuple{book_->state_->handles[s.format.index], texts.back().data()});
     }
     std::vector<lxw_rich_string_tuple*> list;

@@ -8,6 +8,7 @@
 #include "sheets/writer/iso_datetime.hpp"
 #include "sheets/writer/library_patches.hpp"
 #include "sheets/writer/number_text.hpp"
+#include "sheets/writer/xml_safe_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,22 @@ TEST(WriterNames, LibraryPatches) {
     EXPECT_EQ(mark_quote_prefix(styles, xfs),
               "<styleSheet><cellStyleXfs><xf a=\"0\"/></cellStyleXfs><cellXfs count=\"3\"><xf a=\"0\"/>"
               "<xf a=\"1\" quotePrefix=\"1\"><alignment/></xf><xf a=\"2\" quotePrefix=\"1\"/></cellXfs></styleSheet>");
+}
+
+TEST(WriterNames, XmlSafeText) {
+    const struct {
+        std::string in;
+        bool keep_controls;
+        std::optional<std::string> want;
+    } cases[] = {
+        {"plain text\tand\nlines", false, std::nullopt},
+        {"ação", false, std::nullopt},
+        {"a\x01" "b", true, std::nullopt},
+        {"a\x01" "b", false, "ab"},
+        {"b\xff" "c", true, "b\xEF\xBF\xBD" "c"},
+        {"x\xEF\xBF\xBFy\xEF\xBF\xBEz", true, "xyz"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(xml_safe_text(c.in, c.keep_controls), c.want) << c.in;
 }
 
 TEST(WriterNames, QuotePrefixClones) {

@@ -251,6 +251,20 @@ TEST(WorkbookWriter, StepsRunOnlyWhenNeeded) {
     EXPECT_NE(part(*out, "xl/styles.xml").find("quotePrefix=\"1\""), std::string::npos);
 }
 
+// Every part stays well-formed whatever bytes the model's texts hold.
+TEST(WorkbookWriter, TextsTheXmlCannotHold) {
+    Workbook wb;
+    Cell link(CellValue::string("l"));
+    link.hyperlink_mut() = "http://x/\x04y";
+    wb.sheets = {sheet_named("A", {Row{{value_cell(CellValue::string("a\x01" "b\xff" "c\xef\xbf\xbf")),
+                                        formula_cell("A1", CellValue::string("r\x02")), link}}})};
+    const auto out = write_workbook(wb);
+    ASSERT_TRUE(out);
+    EXPECT_NE(part(*out, "xl/sharedStrings.xml").find("<t>a_x0001_b\xEF\xBF\xBD" "c</t>"), std::string::npos);
+    EXPECT_NE(part(*out, "xl/worksheets/sheet1.xml").find("<f>A1</f><v>r</v>"), std::string::npos);
+    EXPECT_NE(part(*out, "xl/worksheets/_rels/sheet1.xml.rels").find("Target=\"http://x/y\""), std::string::npos);
+}
+
 // The library merges a quote-prefixed format with an equal one without the flag; only the
 // flagged cell may end up with quotePrefix.
 TEST(WorkbookWriter, QuotePrefixBesideAnEqualFormat) {
