@@ -115,8 +115,13 @@ Workbook sample() {
     other.rows = RowList({Row{{cell(CellValue::string("alvo"))}}});
     other.rows_loaded = true;
 
+    Sheet secret;
+    secret.name = "Oculta";
+    secret.rows_loaded = true;
+    secret.visibility = SheetVisibility::very_hidden;
+
     Workbook wb;
-    wb.sheets = {data, other};
+    wb.sheets = {data, other, secret};
     wb.date1904 = true;
     wb.active_sheet = 0;
     return wb;
@@ -146,7 +151,9 @@ TEST(SaveInterop, OpenpyxlReadsTheModel) {
     ASSERT_TRUE(json) << report.output;
     EXPECT_EQ(at(*json, "epoch1904").get_bool(), true);
     const auto& sheets = at(*json, "sheets");
-    ASSERT_EQ(sheets.size(), 2u);
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(text_of(at(sheets.items()[2], "state")), "veryHidden");
+    EXPECT_EQ(text_of(at(sheets.items()[1], "state")), "visible");
     const auto& data = sheets.items()[0];
     EXPECT_EQ(text_of(at(data, "title")), "Dados");
     const auto& cells = at(data, "cells");
