@@ -3,6 +3,8 @@
 // overlapping columns or merges); openpyxl reads the same values, formulas, number formats,
 // fonts, fills, borders, alignment and layout; LibreOffice computes the same values.
 #include "core/tests/interop/zip_tools.hpp"
+#include "core/time/clock.hpp"
+#include "core/zip/writer.hpp"
 #include "serde/json.hpp"
 #include "sheets/tests/interop/openpyxl_json.hpp"
 #include "sheets/writer/workbook_writer.hpp"
@@ -140,6 +142,33 @@ TEST(SaveInterop, PackageChecker) {
     const auto file = saved(dir);
     const auto checked = run("/usr/bin/python3 " + sh(kScripts + "xlsx_package_check.py") + " " + sh(file));
     EXPECT_EQ(checked.status, 0) << checked.output;
+}
+
+// The checker itself finds what it is there to find.
+TEST(SaveInterop, PackageCheckerFindsFaults) {
+    ScratchDir dir;
+    zip::Writer zip(time::system_clock());
+    ASSERT_TRUE(zip.add("[Content_Types].xml",
+                        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                        "<Default Extension=\"rels\" ContentType=\"r\"/>"
+                        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"s\"/></Types>"));
+    ASSERT_TRUE(zip.add("xl/worksheets/_rels/sheet1.xml.rels",
+                        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"t\" Target=\"../drawings/drawing1.xml\"/></Relationships>"));
+    ASSERT_TRUE(zip.add("xl/worksheets/sheet1.xml",
+                        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                        "<cols><col min=\"1\" max=\"3\"/><col min=\"3\" max=\"4\"/></cols><sheetData/>"
+                        "<mergeCells count=\"1\"><mergeCell ref=\"A1:B2\"/><mergeCell ref=\"B2:C3\"/></mergeCells>"
+                        "<dimension ref=\"A1\"/></worksheet>"));
+    ASSERT_TRUE(zip.add("xl/styles.xml", "<styleSheet><broken></styleSheet>"));
+    const auto file = dir.path() / "ruim.xlsx";
+    spill(file, *zip.finish());
+    const auto checked = run("/usr/bin/python3 " + sh(kScripts + "xlsx_package_check.py") + " " + sh(file));
+    EXPECT_EQ(checked.status, 1);
+    for (const char* problem : {"xl/styles.xml: xmllint", "alvo ausente ../drawings/drawing1.xml",
+                                "xl/styles.xml: sem tipo de conteúdo", "<col> sobrepostos", "merges sobrepostos",
+                                "count errado em mergeCells", "filhos fora da ordem"})
+        EXPECT_NE(checked.output.find(problem), std::string::npos) << problem << "\n" << checked.output;
 }
 
 TEST(SaveInterop, OpenpyxlReadsTheModel) {

@@ -61,10 +61,12 @@ def main(path):
     problems = []
     z = zipfile.ZipFile(path)
     names = set(z.namelist())
+    malformed = set()
     for name in sorted(names):
         if name.endswith(".xml") or name.endswith(".rels"):
             lint = subprocess.run(["xmllint", "--noout", "-"], input=z.read(name), capture_output=True)
             if lint.returncode != 0:
+                malformed.add(name)
                 problems.append(f"{name}: xmllint: {lint.stderr.decode(errors='replace').strip()}")
     types = ET.fromstring(z.read("[Content_Types].xml"))
     defaults = {d.get("Extension").lower() for d in types.iter(CT + "Default")}
@@ -75,7 +77,7 @@ def main(path):
         if name not in overrides and name.rsplit(".", 1)[-1].lower() not in defaults:
             problems.append(f"{name}: sem tipo de conteúdo")
     for name in names:
-        if not name.endswith(".rels"):
+        if not name.endswith(".rels") or name in malformed:
             continue
         base = posixpath.dirname(posixpath.dirname(name))
         ids = set()
@@ -90,7 +92,7 @@ def main(path):
             if full not in names:
                 problems.append(f"{name}: alvo ausente {target}")
     for name in sorted(names):
-        if not name.endswith(".xml") or name == "[Content_Types].xml":
+        if not name.endswith(".xml") or name == "[Content_Types].xml" or name in malformed:
             continue
         root = ET.fromstring(z.read(name))
         tag = local(root.tag)
