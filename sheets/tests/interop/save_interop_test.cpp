@@ -262,5 +262,19 @@ TEST(SaveInterop, LibreOfficeComputesTheSameValues) {
     EXPECT_NE(csv.find("Bruno,7,03/05/2024 12:00:00,FALSE,#DIV/0!,ab"), std::string::npos) << csv;
 }
 
+// Gnumeric, a second independent engine, reads the same values and recalculates the same results.
+TEST(SaveInterop, GnumericComputesTheSameValues) {
+    ScratchDir dir;
+    const auto file = saved(dir);
+    const auto csv = dir.path() / "gnumeric.csv";
+    const auto converted = run("timeout 120 ssconvert --recalc " + sh(file) + " " + sh(csv));
+    ASSERT_EQ(converted.status, 0) << converted.output;
+    const std::string text = slurp(csv);
+    EXPECT_NE(text.find("19.5,maior,12.5,Ana-Bruno,4.17,TRUE"), std::string::npos) << text;
+    // The 1904 dates land on the same days; Gnumeric writes dates its own way.
+    EXPECT_NE(text.find("Ana,12.5,2024/03/05,TRUE,#N/A"), std::string::npos) << text;
+    EXPECT_NE(text.find("Bruno,7,\"2024/03/05 12:00:00\",FALSE,#DIV/0!,ab"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace ondrel::sheets::writer
