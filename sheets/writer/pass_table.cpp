@@ -1,0 +1,192 @@
+#include "sheets/writer/pass_table.hpp"
+
+#include "sheets/consulta/formulas.hpp"
+#include "sheets/writer/calc_pr.hpp"
+#include "sheets/writer/cell_value_rewrites.hpp"
+#include "sheets/writer/library_patches.hpp"
+
+#include <algorithm>
+
+namespace ondrel::sheets::writer {
+
+namespace {
+
+template <class F>
+bool any_sheet(const Workbook& wb, F&& f) {
+    return std::any_of(wb.sheets.begin(), wb.sheets.end(), f);
+}
+
+template <class F>
+bool any_cell_format(const Workbook& wb, F&& f) {
+    for (const Sheet& sheet : wb.sheets)
+        for (const Row& row : sheet.rows.get())
+            for (const Cell& cell : row.cells)
+                if (cell.format && f(cell.format->format)) return true;
+    return false;
+}
+
+bool plain_filter_column(const FilterColumn& column) {
+    if (column.top10 || column.dynamic || column.icon || column.color) return false;
+    if (column.conditions_and && column.conditions.size() > 1) return false;
+    return std::none_of(column.conditions.begin(), column.conditions.end(), [](const FilterCondition& c) {
+        return c.op == FilterOp::not_contains || c.op == FilterOp::not_starts_with || c.op == FilterOp::not_ends_with;
+    });
+}
+
+bool autofilter_needs_rewrite(const Workbook& wb, const LibraryPatches&) {
+    return any_sheet(wb, [](const Sheet& s) {
+        if (!s.auto_filter) return false;
+        if (s.auto_filter->raw_xml) return true;
+        return !std::all_of(s.auto_filter->filter_columns.begin(), s.auto_filter->filter_columns.end(),
+                            plain_filter_column);
+    });
+}
+
+bool print_setup(const Workbook& wb, const LibraryPatches&) {
+    return any_sheet(wb, [](const Sheet& s) {
+        if (s.print_setup_raw) return true;
+        if (!s.page_setup) return false;
+        const PageSetup& p = *s.page_setup;
+        return p.margins || p.orientation || p.paper_size || p.scale || p.fit_to_width || p.fit_to_height ||
+               p.print_options || p.header_footer || p.row_breaks || p.col_breaks;
+    });
+}
+
+// Threaded comments that changed since the open are another track's service; until it lands
+// only the legacy comments of the model count.
+bool comments(const Workbook& wb, const LibraryPatches&) {
+    return any_sheet(wb, [](const Sheet& s) { return !s.cell_comments.empty(); });
+}
+
+bool workbook_protection(const Workbook& wb, const LibraryPatches&) {
+    if (!wb.protection) return false;
+    const WorkbookProtection& p = *wb.protection;
+    return p.salt_value || p.hash_value || p.password_hash || p.algorithm_name || p.spin_count || p.lock_structure ||
+           p.lock_windows || p.lock_revision;
+}
+
+bool no_work(const Workbook&, const LibraryPatches&) { return false; }
+
+std::expected<void, PostProcessError> run_library_patches(PackageEntries& e, const Workbook&, const LibraryPatches& p) {
+    return apply_library_patches(e, p);
+}
+std::expected<void, PostProcessError> run_date1904(PackageEntries& e, const Workbook&, const LibraryPatches&) {
+    return inject_date1904(e);
+}
+std::expected<void, PostProcessError> run_value_types(PackageEntries& e, const Workbook& wb, const LibraryPatches&) {
+    return rewrite_cell_value_types(e, wb);
+}
+std::expected<void, PostProcessError> run_data_tables(PackageEntries& e, const Workbook& wb, const LibraryPatches&) {
+    return inject_data_table_formulas(e, wb);
+}
+std::expected<void, PostProcessError> run_calc_pr(PackageEntries& e, const Workbook& wb, const LibraryPatches&) {
+    return inject_calc_pr(e, wb);
+}
+
+}  // namespace
+
+const std::vector<SaveStep>& save_steps() {
+    using W = const Workbook&;
+    using P = const LibraryPatches&;
+    static const std::vector<SaveStep> steps = {
+        // What the library could not write comes first: later steps see a complete package.
+        {"library_patches", [](W, P p) { return !p.empty(); }, run_library_patches},
+        {"inject_fonts", [](W wb, P) { return needs_font_pass(wb); }, nullptr},
+        {"inject_sort_states", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.sort_state.has_value(); }); },
+         nullptr},
+        {"inject_date1904", [](W wb, P) { return wb.date1904; }, run_date1904},
+        {"inject_charts", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.charts.empty(); }); }, nullptr},
+        {"inject_protection_into_sheet_xml",
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.protection.has_value(); }); }, nullptr},
+        {"inject_workbook_protection", workbook_protection, nullptr},
+        {"inject_data_validations_into_sheet_xml",
+         [](W wb, P) {
+             return any_sheet(wb, [](const Sheet& s) { return !s.data_validations.empty() || s.data_validations_raw; });
+         },
+         nullptr},
+        {"replace_auto_filter_in_sheet_xml", autofilter_needs_rewrite, nullptr},
+        {"inject_worksheet_ext_lsts",
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.worksheet_ext_lst_raw.has_value(); }); }, nullptr},
+        {"inject_worksheet_scenarios",
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.scenarios_raw.has_value(); }); }, nullptr},
+        {"inject_print_setup_into_sheet_xml", print_setup, nullptr},
+        {"inject_page_setup_pr_into_sheet_xml", print_setup, nullptr},
+        {"inject_comments", comments, nullptr},
+        {"inject_outline_into_sheet_xml",
+         [](W wb, P) {
+             return any_sheet(wb, [](const Sheet& s) {
+                 return !s.column_outline_levels.empty() || !s.row_outline_levels.empty() || !s.column_collapsed.empty() ||
+                        !s.row_collapsed.empty();
+             });
+         },
+         nullptr},
+        {"inject_scenarios_part", [](W wb, P) { return !wb.scenarios.empty(); }, nullptr},
+        {"inject_queries_part",
+         [](W wb, P) { return !wb.consultas.empty() || !consulta::coletar_formulas_de_consulta(wb).empty(); }, nullptr},
+        {"inject_pivot_tables",
+         [](W wb, P) {
+             return any_sheet(wb, [](const Sheet& s) {
+                 return std::any_of(s.pivot_tables.begin(), s.pivot_tables.end(),
+                                    [](const PivotTable& p) { return p.created_in_app || p.raw_parts; });
+             });
+         },
+         nullptr},
+        // Which defined names need writing is the defined-names track's test.
+        {"inject_named_ranges_into_workbook_xml", no_work, nullptr},
+        {"inject_filter_mode_into_sheet_xml", no_work, nullptr},
+        {"inject_tables", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.tables.empty(); }); }, nullptr},
+        {"inject_preserved_parts",
+         [](W wb, P) { return !wb.preserved_parts.parts.empty() || !wb.preserved_parts.extra_relationships.empty(); },
+         nullptr},
+        // Whether threaded comments or persons changed since the open is the comments track's test.
+        {"write_threaded_comments", no_work, nullptr},
+        {"update_core_xml",
+         [](W wb, P) {
+             const auto& c = wb.core_properties;
+             return wb.preserved_parts.core_xml ||
+                    (c && (c->title || c->creator || c->subject || c->keywords || c->description));
+         },
+         nullptr},
+        {"inject_external_references", [](W wb, P) { return !wb.preserved_parts.external_link_parts.empty(); }, nullptr},
+        {"relink_preserved_comments", [](W wb, P) { return !wb.preserved_parts.sheet_comments_targets.empty(); }, nullptr},
+        {"relink_preserved_vml", [](W wb, P) { return !wb.preserved_parts.sheet_vml_targets.empty(); }, nullptr},
+        {"inject_vml_comments", comments, nullptr},
+        {"relink_preserved_printer_settings",
+         [](W wb, P) { return !wb.preserved_parts.sheet_printer_settings_targets.empty(); }, nullptr},
+        {"relink_preserved_drawings", [](W wb, P) { return !wb.preserved_parts.sheet_drawing_targets.empty(); }, nullptr},
+        // Whether drawing objects moved since the open is the drawings track's test.
+        {"inject_drawing_edits", no_work, nullptr},
+        {"relink_preserved_tables", [](W wb, P) { return !wb.preserved_parts.sheet_table_targets.empty(); }, nullptr},
+        {"inject_pattern_fills",
+         [](W wb, P) { return any_cell_format(wb, [](const CellFormat& f) { return f.pattern_type.has_value(); }); },
+         nullptr},
+        {"inject_gradient_fills",
+         [](W wb, P) { return any_cell_format(wb, [](const CellFormat& f) { return f.gradient_fill_xml.has_value(); }); },
+         nullptr},
+        // Which conditional-format alignments need patching is the conditional-format track's test.
+        {"inject_dxf_alignment", no_work, nullptr},
+        {"inject_dxfs", autofilter_needs_rewrite, nullptr},
+        {"rewrite_cell_value_types", [](W wb, P) { return has_cell_value_fixes(wb); }, run_value_types},
+        {"inject_data_table_formulas", [](W wb, P) { return !wb.data_tables.empty(); }, run_data_tables},
+        {"write_named_cell_styles",
+         [](W wb, P) {
+             return wb.preserved_parts.styles_xml ||
+                    std::any_of(wb.cell_styles.begin(), wb.cell_styles.end(),
+                                [](const CellStyleDef& s) { return s.modified || s.deleted; });
+         },
+         nullptr},
+        {"inject_calc_pr", [](W wb, P) { return needs_calc_pr(wb.calc); }, run_calc_pr},
+        {"inject_ignored_errors",
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.ignored_errors_raw.has_value(); }); }, nullptr},
+    };
+    return steps;
+}
+
+std::vector<const SaveStep*> steps_with_work(const Workbook& workbook, const LibraryPatches& patches) {
+    std::vector<const SaveStep*> out;
+    for (const SaveStep& step : save_steps())
+        if (step.edit != nullptr && step.has_work(workbook, patches)) out.push_back(&step);
+    return out;
+}
+
+}  // namespace ondrel::sheets::writer
