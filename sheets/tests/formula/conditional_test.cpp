@@ -12,7 +12,7 @@ namespace {
 using testing::evaluate;
 using testing::show;
 
-using Case = testing::FormulaCase;
+using testing::FormulaCase;
 using testing::expect_results;
 
 // A: 1, 2, 3, "x", "3", TRUE, #N/A, 2024-03-01; B: 10, 20, 30, 40, 50, 60, 70, 80;
@@ -30,7 +30,7 @@ Workbook data() {
 }
 
 TEST(ConditionalAggregation, SumifAndAverageif) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"SUMIF(A1:A8;\">1\";B1:B8)", "180"},        // 2, 3, the text "3" and the date; not TRUE
         {"SOMASE(A1:A8;\">1\")", "45357"},           // 2 + 3 + 45352
         {"SUMIF(A1:A3;\">1\";B1:B2)", "20"},         // A3 matches, but B has no third position
@@ -65,7 +65,7 @@ TEST(ConditionalAggregation, SumifAndAverageif) {
 }
 
 TEST(ConditionalAggregation, MultipleCriteria) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"SUMIFS(B1:B8;A1:A8;\">1\";C1:C8;\"<>banana\")", "150"},
         {"SOMASES(B1:B8;C1:C8;\"m*\";A1:A8;\"<3\")", "30"},
         {"SUMIFS(B1:B4;A1:A2;\">0\")", "30"},         // positions beyond the criteria range never count
@@ -127,7 +127,7 @@ TEST(ConditionalAggregation, NamesAreEvaluatedNotReadAsCells) {
         names.back().range = range;
     }
     wb.named_ranges = make_named_ranges(std::move(names));
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"SUMIF(Faixa;\">1\")", "#VALUE!"},
         {"SUMIF(A1:A3;\">\"&Limite)", "5"},
         {"SUMIF(A1:A3;\">1\";Faixa)", "#VALUE!"},
