@@ -21,9 +21,12 @@
 #       ondrel_component(sheets DEPS ... UNITY_EXCLUDE formula/parser.cpp tests/interop/*.cpp)
 #   (this sets SKIP_UNITY_BUILD_INCLUSION on those files; generated sources are excluded where
 #   they are added). `cmake --preset ci -DCMAKE_UNITY_BUILD=OFF` builds without batches.
-# - Precompiled headers (ONDREL_PCH): every target precompiles the standard and third-party headers
-#   that most of its files include (never our own headers, which change often), and the test
-#   executables GoogleTest and GoogleMock as well.
+#   Two more effects of the batches: `testing::` inside our namespaces may find a test helper
+#   namespace of an earlier file (write `::testing::` for GoogleTest's), and a class that derives
+#   from a type of the anonymous namespace warns (-Wsubobject-linkage) once its file is #included.
+# - Precompiled headers (ONDREL_PCH): the standard and third-party headers that most files include
+#   (never our own headers, which change often) are precompiled once for all libraries and once,
+#   with GoogleTest and GoogleMock, for all test executables.
 function(ondrel_component name)
   cmake_parse_arguments(ARG "" "LIBRARY" "DEPS;TEST_DEPS;UNITY_EXCLUDE" ${ARGN})
   if(ARG_LIBRARY)
@@ -89,13 +92,30 @@ set(ONDREL_PCH_HEADERS
   <utility> <variant> <vector> <fmt/format.h>)
 set(ONDREL_PCH_TEST_HEADERS <fstream> <gtest/gtest.h> <gmock/gmock.h>)
 
+# Two precompiled headers serve every target: one for the libraries, one (GoogleTest and GoogleMock
+# added) for the test executables. Each is built once, in a small target of its own that has the
+# compile definitions of its users: g++ does not use a precompiled header made with other macro
+# values (-Winvalid-pch names the macro), and falls back to reading the headers.
 function(ondrel_precompile_headers target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
   if(NOT ONDREL_PCH)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${ONDREL_PCH_HEADERS})
   if(ARG_TESTS)
-    target_precompile_headers(${target} PRIVATE ${ONDREL_PCH_TEST_HEADERS})
+    set(owner ondrel_pch_tests)
+  else()
+    set(owner ondrel_pch)
   endif()
+  if(NOT TARGET ${owner})
+    add_library(${owner} OBJECT "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+    target_link_libraries(${owner} PRIVATE fmt::fmt ondrel_backtrace)
+    target_precompile_headers(${owner} PRIVATE ${ONDREL_PCH_HEADERS})
+    if(ARG_TESTS)
+      target_link_libraries(${owner} PRIVATE GTest::gmock GTest::gtest)
+      target_compile_definitions(${owner} PRIVATE
+        ONDREL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ONDREL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+      target_precompile_headers(${owner} PRIVATE ${ONDREL_PCH_TEST_HEADERS})
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
