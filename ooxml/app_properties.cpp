@@ -13,16 +13,16 @@
 namespace ondrel::ooxml {
 namespace {
 
-constexpr std::string_view kPartName = "docProps/app.xml";
-constexpr std::string_view kSkeleton =
+constexpr std::string_view kAppPropertiesPart = "docProps/app.xml";
+constexpr std::string_view kAppSkeleton =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
     "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\"></Properties>";
-constexpr std::string_view kRelationship =
+constexpr std::string_view kAppRelationship =
     "<Relationship Id=\"rIdOndrelApp\" "
     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties\" "
     "Target=\"docProps/app.xml\"/>";
-constexpr std::string_view kOverride =
+constexpr std::string_view kAppOverride =
     "<Override PartName=\"/docProps/app.xml\" "
     "ContentType=\"application/vnd.openxmlformats-officedocument.extended-properties+xml\"/>";
 
@@ -42,8 +42,6 @@ std::size_t property_of(const xml::Event& ev) {
     }
     return kNoProperty;
 }
-
-std::string_view raw(std::string_view input, const xml::Event& ev) { return input.substr(ev.begin, ev.end - ev.begin); }
 
 // Calls f with the bytes of each code point of valid UTF-8 text.
 template <class F>
@@ -141,14 +139,14 @@ Result<std::string, AppPropertiesError> rewrite_app_xml(std::string_view part, c
             if (current != kNoProperty) seen[current] = true;
             text_written = false;
             ++depth;
-            out.append(raw(part, *ev));
+            out.append(ev->markup(part));
             break;
         case xml::EventKind::Text: {
             const auto value = app_property_value(current, props);
             if (value) {
                 xml::append_escaped_text(out, *value);
             } else {
-                out.append(raw(part, *ev));
+                out.append(ev->markup(part));
             }
             if (current != kNoProperty) text_written = true;
             break;
@@ -158,7 +156,7 @@ Result<std::string, AppPropertiesError> rewrite_app_xml(std::string_view part, c
                 if (const auto value = app_property_value(current, props)) xml::append_escaped_text(out, *value);
             }
             if (depth == 1) append_missing_app_properties(writer, seen, props);
-            out.append(raw(part, *ev));
+            out.append(ev->markup(part));
             if (depth > 0) --depth;
             current = kNoProperty;
             text_written = false;
@@ -169,7 +167,7 @@ Result<std::string, AppPropertiesError> rewrite_app_xml(std::string_view part, c
             if (property != kNoProperty) seen[property] = true;
             const auto value = app_property_value(property, props);
             if (!value && !root) {
-                out.append(raw(part, *ev));
+                out.append(ev->markup(part));
                 break;
             }
             // Written out as a start tag, the content, and an end tag of the same name.
@@ -187,7 +185,7 @@ Result<std::string, AppPropertiesError> rewrite_app_xml(std::string_view part, c
             out += '>';
             break;
         }
-        default: out.append(raw(part, *ev)); break;
+        default: out.append(ev->markup(part)); break;
         }
     }
 }
@@ -200,15 +198,15 @@ Result<std::string, AppPropertiesError> write_app_properties(std::string_view pa
                                                              const time::Clock& clock) {
     auto archive = detail::open_package_bytes(package);
     if (!archive) return std::unexpected(from_step(archive.error()));
-    auto stored = detail::read_part(*archive, kPartName);
+    auto stored = detail::read_part(*archive, kAppPropertiesPart);
     if (!stored) return std::unexpected(from_step(stored.error()));
     const bool is_new = !stored->has_value();
-    auto rewritten = rewrite_app_xml(is_new ? kSkeleton : std::string_view(**stored), props);
+    auto rewritten = rewrite_app_xml(is_new ? kAppSkeleton : std::string_view(**stored), props);
     if (!rewritten) return std::unexpected(rewritten.error());
     if (!is_new && *rewritten == **stored) return std::string(package);
 
-    auto rebuilt = detail::write_part(*archive, package.size(), clock, kPartName, *rewritten, is_new,
-                                      {kOverride, kRelationship});
+    auto rebuilt = detail::write_part(*archive, package.size(), clock, kAppPropertiesPart, *rewritten, is_new,
+                                      {kAppOverride, kAppRelationship});
     if (!rebuilt) return std::unexpected(from_step(rebuilt.error()));
     return std::move(*rebuilt);
 }

@@ -13,7 +13,6 @@
 namespace ondrel::ooxml {
 namespace {
 
-constexpr std::string_view kPartName = "docProps/core.xml";
 constexpr std::size_t kOther = 7;
 
 enum class Stamped { None, Modified, LastModifiedBy, Revision };
@@ -31,8 +30,6 @@ std::size_t field_of(const xml::Event& ev) {
     return text::is_valid_utf8(ev.name) ? core_property_index(ev.local_name()) : kOther;
 }
 
-std::string_view raw(std::string_view input, const xml::Event& ev) { return input.substr(ev.begin, ev.end - ev.begin); }
-
 CorePropertiesError parse_error(const xml::XmlError& e) {
     return {CorePropertiesError::Kind::XmlParse, e.message()};
 }
@@ -47,7 +44,7 @@ Result<void, CorePropertiesError> walk(std::string_view part, Handler&& handle) 
         if (!ev) return std::unexpected(parse_error(ev.error()));
         if (first && ev->begin > 0) handle(nullptr, part.substr(0, ev->begin));
         if (ev->kind == xml::EventKind::EndOfInput) return {};
-        if (auto ok = handle(&*ev, raw(part, *ev)); !ok) return ok;
+        if (auto ok = handle(&*ev, ev->markup(part)); !ok) return ok;
     }
 }
 
@@ -55,7 +52,7 @@ Result<void, CorePropertiesError> walk(std::string_view part, Handler&& handle) 
 Result<std::string, CorePropertiesError> rebuild_with(const zip::Archive& archive, std::size_t capacity,
                                                       std::string_view part, const time::Clock& clock) {
     const auto edit = [&](std::string_view name, std::string_view) -> std::optional<std::string> {
-        if (name == kPartName) return std::string(part);
+        if (name == kCorePropertiesPart) return std::string(part);
         return std::nullopt;
     };
     auto rebuilt = detail::rebuild_package(archive, capacity, clock, edit, std::nullopt);
@@ -194,7 +191,7 @@ Result<std::string, CorePropertiesError> update_core_properties(std::string_view
                                                                 const time::Clock& clock) {
     auto archive = detail::open_package_bytes(package);
     if (!archive) return std::unexpected(detail::core_error(archive.error()));
-    auto stored = detail::read_part(*archive, kPartName);
+    auto stored = detail::read_part(*archive, kCorePropertiesPart);
     if (!stored) return std::unexpected(detail::core_error(stored.error()));
     if (!*stored) return std::string(package);
     auto rewritten = rewrite_core_xml(**stored, author, clock);
@@ -275,7 +272,7 @@ Result<ScrubOutcome, CorePropertiesError> scrub_core_properties(std::string_view
                                                                 const time::Clock& clock) {
     auto archive = detail::open_package_bytes(package);
     if (!archive) return std::unexpected(detail::core_error(archive.error()));
-    auto stored = detail::read_part(*archive, kPartName);
+    auto stored = detail::read_part(*archive, kCorePropertiesPart);
     if (!stored) return std::unexpected(detail::core_error(stored.error()));
     if (!*stored) return ScrubOutcome{std::string(package), {}, false};
     auto report = collect_personal_fields(**stored);

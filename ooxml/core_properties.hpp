@@ -23,6 +23,9 @@ class Clock;
 
 namespace ondrel::ooxml {
 
+// The package part that holds the core properties.
+inline constexpr std::string_view kCorePropertiesPart = "docProps/core.xml";
+
 struct CorePropertiesError {
     enum class Kind { PackageOpen, XmlParse, XmlWrite, ZipIo, Zip };
     Kind kind;

@@ -10,17 +10,16 @@
 namespace ondrel::ooxml {
 namespace {
 
-constexpr std::string_view kPartName = "docProps/core.xml";
-constexpr std::string_view kSkeleton =
+constexpr std::string_view kCoreSkeleton =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
     "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
     "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
     "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"></cp:coreProperties>";
-constexpr std::string_view kRelationship =
+constexpr std::string_view kCoreRelationship =
     "<Relationship Id=\"rIdOndrelCore\" "
     "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
     "Target=\"docProps/core.xml\"/>";
-constexpr std::string_view kOverride =
+constexpr std::string_view kCoreOverride =
     "<Override PartName=\"/docProps/core.xml\" "
     "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>";
 
@@ -178,14 +177,14 @@ Result<std::string, CorePropertiesError> write_core_properties(std::string_view 
     if (all_absent(edit)) return std::string(package);
     auto archive = detail::open_package_bytes(package);
     if (!archive) return std::unexpected(detail::core_error(archive.error()));
-    auto stored = detail::read_part(*archive, kPartName);
+    auto stored = detail::read_part(*archive, kCorePropertiesPart);
     if (!stored) return std::unexpected(detail::core_error(stored.error()));
     const bool is_new = !stored->has_value();
-    auto part = set_core_properties_xml(is_new ? kSkeleton : std::string_view(**stored), edit);
+    auto part = set_core_properties_xml(is_new ? kCoreSkeleton : std::string_view(**stored), edit);
     if (!part) return std::unexpected(part.error());
 
-    auto rebuilt = detail::write_part(*archive, package.size(), clock, kPartName, *part, is_new,
-                                      {kOverride, kRelationship});
+    auto rebuilt = detail::write_part(*archive, package.size(), clock, kCorePropertiesPart, *part, is_new,
+                                      {kCoreOverride, kCoreRelationship});
     if (!rebuilt) return std::unexpected(detail::core_error(rebuilt.error()));
     return std::move(*rebuilt);
 }

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 using namespace atualizacao;
 
 namespace {
-constexpr std::string_view kTarget = "ondrel_lib";
+constexpr std::string_view kLaunchLogTarget = "ondrel_lib";
 }
 
 uint64_t unix_seconds_now() {
@@ -27,7 +27,7 @@ void vigiar_uptime_estavel(const fs::path& data_dir, uint64_t marker_timestamp, 
     const uint64_t elapsed = now > marker_timestamp ? now - marker_timestamp : 0;
     if (elapsed < static_cast<uint64_t>(delay.count())) return;
     zerar_launch_fails(data_dir);
-    log::debug(kTarget, "updater: uptime estável — launch-fails zerado");
+    log::debug(kLaunchLogTarget, "updater: uptime estável — launch-fails zerado");
 }
 
 Result<BootDecision, TextError> run_launch_bookkeeping(const fs::path& data_dir, const LaunchBookkeeping& params) {
@@ -39,38 +39,38 @@ Result<BootDecision, TextError> run_launch_bookkeeping(const fs::path& data_dir,
     const BootDecision decision = decidir_boot(params.version, others, fails, params.alive);
 
     if (std::holds_alternative<boot::FreshBoot>(decision)) {
-        log::debug(kTarget, "updater: fresh boot (sem marker prévio)");
+        log::debug(kLaunchLogTarget, "updater: fresh boot (sem marker prévio)");
     } else if (auto* alive = std::get_if<boot::OtherInstanceAlive>(&decision)) {
-        log::debug(kTarget, "updater: outra instância viva — marker dela não conta como crash", {{"other_pid", alive->pid}});
+        log::debug(kLaunchLogTarget, "updater: outra instância viva — marker dela não conta como crash", {{"other_pid", alive->pid}});
     } else if (auto* crashed = std::get_if<boot::CrashedSilently>(&decision)) {
-        log::warn(kTarget, "updater: boot anterior crashou silenciosamente — incrementando counter",
+        log::warn(kLaunchLogTarget, "updater: boot anterior crashou silenciosamente — incrementando counter",
                   {{"prev_count", fails.count}, {"new_count", crashed->new_count}, {"version", params.version}});
         if (auto written = gravar_launch_fails(data_dir, {params.version, crashed->new_count}); !written) {
-            log::warn(kTarget, "updater: falha ao persistir launch-fails", {{"error", written.error().message()}});
+            log::warn(kLaunchLogTarget, "updater: falha ao persistir launch-fails", {{"error", written.error().message()}});
         }
     } else if (auto* rollback = std::get_if<boot::TriggerRollback>(&decision)) {
-        log::error(kTarget, "updater: 3+ launch fails consecutivos — TRIGGER ROLLBACK", {{"version", rollback->version}});
+        log::error(kLaunchLogTarget, "updater: 3+ launch fails consecutivos — TRIGGER ROLLBACK", {{"version", rollback->version}});
         if (auto backup = selecionar_backup_para_rollback(data_dir, rollback->version)) {
-            log::error(kTarget, "updater: backup candidato selecionado para rollback — owner deve restaurar manualmente",
+            log::error(kLaunchLogTarget, "updater: backup candidato selecionado para rollback — owner deve restaurar manualmente",
                        {{"backup", backup->string()}});
         } else {
-            log::error(kTarget,
+            log::error(kLaunchLogTarget,
                        "updater: rollback necessário mas nenhum backup disponível — owner precisa reinstalar manualmente");
         }
     } else {
-        log::info(kTarget, "updater: versão mudou desde último fail — resetando counter", {{"version", params.version}});
+        log::info(kLaunchLogTarget, "updater: versão mudou desde último fail — resetando counter", {{"version", params.version}});
         zerar_launch_fails(data_dir);
     }
 
     if (!std::holds_alternative<boot::OtherInstanceAlive>(decision)) {
         if (size_t purged = limpar_markers_mortos(data_dir, params.own_pid, params.alive); purged > 0) {
-            log::debug(kTarget, "updater: markers de processos mortos removidos", {{"purged", purged}});
+            log::debug(kLaunchLogTarget, "updater: markers de processos mortos removidos", {{"purged", purged}});
         }
     }
 
     const uint64_t now = unix_seconds_now();
     if (auto written = gravar_launch_marker(data_dir, {params.version, params.own_pid, now}); !written) {
-        log::warn(kTarget, "updater: falha ao gravar launch marker", {{"error", written.error().message()}});
+        log::warn(kLaunchLogTarget, "updater: falha ao gravar launch marker", {{"error", written.error().message()}});
     }
 
     try {

@@ -145,7 +145,8 @@ inline std::string raw_deflate(std::string_view in, int level = 6) {
     z.next_out = reinterpret_cast<Bytef*>(out.data());
     z.avail_out = static_cast<uInt>(out.size());
     deflate(&z, Z_FINISH);
-    out.resize(out.size() - z.avail_out);
+    // erase, not resize: g++ 12 cannot see that this only shortens and warns about a huge fill.
+    out.erase(out.size() - z.avail_out);
     deflateEnd(&z);
     return out;
 }

@@ -81,6 +81,8 @@ struct Event {
     AttributeCursor attributes() const;
     // The first well-formed attribute whose qualified name or local name equals `name`.
     std::optional<Attribute> attribute(std::string_view name) const;
+    // The bytes of the whole markup (or text) in `input`, the text this event was read from.
+    std::string_view markup(std::string_view input) const { return input.substr(begin, end - begin); }
 };
 
 struct ReaderOptions {

@@ -8,13 +8,13 @@
 namespace ondrel::docs {
 namespace {
 
-struct Case {
+struct ErrorCase {
     std::string message;
     std::string expected;
 };
 
 TEST(DocsErrors, PackageAndTemplateTexts) {
-    const std::vector<Case> cases = {
+    const std::vector<ErrorCase> cases = {
         {PackageReadError(PackageReadError::Open{"/tmp/a.docx", "No such file or directory"}).message(),
          "falha ao abrir arquivo /tmp/a.docx: No such file or directory"},
         {PackageReadError(PackageReadError::Zip{"ler entry word/document.xml", "CRC inválido"}).message(),
@@ -42,7 +42,7 @@ TEST(DocsErrors, PackageAndTemplateTexts) {
 }
 
 TEST(DocsErrors, DocsErrorTexts) {
-    const std::vector<Case> cases = {
+    const std::vector<ErrorCase> cases = {
         {DocsError(DocsError::Io{"/x/y.docx", "Permission denied"}).message(),
          "falha ao ler arquivo /x/y.docx: Permission denied"},
         {DocsError(DocsError::Parse{ReadError{"pacote sem part principal"}}).message(),
@@ -67,7 +67,7 @@ TEST(DocsErrors, DocsErrorTexts) {
 
 TEST(DocsErrors, PdfImportAndMailMergeTexts) {
     using K = PdfImportError::Kind;
-    const std::vector<Case> cases = {
+    const std::vector<ErrorCase> cases = {
         {PdfImportError::of(K::NotPdf).message(), "o arquivo não é um PDF"},
         {PdfImportError::malformed("xref").message(), "PDF malformado: xref"},
         {PdfImportError::of(K::PasswordProtected).message(), "o PDF é protegido por senha"},
@@ -90,7 +90,7 @@ TEST(DocsErrors, PdfImportAndMailMergeTexts) {
 
 TEST(DocsErrors, SavePassTexts) {
     using P = SavePass;
-    const std::vector<Case> cases = {
+    const std::vector<ErrorCase> cases = {
         {SavePassError::io(P::PostProcess, "e").message(), "falha de I/O em zip de post-process: e"},
         {SavePassError::zip(P::PostProcess, "e").message(), "falha de zip writer/reader: e"},
         {SavePassError::document_xml_not_found(P::PostProcess).message(),
@@ -147,7 +147,7 @@ TEST(DocsErrors, SavePassTexts) {
 }
 
 TEST(DocsErrors, DebugFormsNameVariantAndFields) {
-    const std::vector<Case> cases = {
+    const std::vector<ErrorCase> cases = {
         {DocsError(DocsError::Io{"a \"b\"", "x"}).debug(),
          "Io { path: \"a \\\"b\\\"\", source: \"x\" }"},
         {DocsError(DocsError::Template{TemplateError::missing_content_types()}).debug(),

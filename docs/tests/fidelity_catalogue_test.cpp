@@ -10,7 +10,7 @@
 namespace ondrel::docs {
 namespace {
 
-struct Case {
+struct CatalogueCase {
     std::function<void()> record;
     FidelityWarning expected;
 };
@@ -19,7 +19,7 @@ TEST(DocsFidelityCatalogue, RecordsTheExactTexts) {
     namespace f = fidelity;
     const std::string body = "corpo do documento";
     const std::string header = "cabeçalho/rodapé";
-    const std::vector<Case> cases = {
+    const std::vector<CatalogueCase> cases = {
         {[] { f::comment_in_revision_dropped(f::RevisionKind::Deletion); },
          {"comentario_em_revisao_descartado",
           "Um comentário ancorado dentro de um trecho excluído (revisão) não é suportado e foi "

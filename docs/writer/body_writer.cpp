@@ -15,7 +15,6 @@
 namespace ondrel::docs::writer {
 namespace {
 
-constexpr std::string_view kLogTarget = "ondrel_docs::writer";
 constexpr std::int64_t kWrapDistanceEmu = 114300;
 
 void add(std::vector<wml::BlockChild>& out, wml::Paragraph paragraph) { out.push_back({std::move(paragraph)}); }

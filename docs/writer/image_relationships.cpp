@@ -14,7 +14,6 @@
 namespace ondrel::docs::writer {
 namespace {
 
-constexpr std::string_view kLogTarget = "ondrel_docs::writer";
 constexpr std::array<std::string_view, 11> kOwnMediaExtensions = {
     "png", "jpg", "gif", "bmp", "tif", "emf", "wmf", "svg", "jpeg", "tiff", "webp"};
 

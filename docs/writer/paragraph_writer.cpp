@@ -16,7 +16,6 @@
 namespace ondrel::docs::writer {
 namespace {
 
-constexpr std::string_view kLogTarget = "ondrel_docs::writer";
 constexpr std::string_view kEpochDate = "1970-01-01T00:00:00Z";
 
 // The openings of every marker text the later stages look for.

@@ -19,6 +19,9 @@
 
 namespace ondrel::docs::writer {
 
+// The log target of every writer file.
+inline constexpr std::string_view kLogTarget = "ondrel_docs::writer";
+
 struct FieldEntry {
     std::string instruction;
     std::string result;  // the cached result shown until the field is updated

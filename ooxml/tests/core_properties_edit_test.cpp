@@ -12,8 +12,8 @@ using testing::entries_of;
 using testing::entry;
 using testing::make_package;
 
-const std::string& kHead = testing::kCoreHead;
-const std::string& kTail = testing::kCoreTail;
+using testing::kCoreHead;
+using testing::kCoreTail;
 
 TEST(CorePropertiesEdit, ReplacesOrAddsElementsAsText) {
     struct Case {
@@ -46,9 +46,9 @@ TEST(CorePropertiesEdit, ReplacesOrAddsElementsAsText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto out = set_core_properties_xml(kHead + c.in + kTail, c.edit);
+        auto out = set_core_properties_xml(kCoreHead + c.in + kCoreTail, c.edit);
         ASSERT_TRUE(out.has_value()) << out.error().message();
-        EXPECT_EQ(*out, kHead + c.out + kTail);
+        EXPECT_EQ(*out, kCoreHead + c.out + kCoreTail);
     }
 }
 
@@ -79,11 +79,11 @@ TEST(CorePropertiesEdit, RefusesPartsItCannotEdit) {
     EXPECT_EQ(set_core_properties_xml(no_root, {.title = "T"}).value(),
               "<x:other><dc:title xmlns:dc=\"http://purl.org/dc/elements/1.1/\">T</dc:title></x:other>");
 
-    auto not_utf8 = set_core_properties_xml(kHead + "<dc:title>caf\xff</dc:title>" + kTail, {.title = "T"});
+    auto not_utf8 = set_core_properties_xml(kCoreHead + "<dc:title>caf\xff</dc:title>" + kCoreTail, {.title = "T"});
     ASSERT_FALSE(not_utf8.has_value());
     EXPECT_EQ(not_utf8.error().message(),
               "falha ao parsear core.xml: core.xml não é UTF-8: sequência inválida no byte " +
-                  std::to_string(kHead.size() + 13));
+                  std::to_string(kCoreHead.size() + 13));
 
     EXPECT_EQ(set_core_properties_xml("\xff not even XML", {}).value(), "\xff not even XML");
     EXPECT_EQ(write_core_properties("not a zip", {}).value(), "not a zip");
@@ -92,10 +92,10 @@ TEST(CorePropertiesEdit, RefusesPartsItCannotEdit) {
 TEST(CorePropertiesEdit, WritesIntoThePackage) {
     time::ManualClock clock(time::UtcTime{1'700'000'000, 0});
     auto entries = testing::minimal_docx();
-    entries.emplace_back("docProps/core.xml", kHead + "<dc:title>Velho</dc:title>" + kTail);
+    entries.emplace_back("docProps/core.xml", kCoreHead + "<dc:title>Velho</dc:title>" + kCoreTail);
     auto edited = write_core_properties(make_package(entries), {.title = "Novo"}, clock);
     ASSERT_TRUE(edited.has_value()) << edited.error().message();
-    EXPECT_EQ(*entry(entries_of(*edited), "docProps/core.xml"), kHead + "<dc:title>Novo</dc:title>" + kTail);
+    EXPECT_EQ(*entry(entries_of(*edited), "docProps/core.xml"), kCoreHead + "<dc:title>Novo</dc:title>" + kCoreTail);
 
     // A package without the part gets it, reachable from the package root.
     auto created = write_core_properties(make_package(testing::minimal_docx()), {.title = "T", .creator = "Ana"}, clock);
@@ -103,7 +103,7 @@ TEST(CorePropertiesEdit, WritesIntoThePackage) {
     const auto out = entries_of(*created);
     ASSERT_EQ(out.size(), 4u);
     EXPECT_EQ(out.back().first, "docProps/core.xml");
-    EXPECT_EQ(out.back().second, kHead + "<dc:title>T</dc:title><dc:creator>Ana</dc:creator>" + kTail);
+    EXPECT_EQ(out.back().second, kCoreHead + "<dc:title>T</dc:title><dc:creator>Ana</dc:creator>" + kCoreTail);
     EXPECT_NE(entry(out, "_rels/.rels")->find("Target=\"docProps/core.xml\""), std::string::npos);
     EXPECT_NE(entry(out, "[Content_Types].xml")->find("PartName=\"/docProps/core.xml\""), std::string::npos);
 }

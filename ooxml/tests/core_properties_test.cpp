@@ -12,8 +12,8 @@ using testing::entries_of;
 using testing::entry;
 using testing::make_package;
 
-const std::string& kHead = testing::kCoreHead;
-const std::string& kTail = testing::kCoreTail;
+using testing::kCoreHead;
+using testing::kCoreTail;
 
 // 2024-03-05T14:07:09Z
 time::ManualClock& clock() {
@@ -62,11 +62,11 @@ TEST(CoreProperties, StampsModifiedAuthorAndRevision) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto out = rewrite_core_xml(kHead + c.in + kTail, c.author, clock());
+        auto out = rewrite_core_xml(kCoreHead + c.in + kCoreTail, c.author, clock());
         ASSERT_TRUE(out.has_value()) << out.error().message();
-        EXPECT_EQ(*out, kHead + c.out + kTail);
+        EXPECT_EQ(*out, kCoreHead + c.out + kCoreTail);
     }
-    auto bad = rewrite_core_xml(kHead + "<dc:title>x</cp:title>" + kTail, none, clock());
+    auto bad = rewrite_core_xml(kCoreHead + "<dc:title>x</cp:title>" + kCoreTail, none, clock());
     ASSERT_FALSE(bad.has_value());
     EXPECT_EQ(bad.error().message().rfind("falha ao parsear core.xml: tag de fechamento </cp:title>", 0), 0u);
 }
@@ -76,11 +76,11 @@ TEST(CoreProperties, UpdatesThePackageOnlyWhenThePartChanges) {
     const std::string plain = make_package(entries);
     EXPECT_EQ(update_core_properties(plain, "Ana", clock()).value(), plain);  // no core.xml
 
-    entries.emplace_back("docProps/core.xml", kHead + "<dc:title>T</dc:title>" + kTail);
+    entries.emplace_back("docProps/core.xml", kCoreHead + "<dc:title>T</dc:title>" + kCoreTail);
     const std::string untouched = make_package(entries);
     EXPECT_EQ(update_core_properties(untouched, std::nullopt, clock()).value(), untouched);
 
-    entries.back().second = kHead + "<cp:revision>2</cp:revision><dcterms:modified>x</dcterms:modified>" + kTail;
+    entries.back().second = kCoreHead + "<cp:revision>2</cp:revision><dcterms:modified>x</dcterms:modified>" + kCoreTail;
     entries.emplace_back("media/", "");
     const std::string stamped = make_package(entries);
     auto out = update_core_properties(stamped, "Ana", clock());
@@ -94,7 +94,7 @@ TEST(CoreProperties, UpdatesThePackageOnlyWhenThePartChanges) {
         }
     }
     EXPECT_EQ(*entry(rebuilt, "docProps/core.xml"),
-              kHead + "<cp:revision>3</cp:revision><dcterms:modified>2024-03-05T14:07:09Z</dcterms:modified>" + kTail);
+              kCoreHead + "<cp:revision>3</cp:revision><dcterms:modified>2024-03-05T14:07:09Z</dcterms:modified>" + kCoreTail);
     auto zip = zip::Archive::open_view(*out);
     for (const zip::Entry& e : zip->entries()) {
         if (!e.is_directory()) {
@@ -108,10 +108,10 @@ TEST(CoreProperties, UpdatesThePackageOnlyWhenThePartChanges) {
 }
 
 TEST(CoreProperties, ReportsAndScrubsPersonalData) {
-    const std::string part = kHead +
+    const std::string part = kCoreHead +
                              "<dc:creator>  Daz &amp; Bruno  </dc:creator><cp:lastModifiedBy>Eva</cp:lastModifiedBy>"
                              "<dc:title>Plano</dc:title><dc:subject>   </dc:subject><cp:keywords>a, b</cp:keywords>"
-                             "<cp:revision>4</cp:revision>" + kTail;
+                             "<cp:revision>4</cp:revision>" + kCoreTail;
     auto report = collect_personal_fields(part);
     ASSERT_TRUE(report.has_value()) << report.error().message();
     EXPECT_EQ(*report, (CorePropertiesReport{"Daz & Bruno", "Eva", "Plano", std::nullopt, "a, b", std::nullopt, "4"}));
@@ -139,11 +139,11 @@ TEST(CoreProperties, ReportsAndScrubsPersonalData) {
         ASSERT_TRUE(scrub.has_value()) << scrub.error().message();
         EXPECT_TRUE(scrub->rewritten);
         EXPECT_EQ(scrub->report, *report);
-        EXPECT_EQ(*entry(entries_of(scrub->package), "docProps/core.xml"), kHead + c.cleared + kTail);
+        EXPECT_EQ(*entry(entries_of(scrub->package), "docProps/core.xml"), kCoreHead + c.cleared + kCoreTail);
     }
     // A revision written as one tag goes as well.
-    EXPECT_EQ(clear_personal_fields(kHead + "<cp:revision/><dc:title>t</dc:title>" + kTail, {false, false, true}),
-              kHead + "<dc:title>t</dc:title>" + kTail);
+    EXPECT_EQ(clear_personal_fields(kCoreHead + "<cp:revision/><dc:title>t</dc:title>" + kCoreTail, {false, false, true}),
+              kCoreHead + "<dc:title>t</dc:title>" + kCoreTail);
     auto look = scrub_core_properties(package, {}, clock());
     ASSERT_TRUE(look.has_value());
     EXPECT_FALSE(look->rewritten);
@@ -155,7 +155,7 @@ TEST(CoreProperties, ReportsAndScrubsPersonalData) {
     EXPECT_FALSE(without->rewritten);
     EXPECT_EQ(without->report, CorePropertiesReport{});
 
-    auto bad_entity = collect_personal_fields(kHead + "<dc:creator>&nbsp;Ana</dc:creator>" + kTail);
+    auto bad_entity = collect_personal_fields(kCoreHead + "<dc:creator>&nbsp;Ana</dc:creator>" + kCoreTail);
     ASSERT_FALSE(bad_entity.has_value());
     EXPECT_EQ(bad_entity.error().kind, CorePropertiesError::Kind::XmlParse);
 }

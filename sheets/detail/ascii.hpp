@@ -9,6 +9,8 @@
 namespace ondrel::sheets::detail {
 
 using text::ascii_lower;
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 constexpr bool ascii_iequals(std::string_view a, std::string_view b) { return text::equals_ignoring_ascii_case(a, b); }

@@ -12,9 +12,6 @@
 namespace ondrel::sheets::formula {
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-
 // The character at `pos` and the position after it.
 char32_t char_at(std::string_view t, std::size_t pos, std::size_t& next) {
     next = pos;
@@ -27,7 +24,7 @@ bool non_ascii_letter_or_digit(char32_t cp) { return cp >= 0x80 && (detail::is_a
 bool is_name_char(char32_t cp) {
     if (cp < 0x80) {
         const char c = static_cast<char>(cp);
-        return is_ascii_letter(c) || is_ascii_digit(c) || c == '.' || c == '\\' || c == '_';
+        return detail::is_ascii_letter(c) || detail::is_ascii_digit(c) || c == '.' || c == '\\' || c == '_';
     }
     return non_ascii_letter_or_digit(cp);
 }
@@ -35,7 +32,7 @@ bool is_name_char(char32_t cp) {
 bool is_name_start(char32_t cp) {
     if (cp < 0x80) {
         const char c = static_cast<char>(cp);
-        return is_ascii_letter(c) || c == '\\' || c == '_';
+        return detail::is_ascii_letter(c) || c == '\\' || c == '_';
     }
     return detail::is_alphabetic(cp);
 }
@@ -72,7 +69,7 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_a1_cell(std::string
     const std::string_view t = text::trim(text);
     std::size_t i = 0;
     std::uint64_t col = 0;
-    while (i < t.size() && is_ascii_letter(t[i])) {
+    while (i < t.size() && detail::is_ascii_letter(t[i])) {
         const auto digit = static_cast<std::uint64_t>(detail::ascii_upper(t[i]) - 'A' + 1);
         if (col > (UINT64_MAX - digit) / 26) return std::nullopt;
         col = col * 26 + digit;
@@ -83,7 +80,7 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_a1_cell(std::string
     if (i == t.size()) return std::nullopt;
     std::uint64_t row = 0;
     for (; i < t.size(); ++i) {
-        if (!is_ascii_digit(t[i])) return std::nullopt;
+        if (!detail::is_ascii_digit(t[i])) return std::nullopt;
         const auto digit = static_cast<std::uint64_t>(t[i] - '0');
         if (row > (UINT64_MAX - digit) / 10) return std::nullopt;
         row = row * 10 + digit;
@@ -208,8 +205,8 @@ private:
         const bool book_index =
             !content.empty() && content.find_first_not_of("0123456789") == std::string_view::npos;
         const bool external =
-            after == '\'' || (after < 0x80 && (is_ascii_letter(static_cast<char>(after)) ||
-                                               is_ascii_digit(static_cast<char>(after)))) ||
+            after == '\'' || (after < 0x80 && (detail::is_ascii_letter(static_cast<char>(after)) ||
+                                               detail::is_ascii_digit(static_cast<char>(after)))) ||
             non_ascii_letter_or_digit(after);
         if ((before != 0 && is_name_char(before)) || book_index || external) return *close;
         const auto specifier = parse_table_specifier(content);

@@ -10,7 +10,6 @@
 namespace ondrel::sheets::formula {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -30,18 +29,18 @@ std::optional<double> parse_plain_number(std::string_view t) {
     // Validate the grammar ourselves: from_chars is more lenient ("nan(...)", hex forms).
     std::size_t i = 0;
     std::size_t int_digits = 0;
-    while (i < body.size() && is_digit(body[i])) ++i, ++int_digits;
+    while (i < body.size() && detail::is_ascii_digit(body[i])) ++i, ++int_digits;
     std::size_t frac_digits = 0;
     if (i < body.size() && body[i] == '.') {
         ++i;
-        while (i < body.size() && is_digit(body[i])) ++i, ++frac_digits;
+        while (i < body.size() && detail::is_ascii_digit(body[i])) ++i, ++frac_digits;
     }
     if (int_digits + frac_digits == 0) return std::nullopt;
     if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
         ++i;
         if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
         std::size_t exp_digits = 0;
-        while (i < body.size() && is_digit(body[i])) ++i, ++exp_digits;
+        while (i < body.size() && detail::is_ascii_digit(body[i])) ++i, ++exp_digits;
         if (exp_digits == 0) return std::nullopt;
     }
     if (i != body.size()) return std::nullopt;

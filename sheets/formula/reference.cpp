@@ -13,7 +13,6 @@ namespace ondrel::sheets::formula {
 namespace {
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 std::size_t run(std::string_view t, std::size_t i, bool (*pred)(char)) {
@@ -53,7 +52,7 @@ LettersDigits scan_letters_digits(std::string_view t, std::size_t i) {
         ++j;
     }
     s.digits_begin = j;
-    s.digits_end = j + run(t, j, is_digit);
+    s.digits_end = j + run(t, j, detail::is_ascii_digit);
     return s;
 }
 
@@ -84,9 +83,9 @@ std::optional<std::int64_t> read_i64(std::string_view digits, bool negative) {
 }
 
 R1C1Part parse_r1c1_part(std::string_view t, std::size_t i) {
-    if (i >= t.size() || (t[i] != '[' && !is_digit(t[i]))) return {PartKind::Absent, 1, 0};
-    if (is_digit(t[i])) {
-        const std::size_t n = run(t, i, is_digit);
+    if (i >= t.size() || (t[i] != '[' && !detail::is_ascii_digit(t[i]))) return {PartKind::Absent, 1, 0};
+    if (detail::is_ascii_digit(t[i])) {
+        const std::size_t n = run(t, i, detail::is_ascii_digit);
         const auto v = read_i64(t.substr(i, n), false);
         if (!v) return {};
         return {PartKind::Absolute, *v, n};
@@ -97,7 +96,7 @@ R1C1Part parse_r1c1_part(std::string_view t, std::size_t i) {
         negative = t[j] == '-';
         ++j;
     }
-    const std::size_t n = run(t, j, is_digit);
+    const std::size_t n = run(t, j, detail::is_ascii_digit);
     if (n == 0 || j + n >= t.size() || t[j + n] != ']') return {};
     const auto v = read_i64(t.substr(j, n), negative);
     if (!v || *v == std::numeric_limits<std::int64_t>::max()) return {};
@@ -145,7 +144,7 @@ std::optional<ReadRef> parse_whole_column(std::string_view t) {
     if (second == 0 || second > 3) return std::nullopt;
     tok.col_fim = upper_copy(t.substr(i, second));
     i += second;
-    if (i < t.size() && (is_digit(t[i]) || t[i] == '!')) return std::nullopt;
+    if (i < t.size() && (detail::is_ascii_digit(t[i]) || t[i] == '!')) return std::nullopt;
     return ReadRef{std::move(tok), i};
 }
 
@@ -183,7 +182,7 @@ std::optional<ReadRef> parse_r1c1_reference(std::string_view t) {
     const R1C1Part col = parse_r1c1_part(t, i);
     if (col.kind == PartKind::Invalid) return std::nullopt;
     if (row.kind == PartKind::Absent && col.kind == PartKind::Absent && i < t.size() &&
-        (is_letter(t[i]) || is_digit(t[i]))) {
+        (is_letter(t[i]) || detail::is_ascii_digit(t[i]))) {
         return std::nullopt;
     }
     if (row.value < 1 || col.value < 1) return std::nullopt;
@@ -197,7 +196,7 @@ std::optional<ReadRef> parse_r1c1_reference(std::string_view t) {
 std::optional<SheetRangeEnd> parse_sheet_range_end(std::string_view t, std::size_t pos) {
     if (pos + 1 >= t.size() || t[pos] != ':' || !is_letter(t[pos + 1])) return std::nullopt;
     std::size_t j = pos + 1;
-    while (j < t.size() && (is_letter(t[j]) || is_digit(t[j]) || t[j] == '.' || t[j] == '_')) ++j;
+    while (j < t.size() && (is_letter(t[j]) || detail::is_ascii_digit(t[j]) || t[j] == '.' || t[j] == '_')) ++j;
     std::size_t end = j;
     while (end > pos + 1 && t[end - 1] == '.') --end;
     if (end >= t.size() || t[end] != '!') return std::nullopt;

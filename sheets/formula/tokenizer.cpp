@@ -24,8 +24,6 @@ constexpr ErrorLiteral kErrorLiterals[] = {
     {"#NUM!", ErrorValue::Num},       {"#N/A", ErrorValue::NotAvailable}, {"#N/D", ErrorValue::NotAvailable},
 };
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool ascii_iequals_prefix(std::string_view text, std::size_t pos, std::string_view literal) {
     if (text.size() - pos < literal.size()) return false;
@@ -86,7 +84,7 @@ private:
     bool step(char c) {
         if (operator_token(c)) return true;
         if (c == '"') return string_literal();
-        if (is_digit(c) || c == '.') return number();
+        if (detail::is_ascii_digit(c) || c == '.') return number();
         if (c == '$') return reference_result(parse_dollar_reference(t_.substr(pos_)), std::nullopt, std::nullopt, pos_);
         if (c == '\'') return quoted_sheet();
         if ((c == 'R' || c == 'r') && pos_ + 1 < t_.size()) {
@@ -97,7 +95,7 @@ private:
             }
         }
         if (c == '[') return external_prefix();
-        if (is_ascii_letter(c) || c == '_' || non_ascii_letter_at(t_, pos_) > 0) return name_or_reference();
+        if (detail::is_ascii_letter(c) || c == '_' || non_ascii_letter_at(t_, pos_) > 0) return name_or_reference();
         if (c == '#' && error_literal()) return true;
         std::size_t next = pos_;
         detail::next_code_point(t_, next);
@@ -169,11 +167,11 @@ private:
     bool number() {
         std::size_t i = pos_;
         const bool leading_point = t_[i] == '.';
-        while (i < t_.size() && is_digit(t_[i])) ++i;
+        while (i < t_.size() && detail::is_ascii_digit(t_[i])) ++i;
         if (i < t_.size() && t_[i] == '.') {
             ++i;
             const std::size_t frac_start = i;
-            while (i < t_.size() && is_digit(t_[i])) ++i;
+            while (i < t_.size() && detail::is_ascii_digit(t_[i])) ++i;
             if (leading_point && i == frac_start) return fail("número malformado");
             if (i < t_.size() && t_[i] == '.') return fail("número com múltiplos pontos decimais");
         }
@@ -181,7 +179,7 @@ private:
             ++i;
             if (i < t_.size() && (t_[i] == '+' || t_[i] == '-')) ++i;
             const std::size_t exp_start = i;
-            while (i < t_.size() && is_digit(t_[i])) ++i;
+            while (i < t_.size() && detail::is_ascii_digit(t_[i])) ++i;
             if (i == exp_start) return fail("expoente sem dígitos após 'e'/'E'");
             if (i < t_.size() && (t_[i] == 'e' || t_[i] == 'E')) return fail("expoente duplicado em literal numérico");
         }
@@ -237,7 +235,7 @@ private:
 
     bool external_prefix() {
         std::size_t i = pos_ + 1;
-        while (i < t_.size() && is_digit(t_[i])) ++i;
+        while (i < t_.size() && detail::is_ascii_digit(t_[i])) ++i;
         if (i == pos_ + 1 || i >= t_.size() || t_[i] != ']') return fail("caractere inesperado: [");
         std::size_t j = i + 1;
         while (j < t_.size() && !is_external_delimiter(t_[j])) ++j;
@@ -261,7 +259,7 @@ private:
         std::size_t j = letters_end;
         while (j < t_.size()) {
             const char c = t_[j];
-            if (is_ascii_letter(c) || is_digit(c) || c == '.' || c == '_') {
+            if (detail::is_ascii_letter(c) || detail::is_ascii_digit(c) || c == '.' || c == '_') {
                 ++j;
                 continue;
             }
@@ -314,7 +312,7 @@ private:
         std::size_t i = pos_;
         bool all_ascii = true;
         while (i < t_.size()) {
-            if (is_ascii_letter(t_[i])) {
+            if (detail::is_ascii_letter(t_[i])) {
                 ++i;
                 continue;
             }
@@ -330,7 +328,7 @@ private:
             ++i;
         }
         const std::size_t digits_begin = i;
-        while (i < t_.size() && is_digit(t_[i])) ++i;
+        while (i < t_.size() && detail::is_ascii_digit(t_[i])) ++i;
         const std::size_t digits_end = i;
         if (digits_end == digits_begin || letters_end == pos_) return name(letters_end);
         if (digits_end == t_.size()) {
@@ -346,7 +344,7 @@ private:
                                   std::move(range->sheet_end));
             }
         }
-        if (is_ascii_letter(next) || next == '(') {
+        if (detail::is_ascii_letter(next) || next == '(') {
             return (all_ascii && dollar) ? cell_ref(letters_end, dollar, digits_begin, digits_end) : name(letters_end);
         }
         return all_ascii ? cell_ref(letters_end, dollar, digits_begin, digits_end) : name(letters_end);

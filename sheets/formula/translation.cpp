@@ -10,7 +10,6 @@
 namespace ondrel::sheets::formula {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Characters that glue a digit run to a reference, a name or another number.
 bool joins_number(char c) {
@@ -76,7 +75,7 @@ struct LiteralPair {
     std::string_view file;
     std::string_view display;
 };
-constexpr LiteralPair kErrorLiterals[] = {
+constexpr LiteralPair kTranslatedErrorLiterals[] = {
     {"#NAME?", "#NOME?"}, {"#VALUE!", "#VALOR!"}, {"#N/A", "#N/D"}, {"#NUM!", "#NÚM!"}, {"#NULL!", "#NULO!"},
 };
 
@@ -84,14 +83,13 @@ bool starts_with_ci(std::string_view text, std::size_t pos, std::string_view wor
     return text.size() - pos >= word.size() && detail::ascii_iequals(text.substr(pos, word.size()), word);
 }
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The length of the identifier character at `pos` (0 when it is none): an ASCII letter, "_" or a
 // non-ASCII alphabetic character to start one; afterwards also ASCII digits, ".", and non-ASCII
 // numeric characters.
 std::size_t identifier_char(std::string_view text, std::size_t pos, bool first) {
     const char c = text[pos];
-    if (is_ascii_letter(c) || c == '_') return 1;
+    if (detail::is_ascii_letter(c) || c == '_') return 1;
     if (!first && ((c >= '0' && c <= '9') || c == '.')) return 1;
     if (static_cast<unsigned char>(c) < 0x80) return 0;
     std::size_t next = pos;
@@ -303,7 +301,7 @@ private:
     }
 
     std::size_t error_literal(std::size_t hash) {
-        for (const auto& [file, display] : kErrorLiterals) {
+        for (const auto& [file, display] : kTranslatedErrorLiterals) {
             const std::string_view source = to_english_ ? display : file;
             if (!starts_with_ci(t_, hash, source)) continue;
             edits_.replace_span(hash, hash + source.size(), to_english_ ? file : display);
@@ -461,12 +459,12 @@ std::optional<std::size_t> matching_bracket(std::string_view text, std::size_t o
 }
 
 bool is_decimal_separator(std::string_view text, std::size_t p) {
-    if (p == 0 || !is_digit(text[p - 1])) return false;
+    if (p == 0 || !detail::is_ascii_digit(text[p - 1])) return false;
     std::size_t start = p - 1;
-    while (start > 0 && is_digit(text[start - 1])) --start;
+    while (start > 0 && detail::is_ascii_digit(text[start - 1])) --start;
     if (start > 0 && joins_number(text[start - 1])) return false;
     std::size_t end = p + 1;
-    while (end < text.size() && is_digit(text[end])) ++end;
+    while (end < text.size() && detail::is_ascii_digit(text[end])) ++end;
     if (end == p + 1) return false;
     return end == text.size() || !joins_number(text[end]);
 }
@@ -489,7 +487,7 @@ EditedText decimal_commas_to_points(std::string_view text, bool argument_commas)
             bool call = false;
             if (i > 0) {
                 const char b = text[i - 1];
-                call = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || is_digit(b) || b == '.' || b == '_' ||
+                call = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || detail::is_ascii_digit(b) || b == '.' || b == '_' ||
                        static_cast<unsigned char>(b) >= 0x80;
             }
             parens.push(call);

@@ -19,8 +19,8 @@ namespace ondrel::sheets {
 using namespace serde::dsl;
 
 namespace {
-constexpr Opt kFlag = defaulted | skip_if_false;
-constexpr Opt kIfSet = defaulted | skip_if_none;
+constexpr Opt kFormatFlag = defaulted | skip_if_false;
+constexpr Opt kFormatIfSet = defaulted | skip_if_none;
 }  // namespace
 
 const serde::Codec& serde_codec(const UnderlineStyle*) {
@@ -31,51 +31,51 @@ const serde::Codec& serde_codec(const UnderlineStyle*) {
 const serde::Codec& serde_codec(const BorderEdge*) {
     static const auto codec = record<BorderEdge>("BorderEdge")
                                   .field("style", &BorderEdge::style)
-                                  .field("color", &BorderEdge::color, kIfSet);
+                                  .field("color", &BorderEdge::color, kFormatIfSet);
     return codec;
 }
 
 const serde::Codec& serde_codec(const CellBorders*) {
     static const auto codec = record<CellBorders>("CellBorders")
-                                  .field("top", &CellBorders::top, kIfSet)
-                                  .field("right", &CellBorders::right, kIfSet)
-                                  .field("bottom", &CellBorders::bottom, kIfSet)
-                                  .field("left", &CellBorders::left, kIfSet)
-                                  .field("diagonal", &CellBorders::diagonal, kIfSet)
-                                  .field("diagonal_up", &CellBorders::diagonal_up, kFlag)
-                                  .field("diagonal_down", &CellBorders::diagonal_down, kFlag);
+                                  .field("top", &CellBorders::top, kFormatIfSet)
+                                  .field("right", &CellBorders::right, kFormatIfSet)
+                                  .field("bottom", &CellBorders::bottom, kFormatIfSet)
+                                  .field("left", &CellBorders::left, kFormatIfSet)
+                                  .field("diagonal", &CellBorders::diagonal, kFormatIfSet)
+                                  .field("diagonal_up", &CellBorders::diagonal_up, kFormatFlag)
+                                  .field("diagonal_down", &CellBorders::diagonal_down, kFormatFlag);
     return codec;
 }
 
 const serde::Codec& serde_codec(const CellFormat*) {
     static const auto codec = record<CellFormat>("CellFormat")
-                                  .field("bold", &CellFormat::bold, kFlag)
-                                  .field("italic", &CellFormat::italic, kFlag)
-                                  .field("underline", &CellFormat::underline, kIfSet)
-                                  .field("color", &CellFormat::color, kIfSet)
-                                  .field("bg_color", &CellFormat::bg_color, kIfSet)
-                                  .field("align", &CellFormat::align, kIfSet)
-                                  .field("num_format", &CellFormat::num_format, kIfSet)
-                                  .field("pattern_type", &CellFormat::pattern_type, kIfSet)
-                                  .field("font_family", &CellFormat::font_family, kIfSet)
-                                  .field("font_size", &CellFormat::font_size, kIfSet)
-                                  .field("border", &CellFormat::border, kIfSet)
-                                  .field("borders", &CellFormat::borders, kIfSet)
-                                  .field("valign", &CellFormat::valign, kIfSet)
-                                  .field("wrap_text", &CellFormat::wrap_text, kFlag)
-                                  .field("text_rotation", &CellFormat::text_rotation, kIfSet)
-                                  .field("indent", &CellFormat::indent, kIfSet)
-                                  .field("shrink_to_fit", &CellFormat::shrink_to_fit, kFlag)
-                                  .field("strike", &CellFormat::strike, kFlag)
-                                  .field("font_scheme", &CellFormat::font_scheme, kIfSet)
-                                  .field("quote_prefix", &CellFormat::quote_prefix, kFlag)
-                                  .field("locked", &CellFormat::locked, kIfSet)
-                                  .field("formula_hidden", &CellFormat::formula_hidden, kIfSet)
-                                  .field("vert_align", &CellFormat::vert_align, kIfSet)
-                                  .field("font_family_id", &CellFormat::font_family_id, kIfSet)
-                                  .field("font_charset", &CellFormat::font_charset, kIfSet)
-                                  .field("gradient_fill_xml", &CellFormat::gradient_fill_xml, kIfSet)
-                                  .field("style_xf_id", &CellFormat::style_xf_id, kIfSet);
+                                  .field("bold", &CellFormat::bold, kFormatFlag)
+                                  .field("italic", &CellFormat::italic, kFormatFlag)
+                                  .field("underline", &CellFormat::underline, kFormatIfSet)
+                                  .field("color", &CellFormat::color, kFormatIfSet)
+                                  .field("bg_color", &CellFormat::bg_color, kFormatIfSet)
+                                  .field("align", &CellFormat::align, kFormatIfSet)
+                                  .field("num_format", &CellFormat::num_format, kFormatIfSet)
+                                  .field("pattern_type", &CellFormat::pattern_type, kFormatIfSet)
+                                  .field("font_family", &CellFormat::font_family, kFormatIfSet)
+                                  .field("font_size", &CellFormat::font_size, kFormatIfSet)
+                                  .field("border", &CellFormat::border, kFormatIfSet)
+                                  .field("borders", &CellFormat::borders, kFormatIfSet)
+                                  .field("valign", &CellFormat::valign, kFormatIfSet)
+                                  .field("wrap_text", &CellFormat::wrap_text, kFormatFlag)
+                                  .field("text_rotation", &CellFormat::text_rotation, kFormatIfSet)
+                                  .field("indent", &CellFormat::indent, kFormatIfSet)
+                                  .field("shrink_to_fit", &CellFormat::shrink_to_fit, kFormatFlag)
+                                  .field("strike", &CellFormat::strike, kFormatFlag)
+                                  .field("font_scheme", &CellFormat::font_scheme, kFormatIfSet)
+                                  .field("quote_prefix", &CellFormat::quote_prefix, kFormatFlag)
+                                  .field("locked", &CellFormat::locked, kFormatIfSet)
+                                  .field("formula_hidden", &CellFormat::formula_hidden, kFormatIfSet)
+                                  .field("vert_align", &CellFormat::vert_align, kFormatIfSet)
+                                  .field("font_family_id", &CellFormat::font_family_id, kFormatIfSet)
+                                  .field("font_charset", &CellFormat::font_charset, kFormatIfSet)
+                                  .field("gradient_fill_xml", &CellFormat::gradient_fill_xml, kFormatIfSet)
+                                  .field("style_xf_id", &CellFormat::style_xf_id, kFormatIfSet);
     return codec;
 }
 

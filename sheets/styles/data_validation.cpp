@@ -40,7 +40,7 @@ DataValidation read_validation(const xml::Event& tag) {
 
 enum class Collecting { none, sqref, formula1, formula2 };
 
-struct Scan {
+struct ValidationScan {
     bool inside = false;
     std::optional<DataValidation> pending;
     Collecting collecting = Collecting::none;
@@ -100,7 +100,7 @@ struct Scan {
 }  // namespace
 
 std::vector<DataValidation> scan_data_validations(std::string_view xml) {
-    Scan s;
+    ValidationScan s;
     const bool read = detail::scan_xml(xml, [&s](const xml::Event& ev) {
         if (detail::is_start(ev)) s.start(ev);
         else if (ev.kind == xml::EventKind::EndTag) s.end(ev.local_name());

@@ -17,13 +17,13 @@ bool on_value(std::string_view v) {
     return t == "true" || t == "on" || t == "1";
 }
 
-struct Scan {
+struct PageSetupScan {
     PageSetup setup;
     bool seen = false;
     bool margins = false;
 };
 
-void read_print_options(const xml::Event& tag, Scan& s) {
+void read_print_options(const xml::Event& tag, PageSetupScan& s) {
     PrintOptions o;
     auto cursor = tag.attributes();
     while (auto a = cursor.next()) {
@@ -40,7 +40,7 @@ void read_print_options(const xml::Event& tag, Scan& s) {
     s.seen = true;
 }
 
-void read_margins(const xml::Event& tag, Scan& s) {
+void read_margins(const xml::Event& tag, PageSetupScan& s) {
     PageMargins m{.left = 0.7, .right = 0.7, .top = 0.75, .bottom = 0.75, .header = 0.3, .footer = 0.3};
     const auto set = [&tag](std::string_view name, double& field) {
         const auto v = detail::attr_text(tag, name);
@@ -56,7 +56,7 @@ void read_margins(const xml::Event& tag, Scan& s) {
     s.seen = s.margins = true;
 }
 
-void read_page_setup(const xml::Event& tag, Scan& s) {
+void read_page_setup(const xml::Event& tag, PageSetupScan& s) {
     auto cursor = tag.attributes();
     while (auto a = cursor.next()) {
         if (!*a) continue;
@@ -84,7 +84,7 @@ std::optional<std::string_view> element_text(std::string_view text, std::string_
 }  // namespace
 
 std::optional<PageSetup> scan_page_setup(std::string_view xml) {
-    Scan s;
+    PageSetupScan s;
     const bool read = detail::scan_xml(xml, [&s](const xml::Event& ev) {
         if (!detail::is_start(ev)) return detail::ScanStep::go_on;
         const std::string_view name = ev.local_name();

@@ -26,7 +26,7 @@ constexpr std::array<std::pair<std::string_view, std::optional<bool> SheetProtec
     {"scenarios", &SheetProtectionFlags::scenarios},
 }};
 
-SheetProtection read_protection(const xml::Event& tag) {
+SheetProtection sheet_protection_from_tag(const xml::Event& tag) {
     SheetProtection p;
     p.sheet = true;
     SheetProtectionFlags flags;
@@ -74,7 +74,7 @@ std::optional<SheetProtection> scan_sheet_protection(std::string_view xml) {
     std::optional<SheetProtection> out;
     const bool read = detail::scan_xml(xml, [&out](const xml::Event& ev) {
         if (!detail::is_start(ev) || ev.local_name() != "sheetProtection") return detail::ScanStep::go_on;
-        out = read_protection(ev);
+        out = sheet_protection_from_tag(ev);
         return detail::ScanStep::stop;
     });
     return read ? out : std::nullopt;

@@ -32,7 +32,7 @@ void append_name_attr(std::string& out, std::string_view name, std::string_view 
     out += '"';
 }
 
-WorkbookProtection read_protection(const xml::Event& tag) {
+WorkbookProtection workbook_protection_from_tag(const xml::Event& tag) {
     WorkbookProtection p;
     auto cursor = tag.attributes();
     while (auto a = cursor.next()) {
@@ -95,7 +95,7 @@ Result<std::optional<WorkbookProtection>, std::string> read_workbook_protection(
         auto ev = reader.next();
         if (!ev) return std::unexpected("leitor XML workbookProtection: " + ev.error().message());
         if (ev->kind == xml::EventKind::EndOfInput) return std::optional<WorkbookProtection>();
-        if (detail::is_start(*ev) && ev->local_name() == "workbookProtection") return read_protection(*ev);
+        if (detail::is_start(*ev) && ev->local_name() == "workbookProtection") return workbook_protection_from_tag(*ev);
     }
 }
 

@@ -16,7 +16,7 @@ namespace ondrel::sheets::writer {
 namespace {
 
 namespace xe = xml_postprocess;
-constexpr std::string_view kTarget = "ondrel_sheets::xml_postprocess";
+constexpr std::string_view kPostprocessTarget = "ondrel_sheets::xml_postprocess";
 
 std::string error_text(const std::string& stored) {
     const std::string trimmed(text::trim(stored));
@@ -31,7 +31,7 @@ std::expected<std::string*, PostProcessError> sheet_text(PackageEntries& entries
     const std::string name = sheet_part(index);
     auto text = entries.text(name);
     if (text && *text == nullptr)
-        log::warn(kTarget, "sheet XML nao encontrada para rewrite — pulando", {{"expected", name}, {"sheet_idx", index}});
+        log::warn(kPostprocessTarget, "sheet XML nao encontrada para rewrite — pulando", {{"expected", name}, {"sheet_idx", index}});
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include "sheets/writer/library_patches.hpp"
+#include "sheets/writer/log_target.hpp"
 
 #include "core/log/log.hpp"
 #include "sheets/writer/package_entries.hpp"
@@ -15,7 +16,6 @@ namespace ondrel::sheets::writer {
 namespace {
 
 namespace xe = xml_postprocess;
-constexpr std::string_view kTarget = "ondrel_sheets::writer";
 
 // Sets name="value" in the start tag at `start`: an existing attribute of that name is replaced.
 std::string set_attribute(std::string_view text, std::size_t start, std::string_view name, std::string_view value) {

@@ -1,4 +1,5 @@
 #include "sheets/writer/sheet_writer.hpp"
+#include "sheets/writer/log_target.hpp"
 
 #include "core/fidelity.hpp"
 #include "core/log/log.hpp"
@@ -13,7 +14,6 @@ namespace ondrel::sheets::writer {
 
 namespace {
 
-constexpr std::string_view kTarget = "ondrel_sheets::writer";
 
 std::uint16_t lib_col(std::uint32_t col) { return static_cast<std::uint16_t>(std::min<std::uint32_t>(col, 65535)); }
 

@@ -12,7 +12,7 @@ namespace ondrel::sheets::xml_postprocess {
 
 namespace {
 
-bool ends_name(char c) {
+bool ends_tag_name(char c) {
     return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ' || c == '/' || c == '>';
 }
 
@@ -63,7 +63,7 @@ std::optional<std::size_t> find_insertion_point(std::string_view text, std::span
             next = tag_end(text, lt);
             if (!next) return std::nullopt;
             std::size_t name_end = lt + 1;
-            while (name_end < text.size() && !ends_name(text[name_end])) ++name_end;
+            while (name_end < text.size() && !ends_tag_name(text[name_end])) ++name_end;
             const std::string_view name = text.substr(lt + 1, name_end - lt - 1);
             const bool alt = depth == 1 && alternate_content(name);
             if (depth == 1 && !alt) {

@@ -130,9 +130,9 @@ TEST(ApplicationContext, ConstantParsers) {
 TEST(ApplicationContextDeathTest, ABrokenConstantEndsStartUpWithStatus101) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(build_application_context_or_exit(ui::AssetStore::embedded(), {.version = "0.14"}),
-                testing::ExitedWithCode(101), "o contexto gerado do aplicativo falhou durante a criação");
+                ::testing::ExitedWithCode(101), "o contexto gerado do aplicativo falhou durante a criação");
     EXPECT_EXIT(build_application_context_or_exit(ui::AssetStore::embedded(), {.dev_front_end_url = "localhost"}),
-                testing::ExitedWithCode(101), "endereço inválido");
+                ::testing::ExitedWithCode(101), "endereço inválido");
 }
 
 TEST(ApplicationContext, BuildOnItsOwnThreadGivesTheRecord) {

@@ -84,7 +84,7 @@ TEST(PermissionPolicy, JudgesByOperationWindowAndOrigin) {
     }
 }
 
-class PathScope : public testing::Test {
+class PathScope : public ::testing::Test {
 protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("ondrel-escopo-" + std::to_string(::getpid()));

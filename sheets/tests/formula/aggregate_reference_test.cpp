@@ -10,7 +10,7 @@
 namespace ondrel::sheets::formula {
 namespace {
 
-using Case = testing::FunctionCase;
+using testing::FunctionCase;
 using testing::check_cases;
 
 // A1:A3 = 1, 2, 4; B1:B3 = the text x, TRUE, empty; C1 the error #N/A; D1:D2 holidays
@@ -20,7 +20,7 @@ Workbook sheet() {
 }
 
 TEST(AggregateReference, AveragesAndCounts) {
-    const Case cases[] = {
+    const FunctionCase cases[] = {
         {"COUNT(\"x\",4)", "1"},
         {"COUNT(1,NA())", "1"},  // errors are passed over
         {"CONT.NÚM(A1:B3)", "3"},
@@ -39,7 +39,7 @@ TEST(AggregateReference, AveragesAndCounts) {
 }
 
 TEST(AggregateReference, Subtotal) {
-    const Case cases[] = {
+    const FunctionCase cases[] = {
         {"SUBTOTAL(109,A1:A3)", "7"},
         {"SUBTOTAL(9,A1:A3)", "7"},
         {"SUBTOTAL(9,A1:A3,B1:B3)", "7"},
@@ -75,7 +75,7 @@ TEST(AggregateReference, Subtotal) {
 }
 
 TEST(AggregateReference, Percentiles) {
-    const Case cases[] = {
+    const FunctionCase cases[] = {
         {"PERCENTILE({1;2;3;4},0.25)", "1.75"},
         {"PERCENTILE.INC({5},1)", "5"},
         {"PERCENTIL({1;2},1.5)", "#NUM!"},
@@ -102,7 +102,7 @@ TEST(AggregateReference, PositionsAndExtents) {
         r.range = "=Plan1!$A$1:$C$4";
         return r;
     }()});
-    const Case cases[] = {
+    const FunctionCase cases[] = {
         {"ROW(C5)", "5"},
         {"COLUMN(B2:D9)", "2"},
         {"COL(D9:B2)", "2"},
@@ -132,7 +132,7 @@ TEST(AggregateReference, RandbetweenDrawsFromTheSeed) {
     // that draw modulo the span.
     EvalContext seeded;
     seeded.rand_seed = 0;
-    const Case cases[] = {
+    const FunctionCase cases[] = {
         {"RANDBETWEEN(0,9)", "5"},
         {"RANDBETWEEN(1,6)", "2"},
         {"RANDBETWEEN(-1000000,1000000)", "-527244"},
@@ -169,7 +169,7 @@ TEST(AggregateReference, RandbetweenDrawsFromTheSeed) {
 }
 
 TEST(AggregateReference, FutureAndPresentValues) {
-    const Case cases[] = {
+    const FunctionCase cases[] = {
         {"FV(0,10,-100)", "1000"},
         {"PV(0,10,-100,0,1)", "1000"},
         {"FV(0.1,1,-100,0,1)", "~110"},
@@ -191,7 +191,7 @@ TEST(AggregateReference, FutureAndPresentValues) {
 
 TEST(AggregateReference, Networkdays) {
     // 45292 is Monday 1 January 2024, 45298 Sunday 7 January 2024.
-    const Case cases[] = {
+    const FunctionCase cases[] = {
         {"NETWORKDAYS(45292,45298)", "5"},
         {"DIATRABALHOTOTAL(45298,45292)", "-5"},
         {"NETWORKDAYS(45292.9,45298.9)", "5"},

@@ -13,7 +13,7 @@ namespace {
 using testing::evaluate;
 using testing::show;
 
-using Case = testing::FormulaCase;
+using testing::FormulaCase;
 using testing::expect_results;
 
 // A: 1, 2, 3, "x", "3", TRUE, #N/A, 2024-03-01; B: 10, 20, 30, 40, 50, 60, 70, 80;
@@ -31,7 +31,7 @@ Workbook data() {
 }
 
 TEST(ConditionalAggregation, SumifAndAverageif) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"SUMIF(A1:A8;\">1\";B1:B8)", "130"},        // 2, 3 and the date; not the text "3", not TRUE
         {"SOMASE(A1:A8;\">1\")", "45357"},           // 2 + 3 + 45352
         {"SUMIF(A1:A3;\">1\";B1:B2)", "50"},         // B1:B2 is read as B1:B3, the criteria range's shape
@@ -85,7 +85,7 @@ TEST(ConditionalAggregation, ColumnCopiesOfAPassAgreeWithTheScan) {
 }
 
 TEST(ConditionalAggregation, MultipleCriteria) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"SUMIFS(B1:B8;A1:A8;\">1\";C1:C8;\"<>banana\")", "100"},
         {"SOMASES(B1:B8;C1:C8;\"m*\";A1:A8;\"<3\")", "30"},
         {"SUMIFS(B1:B4;A1:A2;\">0\")", "#VALUE!"},    // ranges of different shapes
@@ -148,7 +148,7 @@ TEST(ConditionalAggregation, NamesOfRangesReadAsRanges) {
         names.back().range = range;
     }
     wb.named_ranges = make_named_ranges(std::move(names));
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"SUMIF(Faixa;\">1\")", "5"},
         {"SUMIF(A1:A3;\">\"&Limite)", "5"},
         {"SUMIF(A1:A3;\">1\";Faixa)", "5"},

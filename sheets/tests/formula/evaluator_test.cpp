@@ -10,19 +10,19 @@ namespace {
 using testing::evaluate;
 using testing::show;
 
-struct Case {
+struct EvaluatorCase {
     const char* formula;
     const char* result;
 };
 
-void check(const Workbook& wb, std::span<const Case> cases, std::size_t sheet = 0) {
+void check(const Workbook& wb, std::span<const EvaluatorCase> cases, std::size_t sheet = 0) {
     for (const auto& c : cases) EXPECT_EQ(show(evaluate(wb, c.formula, sheet)), c.result) << c.formula;
 }
 
 TEST(Evaluator, OperatorsAcrossTypes) {
     // A1 empty, A2 = 2, A3 = "abc", B1..B3 = 1, 2, 3.
     const Workbook wb = testing::workbook({{"Plan1", {{"", "1"}, {"2", "2"}, {"'abc", "3"}}}});
-    const Case cases[] = {
+    const EvaluatorCase cases[] = {
         {"1/0", "#DIV/0!"},
         {"0^-1", "#DIV/0!"},
         {"(-8)^(1/3)", "#NUM!"},
@@ -87,7 +87,7 @@ TEST(Evaluator, NanComparisonsAndWholeColumns) {
     auto& cells = wb.sheets[0].rows.make_mut()[0].cells;
     cells.emplace_back(CellValue::number(std::nan("")));
     set_whole_column_references_for_testing(true);
-    const Case cases[] = {
+    const EvaluatorCase cases[] = {
         {"B1=B1", "FALSE"}, {"B1<>1", "TRUE"}, {"B1<1", "#VALUE!"}, {"A:A+1", "{2;3}"}, {"A:A", "#VALUE!"},
     };
     check(wb, cases);
@@ -98,7 +98,7 @@ TEST(Evaluator, SheetsAndReferences) {
     Workbook wb = testing::workbook({{"Plan1", {{"1"}}}, {"Dados", {{"10", "20"}, {"30"}}}, {"Fria", {{"5"}}, false}});
     wb.sheets[1].rows.make_mut()[1].cells.emplace_back(CellValue::datetime("2024-01-15T12:00:00"));
     wb.sheets[1].rows.make_mut()[1].cells.emplace_back(CellValue::datetime("não é data"));
-    const Case cases[] = {
+    const EvaluatorCase cases[] = {
         {"Dados!B1", "20"},
         {"dados!A2", "30"},
         {"'Dados'!$A$1+1", "11"},
@@ -124,7 +124,7 @@ TEST(Evaluator, ExternalReferencesReadCachedValues) {
     cache.cells = {ExternalCachedCell{0, 1, CellValue::number(7)}, ExternalCachedCell{2, 0, CellValue::string("x")}};
     link.sheets.push_back(cache);
     wb.external_links.push_back(link);
-    const Case cases[] = {
+    const EvaluatorCase cases[] = {
         {"[1]Plan1!B1", "7"}, {"[1]plan1!A3", "\"x\""}, {"[1]Plan1!A1", "<empty>"}, {"[2]Plan1!A1", "#REF!"},
         {"[1]Plan1!A1:B1*1", "{0,7}"}, {"[1]Outra!A1", "#REF!"},
     };
@@ -158,13 +158,13 @@ TEST(Evaluator, DefinedNames) {
     chain("Elos", 10);
     chain("Longo", 11);
     wb.named_ranges = make_named_ranges(std::move(names));
-    const Case on_plan1[] = {
+    const EvaluatorCase on_plan1[] = {
         {"Taxa*2", "4"},   {"taxa", "2"},       {"Local", "20"},  {"Quebrado", "#REF!"}, {"Texto", "\"oi\""},
         {"Lista+1", "{2,3}"}, {"Ruim", "#NAME?"}, {"Nada", "#NAME?"}, {"_xlfn.Taxa", "2"}, {"ElosA", "1"},
         {"LongoA", "#NAME?"},
     };
     check(wb, on_plan1, 0);
-    const Case on_plan2[] = {{"Local", "10"}};
+    const EvaluatorCase on_plan2[] = {{"Local", "10"}};
     check(wb, on_plan2, 1);
 }
 
@@ -177,7 +177,7 @@ TEST(Evaluator, LetAndLambda) {
     }
     const std::string let255_full = let253 + "W;1;W)";
     let253 += "PEV)";
-    const Case cases[] = {
+    const EvaluatorCase cases[] = {
         {"LET(x;2;y;x*3;x+y)", "8"},
         {"LET(x;1;x;x+1;x)", "2"},
         {"LET(x;1)", "#VALUE!"},
@@ -233,7 +233,7 @@ TEST(Evaluator, VariablesHideDefinedNamesInEveryArgumentReader) {
     x.name = "x";
     x.range = "=Plan1!$A$1:$A$3";
     wb.named_ranges = make_named_ranges({x});
-    const Case cases[] = {
+    const EvaluatorCase cases[] = {
         // Outside any LET the defined name is what the readers see.
         {"ROWS(x)", "3"},
         {"COLUMNS(x)", "1"},

@@ -9,14 +9,14 @@ namespace {
 using testing::evaluate;
 using testing::show;
 
-using Case = testing::FormulaCase;
+using testing::FormulaCase;
 using testing::expect_results;
 
 // A1 empty, A2 the text "abc", A3 TRUE, B1:B3 = 1, TRUE, empty; C1 the error #N/A.
 Workbook sheet() { return testing::workbook({{"Plan1", {{"", "1", "#N/A"}, {"'abc", "TRUE"}, {"TRUE"}}}}); }
 
 TEST(LogicalText, IfNaPiOrT) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"IF(1;\"a\";\"b\")", "\"a\""},
         {"SE(0;\"a\";\"b\")", "\"b\""},
         {"IF(\"TRUE\";1;2)", "#VALUE!"},
@@ -58,7 +58,7 @@ TEST(LogicalText, IfNaPiOrT) {
 }
 
 TEST(LogicalText, TextFunctions) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"LEN(\"ação\")", "4"},
         {"NÚM.CARACT(12.5)", "4"},
         {"LEN(A1)", "0"},
@@ -97,7 +97,7 @@ TEST(LogicalText, TextFunctions) {
 }
 
 TEST(ArithmeticLogical, SingleNumberFunctions) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"MOD(5;0)", "#DIV/0!"},
         {"MOD(-3;2)", "1"},
         {"MOD(3;-2)", "-1"},
@@ -129,7 +129,7 @@ TEST(ArithmeticLogical, SingleNumberFunctions) {
 }
 
 TEST(ArithmeticLogical, ListFunctions) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"GCD(12;18.9)", "6"},
         {"MDC(-4;2)", "#NUM!"},
         {"GCD(0;0)", "0"},
@@ -154,7 +154,7 @@ TEST(ArithmeticLogical, ListFunctions) {
 }
 
 TEST(ArithmeticLogical, TruthOfValues) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"AND(TRUE;\"false\")", "FALSE"},
         {"E(TRUE;\"yes\")", "TRUE"},
         {"AND(1;\"\")", "FALSE"},
@@ -193,7 +193,7 @@ TEST(ArithmeticLogical, TruthOfValues) {
 TEST(TextJoinErrors, ReplaceTextjoinIferror) {
     // Row 1: 1, TRUE, empty; row 2: "a", #DIV/0!.
     const Workbook wb = testing::workbook({{"Plan1", {{"1", "TRUE", ""}, {"'a", "#DIV/0!"}}}});
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"REPLACE(\"abcdef\";3;2;\"XY\")", "\"abXYef\""},
         {"REPLACE(\"abc\";10;1;\"Z\")", "\"abcZ\""},
         {"REPLACE(\"abc\";4;1;\"Z\")", "\"abcZ\""},

@@ -14,7 +14,7 @@ namespace {
 using testing::evaluate;
 using testing::show;
 
-using Case = testing::FormulaCase;
+using testing::FormulaCase;
 using testing::expect_results;
 
 CellVector vector_of(std::vector<CellValue> cells) {
@@ -109,7 +109,7 @@ TEST(LookupSearch, BisectionOverSortedColumnOfASheet) {
         row.cells.emplace_back(CellValue::string("r" + std::to_string(i)));
         rows.push_back(std::move(row));
     }
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"XLOOKUP(998;A1:A1000;B1:B1000;;0;2)", "\"r499\""},
         {"XLOOKUP(999;A1:A1000;B1:B1000;\"-\";0;2)", "\"-\""},
         {"XLOOKUP(999;A1:A1000;B1:B1000;;-1;2)", "\"r499\""},
@@ -135,7 +135,7 @@ TEST(LookupSearch, EveryModeThroughXlookupAndXmatch) {
                                              {"'charlie", "30", "20", "'três"},
                                              {"'delta", "20", "10", "'quatro"},
                                              {"'echo", "10", "40", "'cinco"}}}});
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"XMATCH(\"charlie\";A1:A5;0;2)", "3"},
         {"XMATCH(\"CHARLIE\";A1:A5;0;2)", "3"},
         {"XMATCH(\"cz\";A1:A5;-1;2)", "3"},
@@ -181,7 +181,7 @@ Workbook lookup_sheet() {
 }
 
 TEST(LookupReference, Vlookup) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"VLOOKUP(3;A1:C3;2;FALSE)", "\"três\""},
         {"PROCV(4;A1:C3;2)", "\"três\""},
         {"VLOOKUP(4;A1:C3;2;TRUE)", "\"três\""},
@@ -216,7 +216,7 @@ TEST(LookupReference, Vlookup) {
 }
 
 TEST(LookupReference, HlookupAndXlookup) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"HLOOKUP(\"ab\";E1:G2;2)", "2"},
         {"PROCH(\"AB*\";E1:G2;2;TRUE)", "2"},
         {"HLOOKUP(\"a*\";E1:G2;2;1/0)", "2"},
@@ -250,7 +250,7 @@ TEST(LookupReference, HlookupAndXlookup) {
 }
 
 TEST(LookupReference, AddressAndIndirect) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"ADDRESS(3;28)", "\"$AB$3\""},
         {"ENDEREÇO(3;28;2)", "\"AB$3\""},
         {"ADDRESS(3;28;3)", "\"$AB3\""},
@@ -316,7 +316,7 @@ TEST(LookupReference, DimensionsOfReferences) {
 }
 
 TEST(LookupChoice, IndexMatchXmatch) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"INDEX(A1:B3;2;1)", "3"},
         {"ÍNDICE(A1:B3;4;1)", "#REF!"},
         {"INDEX(A1:B3;0;1)", "#VALUE!"},
@@ -368,7 +368,7 @@ TEST(LookupChoice, MatchWalksSortedListsUntilAValueBeyond) {
                                              {"30", "20", "'C", "'x"},
                                              {"40", "10", "'bb"}}},
                                            {"Misturada", {{"10", "30", "20", "40"}}}});
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"MATCH(25;A1:A4)", "2"},
         {"MATCH(25;Misturada!A1:D1)", "1"},  // the walk stops at 30
         {"MATCH(5;A1:A4)", "#N/A"},
@@ -385,7 +385,7 @@ TEST(LookupChoice, MatchWalksSortedListsUntilAValueBeyond) {
 }
 
 TEST(LookupChoice, OffsetChooseSwitchIfna) {
-    const Case cases[] = {
+    const FormulaCase cases[] = {
         {"OFFSET(A1;1;1)", "\"três\""},
         {"DESLOC(B2:C3;1;1)", "{#N/A,<empty>;45352,<empty>}"},
         {"OFFSET(C3:B2;1;1)", "{#N/A,<empty>;45352,<empty>}"},

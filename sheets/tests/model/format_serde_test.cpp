@@ -135,7 +135,6 @@ std::string positional_format_json(std::size_t count) {
 }
 
 const std::string kUnderlines = "expected one of `single`, `double`, `singleAccounting`, `doubleAccounting`";
-constexpr const char* kIndexExpected = "expected um objeto CellFormat ou um índice numérico de `cell_formats`";
 
 INSTANTIATE_TEST_SUITE_P(
     CellFormatJson, Reads,

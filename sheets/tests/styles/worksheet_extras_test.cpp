@@ -11,7 +11,7 @@
 namespace ondrel::sheets::styles {
 namespace {
 
-std::string sheet(const std::string& body) {
+std::string extras_sheet(const std::string& body) {
     return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + body + "</worksheet>";
 }
 
@@ -20,7 +20,7 @@ std::string cf(const std::string& sqref, const std::string& rules) {
 }
 
 WorksheetExtras scan(const std::string& body) {
-    auto r = scan_worksheet_extras(sheet(body));
+    auto r = scan_worksheet_extras(extras_sheet(body));
     EXPECT_TRUE(r) << (r ? "" : r.error());
     return r ? std::move(*r) : WorksheetExtras{};
 }
@@ -280,8 +280,8 @@ TEST(WorksheetExtras, ColumnSpansMatchEntryByEntry) {
 
 TEST(WorksheetExtras, MalformedWorksheetFails) {
     const std::string cases[] = {
-        sheet(cf("A1", "<cfRule type=\"cellIs\"><formula>1</formula></cfRule>") + "<sheetData><row r=\"1\"></sheetData>"),
-        sheet("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>").substr(0, 60),
+        extras_sheet(cf("A1", "<cfRule type=\"cellIs\"><formula>1</formula></cfRule>") + "<sheetData><row r=\"1\"></sheetData>"),
+        extras_sheet("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>").substr(0, 60),
         "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><v>1</v></c></row>",  // cut between elements
     };
     for (const auto& xml : cases) {
