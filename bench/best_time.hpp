@@ -1,5 +1,5 @@
 #pragma once
-// The best wall-clock time of a few runs of a piece of work, in milliseconds.
+// The best wall-clock time of a few runs of the same work, in milliseconds.
 #include <algorithm>
 #include <chrono>
 
