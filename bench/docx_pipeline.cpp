@@ -23,6 +23,7 @@
 #include "docs/package/zip_patch.hpp"
 #include "docs/writer/body_writer.hpp"
 #include "docs/writer/writer_state.hpp"
+#include "best_time.hpp"
 #include "docs_bench_text.hpp"
 
 namespace docs = ondrel::docs;
@@ -44,6 +45,7 @@ for _ in range(iterations):
 print(f'{best:.3f}')
 )PY";
 
+using ondrel::bench::best_ms;
 using ondrel::bench::sentence;
 
 docs::Run run(std::string text) { return docs::Run{.text = std::move(text)}; }
@@ -105,17 +107,6 @@ std::string noise_png(std::uint32_t seed) {
         bmp.push_back(static_cast<char>(x >> 24));
     }
     return docs::picture_from_image_bytes(bmp).bytes;
-}
-
-template <class F>
-double best_ms(int iterations, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < iterations; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
 }
 
 std::string write_or_die(const docs::Document& document) {

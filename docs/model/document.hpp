@@ -15,6 +15,7 @@
 #include "docs/model/formatting.hpp"
 #include "docs/model/run.hpp"
 #include "docs/model/styles.hpp"
+#include "ooxml/core_properties_edit.hpp"
 
 namespace ondrel::docs {
 
@@ -186,16 +187,9 @@ struct CustomXmlEntry {
     bool operator==(const CustomXmlEntry&) const = default;
 };
 
-// Each present field is a new value for that core property, applied on save.
-struct CorePropertiesEdit {
-    std::optional<std::string> title;
-    std::optional<std::string> creator;
-    std::optional<std::string> subject;
-    std::optional<std::string> keywords;
-    std::optional<std::string> description;
-
-    bool operator==(const CorePropertiesEdit&) const = default;
-};
+// Each present field is a new value for that core property, applied on save: the edit that the
+// package writer applies, one type for the word processor and the spreadsheet.
+using CorePropertiesEdit = ooxml::CorePropertiesEdit;
 
 struct BibEntry {
     std::string id;
