@@ -399,7 +399,9 @@ private:
     // Returns whether the name was one of them.
     bool text_element(std::string_view local, const xml::Event& tag, bool direct_rpr_child, bool start) {
         if (local == "p") {
-            if (start) paragraph_.emplace();
+            paragraph_.emplace();
+            // An empty <a:p/> is a blank line of the text, not nothing.
+            if (!start) finish_paragraph();
         } else if (local == "r") {
             if (start) run_.emplace();
         } else if (local == "fld") {

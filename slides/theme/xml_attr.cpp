@@ -1,38 +1,15 @@
 #include "slides/theme/xml_attr.hpp"
 
-#include <array>
-#include <utility>
-
 #include "core/text/utf8.hpp"
+#include "core/xml/escape.hpp"
 
 namespace ondrel::slides {
 
 std::optional<std::string> decode_xml_entities(std::string_view bytes) {
     if (!text::is_valid_utf8(bytes)) return std::nullopt;
-    static constexpr std::array<std::pair<std::string_view, char>, 5> entities{{
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
-    }};
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::size_t amp = bytes.find('&', i);
-        if (amp == std::string_view::npos) break;
-        out.append(bytes.substr(i, amp - i));
-        i = amp + 1;
-        bool replaced = false;
-        for (const auto& [entity, ch] : entities) {
-            if (bytes.substr(amp, entity.size()) == entity) {
-                out.push_back(ch);
-                i = amp + entity.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) out.push_back('&');
-    }
-    out.append(bytes.substr(std::min(i, bytes.size())));
-    return out;
+    // Character references are resolved as well: a bullet written as char="&#8226;" is the
+    // bullet, and keeping the reference as text would have the writer escape it into "&amp;#8226;".
+    return xml::unescape(bytes);
 }
 
 std::string_view xml_local_name(std::string_view qualified) {

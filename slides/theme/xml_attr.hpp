@@ -10,8 +10,8 @@
 
 namespace ondrel::slides {
 
-// The five named entities, each replaced once ("&amp;lt;" gives "&lt;"); character references
-// stay as written. Nothing when the bytes are not UTF-8.
+// The five named entities and character references, each replaced once ("&amp;lt;" gives
+// "&lt;"); an unknown entity stays as written. Nothing when the bytes are not UTF-8.
 std::optional<std::string> decode_xml_entities(std::string_view bytes);
 
 // The text after the last ":" of a qualified name, or the whole name.
