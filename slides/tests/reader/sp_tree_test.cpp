@@ -71,6 +71,16 @@ TEST(SpTree, SlideLevelCaptures) {
     EXPECT_EQ(alternate.transition_xml, "<p:transition><p:fallback/></p:transition>");
 }
 
+TEST(SpTree, BytesThatAreNotUtf8) {
+    const std::string xml = R"(<p:sld xmlns:a="urn:a" xmlns:p="urn:p"><p:cSld><p:bg>)" "\xff" "</p:bg><p:spTree>" +
+                            sp_with("", "<a:p><a:r><a:t>a\xff" "b</a:t></a:r></a:p>") + "</p:spTree></p:cSld></p:sld>";
+    const auto read = read_ok(xml);
+    EXPECT_FALSE(read.background_xml) << "a capture that is not UTF-8 is dropped";
+    const auto& text = only_text(read);
+    ASSERT_EQ(text.paragraphs.size(), 1u);
+    EXPECT_EQ(text.paragraphs[0].runs.at(0).text, "a\uFFFDb") << "the walk goes on, the text repaired";
+}
+
 TEST(SpTree, CapturingACaptureGivesItBack) {
     const std::string xml = R"(<p:sld xmlns:a="urn:a" xmlns:p="urn:p"><p:cSld><p:bg a='1'><!--x--><![CDATA[y]]>t &amp; &#233;</p:bg>)"
                             R"(<p:spTree>)" +
