@@ -2,6 +2,7 @@
 // Small fonts built in the tests: a "name" table of given records, an "OS/2" with a given fsType,
 // a "head", and collections of such fonts. Big-endian readers for the checks.
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,20 @@ inline Bytes collection_of(const std::vector<Bytes>& fonts) {
         }
     }
     return out;
+}
+
+// The code points of a UTF-8 text (the tests' own texts, valid UTF-8).
+inline std::set<char32_t> chars_of(const std::string& utf8) {
+    std::set<char32_t> chars;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = std::uint8_t(utf8[i]);
+        const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = len == 1 ? b : b & (0x7F >> len);
+        for (std::size_t k = 1; k < len; ++k) c = c << 6 | (std::uint8_t(utf8[i + k]) & 0x3F);
+        chars.insert(c);
+        i += len;
+    }
+    return chars;
 }
 
 }  // namespace ondrel::ooxml::test

@@ -20,6 +20,7 @@ namespace {
 using test::Bytes;
 using test::put16;
 using test::put32;
+using test::chars_of;
 
 struct Segment {
     std::uint16_t start, end, delta, range_offset;
@@ -267,19 +268,6 @@ Shaped shape(const Bytes& font, const std::string& utf8) {
     hb_face_destroy(face);
     hb_blob_destroy(blob);
     return out;
-}
-
-std::set<char32_t> chars_of(const std::string& utf8) {
-    std::set<char32_t> chars;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = std::uint8_t(utf8[i]);
-        const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = len == 1 ? b : b & (0x7F >> len);
-        for (std::size_t k = 1; k < len; ++k) c = c << 6 | (std::uint8_t(utf8[i + k]) & 0x3F);
-        chars.insert(c);
-        i += len;
-    }
-    return chars;
 }
 
 TEST(FontSubset, ShapesLikeTheFullFont) {

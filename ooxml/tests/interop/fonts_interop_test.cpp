@@ -13,6 +13,7 @@
 #include "ooxml/fontes_embutidas/eot.hpp"
 #include "ooxml/fontes_embutidas/sfnt.hpp"
 #include "ooxml/fontes_embutidas/subset.hpp"
+#include "ooxml/tests/font_fixture.hpp"
 
 namespace ondrel::ooxml {
 namespace {
@@ -23,6 +24,7 @@ using ondrel::testing::ScratchDir;
 using ondrel::testing::sh;
 using ondrel::testing::slurp;
 using ondrel::testing::spill;
+using test::chars_of;
 
 constexpr const char* kCarlito = "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf";
 constexpr const char* kCarlitoBold = "/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf";
@@ -95,19 +97,6 @@ TEST(FontsInterop, FacesOfAFontToolsCollection) {
         EXPECT_EQ(same.status, 0) << same.output;
     }
     EXPECT_FALSE(extract_font_face(ttc, 2).has_value());
-}
-
-std::set<char32_t> chars_of(const std::string& utf8) {
-    std::set<char32_t> chars;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto b = std::uint8_t(utf8[i]);
-        const std::size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = len == 1 ? b : b & (0x7F >> len);
-        for (std::size_t k = 1; k < len; ++k) c = c << 6 | (std::uint8_t(utf8[i + k]) & 0x3F);
-        chars.insert(c);
-        i += len;
-    }
-    return chars;
 }
 
 TEST(FontsInterop, SubsetsShapeLikeTheFullFont) {
