@@ -141,7 +141,7 @@ TEST(EmbeddedOpenType, PartsOfEveryForm) {
 
     struct Case {
         const char* what;
-        const Bytes& part;
+        Bytes part;
         std::optional<std::array<std::uint8_t, 16>> key;
         std::optional<Bytes> expected;
     };
