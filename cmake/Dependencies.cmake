@@ -12,6 +12,8 @@ find_package(SQLite3 REQUIRED)
 find_package(GTest REQUIRED)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+# The embedded-font saves subset fonts with HarfBuzz's subsetter (same package, libharfbuzz-dev).
+pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
 
 # libbacktrace ships with GCC's own files (libgcc-12-dev): backtrace.h and libbacktrace.a.
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libbacktrace.a
