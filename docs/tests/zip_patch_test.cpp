@@ -24,7 +24,7 @@ struct Part {
     zip::Method method = zip::Method::Deflate;
 };
 
-std::string zip_of(const std::vector<Part>& parts) {
+std::string packed_parts(const std::vector<Part>& parts) {
     zip::Writer writer(kInputTime);
     for (const auto& p : parts) EXPECT_TRUE(writer.add(p.name, p.bytes, {.method = p.method}).has_value());
     return writer.finish().value();
@@ -37,7 +37,7 @@ std::string picture_bytes() {
 }
 
 std::string sample_package() {
-    return zip_of({{"[Content_Types].xml", "<Types/>"},
+    return packed_parts({{"[Content_Types].xml", "<Types/>"},
                    {"word/document.xml", "<w:document>antigo</w:document>"},
                    {"word/media/image1.png", picture_bytes(), zip::Method::Stored},
                    {"word/styles.xml", std::string(3000, 's')}});
@@ -126,7 +126,7 @@ TEST(ZipPatch, NoChangeGivesTheInputBack) {
     EXPECT_EQ(patch_zip_entry(input, exact_entry("word/document.xml"), none).value(), input);
     // A package that lacks the entry comes back unchanged; nothing is added.
     EXPECT_EQ(patch_zip_entry(input, exact_entry("word/numbering.xml"), replace_with("<n/>")).value(), input);
-    const std::string empty = zip_of({});
+    const std::string empty = packed_parts({});
     EXPECT_EQ(patch_zip_entry(empty, exact_entry("word/document.xml"), replace_with("<x/>")).value(), empty);
 }
 
@@ -197,7 +197,7 @@ TEST(ZipPatch, FailuresLeaveTheCallerWithItsInput) {
 }
 
 TEST(ZipPatch, InvalidUtf8IsRepairedOnlyWhenTheTransformAnswers) {
-    const std::string input = zip_of({{"word/document.xml", "a\xff" "b"}, {"word/footer1.xml", "c\xfe"}});
+    const std::string input = packed_parts({{"word/document.xml", "a\xff" "b"}, {"word/footer1.xml", "c\xfe"}});
     const auto out = patch_zip_entry(
         input, [](std::string_view name) { return name.starts_with("word/"); },
         [](std::string_view text) -> std::optional<std::string> {
