@@ -17,7 +17,7 @@
 namespace ondrel::render::pdf {
 
 struct PdfWriteOptions {
-    std::optional<std::string> title;
+    std::optional<std::string> title{};
     double dpi = 96;
     bool page_per_list = true;  // false: each layer becomes its own page
 };
