@@ -100,6 +100,35 @@ std::string utf16_hex(std::string_view text) {
     return out;
 }
 
+bool right_to_left(char32_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF) ||
+           (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+
+// More than one character, the first of them right-to-left.
+bool right_to_left_ligature(std::string_view text) {
+    if (text.empty()) return false;
+    const CodePoint first = decode_utf8_at(text, 0);
+    return first.length < text.size() && right_to_left(first.value);
+}
+
+// The characters a glyph's ToUnicode entry gives. Glyphs are written in visual order and readers
+// spread a glyph's characters over its width from left to right, then order right-to-left text by
+// position; so a right-to-left ligature (lam-alef) lists its letters right to left, and the
+// extracted text comes back in logical order.
+std::string unicode_of_glyph(std::string_view text) {
+    if (!right_to_left_ligature(text)) return std::string(text);
+    std::vector<std::string_view> characters;
+    for (std::size_t at = 0; at < text.size();) {
+        const CodePoint c = decode_utf8_at(text, at);
+        characters.push_back(text.substr(at, c.length));
+        at += c.length;
+    }
+    std::string out;
+    for (auto c = characters.rbegin(); c != characters.rend(); ++c) out += *c;
+    return out;
+}
+
 std::string to_unicode_cmap(const std::map<std::uint32_t, std::string>& texts) {
     std::string out =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -209,7 +238,7 @@ bool FontEmbedder::write_run(PageContentWriter& w, const item::GlyphRun& run, co
         const std::uint32_t font_id = *font_of(*g.face);
         Font& font = *fonts_[font_id];
         font.use(g.glyph_id);
-        if (g.text && !g.text->empty()) font.texts.emplace(g.glyph_id, *g.text);
+        if (g.text && !g.text->empty()) font.texts.emplace(g.glyph_id, unicode_of_glyph(*g.text));
         Rgba colour = opaque_black;
         if (const auto c = tables.glyph_colours.find(p.color); c != tables.glyph_colours.end()) colour = c->second;
         if (!started) w.content += "BT\n";
