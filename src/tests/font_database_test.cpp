@@ -115,6 +115,11 @@ TEST(FontDatabase, InstalledCarlitoStandsForCalibri) {
     const auto bytes = db.read_face_bytes(r->face);
     ASSERT_TRUE(bytes.has_value());
     EXPECT_GT(bytes->size(), 1000u);
+    // Embedding takes only the family asked for, in the style asked for.
+    EXPECT_FALSE(db.embeddable_font_bytes("Calibri", true, false).has_value());
+    const auto carlito = db.embeddable_font_bytes("Carlito", true, false);
+    ASSERT_TRUE(carlito.has_value());
+    EXPECT_EQ(*carlito, *bytes);
 }
 
 }  // namespace

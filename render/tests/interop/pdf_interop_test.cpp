@@ -147,6 +147,18 @@ TEST(PdfInterop, ShapedTextComesBackFromEmbeddedSubsets) {
     EXPECT_EQ(rows, 2) << c.fonts;
 }
 
+TEST(PdfInterop, CffFaceIsEmbeddedAsOpenTypeProgram) {
+    TextPage page;
+    const auto serif = page.face(test::font_bytes("/usr/share/fonts/opentype/freefont/FreeSerif.otf"));
+    page.line(serif, {{"Efficient office", Direction::Ltr}}, 40, 60);
+    const PdfWriteResult r = write_pdf_file({page.list()}, {}, nullptr);
+    EXPECT_TRUE(r.notes.empty());
+    const Checked c = write_and_check(r, "cff.pdf");
+    EXPECT_NE(c.text.find("Efficient office"), std::string::npos) << c.text;
+    EXPECT_NE(c.fonts.find("CID Type 0C (OT)"), std::string::npos) << c.fonts;
+    EXPECT_NE(c.fonts.find(" yes yes yes "), std::string::npos) << c.fonts;
+}
+
 TEST(PdfInterop, RestrictedLicenceFaceIsDrawnAsOutlines) {
     auto bytes = test::font_bytes(test::carlito);
     const std::size_t os2 = test::table_offset(bytes, "OS/2");

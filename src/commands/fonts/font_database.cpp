@@ -12,6 +12,7 @@
 
 #include "core/text/utf8.hpp"
 #include "src/commands/fonts/font_substitution.hpp"
+#include "src/commands/fonts/standalone_face.hpp"
 
 namespace ondrel::app::fonts {
 namespace {
@@ -204,6 +205,15 @@ std::expected<std::vector<std::uint8_t>, std::string> FontDatabase::read_face_by
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) return std::unexpected("não foi possível ler os bytes da fonte '" + faces_[face].postscript_name + "'");
     return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> FontDatabase::embeddable_font_bytes(std::string_view family, bool bold,
+                                                                             bool italic) const {
+    const auto face = resolve_font_face(family, bold, italic);
+    if (!face || face->fallback_used) return std::nullopt;
+    const auto bytes = read_face_bytes(face->face);
+    if (!bytes) return std::nullopt;
+    return standalone_face_bytes(*bytes, faces_[face->face].index);
 }
 
 }  // namespace ondrel::app::fonts

@@ -56,6 +56,9 @@ public:
     std::optional<ResolvedFace> find_family_face(std::string_view family, bool bold, bool italic) const;
     std::expected<FontMeta, std::string> face_meta(const ResolvedFace& face, bool bold, bool italic) const;
     std::expected<std::vector<std::uint8_t>, std::string> read_face_bytes(std::size_t face) const;
+    // The file of a face of exactly the requested family and style, as a single font; nothing for
+    // a substitute, a synthetic style or an unreadable file.
+    std::optional<std::vector<std::uint8_t>> embeddable_font_bytes(std::string_view family, bool bold, bool italic) const;
 
 private:
     std::optional<std::size_t> match_in_family(std::string_view family, bool bold, bool italic) const;
