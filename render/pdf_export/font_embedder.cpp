@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "core/hash/siphash.hpp"
 #include "render/text/utf8_walk.hpp"
@@ -164,9 +165,20 @@ struct FontEmbedder::Font {
     std::map<std::uint32_t, std::string> texts;  // glyph id to the characters it stands for
     std::vector<std::uint32_t> glyphs;            // sorted, unique
     std::optional<std::uint32_t> object;
+    hb_font_t* metrics = nullptr;
+    std::unordered_map<std::uint32_t, double> widths;  // thousandths of an em, as /W writes them
 
     ~Font() {
+        if (metrics != nullptr) hb_font_destroy(metrics);
         if (face != nullptr) hb_face_destroy(face);
+    }
+    double width(std::uint32_t gid) {
+        const auto known = widths.find(gid);
+        if (known != widths.end()) return known->second;
+        const double upem = std::max(1u, hb_face_get_upem(face));
+        // Rounded as pdf_number rounds, so the pen here and in a viewer agree.
+        const double w = std::round(hb_font_get_glyph_h_advance(metrics, gid) * 1000.0 / upem * 1000) / 1000;
+        return widths.emplace(gid, w).first->second;
     }
     void use(std::uint32_t gid) {
         const auto at = std::lower_bound(glyphs.begin(), glyphs.end(), gid);
@@ -200,6 +212,7 @@ std::optional<std::uint32_t> FontEmbedder::font_of(std::uint32_t list_face) {
     hb_blob_t* blob = blob_of(wanted);
     font->face = hb_face_create(blob, wanted.index);
     hb_blob_destroy(blob);
+    font->metrics = hb_font_create(font->face);
     font->usable = embeddable(font->face);
     if (font->usable) {
         // The subsetter must accept the face before any page refers to it.
@@ -227,9 +240,19 @@ bool FontEmbedder::write_run(PageContentWriter& w, const item::GlyphRun& run, co
             return false;
         }
     }
+    // Glyphs on one baseline in one font, size and colour share a TJ array: each glyph moves the
+    // pen by its width (the /W entry), and a number corrects the pen to the layout's next x.
     bool started = false;
     std::optional<std::size_t> last_slot;
     double last_size = 0;
+    std::optional<Rgba> last_colour;
+    std::string array;  // open TJ array
+    double pen_x = 0, line_y = 0;
+    const auto flush = [&] {
+        if (array.empty()) return;
+        w.content += '[' + array + "] TJ\n";
+        array.clear();
+    };
     for (const GlyphPlacement& p : run.placements) {
         const GlyphOutline* glyph = placed_glyph(p, tables, notes);
         if (glyph == nullptr) continue;
@@ -243,24 +266,40 @@ bool FontEmbedder::write_run(PageContentWriter& w, const item::GlyphRun& run, co
         if (const auto c = tables.glyph_colours.find(p.color); c != tables.glyph_colours.end()) colour = c->second;
         if (!started) w.content += "BT\n";
         started = true;
-        w.set_alpha_state(colour.a, 255);
-        w.set_fill_colour(colour);
+        if (last_colour != colour) {
+            flush();
+            w.set_alpha_state(colour.a, 255);
+            w.set_fill_colour(colour);
+            last_colour = colour;
+        }
         const std::size_t slot = w.embedded_font_slot(font_id);
         if (last_slot != slot || last_size != g.size) {
+            flush();
             w.content += "/E" + std::to_string(slot) + ' ';
             append_number(w.content, g.size);
             w.content += " Tf\n";
             last_slot = slot;
             last_size = g.size;
         }
-        w.content += "1 0 0 -1 ";
-        append_number(w.content, p.x);
-        w.content += ' ';
-        append_number(w.content, p.y);
-        w.content += " Tm <";
-        append_hex16(w.content, g.glyph_id);
-        w.content += "> Tj\n";
+        if (!array.empty() && std::fabs(p.y - line_y) <= 0.000001) {
+            const double adjustment = (pen_x - p.x) * 1000 / g.size;
+            const std::string number = pdf_number(adjustment);
+            if (number != "0") array += ' ' + number + ' ';
+        } else {
+            flush();
+            w.content += "1 0 0 -1 ";
+            append_number(w.content, p.x);
+            w.content += ' ';
+            append_number(w.content, p.y);
+            w.content += " Tm\n";
+            line_y = p.y;
+        }
+        array += '<';
+        append_hex16(array, g.glyph_id);
+        array += '>';
+        pen_x = p.x + font.width(g.glyph_id) / 1000 * g.size;
     }
+    flush();
     if (started) w.content += "ET\n";
     return true;
 }
@@ -299,17 +338,16 @@ void FontEmbedder::write_fonts(ObjectTable& objects, PdfNotes& notes) {
 
         const unsigned upem = std::max(1u, hb_face_get_upem(font.face));
         const auto scaled = [&](double v) { return pdf_number(v * 1000.0 / upem); };
-        hb_font_t* metrics = hb_font_create(font.face);
+        hb_font_t* metrics = font.metrics;
         std::string widths = "[";
         for (const std::uint32_t gid : font.glyphs) {
-            widths += ' ' + std::to_string(gid) + " [" + scaled(hb_font_get_glyph_h_advance(metrics, gid)) + ']';
+            widths += ' ' + std::to_string(gid) + " [" + pdf_number(font.width(gid)) + ']';
         }
         widths += " ]";
         hb_font_extents_t extents{};
         hb_font_get_h_extents(metrics, &extents);
         hb_position_t cap_height = extents.ascender;
         hb_ot_metrics_get_position(metrics, HB_OT_METRICS_TAG_CAP_HEIGHT, &cap_height);
-        hb_font_destroy(metrics);
         const std::string head = table_bytes(font.face, "head");
         const std::string bbox = "[" + scaled(read_i16(head, 36)) + ' ' + scaled(read_i16(head, 38)) + ' ' +
                                  scaled(read_i16(head, 40)) + ' ' + scaled(read_i16(head, 42)) + ']';
