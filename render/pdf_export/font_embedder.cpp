@@ -261,7 +261,9 @@ bool FontEmbedder::write_run(PageContentWriter& w, const item::GlyphRun& run, co
         const std::uint32_t font_id = *font_of(*g.face);
         Font& font = *fonts_[font_id];
         font.use(g.glyph_id);
-        if (g.text && !g.text->empty()) font.texts.emplace(g.glyph_id, unicode_of_glyph(*g.text));
+        if (g.text && !g.text->empty() && !font.texts.contains(g.glyph_id)) {
+            font.texts.emplace(g.glyph_id, unicode_of_glyph(*g.text));
+        }
         Rgba colour = opaque_black;
         if (const auto c = tables.glyph_colours.find(p.color); c != tables.glyph_colours.end()) colour = c->second;
         if (!started) w.content += "BT\n";

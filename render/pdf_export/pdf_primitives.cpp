@@ -14,6 +14,32 @@ void append_number(std::string& out, double value) {
         out += '0';
         return;
     }
+    // Fast path: away from a tie the nearest thousandth is the rounded product, and it prints as
+    // an integer. Near a tie only the exact binary value decides, which printf rounds exactly.
+    const double thousandths = value * 1000;
+    if (std::fabs(value) < 1e9) {
+        const double fraction = thousandths - std::floor(thousandths);
+        if (std::fabs(fraction - 0.5) > 1e-6) {
+            const long long n = std::llround(thousandths);
+            if (n == 0) {
+                out += '0';
+                return;
+            }
+            const unsigned long long magnitude = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+            if (n < 0) out += '-';
+            out += std::to_string(magnitude / 1000);
+            unsigned long long decimals = magnitude % 1000;
+            if (decimals != 0) {
+                char digits[4] = {static_cast<char>('0' + decimals / 100), static_cast<char>('0' + decimals / 10 % 10),
+                                  static_cast<char>('0' + decimals % 10), 0};
+                std::size_t length = 3;
+                while (digits[length - 1] == '0') --length;
+                out += '.';
+                out.append(digits, length);
+            }
+            return;
+        }
+    }
     // glibc's printf rounds the exact binary value, ties to even: what the format asks for.
     char buffer[400];
     int n = std::snprintf(buffer, sizeof buffer, "%.3f", value);

@@ -18,7 +18,9 @@ TEST(PdfNumber, ThreeDecimalsTiesToEvenNoExponent) {
         {1, "1"}, {0.5, "0.5"}, {2.0 / 3.0, "0.667"}, {0.0004, "0"}, {-0.0004, "0"}, {-1.25, "-1.25"},
         {1234567.0001, "1234567"}, {100, "100"}, {-0.0, "0"}, {-0.0001, "0"}, {0.0625, "0.062"},
         {1.0005, "1"}, {std::nan(""), "0"}, {std::numeric_limits<double>::infinity(), "0"},
-        {-std::numeric_limits<double>::infinity(), "0"}, {10, "10"}, {-3, "-3"},
+        {-std::numeric_limits<double>::infinity(), "0"}, {10, "10"}, {-3, "-3"}, {0.1, "0.1"},
+        {-0.0015, "-0.002"}, {2.0005, "2.001"}, {0.0125, "0.013"}, {-7.1004, "-7.1"}, {123.4567, "123.457"},
+        {1e12 + 0.25, "1000000000000.25"}, {0.9996, "1"}, {-0.9996, "-1"}, {0.0006, "0.001"},
     };
     for (const Case& c : cases) EXPECT_EQ(pdf_number(c.value), c.text) << c.value;
     const std::string big = pdf_number(1e300);
