@@ -2,6 +2,7 @@
 
 #include <gif_lib.h>
 #include <png.h>
+#include <tiffio.h>
 #include <webp/decode.h>
 
 #include <algorithm>
@@ -156,6 +157,110 @@ PdfImage webp(std::span<const std::uint8_t> b) {
     return out;
 }
 
+struct TiffReader {
+    std::span<const std::uint8_t> bytes;
+    toff_t at = 0;
+};
+
+tsize_t tiff_read(thandle_t h, tdata_t out, tsize_t n) {
+    auto* r = static_cast<TiffReader*>(h);
+    if (r->at >= r->bytes.size()) return 0;
+    const auto take = std::min<std::size_t>(static_cast<std::size_t>(n), r->bytes.size() - r->at);
+    std::memcpy(out, r->bytes.data() + r->at, take);
+    r->at += take;
+    return static_cast<tsize_t>(take);
+}
+tsize_t tiff_write(thandle_t, tdata_t, tsize_t) { return 0; }
+toff_t tiff_seek(thandle_t h, toff_t offset, int whence) {
+    auto* r = static_cast<TiffReader*>(h);
+    const toff_t base = whence == SEEK_CUR ? r->at : whence == SEEK_END ? r->bytes.size() : 0;
+    r->at = base + offset;
+    return r->at;
+}
+int tiff_close(thandle_t) { return 0; }
+toff_t tiff_size(thandle_t h) { return static_cast<TiffReader*>(h)->bytes.size(); }
+int tiff_map(thandle_t, tdata_t*, toff_t*) { return 0; }
+void tiff_unmap(thandle_t, tdata_t, toff_t) {}
+
+// The first directory through libtiff's RGBA reader, which handles every photometric kind.
+PdfImage tiff(std::span<const std::uint8_t> b) {
+    TiffReader reader{b};
+    TIFFSetWarningHandler(nullptr);
+    TIFFSetErrorHandler(nullptr);
+    TIFF* file = TIFFClientOpen("picture", "rm", &reader, tiff_read, tiff_write, tiff_seek, tiff_close, tiff_size,
+                                tiff_map, tiff_unmap);
+    if (file == nullptr) return image::Unsupported{};
+    const std::unique_ptr<TIFF, void (*)(TIFF*)> owned(file, TIFFClose);
+    std::uint32_t width = 0, height = 0;
+    TIFFGetField(file, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(file, TIFFTAG_IMAGELENGTH, &height);
+    if (too_large(width, height)) return image::Unsupported{};
+    std::vector<std::uint32_t> pixels(std::size_t{width} * height);
+    if (!TIFFReadRGBAImageOriented(file, width, height, pixels.data(), ORIENTATION_TOPLEFT, 0)) return image::Unsupported{};
+    std::vector<std::uint8_t> rgba(pixels.size() * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        rgba[4 * i] = static_cast<std::uint8_t>(TIFFGetR(pixels[i]));
+        rgba[4 * i + 1] = static_cast<std::uint8_t>(TIFFGetG(pixels[i]));
+        rgba[4 * i + 2] = static_cast<std::uint8_t>(TIFFGetB(pixels[i]));
+        rgba[4 * i + 3] = static_cast<std::uint8_t>(TIFFGetA(pixels[i]));
+    }
+    return split_alpha(width, height, rgba.data());
+}
+
+std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
+    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 | std::uint32_t{b[at + 3]} << 24;
+}
+
+// Uncompressed BMP (and bit-field 32-bit ones in the usual byte order) of 8, 24 or 32 bits a pixel,
+// bottom-up or top-down.
+PdfImage bmp(std::span<const std::uint8_t> b) {
+    if (b.size() < 54) return image::Unsupported{};
+    const std::uint32_t data = le32(b, 10), header = le32(b, 14);
+    if (header < 40 || 14 + std::uint64_t{header} > b.size()) return image::Unsupported{};
+    const auto signed_height = static_cast<std::int32_t>(le32(b, 22));
+    const auto signed_width = static_cast<std::int32_t>(le32(b, 18));
+    const unsigned bits = b[28] | b[29] << 8;
+    const std::uint32_t compression = le32(b, 30);
+    if (signed_width <= 0 || signed_height == 0 || signed_height == INT32_MIN) return image::Unsupported{};
+    const auto width = static_cast<std::uint32_t>(signed_width);
+    const auto height = static_cast<std::uint32_t>(signed_height < 0 ? -signed_height : signed_height);
+    if (too_large(width, height) || (bits != 8 && bits != 24 && bits != 32)) return image::Unsupported{};
+    if (compression != 0 && !(compression == 3 && bits == 32)) return image::Unsupported{};
+    const std::uint64_t stride = (std::uint64_t{width} * bits / 8 + 3) / 4 * 4;
+    if (data + stride * height > b.size()) return image::Unsupported{};
+    const std::size_t palette = 14 + header;
+    std::uint32_t colours = le32(b, 46);
+    if (bits == 8 && colours == 0) colours = 256;
+    if (bits == 8 && palette + 4 * std::uint64_t{colours} > b.size()) return image::Unsupported{};
+    std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4, 255);
+    bool any_alpha = false;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        const std::uint32_t source_row = signed_height > 0 ? height - 1 - y : y;
+        const std::uint8_t* row = b.data() + data + stride * source_row;
+        for (std::uint32_t x = 0; x < width; ++x) {
+            std::uint8_t* out = &rgba[4 * (std::size_t{y} * width + x)];
+            if (bits == 8) {
+                const std::uint32_t index = row[x];
+                if (index >= colours) continue;
+                const std::uint8_t* c = b.data() + palette + 4 * index;
+                out[0] = c[2], out[1] = c[1], out[2] = c[0];
+            } else {
+                const std::uint8_t* c = row + x * (bits / 8);
+                out[0] = c[2], out[1] = c[1], out[2] = c[0];
+                if (bits == 32) {
+                    out[3] = c[3];
+                    any_alpha = any_alpha || c[3] != 0;
+                }
+            }
+        }
+    }
+    // Many writers leave the fourth byte of 32-bit pixels at 0: then it is no alpha.
+    if (bits == 32 && !any_alpha) {
+        for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    }
+    return split_alpha(width, height, rgba.data());
+}
+
 }  // namespace
 
 PdfImage pdf_image_from_bytes(std::span<const std::uint8_t> bytes) {
@@ -165,6 +270,8 @@ PdfImage pdf_image_from_bytes(std::span<const std::uint8_t> bytes) {
     if (bytes.size() >= 12 && starts_with(bytes, {'R', 'I', 'F', 'F'}) && std::memcmp(&bytes[8], "WEBP", 4) == 0) {
         return webp(bytes);
     }
+    if (starts_with(bytes, {'I', 'I', 42, 0}) || starts_with(bytes, {'M', 'M', 0, 42})) return tiff(bytes);
+    if (starts_with(bytes, {'B', 'M'})) return bmp(bytes);
     return image::Unsupported{};
 }
 

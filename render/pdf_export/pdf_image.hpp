@@ -1,6 +1,6 @@
 #pragma once
 // Picture bytes to what a PDF image object holds: JPEG files pass through (with their colour
-// space), PNG, GIF and WebP are decoded to 8-bit RGB with alpha kept as a soft mask. A picture
+// space), PNG, GIF, WebP, TIFF and BMP are decoded to 8-bit RGB with alpha kept as a soft mask. A picture
 // that declares more than 64 million pixels is refused before decoding.
 #include <cstdint>
 #include <span>

@@ -49,6 +49,69 @@ TEST(PdfImage, RefusesUnusableAndOversizedPictures) {
     }
 }
 
+void le32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i));
+}
+
+// A BMP of 2 x 2 pixels: rows as given (bottom row first unless top_down), padded to 4 bytes.
+std::string bmp(int bits, bool top_down, const std::vector<std::string>& rows, const std::string& palette = "") {
+    std::string pixels;
+    for (const std::string& row : rows) {
+        pixels += row;
+        while (pixels.size() % 4 != 0) pixels += '\0';
+    }
+    const std::uint32_t data = 54 + static_cast<std::uint32_t>(palette.size());
+    std::string out = "BM";
+    le32(out, data + static_cast<std::uint32_t>(pixels.size()));
+    le32(out, 0);
+    le32(out, data);
+    le32(out, 40);
+    le32(out, 2);
+    le32(out, top_down ? static_cast<std::uint32_t>(-2) : 2u);
+    out += std::string("\x01\x00", 2);
+    out += static_cast<char>(bits);
+    out += '\0';
+    le32(out, 0);
+    le32(out, static_cast<std::uint32_t>(pixels.size()));
+    le32(out, 2835);
+    le32(out, 2835);
+    le32(out, static_cast<std::uint32_t>(palette.size() / 4));
+    le32(out, 0);
+    return out + palette + pixels;
+}
+
+TEST(PdfImage, BmpPixelsComeOutTopDownInRgb) {
+    const std::string red = std::string("\0\0\xFF", 3), blue = std::string("\xFF\0\0", 3);
+    struct Case {
+        std::string file;
+        std::string rgb;    // top row first
+        std::string alpha;  // empty: opaque
+    };
+    const std::string top = red + red, bottom = blue + blue;  // as stored: blue, green, red
+    const std::string rgb_top = std::string("\xFF\0\0\xFF\0\0", 6), rgb_bottom = std::string("\0\0\xFF\0\0\xFF", 6);
+    const Case cases[] = {
+        {bmp(24, false, {bottom, top}), rgb_top + rgb_bottom, ""},
+        {bmp(24, true, {top, bottom}), rgb_top + rgb_bottom, ""},
+        {bmp(32, false, {std::string("\xFF\0\0\x80\xFF\0\0\x80", 8), std::string("\0\0\xFF\xFF\0\0\xFF\xFF", 8)}),
+         rgb_top + rgb_bottom, std::string("\xFF\xFF\x80\x80", 4)},
+        {bmp(32, false, {std::string("\xFF\0\0\0\xFF\0\0\0", 8), std::string("\0\0\xFF\0\0\0\xFF\0", 8)}),
+         rgb_top + rgb_bottom, ""},  // a zero fourth byte everywhere is no alpha
+        {bmp(8, false, {std::string("\x01\x01", 2), std::string("\0\0", 2)}, std::string("\0\0\xFF\0\xFF\0\0\0", 8)),
+         rgb_top + rgb_bottom, ""},
+    };
+    for (const Case& c : cases) {
+        const PdfImage out = decode(c.file);
+        const auto* rgb = std::get_if<image::Rgb>(&out);
+        ASSERT_NE(rgb, nullptr) << c.file.size();
+        EXPECT_EQ(rgb->width, 2u);
+        EXPECT_EQ(rgb->height, 2u);
+        EXPECT_EQ(rgb->samples, c.rgb);
+        EXPECT_EQ(rgb->alpha, c.alpha);
+    }
+    const std::string cut = bmp(24, false, {bottom, top}).substr(0, 60);
+    EXPECT_TRUE(std::holds_alternative<image::Unsupported>(decode(cut)));
+}
+
 TEST(PdfImage, JpegPassesThroughWithItsColourSpace) {
     struct Case {
         std::uint8_t components;

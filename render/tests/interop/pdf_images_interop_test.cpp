@@ -4,6 +4,7 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <tiffio.h>
 #include <unistd.h>
 #include <webp/encode.h>
 
@@ -121,6 +122,27 @@ std::string webp_file() {
     return bytes;
 }
 
+std::string tiff_file(const fs::path& path) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (tif == nullptr) return {};
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    std::vector<std::uint8_t> row(side * 3);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            for (int c = 0; c < 3; ++c) row[static_cast<std::size_t>(x * 3 + c)] = channel(x, y, c);
+        }
+        TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0);
+    }
+    TIFFClose(tif);
+    return testing::slurp(path);
+}
+
 struct Files final : ImageSource {
     std::map<std::string, std::string> bytes;
     PdfImage image(const std::string& name, const std::string&) override {
@@ -138,7 +160,7 @@ TEST(PdfImagesInterop, EveryPictureKindIsEmbeddedAndListed) {
         {"grey.jpg", jpeg_file(1, false)},     {"cmyk.jpg", jpeg_file(4, false)},
         {"rgba.png", png_file(8, false)},      {"deep.png", png_file(16, false)},
         {"interlaced.png", png_file(8, true)}, {"palette.gif", gif_file(dir / "palette.gif")},
-        {"alpha.webp", webp_file()},
+        {"alpha.webp", webp_file()},           {"lzw.tiff", tiff_file(dir / "lzw.tiff")},
     };
     DisplayList list;
     list.layers.push_back({{}, 400, 400});
@@ -180,7 +202,7 @@ TEST(PdfImagesInterop, EveryPictureKindIsEmbeddedAndListed) {
     EXPECT_EQ(count("image", "rgb", "jpeg"), 2) << listed.output;
     EXPECT_EQ(count("image", "gray", "jpeg"), 1) << listed.output;
     EXPECT_EQ(count("image", "cmyk", "jpeg"), 1) << listed.output;
-    EXPECT_EQ(count("image", "rgb", "image"), 5) << listed.output;
+    EXPECT_EQ(count("image", "rgb", "image"), 6) << listed.output;
     EXPECT_EQ(count("smask", "gray", "image"), 5) << "every picture with alpha keeps it:\n" << listed.output;
 }
 
