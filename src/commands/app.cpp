@@ -5,6 +5,7 @@
 #include "core/log/log.hpp"
 #include "platform/process.hpp"
 #include "src/commands/areas.hpp"
+#include "src/commands/fonts/font_commands.hpp"
 #include "src/commands/shell/shell_commands.hpp"
 #include "src/file_open.hpp"
 #include "src/launch_surface.hpp"
@@ -42,6 +43,7 @@ void register_app_commands(CommandSlots& slots) {
     slots.fill(CommandArea::App, "take_pending_open_files", take_pending_open_files);
     slots.fill(CommandArea::App, "get_launch_surface", get_launch_surface);
     register_shell_commands(slots);
+    register_font_commands(slots);
 }
 
 }  // namespace ondrel::app::commands
