@@ -2,6 +2,7 @@
 
 #include "sheets/formula/entry_points.hpp"
 #include "sheets/formula/reference.hpp"
+#include "sheets/formula/translation.hpp"
 
 #include <cstddef>
 
@@ -13,23 +14,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(char c) {
     return is_letter(c) || is_digit(c) || c == '_' || c == '.' || c == '$' || c == '\\' ||
            static_cast<unsigned char>(c) >= 0x80;
-}
-
-// Position after the quoted run opening at `pos` (a doubled quote stays inside).
-std::size_t skip_quoted(std::string_view text, std::size_t pos) {
-    const char quote = text[pos];
-    std::size_t i = pos + 1;
-    while (i < text.size()) {
-        if (text[i] == quote) {
-            if (i + 1 < text.size() && text[i + 1] == quote) {
-                i += 2;
-                continue;
-            }
-            return i + 1;
-        }
-        ++i;
-    }
-    return i;
 }
 
 std::size_t skip_brackets(std::string_view text, std::size_t pos) {
@@ -86,7 +70,7 @@ std::string shift_formula_text(std::string_view text, std::int32_t row_offset, s
     while (i < text.size()) {
         const char c = text[i];
         if (c == '"' || c == '\'') {
-            const std::size_t end = skip_quoted(text, i);
+            const std::size_t end = formula::skip_quoted(text, i, c);
             out.append(text.substr(i, end - i));
             i = end;
             continue;
