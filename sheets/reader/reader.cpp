@@ -6,9 +6,11 @@
 #include "core/zip/package.hpp"
 #include "sheets/detail/xml_attr.hpp"
 #include "sheets/detail/xml_scan.hpp"
+#include "sheets/reader/hyperlinks.hpp"
 #include "sheets/reader/rich_text.hpp"
 #include "sheets/reader/sheet_cells.hpp"
 #include "sheets/reader/sheet_paths.hpp"
+#include "sheets/reader/unreadable.hpp"
 #include "sheets/styles/cell_format.hpp"
 #include "sheets/styles/color.hpp"
 #include "sheets/styles/dxf.hpp"
@@ -145,6 +147,42 @@ void apply_formatting(styles::SheetFormatting&& f, const styles::StylesResult& s
     sheet.worksheet_ext_lst_raw = std::move(f.worksheet_ext_lst_raw);
 }
 
+constexpr std::string_view kHyperlinkFeature = "hyperlinks (`<hyperlink>` do worksheet)";
+
+// Hyperlinks go on existing rows only (a link never creates a row); on its row, a link past the
+// last cell extends the row with empty cells.
+void attach_hyperlinks(std::vector<SheetHyperlink> links, const std::string& sheet_name, std::vector<Row>& rows) {
+    for (SheetHyperlink& link : links) {
+        if (link.row >= rows.size()) {
+            log::warn(kTarget, "hyperlink fora do range de dados - pulando",
+                      {{"sheet", sheet_name}, {"row", link.row}, {"col", link.col}});
+            continue;
+        }
+        auto& cells = rows[link.row].cells;
+        if (link.col >= cells.size()) cells.resize(link.col + 1);
+        cells[link.col].hyperlink_mut() = std::move(link.target);
+    }
+}
+
+// The sheet's hyperlinks; a read failure ends the sheet with FeatureLoss when the worksheet holds
+// any `hyperlink`, and otherwise costs nothing.
+Result<void, SheetReadError> read_sheet_hyperlinks(const OpenContext& ctx, const SheetJob& job, std::string_view sheet_xml,
+                                                   std::vector<Row>& rows) {
+    const std::string stripped = strip_sheet_data(sheet_xml);
+    auto links = read_hyperlinks(job.path, stripped, ctx.package);
+    if (links) {
+        attach_hyperlinks(std::move(*links), job.name, rows);
+        return {};
+    }
+    log::warn(kTarget, "falha ao extrair hyperlinks da planilha — conferindo se ha link a perder",
+              {{"sheet", job.name}, {"error", links.error()}});
+    const std::vector<ContentCheck> checks{{"", ElementProbe{"hyperlink"}}};
+    if (auto loss = probe_unreadable_content(ctx.package, job.path, std::string(kHyperlinkFeature), links.error(), checks)) {
+        return std::unexpected(SheetReadError::feature_loss(std::move(loss->feature), std::move(loss->part), std::move(loss->detail)));
+    }
+    return {};
+}
+
 // One sheet: the part inflated once, its formatting and its cell block read from those bytes.
 SheetOutcome read_one_sheet(const OpenContext& ctx, const SheetJob& job) {
     SheetOutcome out;
@@ -165,6 +203,11 @@ SheetOutcome read_one_sheet(const OpenContext& ctx, const SheetJob& job) {
     if (!cells) {
         out.kind = SheetOutcome::Kind::Failed;
         out.error = SheetReadError::read_failure(job.name, cells.error());
+        return out;
+    }
+    if (auto links = read_sheet_hyperlinks(ctx, job, *bytes, cells->rows); !links) {
+        out.kind = SheetOutcome::Kind::Failed;
+        out.error = std::move(links.error());
         return out;
     }
     out.kind = SheetOutcome::Kind::Read;

@@ -1,5 +1,5 @@
 // One content set (numbers, non-ASCII text, booleans, errors, dates, formulas with and without
-// cached values, rich text, merges, array formulas, several sheets) written by openpyxl and by
+// cached values, rich text, merges, hyperlinks, array formulas, several sheets) written by openpyxl and by
 // python3-xlsxwriter, and re-saved by LibreOffice and Gnumeric, opened whole and progressively.
 // Our values must equal what openpyxl reads with data_only=True, and our formulas its formula
 // texts once translated to the display form.
@@ -94,6 +94,10 @@ void compare_with_openpyxl(const std::filesystem::path& file, const std::string&
                 std::string_view body = *formula;
                 while (!body.empty() && body.front() == '=') body.remove_prefix(1);
                 EXPECT_EQ(ours->formula, formula::formula_to_pt_br(body).to_string()) << where;
+            }
+            if (const auto link = testing::text_of(at(item, "hyperlink"))) {
+                ASSERT_NE(ours, nullptr) << where;
+                EXPECT_EQ(ours->hyperlink(), *link) << where;
             }
             if (const auto array_ref = testing::text_of(at(item, "array_ref"))) {
                 ASSERT_TRUE(ours && ours->array_formula()) << where;

@@ -111,6 +111,8 @@ def report(path):
                     attrs = ws_f.formula_attributes.get(c.coordinate, {})
                     if attrs.get("t") == "array":
                         item["array_ref"] = attrs.get("ref")
+                if c.hyperlink is not None:
+                    item["hyperlink"] = c.hyperlink.target if c.hyperlink.target else "#" + (c.hyperlink.location or "")
                 if item["value"] is None and "formula" not in item:
                     continue
                 cells.append(item)

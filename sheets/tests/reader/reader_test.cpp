@@ -145,6 +145,36 @@ TEST(ReadWorkbook, BadInputEndsTheOpenWithItsText) {
     }
 }
 
+TEST(ReadWorkbook, HyperlinksGoOnExistingRowsAndAnUnreadableOneRefusesTheOpen) {
+    const std::string data = "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>";
+    const std::string links = "<hyperlinks><hyperlink ref=\"C1\" location=\"Aba!A1\"/>"
+                              "<hyperlink ref=\"A5\" location=\"x\"/><hyperlink ref=\"B1\" r:id=\"rId1\"/></hyperlinks>";
+    auto with_rels = [&](const std::string& rels) {
+        std::string wb = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Aba\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+        return make_package({{"xl/workbook.xml", wb},
+                             {"xl/_rels/workbook.xml.rels", styles::testing::workbook_rels({{"rId1", "worksheets/s.xml"}})},
+                             {"xl/worksheets/s.xml",
+                              "<worksheet xmlns:r=\"r\"><sheetData>" + data + "</sheetData>" + links + "</worksheet>"},
+                             {"xl/worksheets/_rels/s.xml.rels", rels}});
+    };
+    auto good = read_workbook(
+        with_rels("<Relationships><Relationship Id=\"rId1\" Type=\"x/hyperlink\" Target=\"https://a.b/\"/></Relationships>"),
+        std::nullopt);
+    ASSERT_TRUE(good) << good.error().display();
+    const auto& row = good->sheets[0].rows->at(0).cells;
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_EQ(row[1].hyperlink(), "https://a.b/");
+    EXPECT_EQ(row[2].hyperlink(), "#Aba!A1");
+    EXPECT_EQ(good->sheets[0].rows->size(), 1u);  // the link on row 5 creates no row
+
+    auto refused = read_workbook(with_rels("<Relationships><Relationship></Relationships>"), std::nullopt);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, SheetReadError::Kind::FeatureLoss);
+    EXPECT_TRUE(refused.error().display().starts_with(
+        "BUG-299: hyperlinks (`<hyperlink>` do worksheet) em xl/worksheets/s.xml nao pode ser lido (leitor XML rels: "))
+        << refused.error().display();
+}
+
 TEST(ReadWorkbook, ErrorTexts) {
     EXPECT_EQ(SheetReadError::read_failure("Plan1", "x").display(), "falha ao ler planilha Plan1: x");
     EXPECT_EQ(SheetReadError::feature_loss("rich text", "xl/sharedStrings.xml", "erro").display(),
