@@ -6,6 +6,7 @@
 #include "core/zip/package.hpp"
 #include "sheets/detail/xml_attr.hpp"
 #include "sheets/detail/xml_scan.hpp"
+#include "sheets/reader/caixa_das_parts.hpp"
 #include "sheets/reader/hyperlinks.hpp"
 #include "sheets/reader/rich_text.hpp"
 #include "sheets/reader/sheet_cells.hpp"
@@ -337,6 +338,7 @@ std::size_t initial_sheet_index(std::shared_ptr<const std::string> package_bytes
 
 Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string> package_bytes,
                                                std::optional<std::size_t> only_sheet) {
+    package_bytes = align_part_name_case(std::move(package_bytes));
     auto opened = zip::open_package(package_bytes);
     if (!opened) return std::unexpected(SheetReadError::reader_open_failure(opened.error().message()));
     const zip::Archive& package = *opened;

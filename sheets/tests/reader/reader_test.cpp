@@ -175,6 +175,17 @@ TEST(ReadWorkbook, HyperlinksGoOnExistingRowsAndAnUnreadableOneRefusesTheOpen) {
         << refused.error().display();
 }
 
+TEST(ReadWorkbook, PartStoredInAnotherCaseIsFound) {
+    std::string wb = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    auto bytes = make_package({{"xl/workbook.xml", wb},
+                               {"xl/_rels/workbook.xml.rels", styles::testing::workbook_rels({{"rId1", "worksheets/sheet1.xml"}})},
+                               {"xl/worksheets/Sheet1.xml", worksheet("<row r=\"1\"><c r=\"A1\"><v>7</v></c></row>")}});
+    auto read = read_workbook(bytes, std::nullopt);
+    ASSERT_TRUE(read) << read.error().display();
+    ASSERT_EQ(read->sheets.size(), 1u);
+    EXPECT_EQ(cell(*read, 0, 0, 0).value, CellValue::number(7));
+}
+
 TEST(ReadWorkbook, ErrorTexts) {
     EXPECT_EQ(SheetReadError::read_failure("Plan1", "x").display(), "falha ao ler planilha Plan1: x");
     EXPECT_EQ(SheetReadError::feature_loss("rich text", "xl/sharedStrings.xml", "erro").display(),
