@@ -90,6 +90,7 @@ struct OpenContext {
     const SharedStrings& strings;
     bool date1904 = false;
     const std::vector<SheetVisibility>& states;
+    bool spare_cpus = false;  // fewer sheets than processors: a sheet may use a second thread
 };
 
 struct SheetJob {
@@ -198,9 +199,31 @@ SheetOutcome read_one_sheet(const OpenContext& ctx, const SheetJob& job) {
         out.error = SheetReadError::read_failure(job.name, bytes.error().message());
         return out;
     }
-    styles::SheetFormatting formatting = styles::read_sheet_formatting(*bytes, ctx.style_context, job.path);
+    // The formatting pass and the cell pass read the same bytes; with processors to spare they
+    // run side by side (the formatting thread's fidelity items are moved back to this one).
+    styles::SheetFormatting formatting;
+    std::vector<FidelityWarning> formatting_fidelity;
+    const auto read_formatting = [&] {
+        FidelityScope scope;
+        formatting = styles::read_sheet_formatting(*bytes, ctx.style_context, job.path);
+        formatting_fidelity = scope.take_fidelity_report();
+    };
     const CellReadContext cell_context{ctx.strings, ctx.styles.cell_format_handles, ctx.date1904};
-    auto cells = read_sheet_cells(*bytes, cell_context);
+    Result<SheetCells, std::string> cells = std::unexpected(std::string());
+    if (ctx.spare_cpus) {
+        std::optional<Panic> formatting_panic;
+        {
+            std::jthread side([&] {
+                if (auto done = catch_panic(read_formatting); !done) formatting_panic = std::move(done.error());
+            });
+            cells = read_sheet_cells(*bytes, cell_context);
+        }
+        if (formatting_panic) panic(formatting_panic->message());
+    } else {
+        read_formatting();
+        cells = read_sheet_cells(*bytes, cell_context);
+    }
+    for (FidelityWarning& w : formatting_fidelity) record_fidelity_warning(w.kind, std::move(w.detail), std::move(w.location));
     if (!cells) {
         out.kind = SheetOutcome::Kind::Failed;
         out.error = SheetReadError::read_failure(job.name, cells.error());
@@ -375,7 +398,9 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
     }
 
     const std::vector<SheetJob> jobs = list_sheets(package, facts);
-    const OpenContext ctx{package, styles, style_context, strings, facts.date1904, states};
+    const std::size_t sheets_to_read = only_sheet ? 1 : jobs.size();
+    const OpenContext ctx{package, styles, style_context, strings, facts.date1904, states,
+                          sheets_to_read < std::max(1u, std::thread::hardware_concurrency())};
 
     Workbook workbook;
     if (only_sheet) {
@@ -384,7 +409,9 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
                 workbook.sheets.push_back(placeholder_sheet(job.position, job.name, states));
                 continue;
             }
-            SheetOutcome outcome = read_one_sheet(ctx, job);
+            auto read = catch_panic([&] { return read_one_sheet(ctx, job); });
+            if (!read) return std::unexpected(SheetReadError::reader_open_failure(std::string(kWorkerPanicText)));
+            SheetOutcome outcome = std::move(*read);
             for (FidelityWarning& w : outcome.fidelity) record_fidelity_warning(w.kind, std::move(w.detail), std::move(w.location));
             if (outcome.kind == SheetOutcome::Kind::Failed) return std::unexpected(std::move(*outcome.error));
             if (outcome.kind == SheetOutcome::Kind::Skipped) {

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <unordered_map>
@@ -172,7 +173,14 @@ Result<void, std::string> CellBlockReader::start_row(const xml::Event& ev) {
 
 Result<void, std::string> CellBlockReader::start_cell(const xml::Event& ev) {
     PendingCell c;
-    if (auto r = detail::attr_text(ev, "r")) {
+    // One walk over the attributes: this runs once per cell of the sheet.
+    static constexpr std::array<std::string_view, 3> kNames{"r", "t", "s"};
+    const auto raw = detail::raw_attrs(ev, kNames);
+    const auto decoded = [&](std::size_t i) -> std::optional<std::string> {
+        if (!raw[i]) return std::nullopt;
+        return detail::decode_attr_value(*raw[i]);
+    };
+    if (auto r = decoded(0)) {
         const auto pos = parse_sheet_cell_ref(*r);
         if (!pos || pos->row >= kGridRows || pos->col >= kGridCols) {
             return std::unexpected(fmt::format("referência de célula inválida: r=\"{}\"", *r));
@@ -189,8 +197,8 @@ Result<void, std::string> CellBlockReader::start_cell(const xml::Event& ev) {
         c.col = static_cast<std::uint32_t>(col_ + 1);
     }
     col_ = c.col;
-    if (auto t = detail::attr_text(ev, "t")) c.type = std::move(*t);
-    c.style = detail::attr_u32(ev, "s");
+    if (auto t = decoded(1)) c.type = std::move(*t);
+    if (auto style = decoded(2)) c.style = detail::parse_u32(*style);
     cell_ = std::move(c);
     return {};
 }
@@ -259,11 +267,10 @@ Result<CellValue, std::string> CellBlockReader::cell_value(const PendingCell& c)
 Result<void, std::string> CellBlockReader::finish_cell() {
     PendingCell c = std::move(*cell_);
     cell_.reset();
-    const std::string where = format_cell_ref(c.row, c.col);
     Cell cell;
     if (c.style && *c.style < context_.formats.size()) cell.format = context_.formats[*c.style];
     auto value = cell_value(c);
-    if (!value) return std::unexpected(fmt::format("célula {}: {}", where, value.error()));
+    if (!value) return std::unexpected(fmt::format("célula {}: {}", format_cell_ref(c.row, c.col), value.error()));
     cell.value = std::move(*value);
     if (cell.value.is_number() && c.style && is_date_style(*c.style)) {
         if (auto text = serial_to_datetime_text(cell.value.as_number(), context_.date1904)) {
