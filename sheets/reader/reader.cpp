@@ -3,7 +3,10 @@
 #include "core/crash/panic.hpp"
 #include "core/fidelity.hpp"
 #include "core/log/log.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
 #include "core/zip/package.hpp"
+#include "sheets/detail/decimal.hpp"
 #include "sheets/detail/xml_attr.hpp"
 #include "sheets/detail/xml_scan.hpp"
 #include "sheets/reader/caixa_das_parts.hpp"
@@ -41,29 +44,65 @@ std::string read_part_or_empty(const zip::Archive& package, std::string_view nam
     return bytes ? std::move(*bytes) : std::string{};
 }
 
-// What the workbook part says about the sheets and the date system.
+// What the workbook part says about the sheets, the date system and the calculation, and its
+// built-in defined names kept verbatim for the save.
 struct WorkbookPartFacts {
     std::vector<std::string> sheet_names;  // one per `sheet` element, in order
     bool date1904 = false;
+    CalcProperties calc;
+    std::optional<std::string> builtin_defined_names_xml;
 };
+
+// Trimmed, ASCII case ignored: "true" or "1".
+bool flag_text(std::string_view v) {
+    v = text::trim(v);
+    return text::equals_ignoring_ascii_case(v, "true") || v == "1";
+}
+
+void read_calc_properties(const xml::Event& tag, CalcProperties& calc) {
+    if (auto v = detail::attr_text(tag, "iterate")) calc.iterate = flag_text(*v);
+    if (auto v = detail::attr_text(tag, "iterateCount")) calc.iterate_count = detail::parse_u32(text::trim(*v)).value_or(100);
+    if (auto v = detail::attr_text(tag, "iterateDelta")) calc.iterate_delta = detail::parse_f64(text::trim(*v)).value_or(0.001);
+    if (auto v = detail::attr_text(tag, "calcMode")) {
+        const std::string_view mode = text::trim(*v);
+        if (text::equals_ignoring_ascii_case(mode, "auto")) calc.calc_mode = CalcMode::auto_;
+        if (text::equals_ignoring_ascii_case(mode, "autoNoTable")) calc.calc_mode = CalcMode::auto_no_table;
+        if (text::equals_ignoring_ascii_case(mode, "manual")) calc.calc_mode = CalcMode::manual;
+    }
+    if (auto v = detail::attr_text(tag, "fullCalcOnLoad")) calc.full_calc_on_load = flag_text(*v);
+    if (auto v = detail::attr_text(tag, "calcOnSave")) calc.calc_on_save = flag_text(*v);
+}
 
 // The date system comes from `workbookPr` alone: a "date1904" anywhere else in the part (a
 // defined name, an extension) must not move every date of the workbook.
 WorkbookPartFacts scan_workbook_part(std::string_view xml) {
     WorkbookPartFacts facts;
+    std::string builtin;
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::size_t builtin_start = kNone;  // of a `_xlnm.` definedName being read
+    bool seen_calc = false;
     detail::scan_xml(xml, [&](const xml::Event& ev) {
-        if (!detail::is_start(ev)) return detail::ScanStep::go_on;
         const std::string_view name = ev.local_name();
+        if (ev.kind == xml::EventKind::EndTag && name == "definedName" && builtin_start != kNone) {
+            builtin.append(xml.substr(builtin_start, ev.end - builtin_start));
+            builtin_start = kNone;
+        }
+        if (!detail::is_start(ev)) return detail::ScanStep::go_on;
         if (name == "workbookPr") {
             const auto v = detail::attr_text(ev, "date1904");
-            facts.date1904 = v && (*v == "1" || *v == "true");
+            facts.date1904 = v && flag_text(*v);
         } else if (name == "sheet") {
             facts.sheet_names.push_back(detail::attr_text(ev, "name").value_or(""));
-        } else if (name == "definedNames" || name == "calcPr") {
-            return detail::ScanStep::stop;  // both come after the sheet list
+        } else if (name == "calcPr" && !seen_calc) {
+            seen_calc = true;
+            read_calc_properties(ev, facts.calc);
+        } else if (name == "definedName" && ev.kind == xml::EventKind::StartTag &&
+                   detail::attr_text(ev, "name").value_or("").starts_with("_xlnm.")) {
+            builtin_start = ev.begin;
         }
         return detail::ScanStep::go_on;
     });
+    if (!builtin.empty()) facts.builtin_defined_names_xml = "<definedNames>" + builtin + "</definedNames>";
     return facts;
 }
 
@@ -446,6 +485,8 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
     }
 
     workbook.date1904 = facts.date1904;
+    workbook.calc = facts.calc;
+    workbook.workbook_xml_raw = facts.builtin_defined_names_xml;
     workbook.named_ranges = make_named_ranges(styles::read_defined_names(workbook_xml));
     if (auto protection = styles::read_workbook_protection(workbook_xml)) workbook.protection = std::move(*protection);
     if (const auto tab = styles::read_active_tab(workbook_xml);

@@ -186,6 +186,37 @@ TEST(ReadWorkbook, PartStoredInAnotherCaseIsFound) {
     EXPECT_EQ(cell(*read, 0, 0, 0).value, CellValue::number(7));
 }
 
+TEST(ReadWorkbook, CalculationPropertiesAndBuiltInNames) {
+    const std::vector<SheetSpec> sheets{{"A", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}};
+    const std::string names =
+        "<definedNames><definedName name=\"taxa\">A!$A$1</definedName>"
+        "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">A!$A$1:$B$2</definedName>"
+        "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" hidden=\"1\">A!$A$1:$A$9</definedName>"
+        "</definedNames><calcPr calcId=\"1\" iterate=\" TRUE \" iterateCount=\"7\" iterateDelta=\"1e-4\" "
+        "calcMode=\"Manual\" fullCalcOnLoad=\"0\"/>";
+    // The fixture puts the head before <sheets>; names and calcPr come after it in real files,
+    // and the scans do not depend on the order.
+    auto wb = read_workbook(package(sheets, names), std::nullopt);
+    ASSERT_TRUE(wb) << wb.error().display();
+    EXPECT_TRUE(wb->calc.iterate);
+    EXPECT_EQ(wb->calc.iterate_count, 7u);
+    EXPECT_EQ(wb->calc.iterate_delta, 1e-4);
+    EXPECT_EQ(wb->calc.calc_mode, CalcMode::manual);
+    EXPECT_EQ(wb->calc.full_calc_on_load, false);
+    EXPECT_EQ(wb->calc.calc_on_save, std::nullopt);
+    EXPECT_EQ(wb->workbook_xml_raw,
+              "<definedNames><definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">A!$A$1:$B$2</definedName>"
+              "<definedName name=\"_xlnm._FilterDatabase\" localSheetId=\"0\" hidden=\"1\">A!$A$1:$A$9</definedName>"
+              "</definedNames>");
+    ASSERT_EQ(wb->named_ranges->size(), 1u);
+    EXPECT_EQ(wb->named_ranges->at(0).name, "taxa");
+
+    auto plain = read_workbook(package(sheets), std::nullopt);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->calc, CalcProperties{});
+    EXPECT_EQ(plain->workbook_xml_raw, std::nullopt);
+}
+
 TEST(ReadWorkbook, ErrorTexts) {
     EXPECT_EQ(SheetReadError::read_failure("Plan1", "x").display(), "falha ao ler planilha Plan1: x");
     EXPECT_EQ(SheetReadError::feature_loss("rich text", "xl/sharedStrings.xml", "erro").display(),
