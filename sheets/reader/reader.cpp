@@ -10,6 +10,7 @@
 #include "sheets/detail/xml_attr.hpp"
 #include "sheets/detail/xml_scan.hpp"
 #include "sheets/reader/caixa_das_parts.hpp"
+#include "sheets/reader/default_font.hpp"
 #include "sheets/reader/hyperlinks.hpp"
 #include "sheets/reader/rich_text.hpp"
 #include "sheets/reader/sheet_cells.hpp"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <span>
 #include <thread>
 
@@ -493,6 +495,7 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
         tab && *tab < states.size() && states[*tab] == SheetVisibility::visible) {
         workbook.active_sheet = *tab;
     }
+    workbook.default_font = read_default_font(read_part_or_empty(package, kStylesPart));
     workbook.cell_styles = std::move(styles.cell_styles);
     return workbook;
 }

@@ -87,6 +87,8 @@ TEST(ReadWorkbook, WholeOpenReadsEverySheetWithStylesStringsAndDates) {
         EXPECT_TRUE(cell(*wb, i, 0, 3).format->format.bold);
     }
     EXPECT_EQ(wb->sheets[3].visibility, SheetVisibility::hidden);
+    ASSERT_TRUE(wb->default_font);  // no cellStyles: the first cell format's font
+    EXPECT_EQ(wb->default_font->font_size, 11.0);
     // Cells of one style share one format record across sheets and workers.
     EXPECT_EQ(cell(*wb, 0, 0, 3).format.get(), cell(*wb, 5, 0, 3).format.get());
 }
