@@ -26,6 +26,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <sched.h>
+
 #include <atomic>
 #include <cmath>
 #include <span>
@@ -148,6 +150,16 @@ struct SheetOutcome {
     std::optional<SheetReadError> error;
     std::vector<FidelityWarning> fidelity;
 };
+
+// Processors this process may run on (its affinity mask, which a container or taskset narrows),
+// else the machine's count, else 1.
+std::size_t usable_processors() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        if (const int n = CPU_COUNT(&set); n > 0) return static_cast<std::size_t>(n);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 SheetVisibility state_at(const std::vector<SheetVisibility>& states, std::size_t position) {
     return position < states.size() ? states[position] : SheetVisibility::visible;
@@ -299,8 +311,7 @@ Result<std::vector<SheetOutcome>, SheetReadError> read_sheets_in_parallel(const 
     std::vector<SheetOutcome> outcomes(jobs.size());
     std::atomic<std::size_t> next{0};
     std::atomic<bool> panicked{false};
-    const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>(cpus, jobs.size());
+    const std::size_t workers = std::min(usable_processors(), jobs.size());
     {
         std::vector<std::jthread> threads;
         threads.reserve(workers);
@@ -441,7 +452,7 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
     const std::vector<SheetJob> jobs = list_sheets(package, facts);
     const std::size_t sheets_to_read = only_sheet ? 1 : jobs.size();
     const OpenContext ctx{package, styles, style_context, strings, facts.date1904, states,
-                          sheets_to_read < std::max(1u, std::thread::hardware_concurrency())};
+                          sheets_to_read < usable_processors()};
 
     Workbook workbook;
     if (only_sheet) {
