@@ -11,7 +11,7 @@ namespace {
 using styles::testing::Entries;
 using styles::testing::make_package;
 
-struct SheetSpec {
+struct SheetFixture {
     std::string name;
     std::string data;  // rows of the cell block; empty: the part is missing
     std::string state = "";
@@ -32,7 +32,7 @@ constexpr const char* kStyles =
     "<xf numFmtId=\"0\" fontId=\"1\" applyFont=\"1\"/></cellXfs></styleSheet>";
 
 // A package of the given sheets; `workbook_head` goes before the sheet list.
-std::shared_ptr<const std::string> package(const std::vector<SheetSpec>& sheets, const std::string& workbook_head = "",
+std::shared_ptr<const std::string> package(const std::vector<SheetFixture>& sheets, const std::string& workbook_head = "",
                                            Entries extra = {}) {
     std::string wb = "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
                      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" +
@@ -60,7 +60,7 @@ const Cell& cell(const Workbook& wb, std::size_t sheet, std::size_t r, std::size
 }
 
 TEST(ReadWorkbook, WholeOpenReadsEverySheetWithStylesStringsAndDates) {
-    std::vector<SheetSpec> sheets;
+    std::vector<SheetFixture> sheets;
     for (int i = 0; i < 6; ++i) {
         sheets.push_back({"Aba" + std::to_string(i),
                           "<row r=\"1\"><c r=\"A1\"><v>" + std::to_string(i) + "</v></c><c r=\"B1\" t=\"s\"><v>" +
@@ -94,7 +94,7 @@ TEST(ReadWorkbook, WholeOpenReadsEverySheetWithStylesStringsAndDates) {
 }
 
 TEST(ReadWorkbook, ProgressiveOpenReadsOneSheetAndPlaceholdersTheRest) {
-    const std::vector<SheetSpec> sheets{{"A", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
+    const std::vector<SheetFixture> sheets{{"A", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"},
                                         {"B", "<row r=\"1\"><c r=\"A1\"><v>2</v></c></row>"},
                                         {"C", "<row r=\"1\"><c r=\"A1\"><v>3</v></c></row>", "veryHidden"}};
     const auto bytes = package(sheets);
@@ -189,7 +189,7 @@ TEST(ReadWorkbook, PartStoredInAnotherCaseIsFound) {
 }
 
 TEST(ReadWorkbook, CalculationPropertiesAndBuiltInNames) {
-    const std::vector<SheetSpec> sheets{{"A", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}};
+    const std::vector<SheetFixture> sheets{{"A", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}};
     const std::string names =
         "<definedNames><definedName name=\"taxa\">A!$A$1</definedName>"
         "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"0\">A!$A$1:$B$2</definedName>"
@@ -228,7 +228,7 @@ TEST(ReadWorkbook, ErrorTexts) {
 }
 
 TEST(ReadWorkbook, DateSystemComesFromWorkbookPrOnly) {
-    const std::vector<SheetSpec> sheets{{"A", "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>"}};
+    const std::vector<SheetFixture> sheets{{"A", "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c></row>"}};
     auto plain = read_workbook(package(sheets, "<fileVersion appName=\"date1904\"/><workbookPr/>"), std::nullopt);
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->date1904);
@@ -265,7 +265,7 @@ TEST(ReadWorkbook, FidelityItemsOfSheetWorkersReachTheCaller) {
 }
 
 TEST(InitialSheetIndex, VisibleActiveTabOrZero) {
-    const std::vector<SheetSpec> sheets{{"A", "<row/>"}, {"B", "<row/>"}, {"C", "<row/>", "hidden"}};
+    const std::vector<SheetFixture> sheets{{"A", "<row/>"}, {"B", "<row/>"}, {"C", "<row/>", "hidden"}};
     struct Case {
         std::string head;
         std::size_t want;
