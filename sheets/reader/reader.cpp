@@ -6,6 +6,7 @@
 #include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 #include "core/zip/package.hpp"
+#include "ooxml/relationships.hpp"
 #include "sheets/detail/decimal.hpp"
 #include "sheets/detail/xml_attr.hpp"
 #include "sheets/detail/xml_scan.hpp"
@@ -108,6 +109,18 @@ WorkbookPartFacts scan_workbook_part(std::string_view xml) {
     });
     if (!builtin.empty()) facts.builtin_defined_names_xml = "<definedNames>" + builtin + "</definedNames>";
     return facts;
+}
+
+// The shared string table named by the workbook's relationships; the usual name when they name
+// none (some writers leave the relationship out).
+std::string shared_strings_part(const zip::Archive& package) {
+    const std::string rels = read_part_or_empty(package, "xl/_rels/workbook.xml.rels");
+    for (const ooxml::Relationship& rel : ooxml::parse_relationships(kWorkbookPart, rels).entries) {
+        if (!rel.external && rel.rel_type.ends_with("/sharedStrings")) {
+            return ooxml::resolve_rel_target(kWorkbookPart, rel.target);
+        }
+    }
+    return std::string(kSharedStringsPart);
 }
 
 // The theme colours and raw dxf blocks that the per-sheet formatting step needs beside the
@@ -441,11 +454,11 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
     const std::vector<SheetVisibility> states = styles::read_sheet_state(workbook_xml);
 
     SharedStrings strings;
-    if (zip::zip_entry_exists(package, kSharedStringsPart)) {
-        auto bytes = zip::read_zip_entry(package, kSharedStringsPart);
+    if (const std::string strings_part = shared_strings_part(package); zip::zip_entry_exists(package, strings_part)) {
+        auto bytes = zip::read_zip_entry(package, strings_part);
         if (!bytes) return std::unexpected(SheetReadError::reader_open_failure(bytes.error().message()));
         auto table = read_shared_strings(*bytes);
-        if (!table) return std::unexpected(SheetReadError::reader_open_failure(std::string(kSharedStringsPart) + ": " + table.error()));
+        if (!table) return std::unexpected(SheetReadError::reader_open_failure(strings_part + ": " + table.error()));
         strings = std::move(*table);
     }
 

@@ -219,6 +219,20 @@ TEST(ReadWorkbook, CalculationPropertiesAndBuiltInNames) {
     EXPECT_EQ(plain->workbook_xml_raw, std::nullopt);
 }
 
+TEST(ReadWorkbook, SharedStringsFoundThroughTheWorkbookRelationships) {
+    std::string wb = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const std::string rels =
+        "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/s.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"x/sharedStrings\" Target=\"/xl/strings/table.xml\"/></Relationships>";
+    auto bytes = make_package({{"xl/workbook.xml", wb},
+                               {"xl/_rels/workbook.xml.rels", rels},
+                               {"xl/worksheets/s.xml", worksheet("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")},
+                               {"xl/strings/table.xml", "<sst><si><t>achado</t></si></sst>"}});
+    auto read = read_workbook(bytes, std::nullopt);
+    ASSERT_TRUE(read) << read.error().display();
+    EXPECT_EQ(cell(*read, 0, 0, 0).value, CellValue::string("achado"));
+}
+
 TEST(ReadWorkbook, ErrorTexts) {
     EXPECT_EQ(SheetReadError::read_failure("Plan1", "x").display(), "falha ao ler planilha Plan1: x");
     EXPECT_EQ(SheetReadError::feature_loss("rich text", "xl/sharedStrings.xml", "erro").display(),
