@@ -7,7 +7,7 @@
 namespace ondrel::sheets::reader {
 namespace {
 
-constexpr std::string_view kWorkbookPart = "xl/workbook.xml";
+constexpr std::string_view kWorkbookPartName = "xl/workbook.xml";
 // The sheet list normally sits near the top of the workbook part; a large part (many defined
 // names, a long extension list) is read whole only when the list runs past this prefix.
 constexpr std::uint64_t kWorkbookPrefix = 256 * 1024;
@@ -44,27 +44,27 @@ SheetIdScan scan_workbook_sheet_ids(std::string_view workbook_xml) {
 }
 
 std::vector<std::string> sheet_part_paths(const zip::Archive& package) {
-    if (!zip::zip_entry_exists(package, kWorkbookPart)) return {};
+    if (!zip::zip_entry_exists(package, kWorkbookPartName)) return {};
     std::optional<SheetIdScan> scan;
-    if (auto prefix = zip::read_zip_entry_limited(package, kWorkbookPart, kWorkbookPrefix)) {
+    if (auto prefix = zip::read_zip_entry_limited(package, kWorkbookPartName, kWorkbookPrefix)) {
         SheetIdScan s = scan_workbook_sheet_ids(prefix->bytes);
         if (prefix->complete || s.complete) scan = std::move(s);
     }
     if (!scan) {
-        auto whole = zip::read_zip_entry(package, kWorkbookPart);
+        auto whole = zip::read_zip_entry(package, kWorkbookPartName);
         scan = whole ? scan_workbook_sheet_ids(*whole) : SheetIdScan{};
     }
 
-    const std::string rels_part = ooxml::rels_part_for(kWorkbookPart);
+    const std::string rels_part = ooxml::rels_part_for(kWorkbookPartName);
     std::string rels_xml;
     if (zip::zip_entry_exists(package, rels_part)) rels_xml = zip::read_zip_entry(package, rels_part).value_or("");
-    const ooxml::Relationships rels = ooxml::parse_relationships(kWorkbookPart, rels_xml);
+    const ooxml::Relationships rels = ooxml::parse_relationships(kWorkbookPartName, rels_xml);
 
     std::vector<std::string> paths;
     paths.reserve(scan->ids.size());
     for (const std::string& id : scan->ids) {
         const ooxml::Relationship* r = id.empty() ? nullptr : rels.find(id);
-        paths.push_back(r && !r->external ? ooxml::resolve_rel_target(kWorkbookPart, r->target) : std::string());
+        paths.push_back(r && !r->external ? ooxml::resolve_rel_target(kWorkbookPartName, r->target) : std::string());
     }
     return paths;
 }
