@@ -269,6 +269,7 @@ TEST(SerdeRoundTrip, GeneratedProtection) {
     check_generated_many<SheetProtection>();
     check_generated_many<WorkbookProtection>();
 }
+TEST(SerdeRoundTrip, GeneratedPageSetups) { check_generated_many<PageSetup>(); }
 TEST(SerdeRoundTrip, GeneratedRegions) { check_generated_many<CfRegion>(); }
 TEST(SerdeRoundTrip, GeneratedComments) {
     check_generated_many<std::vector<CellComment>>();
