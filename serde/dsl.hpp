@@ -30,8 +30,8 @@
 //   flatten (the field's record has its keys in this record's object), alias("k") (a second key
 //   accepted on reading), with(&codec), usize (another codec for the field) or null_as_nan (an f64
 //   that reads null as NaN, since a non-finite float is written as null; each_null_as_nan for a list
-//   of them). A field whose type
-//   has no codec of its own names its hand-written one in place of the options:
+//   of them). A field whose type has no codec of its own names its hand-written one in place of
+//   the options:
 //   .field("format", &Cell::format, &format_codec, defaulted).
 //
 // A member kept behind accessors (in a side record that most values never allocate) is declared
