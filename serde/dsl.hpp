@@ -29,8 +29,9 @@
 //   skip_if_false / skip_if_default (left out on writing; otherwise always written, none as null),
 //   flatten (the field's record has its keys in this record's object), alias("k") (a second key
 //   accepted on reading), with(&codec), usize (another codec for the field) or null_as_nan (an f64
-//   that reads null as NaN, since a non-finite float is written as null). A field whose type
-//   has no codec of its own names its hand-written one in place of the options:
+//   that reads null as NaN, since a non-finite float is written as null; each_null_as_nan for a list
+//   of them). A field whose type has no codec of its own names its hand-written one in place of
+//   the options:
 //   .field("format", &Cell::format, &format_codec, defaulted).
 //
 // A member kept behind accessors (in a side record that most values never allocate) is declared
@@ -147,6 +148,8 @@ class VectorOf final : public ListCodec {
 
 public:
     VectorOf() : ListCodec(&CodecOf<T>::get, sizeof(T)) {}
+    // Elements through another codec of the same type.
+    explicit VectorOf(CodecRef element) : ListCodec(element, sizeof(T)) {}
     std::size_t size(const void* l) const override { return static_cast<const V*>(l)->size(); }
     const void* at(const void* l, std::size_t i) const override { return &(*static_cast<const V*>(l))[i]; }
     void* append(void* l) const override { return &static_cast<V*>(l)->emplace_back(); }
@@ -326,6 +329,9 @@ extern template class MapOf<std::uint32_t, std::uint8_t>;
 extern template class MapOf<std::string, std::string>;
 }  // namespace detail_dsl
 
+// A std::vector<double> whose elements read null back as NaN, as the f64 of null_as_nan.
+const Codec& f64_list_null_as_nan_codec();
+
 // ---- the descriptor builders ----
 
 namespace dsl {
@@ -392,6 +398,8 @@ inline constexpr Opt if_set = defaulted | skip_if_none;
 inline constexpr Opt if_not_empty = defaulted | skip_if_empty;
 // A required f64 that reads null back as NaN: what the writer made of a non-finite value.
 inline constexpr Opt null_as_nan = with(&f64_null_as_nan_codec);
+// The same for every element of a list of f64.
+inline constexpr Opt each_null_as_nan = with(&f64_list_null_as_nan_codec);
 
 namespace internal {
 

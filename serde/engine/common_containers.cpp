@@ -25,3 +25,12 @@ template class MapOf<std::uint32_t, std::uint8_t>;
 template class MapOf<std::string, std::string>;
 
 }  // namespace ondrel::serde::detail_dsl
+
+namespace ondrel::serde {
+
+const Codec& f64_list_null_as_nan_codec() {
+    static const detail_dsl::VectorOf<double> codec(&f64_null_as_nan_codec);
+    return codec;
+}
+
+}  // namespace ondrel::serde

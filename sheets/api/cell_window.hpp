@@ -28,6 +28,10 @@ struct HiddenRange {
     bool operator==(const HiddenRange&) const = default;
 };
 
+// How the runs travel in the answer of a window (cell_window_serde.cpp).
+const serde::Codec& serde_codec(const SizeRange*);
+const serde::Codec& serde_codec(const HiddenRange*);
+
 struct SheetWindow {
     std::uint32_t row0 = 0;
     std::vector<Row> rows;  // each row's cells from column 0, so positions stay column numbers

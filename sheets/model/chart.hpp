@@ -1,5 +1,6 @@
 #pragma once
 // Charts, drawing objects and sparklines of a sheet. Lengths are EMU (914400 per inch).
+#include "serde/fwd.hpp"
 #include "sheets/model/enum_names.hpp"
 
 #include <cstdint>
@@ -139,5 +140,19 @@ struct SparklineSpec {
     std::string location;
     bool operator==(const SparklineSpec&) const = default;
 };
+
+// How charts, drawing objects and sparklines travel as JSON and MessagePack (chart_serde.cpp).
+const serde::Codec& serde_codec(const ChartType*);
+const serde::Codec& serde_codec(const DrawingAnchorKind*);
+const serde::Codec& serde_codec(const DrawingObjectKind*);
+const serde::Codec& serde_codec(const SparkKind*);
+const serde::Codec& serde_codec(const ChartPosition*);
+const serde::Codec& serde_codec(const ChartSeries*);
+const serde::Codec& serde_codec(const ChartFrame*);
+const serde::Codec& serde_codec(const SheetsChart*);
+const serde::Codec& serde_codec(const ChartInsertSpec*);
+const serde::Codec& serde_codec(const SheetDrawingObject*);
+const serde::Codec& serde_codec(const Sparkline*);
+const serde::Codec& serde_codec(const SparklineSpec*);
 
 }  // namespace ondrel::sheets

@@ -125,7 +125,15 @@ struct WorkbookProtection {
     bool operator==(const WorkbookProtection&) const = default;
 };
 
-// How the protection records travel as JSON and MessagePack (page_serde.cpp).
+// How the print settings and the protection records travel as JSON and MessagePack
+// (page_serde.cpp).
+const serde::Codec& serde_codec(const Orientation*);
+const serde::Codec& serde_codec(const PageMargins*);
+const serde::Codec& serde_codec(const PrintTitles*);
+const serde::Codec& serde_codec(const PrintOptions*);
+const serde::Codec& serde_codec(const HeaderFooter*);
+const serde::Codec& serde_codec(const PageBreak*);
+const serde::Codec& serde_codec(const PageSetup*);
 const serde::Codec& serde_codec(const SheetProtectionFlags*);
 const serde::Codec& serde_codec(const SheetProtection*);
 const serde::Codec& serde_codec(const WorkbookProtection*);

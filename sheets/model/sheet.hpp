@@ -24,6 +24,9 @@ struct EnumNames<SheetVisibility> {
     static constexpr std::array<std::string_view, 3> names{"visible", "hidden", "veryHidden"};
 };
 
+// Written as its name; "visible" is what a reader takes when the key is absent (sheet_serde.cpp).
+const serde::Codec& serde_codec(const SheetVisibility*);
+
 template <class V>
 using IndexMap = std::unordered_map<std::uint32_t, V>;
 

@@ -67,7 +67,10 @@ struct Person {
     bool operator==(const Person&) const = default;
 };
 
-// How notes, threaded comments and persons travel as JSON and MessagePack (table_comment_serde.cpp).
+// How tables, notes, threaded comments and persons travel as JSON and MessagePack
+// (table_comment_serde.cpp).
+const serde::Codec& serde_codec(const TableStyleInfo*);
+const serde::Codec& serde_codec(const SheetsTable*);
 const serde::Codec& serde_codec(const CellComment*);
 const serde::Codec& serde_codec(const ThreadedComment*);
 const serde::Codec& serde_codec(const Person*);

@@ -20,6 +20,7 @@ namespace ondrel::sheets::testing_serde {
 using serde::testing_support::bytes;
 using serde::testing_support::Case;
 using serde::testing_support::from_msgpack_spec;
+using serde::testing_support::from_text;
 using serde::testing_support::from_tree;
 using serde::testing_support::hex;
 

@@ -4,6 +4,8 @@
 // generated as JSON from their descriptors, once with objects only and once with array forms,
 // shuffled keys and the other spellings mixed in.
 #include "serde/tests/json_generator.hpp"
+#include "sheets/api/cell_window.hpp"
+#include "sheets/model/chart.hpp"
 #include "sheets/model/cell.hpp"
 #include "sheets/model/conditional_format.hpp"
 #include "sheets/model/data_source.hpp"
@@ -11,6 +13,7 @@
 #include "sheets/model/format.hpp"
 #include "sheets/model/page.hpp"
 #include "sheets/model/pivot.hpp"
+#include "sheets/model/sheet.hpp"
 #include "sheets/model/table_comment.hpp"
 #include "sheets/model/workbook.hpp"
 #include "sheets/tests/model/serde_cases.hpp"
@@ -268,6 +271,24 @@ TEST(SerdeRoundTrip, GeneratedDataValidations) { check_generated_many<std::vecto
 TEST(SerdeRoundTrip, GeneratedProtection) {
     check_generated_many<SheetProtection>();
     check_generated_many<WorkbookProtection>();
+}
+TEST(SerdeRoundTrip, GeneratedPageSetups) { check_generated_many<PageSetup>(); }
+TEST(SerdeRoundTrip, GeneratedChartsAndDrawings) {
+    check_generated_many<std::vector<SheetsChart>>();
+    check_generated_many<ChartInsertSpec>();
+    check_generated_many<std::vector<SheetDrawingObject>>();
+}
+TEST(SerdeRoundTrip, GeneratedSparklinesAndTables) {
+    check_generated_many<std::vector<Sparkline>>();
+    check_generated_many<SparklineSpec>();
+    check_generated_many<std::vector<SheetsTable>>();
+}
+TEST(SerdeRoundTrip, GeneratedIndexMapsAndRuns) {
+    check_generated_many<IndexMap<double>>();
+    check_generated_many<IndexMap<std::uint8_t>>();
+    check_generated_many<IndexMap<bool>>();
+    check_generated_many<std::vector<SizeRange>>();
+    check_generated_many<std::vector<HiddenRange>>();
 }
 TEST(SerdeRoundTrip, GeneratedRegions) { check_generated_many<CfRegion>(); }
 TEST(SerdeRoundTrip, GeneratedComments) {
