@@ -14,7 +14,7 @@ using Charts = std::vector<SheetsChart>;
 using Drawings = std::vector<SheetDrawingObject>;
 using Sparklines = std::vector<Sparkline>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kChartInf = std::numeric_limits<double>::infinity();
 
 constexpr const char* kZeroPosition =
     R"({"from_col":0,"from_row":0,"to_col":0,"to_row":0,"from_col_off":0,"from_row_off":0,"to_col_off":0,"to_row_off":0})";
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("cat_axis_title":"Mês","val_axis_title":"","frame":{"name":"Gráfico 1","descr":"alt","title":"t",)"
                 R"("anchor_kind":"absolute","ext_cx":4572000,"ext_cy":2743200,"pos_x":-1,"pos_y":914400}})"),
         golden_json<ChartSeries>("ChartSeries, values not finite written as null and read back as NaN",
-                                 [] { return ChartSeries{"s", {}, {kNaN, 3.0, -kInf, kInf}, std::nullopt, {}}; },
+                                 [] { return ChartSeries{"s", {}, {kNaN, 3.0, -kChartInf, kChartInf}, std::nullopt, {}}; },
                                  R"({"name":"s","values":[null,3.0,null,null]})"),
         golden_json<ChartFrame>("ChartFrame, defaults", [] { return ChartFrame{}; },
                                 R"({"anchor_kind":"two_cell","ext_cx":0,"ext_cy":0,"pos_x":0,"pos_y":0})"),

@@ -12,7 +12,7 @@ namespace {
 
 using Breaks = std::optional<std::vector<PageBreak>>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kPageInf = std::numeric_limits<double>::infinity();
 
 PageSetup every_setting() {
     PageSetup s;
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         golden_json<PageMargins>("PageMargins, defaults", [] { return PageMargins{}; },
                                  R"({"left":0.0,"right":0.0,"top":0.0,"bottom":0.0,"header":0.0,"footer":0.0})"),
         golden_json<PageMargins>("PageMargins, not finite written as null and read back",
-                                 [] { return PageMargins{kNaN, 0.75, kInf, -kInf, 0.3, 0.3}; },
+                                 [] { return PageMargins{kNaN, 0.75, kPageInf, -kPageInf, 0.3, 0.3}; },
                                  R"({"left":null,"right":0.75,"top":null,"bottom":null,"header":0.3,"footer":0.3})"),
         golden_json<PrintOptions>("PrintOptions, horizontal_centered alone",
                                   [] { return made<PrintOptions>([](auto& o) { o.horizontal_centered = true; }); },
