@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <csignal>
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "core/tests/temp_dir.hpp"
 #include "src/tests/app_process.hpp"
@@ -149,6 +151,15 @@ TEST_F(Startup, FailedLaunchesAreCountedAndTheFourthStartReportsTheRollback) {
     fs::create_directories(data / "backup" / "0.13.2");
     for (int killed = 1; killed <= 3; ++killed) {
         auto app = start();
+        if (killed >= 2) {
+            // The warning goes through the asynchronous log queue: a kill right after "ready" could
+            // drop it, so wait (bounded) until it is on disk before killing.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (occurrences(all_logs(data), "incrementando counter") < static_cast<std::size_t>(killed - 1) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
         app->kill_hard();
         if (killed >= 2) {
             // The start after a killed launch counted it.
