@@ -9,6 +9,7 @@
 #include "serde/json.hpp"
 #include "serde/serde.hpp"
 #include "sheets/reader/reader.hpp"
+#include "sheets/tests/interop/openpyxl_json.hpp"
 
 #include <gtest/gtest.h>
 
@@ -103,25 +104,6 @@ const ExpectedMember kExpectedRules[] = {
     {"protection", "", "flags/format_cells", "true"},
 };
 
-// Numbers compare by value (a writer may give 2 as 2 or 2.0); everything else as JSON.
-bool same_json(const serde::Json& a, const serde::Json& b) {
-    const auto x = a.get_f64();
-    const auto y = b.get_f64();
-    if (x && y) return *x == *y;
-    if (a.is_array() && b.is_array()) {
-        return std::ranges::equal(a.items(), b.items(), same_json);
-    }
-    if (a.is_object() && b.is_object()) {
-        if (a.members().size() != b.members().size()) return false;
-        for (const serde::JsonMember& m : a.members()) {
-            const serde::Json* other = b.find(m.key());
-            if (!other || !same_json(m.value, *other)) return false;
-        }
-        return true;
-    }
-    return a == b;
-}
-
 // The member at a "/"-separated path of keys and array indices; null when absent.
 const serde::Json& member_at(const serde::Json& root, std::string_view path) {
     static const serde::Json kAbsent;
@@ -197,9 +179,7 @@ TEST(RulesJsonInterop, OpenpyxlRulesFilterValidationsAndProtectionWriteTheExpect
         const auto expected = serde::parse_json(e.json);
         ASSERT_TRUE(expected);
         const serde::Json& ours = member_at(*record, e.path);
-        std::string ours_text;
-        serde::write_json(ours_text, ours);
-        EXPECT_TRUE(same_json(ours, *expected)) << "ours: " << ours_text << ", expected: " << e.json;
+        EXPECT_TRUE(testing::same_json(ours, *expected)) << "ours: " << serde::to_json_text(ours) << ", expected: " << e.json;
     }
 }
 
