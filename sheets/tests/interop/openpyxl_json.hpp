@@ -2,6 +2,7 @@
 // Reading the JSON reports that the interop tests' openpyxl scripts print.
 #include "serde/json.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,22 @@ inline std::optional<std::string> model_rgb(const serde::Json& j) {
 inline std::span<const serde::Json> list(const serde::Json& j) {
     if (!j.is_array()) return {};
     return j.items();
+}
+
+// Numbers compare by value (one writer gives 2 where another gives 2.0); everything else as JSON.
+inline bool same_json(const serde::Json& a, const serde::Json& b) {
+    const auto x = a.get_f64();
+    const auto y = b.get_f64();
+    if (x && y) return *x == *y;
+    if (a.is_array() && b.is_array()) return std::ranges::equal(a.items(), b.items(), same_json);
+    if (a.is_object() && b.is_object()) {
+        if (a.members().size() != b.members().size()) return false;
+        return std::ranges::all_of(a.members(), [&](const serde::JsonMember& m) {
+            const serde::Json* other = b.find(m.key());
+            return other && same_json(m.value, *other);
+        });
+    }
+    return a == b;
 }
 
 }  // namespace ondrel::sheets::testing

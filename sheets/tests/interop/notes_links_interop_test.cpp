@@ -1,0 +1,106 @@
+// Notes written by openpyxl, a thread of comments added to that package by the test's script, and
+// formulas that read a second workbook, written by LibreOffice from flat ODS files the script
+// builds, opened by the reader. The cells those records hang on must come through whole, and the
+// linking formulas must keep their reference to the other book and the values LibreOffice
+// cached for them, as the cells' JSON writer gives them.
+#include "core/tests/interop/zip_tools.hpp"
+#include "core/zip/package.hpp"
+#include "serde/json.hpp"
+#include "serde/serde.hpp"
+#include "sheets/model/a1.hpp"
+#include "sheets/reader/reader.hpp"
+#include "sheets/tests/interop/openpyxl_json.hpp"
+
+#include <gtest/gtest.h>
+
+namespace ondrel::sheets::reader {
+namespace {
+
+using ondrel::testing::run;
+using ondrel::testing::ScratchDir;
+using ondrel::testing::sh;
+using ondrel::testing::slurp;
+
+const std::string kNotesScript = std::string(ONDREL_SOURCE_DIR) + "/sheets/tests/interop/notes_links_workbook.py";
+
+// A cell as the script wrote it: its A1 address and the JSON members its record must carry.
+struct ExpectedCell {
+    std::string_view a1;
+    std::string_view member;
+    std::string_view json;
+};
+
+// The cells of the notes workbook (the thread sits on C4).
+const ExpectedCell kNotedCells[] = {
+    {"A1", "value", R"({"type":"string","value":"Receita"})"},
+    {"B2", "value", R"({"type":"number","value":1250.5})"},
+    {"C4", "value", R"({"type":"string","value":"Custo"})"},
+};
+
+// The linking cells: LibreOffice names the other book [1] and keeps the values the ODS cached.
+const ExpectedCell kLinkingCells[] = {
+    {"A1", "formula", R"("[1]Dados!A1*2")"},
+    {"A1", "value", R"({"type":"number","value":85})"},
+    {"B1", "formula", R"("[1]Dados!B1")"},
+    {"B1", "value", R"({"type":"string","value":"Preço"})"},
+};
+
+Result<Workbook, SheetReadError> open_file(const std::filesystem::path& file) {
+    return read_workbook(std::make_shared<const std::string>(slurp(file)), std::nullopt);
+}
+
+void expect_cells(const Sheet& sheet, std::span<const ExpectedCell> cells) {
+    for (const ExpectedCell& e : cells) {
+        SCOPED_TRACE(std::string(e.a1) + " " + std::string(e.member));
+        const auto addr = parse_a1_cell(e.a1);
+        ASSERT_TRUE(addr);
+        const Cell* cell = cell_at(sheet, addr->row, addr->col);
+        ASSERT_NE(cell, nullptr);
+        const std::string text = serde::to_json(*cell);
+        const auto ours = serde::parse_json(text);
+        const auto expected = serde::parse_json(e.json);
+        ASSERT_TRUE(ours && expected) << text;
+        EXPECT_TRUE(testing::same_json(testing::at(*ours, e.member), *expected)) << text;
+    }
+}
+
+// Runs the script's `what` (notes, threaded, links) into `out`.
+void make(std::string_view what, const std::filesystem::path& out) {
+    const auto made = run("timeout 120 /usr/bin/python3 " + sh(kNotesScript) + " " + std::string(what) + " " + sh(out));
+    ASSERT_EQ(made.status, 0) << made.output;
+}
+
+TEST(NotesLinksInterop, NotesAndThreadedCommentsLeaveTheirCellsWhole) {
+    ScratchDir dir;
+    for (const std::string_view what : {"notes", "threaded"}) {
+        SCOPED_TRACE(what);
+        const auto file = dir / (std::string(what) + ".xlsx");
+        make(what, file);
+        auto read = open_file(file);
+        ASSERT_TRUE(read) << read.error().display();
+        ASSERT_EQ(read->sheets.size(), 1u);
+        EXPECT_EQ(read->sheets[0].name, "Notas");
+        expect_cells(read->sheets[0], kNotedCells);
+    }
+}
+
+TEST(NotesLinksInterop, LibreOfficeLinkingFormulasKeepTheOtherBookAndTheirCachedValues) {
+    ScratchDir dir;
+    make("links", dir.path());
+    const auto converted = run("timeout 120 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                               " --headless --convert-to xlsx --outdir " + sh(dir / "lo") + " " + sh(dir / "contas.fods"));
+    ASSERT_EQ(converted.status, 0) << converted.output;
+    const auto file = dir / "lo" / "contas.xlsx";
+    // The link itself must be in the package, or the formulas below would not be linking ones.
+    const auto package = zip::open_package_file(file);
+    ASSERT_TRUE(package);
+    ASSERT_TRUE(zip::zip_entry_exists(*package, "xl/externalLinks/externalLink1.xml"));
+    auto read = open_file(file);
+    ASSERT_TRUE(read) << read.error().display();
+    ASSERT_FALSE(read->sheets.empty());
+    EXPECT_EQ(read->sheets[0].name, "Contas");
+    expect_cells(read->sheets[0], kLinkingCells);
+}
+
+}  // namespace
+}  // namespace ondrel::sheets::reader

@@ -1,0 +1,95 @@
+"""Writes the workbooks of the notes and links JSON test.
+
+notes OUT      a sheet "Notas" whose cells carry notes written by openpyxl
+threaded OUT   the same workbook with a thread of two messages on C4 (a threaded-comments part, its
+               persons part and their relationships) added to the package: no Debian program
+               writes threaded comments
+links DIR      DIR/fonte.fods, the linked workbook, and DIR/contas.fods, whose formulas read it
+               and which carries LibreOffice's cache of the values they read; the test converts
+               contas.fods with LibreOffice"""
+import sys
+import zipfile
+
+from openpyxl import Workbook
+from openpyxl.comments import Comment
+
+
+def notes(out):
+    wb = Workbook()
+    ws = wb.active
+    ws.title = "Notas"
+    ws["A1"], ws["B2"], ws["C4"] = "Receita", 1250.5, "Custo"
+    ws["A1"].comment = Comment("Valores em reais", "Ana Souza")
+    ws["B2"].comment = Comment("Conferir com o extrato\nde março", "Bruno")
+    ws["D6"].comment = Comment("Célula vazia comentada", "Ana Souza")
+    wb.save(out)
+
+
+THREAD = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<ThreadedComments xmlns="http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments">
+<threadedComment ref="C4" dT="2024-03-05T10:15:00.00" personId="{6A1B0C2D-0000-4000-8000-000000000001}" id="{1F2E3D4C-0000-4000-8000-00000000000A}"><text>Este custo inclui frete?</text></threadedComment>
+<threadedComment ref="C4" dT="2024-03-05T11:40:00.00" personId="{6A1B0C2D-0000-4000-8000-000000000002}" id="{1F2E3D4C-0000-4000-8000-00000000000B}" parentId="{1F2E3D4C-0000-4000-8000-00000000000A}" done="1"><text>Sim, frete incluído.</text></threadedComment>
+</ThreadedComments>"""
+
+PERSONS = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<personList xmlns="http://schemas.microsoft.com/office/spreadsheetml/2018/threadedcomments">
+<person displayName="Carla Dias" id="{6A1B0C2D-0000-4000-8000-000000000001}" userId="carla" providerId="None"/>
+<person displayName="Davi Lima" id="{6A1B0C2D-0000-4000-8000-000000000002}" userId="davi" providerId="None"/>
+</personList>"""
+
+THREAD_REL = ('<Relationship Id="rIdThread1" Type="http://schemas.microsoft.com/office/2017/10/relationships/'
+              'threadedComment" Target="../threadedComments/threadedComment1.xml"/>')
+PERSON_REL = ('<Relationship Id="rIdPersons" Type="http://schemas.microsoft.com/office/2017/10/relationships/'
+              'person" Target="persons/person.xml"/>')
+OVERRIDES = ('<Override PartName="/xl/threadedComments/threadedComment1.xml" '
+             'ContentType="application/vnd.ms-excel.threadedcomments+xml"/>'
+             '<Override PartName="/xl/persons/person.xml" ContentType="application/vnd.ms-excel.person+xml"/>')
+
+
+def threaded(out):
+    notes(out + ".notes")
+    with zipfile.ZipFile(out + ".notes") as src, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as dst:
+        for item in src.infolist():
+            data = src.read(item.filename).decode("utf-8")
+            if item.filename == "xl/worksheets/_rels/sheet1.xml.rels":
+                data = data.replace("</Relationships>", THREAD_REL + "</Relationships>")
+            elif item.filename == "xl/_rels/workbook.xml.rels":
+                data = data.replace("</Relationships>", PERSON_REL + "</Relationships>")
+            elif item.filename == "[Content_Types].xml":
+                data = data.replace("</Types>", OVERRIDES + "</Types>")
+            dst.writestr(item, data)
+        dst.writestr("xl/threadedComments/threadedComment1.xml", THREAD)
+        dst.writestr("xl/persons/person.xml", PERSONS)
+
+
+HEAD = ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document '
+        'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+        'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+        'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+        'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" xmlns:xlink="http://www.w3.org/1999/xlink" '
+        'office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">'
+        '<office:body><office:spreadsheet>')
+TAIL = '</office:spreadsheet></office:body></office:document>\n'
+# The linked sheet's row: a number and a text.
+SOURCE_ROW = ('<table:table-row><table:table-cell office:value-type="float" office:value="42.5"><text:p>42.5</text:p>'
+              '</table:table-cell><table:table-cell office:value-type="string"><text:p>Preço</text:p>'
+              '</table:table-cell></table:table-row>')
+
+
+def links(folder):
+    url = "file://" + folder + "/fonte.fods"
+    with open(folder + "/fonte.fods", "w", encoding="utf-8") as f:
+        f.write(HEAD + '<table:table table:name="Dados">' + SOURCE_ROW + '</table:table>' + TAIL)
+    formulas = ('<table:table table:name="Contas"><table:table-row>'
+                '<table:table-cell table:formula="of:=[\'%s\'#$Dados.A1]*2" office:value-type="float" '
+                'office:value="85"><text:p>85</text:p></table:table-cell>'
+                '<table:table-cell table:formula="of:=[\'%s\'#$Dados.B1]" office:value-type="string" '
+                'office:string-value="Preço"><text:p>Preço</text:p></table:table-cell>'
+                '</table:table-row></table:table>') % (url, url)
+    cache = ('<table:table table:name="\'%s\'#Dados"><table:table-source xlink:type="simple" xlink:href="%s" '
+             'table:table-name="Dados" table:mode="copy-results-only"/>%s</table:table>') % (url, url, SOURCE_ROW)
+    with open(folder + "/contas.fods", "w", encoding="utf-8") as f:
+        f.write(HEAD + formulas + cache + TAIL)
+
+
+{"notes": notes, "threaded": threaded, "links": links}[sys.argv[1]](sys.argv[2])
