@@ -6,6 +6,7 @@
 #include "slides/reader/sp_tree.hpp"
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "core/text/utf8.hpp"
@@ -73,6 +74,167 @@ struct SpText {
     bool direct_sppr_child = false;  // the last start tag was a direct child of spPr
 };
 
+// The local names the walk acts on, classified once per event so that each handler switches on
+// a small integer instead of comparing strings again and again.
+enum class Name : std::uint8_t {
+    Other,
+    P,
+    R,
+    T,
+    Bg,
+    Br,
+    Ln,
+    Ph,
+    Sp,
+    Ext,
+    Fld,
+    Off,
+    PPr,
+    Pic,
+    RPr,
+    Sld,
+    CSld,
+    NvPr,
+    Sp3d,
+    SpPr,
+    Xfrm,
+    CNvPr,
+    CxnSp,
+    GrpSp,
+    Latin,
+    LnSpc,
+    Style,
+    BodyPr,
+    BuChar,
+    BuNone,
+    ExtLst,
+    LumMod,
+    LumOff,
+    NoFill,
+    SpTree,
+    SpcAft,
+    SpcBef,
+    SpcPct,
+    SpcPts,
+    Timing,
+    HeadEnd,
+    SrgbClr,
+    TailEnd,
+    CustGeom,
+    PrstDash,
+    BuAutoNum,
+    ClrMapOvr,
+    EffectLst,
+    NoAutofit,
+    SchemeClr,
+    SolidFill,
+    SpAutoFit,
+    EndParaRPr,
+    HlinkClick,
+    PrstTxWarp,
+    Transition,
+    NormAutofit,
+    GraphicFrame,
+    HlinkMouseOver,
+};
+
+// The caller has matched the length already, so this compares a known number of bytes, which
+// the compiler turns into one or two integer comparisons.
+template <std::size_t N>
+bool sp_tree_name_is(std::string_view local, const char (&literal)[N]) {
+    return std::memcmp(local.data(), literal, N - 1) == 0;
+}
+
+Name classify_sp_tree_name(std::string_view local) {
+    switch (local.size()) {
+        case 1:
+            if (sp_tree_name_is(local, "p")) return Name::P;
+            if (sp_tree_name_is(local, "r")) return Name::R;
+            if (sp_tree_name_is(local, "t")) return Name::T;
+            return Name::Other;
+        case 2:
+            if (sp_tree_name_is(local, "bg")) return Name::Bg;
+            if (sp_tree_name_is(local, "br")) return Name::Br;
+            if (sp_tree_name_is(local, "ln")) return Name::Ln;
+            if (sp_tree_name_is(local, "ph")) return Name::Ph;
+            if (sp_tree_name_is(local, "sp")) return Name::Sp;
+            return Name::Other;
+        case 3:
+            if (sp_tree_name_is(local, "ext")) return Name::Ext;
+            if (sp_tree_name_is(local, "fld")) return Name::Fld;
+            if (sp_tree_name_is(local, "off")) return Name::Off;
+            if (sp_tree_name_is(local, "pPr")) return Name::PPr;
+            if (sp_tree_name_is(local, "pic")) return Name::Pic;
+            if (sp_tree_name_is(local, "rPr")) return Name::RPr;
+            if (sp_tree_name_is(local, "sld")) return Name::Sld;
+            return Name::Other;
+        case 4:
+            if (sp_tree_name_is(local, "cSld")) return Name::CSld;
+            if (sp_tree_name_is(local, "nvPr")) return Name::NvPr;
+            if (sp_tree_name_is(local, "sp3d")) return Name::Sp3d;
+            if (sp_tree_name_is(local, "spPr")) return Name::SpPr;
+            if (sp_tree_name_is(local, "xfrm")) return Name::Xfrm;
+            return Name::Other;
+        case 5:
+            if (sp_tree_name_is(local, "cNvPr")) return Name::CNvPr;
+            if (sp_tree_name_is(local, "cxnSp")) return Name::CxnSp;
+            if (sp_tree_name_is(local, "grpSp")) return Name::GrpSp;
+            if (sp_tree_name_is(local, "latin")) return Name::Latin;
+            if (sp_tree_name_is(local, "lnSpc")) return Name::LnSpc;
+            if (sp_tree_name_is(local, "style")) return Name::Style;
+            return Name::Other;
+        case 6:
+            if (sp_tree_name_is(local, "bodyPr")) return Name::BodyPr;
+            if (sp_tree_name_is(local, "buChar")) return Name::BuChar;
+            if (sp_tree_name_is(local, "buNone")) return Name::BuNone;
+            if (sp_tree_name_is(local, "extLst")) return Name::ExtLst;
+            if (sp_tree_name_is(local, "lumMod")) return Name::LumMod;
+            if (sp_tree_name_is(local, "lumOff")) return Name::LumOff;
+            if (sp_tree_name_is(local, "noFill")) return Name::NoFill;
+            if (sp_tree_name_is(local, "spTree")) return Name::SpTree;
+            if (sp_tree_name_is(local, "spcAft")) return Name::SpcAft;
+            if (sp_tree_name_is(local, "spcBef")) return Name::SpcBef;
+            if (sp_tree_name_is(local, "spcPct")) return Name::SpcPct;
+            if (sp_tree_name_is(local, "spcPts")) return Name::SpcPts;
+            if (sp_tree_name_is(local, "timing")) return Name::Timing;
+            return Name::Other;
+        case 7:
+            if (sp_tree_name_is(local, "headEnd")) return Name::HeadEnd;
+            if (sp_tree_name_is(local, "srgbClr")) return Name::SrgbClr;
+            if (sp_tree_name_is(local, "tailEnd")) return Name::TailEnd;
+            return Name::Other;
+        case 8:
+            if (sp_tree_name_is(local, "custGeom")) return Name::CustGeom;
+            if (sp_tree_name_is(local, "prstDash")) return Name::PrstDash;
+            return Name::Other;
+        case 9:
+            if (sp_tree_name_is(local, "buAutoNum")) return Name::BuAutoNum;
+            if (sp_tree_name_is(local, "clrMapOvr")) return Name::ClrMapOvr;
+            if (sp_tree_name_is(local, "effectLst")) return Name::EffectLst;
+            if (sp_tree_name_is(local, "noAutofit")) return Name::NoAutofit;
+            if (sp_tree_name_is(local, "schemeClr")) return Name::SchemeClr;
+            if (sp_tree_name_is(local, "solidFill")) return Name::SolidFill;
+            if (sp_tree_name_is(local, "spAutoFit")) return Name::SpAutoFit;
+            return Name::Other;
+        case 10:
+            if (sp_tree_name_is(local, "endParaRPr")) return Name::EndParaRPr;
+            if (sp_tree_name_is(local, "hlinkClick")) return Name::HlinkClick;
+            if (sp_tree_name_is(local, "prstTxWarp")) return Name::PrstTxWarp;
+            if (sp_tree_name_is(local, "transition")) return Name::Transition;
+            return Name::Other;
+        case 11:
+            if (sp_tree_name_is(local, "normAutofit")) return Name::NormAutofit;
+            return Name::Other;
+        case 12:
+            if (sp_tree_name_is(local, "graphicFrame")) return Name::GraphicFrame;
+            return Name::Other;
+        case 14:
+            if (sp_tree_name_is(local, "hlinkMouseOver")) return Name::HlinkMouseOver;
+            return Name::Other;
+        default: return Name::Other;
+    }
+}
+
 enum class SpacingTarget : std::uint8_t { None, Line, Before, After };
 
 struct RunFill {
@@ -105,6 +267,8 @@ public:
             auto event = reader_.next();
             if (!event) return fail_event(event);
             if (event->kind == xml::EventKind::EndOfInput) break;
+            local_ = xml_local_name(event->name);
+            name_ = classify_sp_tree_name(local_);
             if (sp_text_) note_sp_text(*event);
             if (auto consumed = offer_to_capture(event); !consumed) {
                 return std::unexpected(std::move(consumed.error()));
@@ -179,23 +343,23 @@ private:
 
     void note_sp_text(const xml::Event& event) {
         auto& sp = *sp_text_;
-        const std::string_view local = xml_local_name(event.name);
+        const std::string_view local = local_;
         const bool start = event.kind == xml::EventKind::StartTag;
         const bool empty = event.kind == xml::EventKind::EmptyTag;
         sp.direct_sppr_child = false;
         if (start || empty) {
-            if (local == "custGeom") sp.custom_geometry = true;
+            if (name_ == Name::CustGeom) sp.custom_geometry = true;
             if (sp.sppr_nesting == 1 && spPr_child_needs_raw(local, event)) sp.raw_only = true;
             if (sp.sppr_nesting >= 1) {
-                if (local == "headEnd" || local == "tailEnd" || local == "prstDash") sp.raw_only = true;
+                if (name_ == Name::HeadEnd || name_ == Name::TailEnd || name_ == Name::PrstDash) sp.raw_only = true;
                 if (sp.sppr_depth == 0) {
                     sp.direct_sppr_child = true;
-                    if (local == "noFill" || local == "solidFill") sp.fill = true;
+                    if (name_ == Name::NoFill || name_ == Name::SolidFill) sp.fill = true;
                 }
                 if (start) ++sp.sppr_depth;
             }
-            if (local == "r" || local == "t") sp.has_text = true;
-            if (start && local == "spPr") {
+            if (name_ == Name::R || name_ == Name::T) sp.has_text = true;
+            if (start && name_ == Name::SpPr) {
                 ++sp.sppr_nesting;
                 sp.sppr_depth = 0;
             }
@@ -205,7 +369,7 @@ private:
                 write_empty_tag(sp.text, event);
             }
         } else if (event.kind == xml::EventKind::EndTag) {
-            if (local == "spPr" && sp.sppr_nesting >= 1) {
+            if (name_ == Name::SpPr && sp.sppr_nesting >= 1) {
                 --sp.sppr_nesting;
                 sp.sppr_depth = 0;
             } else if (sp.sppr_nesting >= 1 && sp.sppr_depth > 0) {
@@ -223,7 +387,7 @@ private:
         switch (event.kind) {
             case xml::EventKind::StartTag: return start_tag(event);
             case xml::EventKind::EmptyTag: empty_tag(event); return {};
-            case xml::EventKind::EndTag: end_tag(event); return {};
+            case xml::EventKind::EndTag: end_tag(); return {};
             case xml::EventKind::Text: return text(event.body, true);
             case xml::EventKind::CData: return text(event.body, false);
             default: return {};
@@ -244,16 +408,16 @@ private:
     }
 
     Step start_tag(const xml::Event& tag) {
-        const std::string_view local = xml_local_name(tag.name);
+        const std::string_view local = local_;
         if (tree_closed_ && !csld_closed_) {
-            if (local == "extLst" && after_tree_depth_ == 0 && !result_.csld_ext_lst_xml) {
+            if (name_ == Name::ExtLst && after_tree_depth_ == 0 && !result_.csld_ext_lst_xml) {
                 open_capture(Capture::CsldExtLst, tag, local);
                 return {};
             }
             ++after_tree_depth_;
         }
         if (line_break_mode_) {
-            apply_break_rpr(local, tag);
+            apply_break_rpr(tag);
             return {};
         }
         bool direct_rpr_child = false;
@@ -273,7 +437,7 @@ private:
             }
             ++ppr_child_depth_;
         }
-        if (local == "br") {
+        if (name_ == Name::Br) {
             append_line_break_run();
             line_break_mode_ = true;
             return {};
@@ -283,63 +447,66 @@ private:
 
     Step start_dispatch(std::string_view local, const xml::Event& tag, bool direct_rpr_child) {
         if (text_element(local, tag, direct_rpr_child, true)) return {};
-        if (local == "sp") {
+        if (name_ == Name::Sp) {
             finish_pending_shape();
             pending_.emplace();
             sp_text_.emplace();
+            // Reuse the last modelled shape's buffer: its capacity fits the next shape's text.
+            sp_text_->text = std::move(sp_text_buffer_);
+            sp_text_->text.clear();
             write_start_tag(sp_text_->text, tag);
-        } else if (local == "nvPr") {
+        } else if (name_ == Name::NvPr) {
             inside_nvpr_ = true;
-        } else if (local == "cNvPr") {
+        } else if (name_ == Name::CNvPr) {
             read_cnvpr_id(tag);
             inside_cnvpr_ = true;
-        } else if (local == "xfrm") {
+        } else if (name_ == Name::Xfrm) {
             inside_xfrm_ = true;
             if (pending_) {
                 pending_->position.rot_60k = read_xfrm_rotation(tag);
                 std::tie(pending_->position.flip_h, pending_->position.flip_v) = read_xfrm_flips(tag);
                 pending_->has_own_xfrm = true;
             }
-        } else if (local == "ln") {
+        } else if (name_ == Name::Ln) {
             if (sp_text_ && sp_text_->sppr_nesting >= 1) open_capture(Capture::Line, tag, local);
-        } else if (local == "sp3d") {
+        } else if (name_ == Name::Sp3d) {
             open_capture(Capture::Sp3d, tag, local);
-        } else if (local == "style") {
+        } else if (name_ == Name::Style) {
             if (pending_ && !(sp_text_ && sp_text_->sppr_nesting >= 1)) open_capture(Capture::Style, tag, local);
-        } else if (local == "effectLst") {
+        } else if (name_ == Name::EffectLst) {
             if (pending_) open_capture(Capture::EffectLst, tag, local);
-        } else if (local == "grpSp") {
+        } else if (name_ == Name::GrpSp) {
             finish_pending_shape();
             if (context_.nesting_used + open_groups_ >= max_group_depth) {
                 return std::unexpected(std::string(group_depth_marker));
             }
             ++open_groups_;
-        } else if (local == "pic" || local == "cxnSp" || local == "graphicFrame") {
+        } else if (name_ == Name::Pic || name_ == Name::CxnSp || name_ == Name::GraphicFrame) {
             finish_pending_shape();
-        } else if (local == "sld") {
+        } else if (name_ == Name::Sld) {
             read_root_flags(tag);
-        } else if (local == "spTree") {
+        } else if (name_ == Name::SpTree) {
             ++sp_tree_depth_;
-        } else if (local == "bg") {
+        } else if (name_ == Name::Bg) {
             open_capture(Capture::Background, tag, local);
-        } else if (local == "transition") {
+        } else if (name_ == Name::Transition) {
             open_capture(Capture::Transition, tag, local);
-        } else if (local == "timing") {
+        } else if (name_ == Name::Timing) {
             open_capture(Capture::Timing, tag, local);
-        } else if (local == "clrMapOvr") {
+        } else if (name_ == Name::ClrMapOvr) {
             open_capture(Capture::ClrMapOvr, tag, local);
-        } else if (local == "extLst") {
+        } else if (name_ == Name::ExtLst) {
             if (csld_closed_ && !result_.ext_lst_xml) open_capture(Capture::SlideExtLst, tag, local);
         } else {
-            position_element(local, tag);
+            position_element(tag);
         }
         return {};
     }
 
     void empty_tag(const xml::Event& tag) {
-        const std::string_view local = xml_local_name(tag.name);
+        const std::string_view local = local_;
         if (line_break_mode_) {
-            apply_break_rpr(local, tag);
+            apply_break_rpr(tag);
             return;
         }
         bool direct_rpr_child = false;
@@ -353,42 +520,42 @@ private:
             write_empty_tag(is_bullet_ppr_child(local) ? bullet_extras_ : ppr_extras_, tag);
             return;
         }
-        if (local == "br") {
+        if (name_ == Name::Br) {
             append_line_break_run();
-        } else if (local == "rPr") {
+        } else if (name_ == Name::RPr) {
             if (run_) read_rpr_attrs(tag, *run_);
-        } else if (local == "pPr") {
+        } else if (name_ == Name::PPr) {
             if (paragraph_) read_ppr_attrs(tag, *paragraph_);
-        } else if (local == "endParaRPr") {
+        } else if (name_ == Name::EndParaRPr) {
             if (!paragraph_) return;
             std::string written;
             write_empty_tag(written, tag);
             paragraph_->end_para_rpr_xml = end_para_rpr_text(written);
         } else if (text_element(local, tag, direct_rpr_child, false)) {
             return;
-        } else if (local == "cNvPr") {
+        } else if (name_ == Name::CNvPr) {
             read_cnvpr_id(tag);
-        } else if (local == "sp3d" || local == "effectLst") {
+        } else if (name_ == Name::Sp3d || name_ == Name::EffectLst) {
             if (!pending_) return;
             std::string written;
             write_empty_tag(written, tag);
-            (local == "sp3d" ? pending_->sp3d_xml : pending_->effect_list_xml) = std::move(written);
-        } else if (local == "timing" || local == "transition") {
+            (name_ == Name::Sp3d ? pending_->sp3d_xml : pending_->effect_list_xml) = std::move(written);
+        } else if (name_ == Name::Timing || name_ == Name::Transition) {
             std::string written;
             write_empty_tag(written, tag);
-            (local == "timing" ? result_.timing_xml : result_.transition_xml) = std::move(written);
+            (name_ == Name::Timing ? result_.timing_xml : result_.transition_xml) = std::move(written);
         } else {
-            position_element(local, tag);
+            position_element(tag);
         }
     }
 
     // ph, off and ext, in either form: a legal <a:off x="1" y="2"></a:off> holds the same position.
-    void position_element(std::string_view local, const xml::Event& tag) {
-        if (local == "ph") {
+    void position_element(const xml::Event& tag) {
+        if (name_ == Name::Ph) {
             if (inside_nvpr_ && pending_) pending_->placeholder = read_placeholder_attrs(tag);
-        } else if (local == "off") {
+        } else if (name_ == Name::Off) {
             if (inside_xfrm_ && pending_) std::tie(pending_->position.x_emu, pending_->position.y_emu) = read_off(tag);
-        } else if (local == "ext") {
+        } else if (name_ == Name::Ext) {
             if (inside_xfrm_ && pending_) {
                 std::tie(pending_->position.width_emu, pending_->position.height_emu) = read_ext(tag);
             }
@@ -398,76 +565,76 @@ private:
     // Elements of text bodies that read the same whether written as start or empty tags.
     // Returns whether the name was one of them.
     bool text_element(std::string_view local, const xml::Event& tag, bool direct_rpr_child, bool start) {
-        if (local == "p") {
+        if (name_ == Name::P) {
             paragraph_.emplace();
             // An empty <a:p/> is a blank line of the text, not nothing.
             if (!start) finish_paragraph();
-        } else if (local == "r") {
+        } else if (name_ == Name::R) {
             if (start) run_.emplace();
-        } else if (local == "fld") {
+        } else if (name_ == Name::Fld) {
             if (start && paragraph_) {
                 run_.emplace();
                 run_->field = TextField{find_attr(tag, "id").value_or(""), find_attr(tag, "type")};
             }
-        } else if (local == "t") {
+        } else if (name_ == Name::T) {
             if (start) inside_text_ = true;
-        } else if (local == "pPr") {
+        } else if (name_ == Name::PPr) {
             inside_ppr_ = true;
             bullet_extras_.clear();
             ppr_extras_.clear();
             ppr_child_depth_ = 0;
             if (paragraph_) read_ppr_attrs(tag, *paragraph_);
-        } else if (local == "rPr") {
+        } else if (name_ == Name::RPr) {
             inside_rpr_ = true;
             rpr_extras_.clear();
             rpr_child_depth_ = 0;
             if (run_) read_rpr_attrs(tag, *run_);
-        } else if (local == "lnSpc" || local == "spcBef" || local == "spcAft") {
+        } else if (name_ == Name::LnSpc || name_ == Name::SpcBef || name_ == Name::SpcAft) {
             if (start && inside_ppr_) {
-                spacing_ = local == "lnSpc" ? SpacingTarget::Line
-                           : local == "spcBef" ? SpacingTarget::Before : SpacingTarget::After;
+                spacing_ = name_ == Name::LnSpc ? SpacingTarget::Line
+                           : name_ == Name::SpcBef ? SpacingTarget::Before : SpacingTarget::After;
             }
-        } else if (local == "spcPct" || local == "spcPts") {
-            read_spacing(local, tag);
-        } else if (local == "buChar" || local == "buNone" || local == "buAutoNum") {
+        } else if (name_ == Name::SpcPct || name_ == Name::SpcPts) {
+            read_spacing(tag);
+        } else if (name_ == Name::BuChar || name_ == Name::BuNone || name_ == Name::BuAutoNum) {
             if (!inside_ppr_ || !paragraph_) return true;
-            if (local == "buChar") paragraph_->bullet_style = BulletStyle{BulletStyle::Char{find_attr(tag, "char").value_or("")}};
-            if (local == "buNone") paragraph_->bullet_style = BulletStyle{BulletStyle::None{}};
-            if (local == "buAutoNum") {
+            if (name_ == Name::BuChar) paragraph_->bullet_style = BulletStyle{BulletStyle::Char{find_attr(tag, "char").value_or("")}};
+            if (name_ == Name::BuNone) paragraph_->bullet_style = BulletStyle{BulletStyle::None{}};
+            if (name_ == Name::BuAutoNum) {
                 paragraph_->bullet_style = BulletStyle{BulletStyle::AutoNum{find_attr(tag, "type").value_or("")}};
             }
-        } else if (local == "solidFill") {
+        } else if (name_ == Name::SolidFill) {
             if (start && inside_rpr_ && !(sp_text_ && sp_text_->direct_sppr_child)) run_fill_.emplace();
             if (start && sp_text_ && sp_text_->direct_sppr_child) open_capture(Capture::ShapeFill, tag, local);
-        } else if (local == "srgbClr" || local == "schemeClr") {
+        } else if (name_ == Name::SrgbClr || name_ == Name::SchemeClr) {
             if (!run_fill_) return true;
-            if (local == "srgbClr") {
+            if (name_ == Name::SrgbClr) {
                 run_fill_->color = find_attr(tag, "val");
             } else if (const auto name = find_attr(tag, "val")) {
                 if (auto color = resolve_scheme_color(context_.colors, *name)) run_fill_->color = std::move(color);
             }
-        } else if (local == "lumMod" || local == "lumOff") {
+        } else if (name_ == Name::LumMod || name_ == Name::LumOff) {
             if (!run_fill_) return true;
             const auto value = find_attr(tag, "val");
             const auto parsed = value ? parse_owned_i64(*value) : std::nullopt;
-            if (parsed) (local == "lumMod" ? run_fill_->lum_mod : run_fill_->lum_off) = parsed;
-        } else if (local == "hlinkClick" || local == "hlinkMouseOver") {
-            read_link(local, tag);
-        } else if (local == "latin") {
+            if (parsed) (name_ == Name::LumMod ? run_fill_->lum_mod : run_fill_->lum_off) = parsed;
+        } else if (name_ == Name::HlinkClick || name_ == Name::HlinkMouseOver) {
+            read_link(tag);
+        } else if (name_ == Name::Latin) {
             if (direct_rpr_child && run_) {
                 if (auto face = find_attr(tag, "typeface"); face && !face->empty()) run_->font_face = std::move(face);
             }
-        } else if (local == "endParaRPr") {
+        } else if (name_ == Name::EndParaRPr) {
             if (paragraph_) open_capture(Capture::EndParaRPr, tag, local);
-        } else if (local == "bodyPr") {
+        } else if (name_ == Name::BodyPr) {
             if (start) inside_bodypr_ = true;
             if (pending_) {
                 pending_->text_insets = read_body_insets(tag);
                 pending_->text_body_props = read_body_props(tag);
             }
-        } else if (local == "normAutofit" || local == "noAutofit" || local == "spAutoFit") {
+        } else if (name_ == Name::NormAutofit || name_ == Name::NoAutofit || name_ == Name::SpAutoFit) {
             if (inside_bodypr_ && pending_) read_autofit(pending_->text_body_props, local, tag);
-        } else if (local == "prstTxWarp") {
+        } else if (name_ == Name::PrstTxWarp) {
             if (!inside_bodypr_ || !pending_) return true;
             if (auto warp = find_attr(tag, "prst"); warp && !warp->empty()) pending_->text_warp = std::move(warp);
         } else {
@@ -476,12 +643,12 @@ private:
         return true;
     }
 
-    void read_spacing(std::string_view local, const xml::Event& tag) {
+    void read_spacing(const xml::Event& tag) {
         if (spacing_ == SpacingTarget::None || !paragraph_) return;
         const auto value = find_attr(tag, "val");
         const auto parsed = value ? parse_i32(*value) : std::nullopt;
         if (!parsed) return;
-        SpacingValue spacing = local == "spcPct" ? SpacingValue{SpacingValue::Percent{*parsed}}
+        SpacingValue spacing = name_ == Name::SpcPct ? SpacingValue{SpacingValue::Percent{*parsed}}
                                                  : SpacingValue{SpacingValue::Points{*parsed}};
         auto& target = spacing_ == SpacingTarget::Line     ? paragraph_->line_spacing
                        : spacing_ == SpacingTarget::Before ? paragraph_->space_before
@@ -489,63 +656,62 @@ private:
         target = std::move(spacing);
     }
 
-    void read_link(std::string_view local, const xml::Event& tag) {
+    void read_link(const xml::Event& tag) {
         if (inside_rpr_) {
             if (!run_) return;
-            if (auto link = read_hyperlink(tag)) (local == "hlinkClick" ? run_->hyperlink : run_->hyperlink_mouse_over) = std::move(link);
+            if (auto link = read_hyperlink(tag)) (name_ == Name::HlinkClick ? run_->hyperlink : run_->hyperlink_mouse_over) = std::move(link);
             return;
         }
         // A shape's own click link lives in its cNvPr; outside a shape (groups and frames come
         // with their own readers) it has no owner here.
-        if (local == "hlinkClick" && inside_cnvpr_ && pending_) {
+        if (name_ == Name::HlinkClick && inside_cnvpr_ && pending_) {
             if (auto link = read_hyperlink(tag)) pending_->hyperlink = std::move(link);
         }
     }
 
-    void end_tag(const xml::Event& tag) {
-        const std::string_view local = xml_local_name(tag.name);
+    void end_tag() {
         if (line_break_mode_) {
-            if (local == "br") line_break_mode_ = false;
+            if (name_ == Name::Br) line_break_mode_ = false;
             return;
         }
         if (tree_closed_ && !csld_closed_ && after_tree_depth_ > 0) --after_tree_depth_;
-        if (inside_rpr_ && local != "rPr" && rpr_child_depth_ > 0) --rpr_child_depth_;
-        if (!inside_rpr_ && inside_ppr_ && local != "pPr" && ppr_child_depth_ > 0) --ppr_child_depth_;
-        if (local == "r" || local == "fld") {
+        if (inside_rpr_ && name_ != Name::RPr && rpr_child_depth_ > 0) --rpr_child_depth_;
+        if (!inside_rpr_ && inside_ppr_ && name_ != Name::PPr && ppr_child_depth_ > 0) --ppr_child_depth_;
+        if (name_ == Name::R || name_ == Name::Fld) {
             finish_run();
-        } else if (local == "t") {
+        } else if (name_ == Name::T) {
             inside_text_ = false;
-        } else if (local == "p") {
+        } else if (name_ == Name::P) {
             finish_run();
             finish_paragraph();
-        } else if (local == "rPr") {
+        } else if (name_ == Name::RPr) {
             end_rpr();
-        } else if (local == "pPr") {
+        } else if (name_ == Name::PPr) {
             end_ppr();
-        } else if (local == "lnSpc" || local == "spcBef" || local == "spcAft") {
+        } else if (name_ == Name::LnSpc || name_ == Name::SpcBef || name_ == Name::SpcAft) {
             spacing_ = SpacingTarget::None;
-        } else if (local == "solidFill") {
+        } else if (name_ == Name::SolidFill) {
             end_run_fill();
-        } else if (local == "bodyPr") {
+        } else if (name_ == Name::BodyPr) {
             inside_bodypr_ = false;
-        } else if (local == "sp") {
+        } else if (name_ == Name::Sp) {
             end_sp();
-        } else if (local == "nvPr") {
+        } else if (name_ == Name::NvPr) {
             inside_nvpr_ = false;
-        } else if (local == "cNvPr") {
+        } else if (name_ == Name::CNvPr) {
             inside_cnvpr_ = false;
-        } else if (local == "xfrm") {
+        } else if (name_ == Name::Xfrm) {
             inside_xfrm_ = false;
-        } else if (local == "grpSp") {
+        } else if (name_ == Name::GrpSp) {
             if (open_groups_ > 0) --open_groups_;
-        } else if (local == "spTree") {
+        } else if (name_ == Name::SpTree) {
             if (sp_tree_depth_ <= 1 && !csld_closed_) {
                 tree_closed_ = true;
                 sp_tree_depth_ = 0;
             } else if (sp_tree_depth_ > 0) {
                 --sp_tree_depth_;
             }
-        } else if (local == "cSld") {
+        } else if (name_ == Name::CSld) {
             csld_closed_ = true;
         }
     }
@@ -622,6 +788,7 @@ private:
         const bool modelled = fill && (std::holds_alternative<Fill::None>(fill->value) ||
                                        std::holds_alternative<Fill::Solid>(fill->value));
         pending_->fill = modelled ? std::move(fill) : std::nullopt;
+        sp_text_buffer_ = std::move(sp.text);
         finish_pending_shape();
     }
 
@@ -640,8 +807,8 @@ private:
         result_.root_ns_decls = read_root_namespaces(tag);
     }
 
-    void apply_break_rpr(std::string_view local, const xml::Event& tag) {
-        if (local != "rPr" || !paragraph_ || paragraph_->runs.empty()) return;
+    void apply_break_rpr(const xml::Event& tag) {
+        if (name_ != Name::RPr || !paragraph_ || paragraph_->runs.empty()) return;
         Run& last = paragraph_->runs.back();
         if (last.line_break) read_rpr_attrs(tag, last);
     }
@@ -694,6 +861,7 @@ private:
 
     std::optional<PendingShape> pending_;
     std::optional<SpText> sp_text_;
+    std::string sp_text_buffer_;
     std::optional<Paragraph> paragraph_;
     std::optional<Run> run_;
     std::array<std::optional<RawCapture>, static_cast<std::size_t>(Capture::Count)> captures_;
@@ -719,6 +887,10 @@ private:
     bool tree_closed_ = false;
     bool csld_closed_ = false;
     std::uint32_t after_tree_depth_ = 0;
+
+    // The current event's local name and its class.
+    std::string_view local_;
+    Name name_ = Name::Other;
 };
 
 }  // namespace
