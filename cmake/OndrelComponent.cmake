@@ -119,3 +119,20 @@ function(ondrel_precompile_headers target)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
+
+# libFuzzer targets of a component: one executable per *_fuzz.cpp of the calling folder, linked
+# with `library`, with any further sources given after it. Fuzz builds need clang
+# (core/fuzz/CMakeLists.txt shows the configure line).
+function(ondrel_fuzz_targets library)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(WARNING "ONDREL_FUZZ needs clang; the fuzz targets are skipped")
+    return()
+  endif()
+  file(GLOB fuzz_srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp")
+  foreach(src IN LISTS fuzz_srcs)
+    get_filename_component(stem ${src} NAME_WE)
+    add_executable(${stem} ${src} ${ARGN})
+    target_link_libraries(${stem} PRIVATE ${library})
+    target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endfunction()
