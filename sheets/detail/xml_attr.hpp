@@ -20,20 +20,18 @@ std::optional<std::string_view> last_raw_attr(const xml::Event& tag, std::string
 std::optional<std::string> decode_attr_value(std::string_view raw);
 
 // One pass over the attributes for the elements met by the thousand (cells, rows, cell formats):
-// entry i is the raw value of the last attribute whose local name is names[i]. Malformed
+// calls visit(local name, raw value) for each well-formed attribute, in order. Malformed
 // attributes are passed over as xml::AttributeCursor passes them; this walk is that cursor's,
 // inlined, because a worksheet's cells make it the hottest loop of the formatting read.
-template <std::size_t N>
-std::array<std::optional<std::string_view>, N> raw_attrs(const xml::Event& tag,
-                                                         const std::array<std::string_view, N>& names) {
-    std::array<std::optional<std::string_view>, N> out;
+template <class Visit>
+void visit_raw_attrs(const xml::Event& tag, Visit visit) {
     const std::string_view area = tag.body;
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     std::size_t pos = 0;
     const std::size_t n = area.size();
     for (;;) {
         while (pos < n && space(area[pos])) ++pos;
-        if (pos >= n) return out;
+        if (pos >= n) return;
         const std::size_t name_start = pos;
         while (pos < n && !space(area[pos]) && area[pos] != '=') ++pos;
         if (pos == name_start) {
@@ -55,14 +53,27 @@ std::array<std::optional<std::string_view>, N> raw_attrs(const xml::Event& tag,
             pos = i;
             continue;
         }
-        const std::size_t close = area.find(quote, i + 1);
-        if (close == std::string_view::npos) return out;
+        // Values here are a few bytes long: a plain loop beats a call to memchr for each one.
+        std::size_t close = i + 1;
+        while (close < n && area[close] != quote) ++close;
+        if (close >= n) return;
         pos = close + 1;
         if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-        for (std::size_t k = 0; k < N; ++k) {
-            if (names[k] == name) out[k] = area.substr(i + 1, close - i - 1);
-        }
+        visit(name, area.substr(i + 1, close - i - 1));
     }
+}
+
+// Entry i is the raw value of the last attribute whose local name is names[i].
+template <std::size_t N>
+std::array<std::optional<std::string_view>, N> raw_attrs(const xml::Event& tag,
+                                                         const std::array<std::string_view, N>& names) {
+    std::array<std::optional<std::string_view>, N> out;
+    visit_raw_attrs(tag, [&](std::string_view name, std::string_view value) {
+        for (std::size_t k = 0; k < N; ++k) {
+            if (names[k] == name) out[k] = value;
+        }
+    });
+    return out;
 }
 
 // last_raw_attr, decoded.

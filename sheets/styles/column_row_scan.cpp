@@ -6,7 +6,6 @@
 #include "sheets/styles/scan_values.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <map>
 
@@ -89,9 +88,18 @@ void expand_columns(const std::vector<ColEntry>& cols, SheetDimensions& d) {
 }
 
 void read_row(const xml::Event& tag, SheetDimensions& d) {
-    static constexpr std::array<std::string_view, 7> kNames{"r",         "s",            "ht",          "hidden",
-                                                            "collapsed", "customFormat", "outlineLevel"};
-    const auto [r, s, ht, hidden, collapsed, custom, level] = detail::raw_attrs(tag, kNames);
+    // Seven loose values rather than raw_attrs' array: rows are met by the million, and clearing
+    // that array cost more than reading the row's attributes.
+    std::optional<std::string_view> r, s, ht, hidden, collapsed, custom, level;
+    detail::visit_raw_attrs(tag, [&](std::string_view name, std::string_view value) {
+        if (name == "r") r = value;
+        else if (name == "s") s = value;
+        else if (name == "ht") ht = value;
+        else if (name == "hidden") hidden = value;
+        else if (name == "collapsed") collapsed = value;
+        else if (name == "customFormat") custom = value;
+        else if (name == "outlineLevel") level = value;
+    });
     std::string scratch;
     // Decoded in place: rows are met by the hundred thousand.
     const auto text = [&scratch](std::optional<std::string_view> raw) -> std::optional<std::string_view> {

@@ -219,7 +219,8 @@ SheetFormatting read_sheet_formatting(std::string_view sheet_xml, const SheetSty
     TabColorAndZoom view = scan_tab_color_and_zoom(stripped, context.theme_colors);
     out.tab_color = std::move(view.tab_color);
     out.zoom = view.zoom;
-    out.active_cell = scan_active_cell(sheet_xml);
+    // Views come before the cells: a sheet with no sheetViews must not be read through again.
+    out.active_cell = scan_active_cell(stripped);
     if (extras->auto_filter) {
         capture_auto_filter_xml(stripped, *extras->auto_filter);
         resolve_color_filters(*extras->auto_filter, context.dxf_blocks, context.theme_colors);

@@ -21,6 +21,14 @@ using detail::parse_u32;
 using scan::loose_flag;
 using scan::plain_value;
 
+// Event::local_name inlined: the pass asks it of every tag of every cell.
+std::string_view extras_local_name(std::string_view qname) {
+    for (std::size_t i = qname.size(); i > 0; --i) {
+        if (qname[i - 1] == ':') return qname.substr(i);
+    }
+    return qname;
+}
+
 void read_cell(const xml::Event& tag, CellStyleIds& ids) {
     static constexpr std::array<std::string_view, 2> kNames{"r", "s"};
     const auto [r, s] = detail::raw_attrs(tag, kNames);
@@ -44,7 +52,7 @@ struct Scan {
 };
 
 void on_start(const xml::Event& tag, bool self_closing, Scan& s) {
-    const std::string_view name = tag.local_name();
+    const std::string_view name = extras_local_name(tag.name);
     if (name == "c") {
         read_cell(tag, s.out.cell_style_ids);
         return;
@@ -167,7 +175,7 @@ Result<WorksheetExtras, std::string> scan_worksheet_extras(std::string_view shee
         switch (ev->kind) {
             case xml::EventKind::StartTag: on_start(*ev, false, s); break;
             case xml::EventKind::EmptyTag: on_start(*ev, true, s); break;
-            case xml::EventKind::EndTag: on_end(ev->local_name(), s); break;
+            case xml::EventKind::EndTag: on_end(extras_local_name(ev->name), s); break;
             case xml::EventKind::Text:
                 if (s.cf.in_formula && s.cf.rule) {
                     const std::string_view t = scan::trim_xml_space(ev->body);
