@@ -12,6 +12,7 @@
 // would hold the user's properties where no reader looks).
 #include "core/result.hpp"
 #include "ooxml/core_properties.hpp"
+#include "serde/fwd.hpp"
 
 #include <optional>
 #include <string>
@@ -28,6 +29,11 @@ struct CorePropertiesEdit {
     std::optional<std::string> description{};
     bool operator==(const CorePropertiesEdit&) const = default;
 };
+
+// Its JSON form, the same in every model that carries it: the five keys in this order, each
+// written only when present (none present: {}), null for a key or for the whole record reading
+// as none.
+const serde::Codec& serde_codec(const CorePropertiesEdit*);
 
 Result<std::string, CorePropertiesError> set_core_properties_xml(std::string_view part, const CorePropertiesEdit& edit);
 

@@ -233,8 +233,8 @@ struct Document {
     std::vector<StyleDefinition> styles;
     std::optional<StylesPreamble> styles_preamble;
     std::optional<DocDefaults> doc_defaults;
-    std::map<std::string, StyleFormat> style_cascade;  // by style id, in byte order
-    std::map<std::uint64_t, std::vector<NumberingLevel>> numbering;  // by w:numId
+    StyleCascade style_cascade;
+    NumberingTable numbering;
     std::optional<DocumentProtection> protection;
     std::optional<DocumentHyphenation> hyphenation;
     std::optional<std::string> page_background;

@@ -3,8 +3,10 @@
 // raw pieces of that part kept for rewriting, the parsed document defaults, the resolved
 // formatting of each style and the levels of a numbering instance.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "docs/model/formatting.hpp"
 
@@ -82,5 +84,11 @@ struct NumberingLevel {
 
     bool operator==(const NumberingLevel&) const = default;
 };
+
+// The resolved formatting of each style, by style id in byte order.
+using StyleCascade = std::map<std::string, StyleFormat>;
+
+// The levels of each numbering, by numbering id (w:numId) in ascending order.
+using NumberingTable = std::map<std::uint64_t, std::vector<NumberingLevel>>;
 
 }  // namespace ondrel::docs
