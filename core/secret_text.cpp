@@ -4,10 +4,12 @@
 
 namespace ondrel {
 
-void SecretText::wipe() noexcept {
+void wipe_string(std::string& text) noexcept {
     // The whole capacity: a shorter secret may have left bytes of a longer one behind.
-    if (text_.capacity() > 0) OPENSSL_cleanse(text_.data(), text_.capacity());
-    text_.clear();
+    if (text.capacity() > 0) OPENSSL_cleanse(text.data(), text.capacity());
+    text.clear();
 }
+
+void SecretText::wipe() noexcept { wipe_string(text_); }
 
 }  // namespace ondrel

@@ -8,6 +8,9 @@
 
 namespace ondrel {
 
+// Overwrites a buffer that held a secret (a command line carrying a password) and empties it.
+void wipe_string(std::string& text) noexcept;
+
 class SecretText {
 public:
     SecretText() = default;

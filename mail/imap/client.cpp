@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/secret_text.hpp"
 #include "core/text/ascii.hpp"
 
 namespace ondrel::mail::imap {
@@ -168,7 +169,16 @@ std::expected<std::vector<Response>, ImapError> Client::run_until(std::initializ
         return false;
     };
 
+    // The line may carry a password (LOGIN): it is wiped however the command ends.
     std::string line = tag;
+    struct Wipe {
+        std::string& text;
+        ~Wipe() { wipe_string(text); }
+    } wipe_line{line};
+    // Room for the whole line at once, so that growing it leaves no copy behind in freed memory.
+    std::size_t room = tag.size() + 64;
+    for (const Arg& arg : args) room += 2 * arg.text().size() + 24;
+    line.reserve(room);
     for (const Arg& arg : args) {
         line.push_back(' ');
         if (arg.kind() == Arg::Kind::Raw) {
@@ -179,13 +189,14 @@ std::expected<std::vector<Response>, ImapError> Client::run_until(std::initializ
             auto q = quote(arg.text());
             if (!q) return std::unexpected(q.error());
             line += *q;
+            wipe_string(*q);
             continue;
         }
         // A literal: LITERAL+ sends it at once, otherwise the server's "+" must come first.
         const bool non_sync = has_capability("LITERAL+");
         line += fmt::format("{{{}{}}}\r\n", arg.text().size(), non_sync ? "+" : "");
         if (auto ok = write(line); !ok) return std::unexpected(ok.error());
-        line.clear();
+        wipe_string(line);
         if (!non_sync) {
             for (;;) {
                 auto r = read_response(overall);
