@@ -174,6 +174,23 @@ TEST_F(ScriptedImapTest, LogoutFailureDoesNotFailTheCommand) {
     EXPECT_TRUE(ok) << ok.error().message();
 }
 
+TEST_F(ScriptedImapTest, SilentLogoutIsBoundedAndIgnored) {
+    auto server = tls_server([](ScriptedSession& s) {
+        s.send("* OK pronto\r\n");
+        std::string line;
+        if (!s.read_line(line)) return;
+        s.send(ScriptedSession::tag_of(line) + " OK logado\r\n");
+        s.read_line(line);  // LOGOUT, never answered
+        std::this_thread::sleep_for(1500ms);
+    });
+    ConnectSettings quick = settings();
+    quick.client.logout = 300ms;
+    const auto start = std::chrono::steady_clock::now();
+    auto ok = validate_credentials(account(server.port()), SecretText(std::string("x")), quick);
+    EXPECT_TRUE(ok) << ok.error().message();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1200ms);
+}
+
 TEST_F(ScriptedImapTest, SynchronisingLiteralWaitsForTheContinuation) {
     const std::string mailbox = "Relat\xC3\xB3rios";  // 8-bit: cannot be a quoted string
     auto server = tls_server([&](ScriptedSession& s) {
