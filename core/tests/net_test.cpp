@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "core/net/tcp_stream.hpp"
 #include "core/net/tls_stream.hpp"
@@ -74,6 +75,24 @@ TEST(NetTcp, ConnectsOrNamesTheSystemError) {
 
     auto by_name = TcpStream::connect("localhost", listener.port, deadline_after(2s));
     EXPECT_TRUE(by_name) << by_name.error().text();
+}
+
+TEST(NetTcp, ConnectionThatIsNeverAcceptedEndsAtTheDeadline) {
+    // A full accept queue makes the kernel drop further SYNs, as a filtered host would.
+    Listener listener;
+    ::listen(listener.fd, 0);
+    std::vector<TcpStream> queued;
+    for (int i = 0; i < 4; ++i) {
+        auto c = TcpStream::connect("127.0.0.1", listener.port, deadline_after(200ms));
+        if (!c) break;
+        queued.push_back(std::move(*c));
+    }
+    const auto start = Clock::now();
+    auto dropped = TcpStream::connect("127.0.0.1", listener.port, deadline_after(300ms));
+    ASSERT_FALSE(dropped);
+    EXPECT_EQ(dropped.error().kind(), NetError::Kind::Timeout);
+    EXPECT_GE(Clock::now() - start, 250ms);
+    EXPECT_LT(Clock::now() - start, 1500ms);
 }
 
 TEST(NetTls, HandshakeWithASilentPeerEndsAtItsDeadline) {
