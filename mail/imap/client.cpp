@@ -97,6 +97,7 @@ std::expected<Response, ImapError> Client::read_response(net::Deadline overall) 
         if (auto literal = literal_at_end(std::string_view(buffer_).substr(scan, crlf - scan))) {
             if (*literal > kMaxLiteralBytes) return std::unexpected(ImapError::parse("literal grande demais"));
             const std::size_t need = crlf + 2 + static_cast<std::size_t>(*literal);
+            if (need > kMaxResponseBytes) return std::unexpected(ImapError::parse("resposta grande demais"));
             while (buffer_.size() < need) {
                 if (auto ok = fill(overall); !ok) return std::unexpected(ok.error());
             }

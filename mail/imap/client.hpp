@@ -26,9 +26,10 @@ struct ClientTimeouts {
     std::chrono::milliseconds logout{10'000};
 };
 
-// Largest literal and line the client accepts from a server.
+// Largest literal, line and whole response (line and literals) the client accepts from a server.
 inline constexpr std::size_t kMaxLiteralBytes = 256u << 20;
 inline constexpr std::size_t kMaxLineBytes = 1u << 20;
+inline constexpr std::size_t kMaxResponseBytes = 512u << 20;
 
 // One piece of a command line.
 class Arg {

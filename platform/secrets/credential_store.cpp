@@ -31,7 +31,7 @@ struct ObjectUnref {
 };
 
 // libsecret's proxy is shared by the process; letting it go after every call means the next
-// call connects afresh (to the bus the environment names then) and nothing stays cached.
+// call opens a new session with the service and no state of an earlier call stays behind.
 struct ServiceRelease {
     void operator()(SecretService* s) const {
         g_object_unref(s);

@@ -2,8 +2,9 @@
 // The operating system's credential store: one secret text under a (service, user name) pair.
 // On Linux this is the desktop's Secret Service (gnome-keyring, KWallet's bridge, KeePassXC) over
 // D-Bus, through libsecret; there is no file fallback, so a machine without a running Secret
-// Service gets a clear failure instead of passwords written to disk. Nothing is cached here: every
-// call connects to the session bus afresh, asks, and lets the connection go.
+// Service gets a clear failure instead of passwords written to disk. No secret is cached: every
+// call asks the store, and libsecret's service proxy is let go after each call (the process's
+// session-bus connection is GLib's, made once).
 //
 // The entry's attributes are `service` and `user`, exactly as given (no trimming, no case change).
 // Calls block; they may come from any thread.
