@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/tasks/pools.hpp"
 #include "core/text/utf8.hpp"
 
 namespace ondrel::platform::secrets {
@@ -105,7 +106,9 @@ std::string StoreError::description() const {
     return {};
 }
 
-std::expected<std::optional<SecretText>, StoreError> load_secret(std::string_view service, std::string_view user) {
+namespace {
+
+std::expected<std::optional<SecretText>, StoreError> load_secret_now(std::string_view service, std::string_view user) {
     auto entry = open_entry(service, user);
     if (!entry) return std::unexpected(entry.error());
     GError* raw = nullptr;
@@ -126,7 +129,7 @@ std::expected<std::optional<SecretText>, StoreError> load_secret(std::string_vie
     return std::optional<SecretText>(std::move(secret));
 }
 
-std::expected<void, StoreError> store_secret(std::string_view service, std::string_view user, const SecretText& secret) {
+std::expected<void, StoreError> store_secret_now(std::string_view service, std::string_view user, const SecretText& secret) {
     if (!text::is_valid_utf8(secret.reveal())) return std::unexpected(StoreError::bad_encoding());
     auto entry = open_entry(service, user);
     if (!entry) return std::unexpected(entry.error());
@@ -140,7 +143,7 @@ std::expected<void, StoreError> store_secret(std::string_view service, std::stri
     return {};
 }
 
-std::expected<void, StoreError> delete_secret(std::string_view service, std::string_view user) {
+std::expected<void, StoreError> delete_secret_now(std::string_view service, std::string_view user) {
     auto entry = open_entry(service, user);
     if (!entry) return std::unexpected(entry.error());
     GError* raw = nullptr;
@@ -148,6 +151,22 @@ std::expected<void, StoreError> delete_secret(std::string_view service, std::str
     secret_service_clear_sync(entry->service.get(), &credential_schema(), entry->attributes.get(), nullptr, &raw);
     if (raw != nullptr) return std::unexpected(store_error_of(ErrorPtr(raw).get()));
     return {};
+}
+
+}  // namespace
+
+// D-Bus calls can wait on a busy or stuck keyring: on a task worker they run in place while
+// another thread takes over the worker's queue.
+std::expected<std::optional<SecretText>, StoreError> load_secret(std::string_view service, std::string_view user) {
+    return tasks::block_in_place([&] { return load_secret_now(service, user); });
+}
+
+std::expected<void, StoreError> store_secret(std::string_view service, std::string_view user, const SecretText& secret) {
+    return tasks::block_in_place([&] { return store_secret_now(service, user, secret); });
+}
+
+std::expected<void, StoreError> delete_secret(std::string_view service, std::string_view user) {
+    return tasks::block_in_place([&] { return delete_secret_now(service, user); });
 }
 
 }  // namespace ondrel::platform::secrets
