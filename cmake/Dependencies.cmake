@@ -31,3 +31,11 @@ find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
 find_package(TIFF REQUIRED)
 pkg_check_modules(WEBP REQUIRED IMPORTED_TARGET libwebp)
+
+# Mail account passwords: the desktop's Secret Service through libsecret (never a file of ours).
+# Only its headers and libraries: its pkg-config flags add -pthread (_REENTRANT), which would
+# keep every dependent target from using the precompiled headers.
+pkg_check_modules(LIBSECRET REQUIRED libsecret-1)
+add_library(ondrel_libsecret INTERFACE)
+target_include_directories(ondrel_libsecret SYSTEM INTERFACE ${LIBSECRET_INCLUDE_DIRS})
+target_link_libraries(ondrel_libsecret INTERFACE ${LIBSECRET_LINK_LIBRARIES})

@@ -1,0 +1,73 @@
+#pragma once
+// A private Secret Service for the tests: a D-Bus daemon of our own (no service activation, so
+// nothing else answers) and gnome-keyring-daemon unlocked with a throwaway password, both in a
+// temporary folder. The test process talks to it through DBUS_SESSION_BUS_ADDRESS, the variable
+// every D-Bus client reads.
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/secrets/credential_store.hpp"
+#include "platform/tests/test_process.hpp"
+
+namespace ondrel::testing_support {
+
+class SecretServiceSession {
+public:
+    // Empty error text on success.
+    std::string start() {
+        folder_ = make_temp_dir("ondrel-keyring");
+        if (folder_.empty()) return "não foi possível criar pasta temporária";
+        const auto socket = folder_ / "bus";
+        const auto config = folder_ / "bus.conf";
+        std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                                 "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                 "<busconfig><type>session</type><listen>unix:path="
+                              << socket.string()
+                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                 "<allow own=\"*\"/></policy></busconfig>\n";
+        bus_ = PeerProcess::start({"dbus-daemon", "--nofork", "--config-file=" + config.string()}, {},
+                                  folder_ / "dbus.log");
+        if (!bus_.running()) return "dbus-daemon não iniciou";
+        if (!wait_until([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(10))) {
+            return "dbus-daemon não abriu " + socket.string();
+        }
+        address_ = "unix:path=" + socket.string();
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+        std::filesystem::create_directories(folder_ / "data");
+        std::filesystem::create_directories(folder_ / "run");
+        ::chmod((folder_ / "run").c_str(), 0700);
+        const std::string unlock_password = "senha-do-chaveiro-de-teste";
+        keyring_ = PeerProcess::start(
+            {"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
+            {"DBUS_SESSION_BUS_ADDRESS=" + address_, "HOME=" + folder_.string(),
+             "XDG_DATA_HOME=" + (folder_ / "data").string(), "XDG_RUNTIME_DIR=" + (folder_ / "run").string()},
+            folder_ / "keyring.log", &unlock_password);
+        if (!keyring_.running()) return "gnome-keyring-daemon não iniciou";
+        // Ready when a lookup is answered (an absent entry is an answer).
+        const bool ready = wait_until(
+            [] { return platform::secrets::load_secret("ondrel-test-probe", "probe").has_value(); },
+            std::chrono::seconds(15));
+        if (!ready) return "gnome-keyring-daemon não respondeu no barramento";
+        return {};
+    }
+
+    ~SecretServiceSession() {
+        keyring_.stop();
+        bus_.stop();
+        std::error_code ignored;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    }
+
+    const std::string& address() const { return address_; }
+
+private:
+    std::filesystem::path folder_;
+    std::string address_;
+    PeerProcess bus_;
+    PeerProcess keyring_;
+};
+
+}  // namespace ondrel::testing_support

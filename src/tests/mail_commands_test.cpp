@@ -1,0 +1,127 @@
+// The mail password and server commands as the front end calls them (one-shot `lumaro invoke`),
+// with passwords in a private Secret Service and a TLS peer whose certificate the system does not
+// trust.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mail/credentials.hpp"
+#include "mail/tests/interop/scripted_server.hpp"
+#include "mail/tests/interop/test_pki.hpp"
+#include "platform/tests/secret_service_session.hpp"
+#include "src/tests/command_runner.hpp"
+
+namespace ondrel::app {
+namespace {
+
+using testing::AppHome;
+using testing::CommandReply;
+
+class MailCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        keyring_ = new ondrel::testing_support::SecretServiceSession();
+        error_ = new std::string(keyring_->start());
+    }
+    static void TearDownTestSuite() {
+        delete keyring_;
+        delete error_;
+    }
+    void SetUp() override { ASSERT_EQ(*error_, ""); }
+
+    CommandReply invoke(const std::string& command, const std::string& args, const AppHome& home) {
+        testing::InvokeRunner runner(home);
+        return runner.call({command, args});
+    }
+    CommandReply invoke(const std::string& command, const std::string& args) { return invoke(command, args, home_); }
+
+    static std::string stored(std::string_view user) {
+        auto value = mail::load_mail_password(user);
+        if (!value) return "erro: " + value.error().message();
+        return *value ? std::string((*value)->reveal()) : "<nenhuma>";
+    }
+
+    static std::string config(const std::string& email, std::uint16_t port = 993, const std::string& extra = "") {
+        return R"({"email":")" + email + R"(","imap_host":"127.0.0.1","imap_tls":true,"imap_port":)" +
+               std::to_string(port) + R"(,"smtp_host":"s","smtp_tls":true,"smtp_port":465,"username":"u")" + extra + "}";
+    }
+
+    AppHome home_;
+    static inline ondrel::testing_support::SecretServiceSession* keyring_ = nullptr;
+    static inline std::string* error_ = nullptr;
+};
+
+TEST_F(MailCommands, PasswordCommandsKeepMailAndCalendarEntriesApart) {
+    const std::string email = "ana@exemplo.test";
+    EXPECT_EQ(invoke("mail_save_password", R"({"email":"ana@exemplo.test","password":"m\"1\\x"})").text(), "null");
+    EXPECT_EQ(invoke("calendar_save_password", R"({"email":"ana@exemplo.test","password":"agenda"})").text(), "null");
+    EXPECT_EQ(invoke("mail_save_password", R"({"email":"ana@exemplo.test","password":"m2"})").text(), "null");
+    EXPECT_EQ(stored(email), "m2");
+    EXPECT_EQ(stored("caldav:" + email), "agenda");
+    EXPECT_EQ(invoke("calendar_delete_password", R"({"email":"ana@exemplo.test"})").text(), "null");
+    EXPECT_EQ(stored("caldav:" + email), "<nenhuma>");
+    EXPECT_EQ(stored(email), "m2");
+    EXPECT_EQ(invoke("calendar_delete_password", R"({"email":"ana@exemplo.test"})").text(), "null");
+    EXPECT_EQ(invoke("mail_save_password", R"({"email":"","password":""})").text(), "null");
+    EXPECT_EQ(stored(""), "");
+}
+
+TEST_F(MailCommands, ServerCommandsWithoutAStoredPasswordStopBeforeTheNetwork) {
+    // Port 9 would refuse: the texts show that nothing was tried.
+    EXPECT_EQ(invoke("mail_list_inbox", R"({"config":)" + config("nova@x.test", 9) + R"(,"limit":5})").error(),
+              "nenhuma senha salva pra 'nova@x.test' — salve antes de listar mensagens");
+    EXPECT_EQ(invoke("mail_list_folders", R"({"config":)" + config("nova@x.test", 9) + "}").error(),
+              "nenhuma senha salva pra 'nova@x.test' — salve antes de listar pastas");
+}
+
+TEST_F(MailCommands, ArgumentsAreReadBeforeAnythingElse) {
+    struct Case {
+        std::string command, args, part;
+    };
+    const Case cases[] = {
+        {"mail_list_inbox", R"({"config":)" + config("a@x") + "}", "\"limit\""},
+        {"mail_list_inbox", R"({"config":)" + config("a@x") + R"(,"limit":-1})", "\"limit\""},
+        {"mail_list_folders", R"({"config":)" + config("a@x", 993, R"(,"imap_port":70000)") + "}", "\"config\""},
+        {"mail_list_folders", R"({"config":{"email":"a@x"}})", "missing field `imap_host`"},
+        {"mail_validate_credentials", R"({"config":)" + config("a@x") + "}", "\"password\""},
+        {"calendar_save_password", R"({"email":"a@x"})", "\"password\""},
+        {"calendar_delete_password", R"({"email":7})", "\"email\""},
+    };
+    for (const auto& c : cases) {
+        const CommandReply reply = invoke(c.command, c.args);
+        ASSERT_FALSE(reply.ok) << c.command << " " << c.args;
+        EXPECT_NE(reply.error().find(c.part), std::string::npos) << c.command << ": " << reply.error();
+        EXPECT_NE(reply.error().find(c.command), std::string::npos) << reply.error();
+    }
+}
+
+TEST_F(MailCommands, ValidationVerifiesTheCertificateAgainstTheSystemRoots) {
+    const auto folder = ondrel::testing_support::make_temp_dir("ondrel-mail-cmd");
+    ondrel::testing_support::TestPki pki;
+    ASSERT_EQ(pki.make(folder), "");
+    ondrel::testing_support::ScriptedServer server(
+        ondrel::testing_support::ScriptedServer::Mode::Tls, pki.server_cert.string(), pki.server_key.string(),
+        [](ondrel::testing_support::ScriptedSession& s) {
+            s.send("* OK pronto\r\n");
+            std::string line;
+            s.read_line(line);
+        });
+    const CommandReply reply =
+        invoke("mail_validate_credentials", R"({"config":)" + config("a@x", server.port()) + R"(,"password":"p"})");
+    ASSERT_FALSE(reply.ok);
+    EXPECT_TRUE(reply.error().starts_with("falha de TLS: certificate verify failed: ")) << reply.error();
+    EXPECT_TRUE(server.received().empty()) << "nada de LOGIN antes de confiar no servidor";
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(MailCommands, UnreachableSecretServiceIsNamedBehindEachPrefix) {
+    AppHome no_bus;
+    no_bus.env.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (no_bus.root() / "sem-barramento").string());
+    const std::string store = invoke("mail_save_password", R"({"email":"a@x","password":"p"})", no_bus).error();
+    EXPECT_TRUE(store.starts_with("keyring error: Platform secure storage failure: ")) << store;
+    const std::string read = invoke("mail_list_inbox", R"({"config":)" + config("a@x") + R"(,"limit":1})", no_bus).error();
+    EXPECT_TRUE(read.starts_with("ler senha do keychain: keyring error: Platform secure storage failure: ")) << read;
+}
+
+}  // namespace
+}  // namespace ondrel::app
