@@ -36,6 +36,16 @@ std::optional<double> resolve_finite(const GeomValue& v, const GuideContext& gui
 
 bool finite(PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// The parametric angle of the ellipse point that lies in direction `visual` from the centre. The
+// difference to the visual angle stays within a quarter turn, so taking it modulo a full turn keeps
+// the mapping continuous and every full turn of a swing stays a full turn. Circles and degenerate
+// radii keep their angle.
+double parametric_angle(double visual, double wr, double hr) {
+    if (wr == hr || !(wr > 0) || !(hr > 0)) return visual;
+    const double turned = std::atan2(wr * std::sin(visual), hr * std::cos(visual));
+    return visual + std::remainder(turned - visual, 2 * std::numbers::pi);
+}
+
 class PathEvaluator {
 public:
     PathEvaluator(const GuideContext& guides, const BoxF& box, double sx, double sy)
@@ -115,9 +125,13 @@ private:
         const auto st_ang = resolve_finite(c.st_ang, guides_);
         const auto sw_ang = resolve_finite(c.sw_ang, guides_);
         if (!wr || !hr || !st_ang || !sw_ang) return;
-        const double st = *st_ang / 60000 * std::numbers::pi / 180;
-        const double sw = *sw_ang / 60000 * std::numbers::pi / 180;
-        if (sw == 0) return;
+        const double st_visual = *st_ang / 60000 * std::numbers::pi / 180;
+        const double sw_visual = *sw_ang / 60000 * std::numbers::pi / 180;
+        if (sw_visual == 0) return;
+        // Arc angles name directions seen from the ellipse's centre, as the presets' own guides
+        // compute them (cat2/sat2); on an ellipse they become parametric angles first.
+        const double st = parametric_angle(st_visual, *wr, *hr);
+        const double sw = parametric_angle(st_visual + sw_visual, *wr, *hr) - st;
         const double ox = current_.x - *wr * std::cos(st);
         const double oy = current_.y - *hr * std::sin(st);
         const PointF end{ox + *wr * std::cos(st + sw), oy + *hr * std::sin(st + sw)};

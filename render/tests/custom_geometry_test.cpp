@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -93,6 +94,22 @@ TEST(CustomGeometry, Arcs) {
     // No current point: the arc draws nothing, and the later line still draws.
     const CustGeom first = one_path(path_of({arc(50.0, 50.0, 0.0, 5400000.0), line(1.0, 1.0)}));
     EXPECT_EQ(text_of(first, {0, 0, 100, 100}), "L1 1");
+}
+
+// On an ellipse the angles are directions from the centre (the presets' guides place their arc
+// ends with cat2 and sat2 this way): a quarter turn between the 45 and 135 degree directions of a
+// 100 x 50 ellipse centred at (100, 50) runs between the points 2/sqrt(5) of the way down.
+TEST(CustomGeometry, EllipticalArcAnglesAreDirections) {
+    const double offset = 100 / std::sqrt(5.0);
+    const CustGeom g = one_path(path_of({move(100 + offset, 50 + offset), arc(100.0, 50.0, 2700000.0, 5400000.0)}));
+    EXPECT_EQ(text_of(g, {0, 0, 200, 100}), "M144.72 94.72A100 50 0 0 1 55.28 94.72");
+    // A full turn stays a full turn, in four pieces, back where it started.
+    const CustGeom full = one_path(path_of({move(100 + offset, 50 + offset), arc(100.0, 50.0, 2700000.0, 21600000.0)}));
+    const auto pieces = eval_custom_geometry(full, {0, 0, 200, 100})[0].segments;
+    ASSERT_EQ(pieces.size(), 5u);
+    const auto& last = std::get<segment::Arc>(pieces.back());
+    EXPECT_NEAR(last.to.x, 100 + offset, 1e-9);
+    EXPECT_NEAR(last.to.y, 50 + offset, 1e-9);
 }
 
 TEST(CustomGeometry, CoordinateResolution) {
