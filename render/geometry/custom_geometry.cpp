@@ -168,9 +168,11 @@ private:
 
 }  // namespace
 
-std::vector<EvaluatedPath> eval_custom_geometry(const CustGeom& geom, const BoxF& box) {
-    const double ref_w = reference_size(geom.ext_w_emu, geom.path_lst, &GeomPath::w, box.w);
-    const double ref_h = reference_size(geom.ext_h_emu, geom.path_lst, &GeomPath::h, box.h);
+namespace {
+
+std::vector<EvaluatedPath> evaluate(const CustGeom& geom, double ext_w, double ext_h, const BoxF& box) {
+    const double ref_w = reference_size(ext_w, geom.path_lst, &GeomPath::w, box.w);
+    const double ref_h = reference_size(ext_h, geom.path_lst, &GeomPath::h, box.h);
     const GuideContext guides = eval_guide_lists(geom, ref_w, ref_h);
     std::vector<EvaluatedPath> out;
     out.reserve(geom.path_lst.size());
@@ -187,9 +189,9 @@ std::vector<EvaluatedPath> eval_custom_geometry(const CustGeom& geom, const BoxF
     return out;
 }
 
-std::vector<ShapePath> eval_guides(const CustGeom& geom, const BoxF& box) {
+std::vector<ShapePath> write_paths(const std::vector<EvaluatedPath>& paths) {
     std::vector<ShapePath> out;
-    for (const EvaluatedPath& path : eval_custom_geometry(geom, box)) {
+    for (const EvaluatedPath& path : paths) {
         std::string d = write_path_data(path.segments);
         if (d.empty()) continue;
         if (!out.empty() && out.back().fill == path.fill && out.back().stroke == path.stroke) {
@@ -199,6 +201,20 @@ std::vector<ShapePath> eval_guides(const CustGeom& geom, const BoxF& box) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<EvaluatedPath> eval_custom_geometry(const CustGeom& geom, const BoxF& box) {
+    return evaluate(geom, geom.ext_w_emu, geom.ext_h_emu, box);
+}
+
+std::vector<ShapePath> eval_guides(const CustGeom& geom, const BoxF& box) {
+    return write_paths(evaluate(geom, geom.ext_w_emu, geom.ext_h_emu, box));
+}
+
+std::vector<ShapePath> eval_guides_with_extent(const CustGeom& geom, double ext_w, double ext_h, const BoxF& box) {
+    return write_paths(evaluate(geom, ext_w, ext_h, box));
 }
 
 }  // namespace ondrel::render

@@ -25,4 +25,8 @@ std::vector<EvaluatedPath> eval_custom_geometry(const CustGeom& geom, const BoxF
 // appended to that record's text.
 std::vector<ShapePath> eval_guides(const CustGeom& geom, const BoxF& box);
 
+// As eval_guides, with ext_w and ext_h standing in for the geometry's extent fields, so that a
+// shared read-only definition can be evaluated for any box without copying it.
+std::vector<ShapePath> eval_guides_with_extent(const CustGeom& geom, double ext_w, double ext_h, const BoxF& box);
+
 }  // namespace ondrel::render

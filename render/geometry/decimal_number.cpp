@@ -1,6 +1,7 @@
 #include "render/geometry/decimal_number.hpp"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -43,6 +44,28 @@ bool is_plain_decimal(std::string_view s) {
 }  // namespace
 
 std::optional<double> parse_decimal_number(std::string_view text) {
+    // Most numbers in geometry are short integers ("100000", "-5400000"): read them directly,
+    // exactly, without the general floating-point reader.
+    {
+        std::string_view digits = text;
+        const bool minus = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+        if (!digits.empty() && digits.size() <= 15) {
+            std::int64_t value = 0;
+            bool all_digits = true;
+            for (const char c : digits) {
+                if (!is_digit(c)) {
+                    all_digits = false;
+                    break;
+                }
+                value = value * 10 + (c - '0');
+            }
+            if (all_digits) {
+                const double v = static_cast<double>(value);
+                return minus ? -v : v;
+            }
+        }
+    }
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';

@@ -6,15 +6,49 @@
 
 namespace ondrel::render {
 
+namespace {
+
+std::uint64_t name_hash(std::string_view name) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (const char c : name) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
+std::size_t GuideContext::slot_of(std::string_view name) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(name_hash(name)) & mask;
+    while (slots_[at] != 0 && guides_[slots_[at] - 1].name != name) at = (at + 1) & mask;
+    return at;
+}
+
+void GuideContext::rehash(std::size_t slots) {
+    slots_.assign(slots, 0);
+    for (std::size_t i = 0; i < guides_.size(); ++i) slots_[slot_of(guides_[i].name)] = static_cast<std::uint32_t>(i + 1);
+}
+
+void GuideContext::reserve(std::size_t guides) {
+    guides_.reserve(guides);
+    std::size_t slots = 16;
+    while (slots < guides * 2) slots *= 2;
+    if (slots > slots_.size()) rehash(slots);
+}
+
 void GuideContext::add(std::string name, double value) {
-    const std::size_t at = guides_.size();
+    if ((guides_.size() + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
     guides_.push_back({std::move(name), value});
-    latest_.insert_or_assign(guides_.back().name, at);
+    // A later guide of the same name takes the slot over, so look-ups see the latest one.
+    slots_[slot_of(guides_.back().name)] = static_cast<std::uint32_t>(guides_.size());
 }
 
 const double* GuideContext::find(std::string_view name) const {
-    const auto it = latest_.find(name);
-    return it == latest_.end() ? nullptr : &guides_[it->second].value;
+    if (slots_.empty()) return nullptr;
+    const std::uint32_t slot = slots_[slot_of(name)];
+    return slot == 0 ? nullptr : &guides_[slot - 1].value;
 }
 
 namespace {

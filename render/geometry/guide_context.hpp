@@ -3,10 +3,9 @@
 // Guides are looked up before built-in names, the latest guide of a name first; an index of the
 // latest entry per name keeps each look-up constant-time, so a long guide list evaluates in
 // linear time.
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace ondrel::render {
@@ -23,18 +22,21 @@ public:
     double w;  // the reference width and height the built-in names are computed from
     double h;
 
+    void reserve(std::size_t guides);
     void add(std::string name, double value);
     const std::vector<GuideEntry>& guides() const { return guides_; }
     // The value of the latest guide of that exact name.
     const double* find(std::string_view name) const;
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
+    // Open addressing over the guide list: each slot holds 1 + the index of the latest guide of
+    // a name, 0 when empty; the table is kept at most half full. Guide names are short, and a
+    // geometry looks names up far more often than it adds them.
+    std::size_t slot_of(std::string_view name) const;
+    void rehash(std::size_t slots);
+
     std::vector<GuideEntry> guides_;
-    std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> latest_;
+    std::vector<std::uint32_t> slots_;
 };
 
 struct GuideLookup {

@@ -21,7 +21,8 @@ Tokens split_formula(std::string_view text) {
     std::size_t at = 0;
     std::size_t start = std::string_view::npos;
     while (at < text.size() && out.count < out.token.size()) {
-        const CodePoint cp = decode_utf8_at(text, at);
+        const unsigned char byte = static_cast<unsigned char>(text[at]);
+        const CodePoint cp = byte < 0x80 ? CodePoint{byte, 1} : decode_utf8_at(text, at);
         const bool blank = text::is_white_space(cp.value);
         if (blank && start != std::string_view::npos) {
             out.token[out.count++] = text.substr(start, at - start);
@@ -144,6 +145,7 @@ std::optional<double> eval_guide_formula(std::string_view formula, const GuideCo
 
 GuideContext eval_guide_lists(const CustGeom& geom, double w, double h) {
     GuideContext context(w, h);
+    context.reserve(geom.av_lst.size() + geom.gd_lst.size());
     for (const auto* list : {&geom.av_lst, &geom.gd_lst}) {
         for (const Guide& g : *list) {
             if (const auto value = eval_guide_formula(g.fmla, context)) context.add(g.name, *value);

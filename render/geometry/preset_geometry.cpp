@@ -93,6 +93,18 @@ std::vector<ShapePath> flow_magnetic_disk(const BoxF& box) {
     return {filled_only(outline.text()), stroked_only(lip.take() + outline.text())};
 }
 
+// The table's definitions, built once and only read afterwards: a shape evaluates the definition
+// with its own box as the extent, so one shared copy serves every shape and every thread.
+const CustGeom* table_definition(std::uint64_t preset) {
+    static const std::vector<std::optional<CustGeom>> definitions = [] {
+        std::vector<std::optional<CustGeom>> all(shape_preset_count);
+        for (std::size_t i = 0; i < shape_preset_count; ++i) all[i] = preset_guides(i);
+        return all;
+    }();
+    if (preset >= definitions.size() || !definitions[preset]) return nullptr;
+    return &*definitions[preset];
+}
+
 }  // namespace
 
 std::vector<ShapePath> rect_with_inner_lines(const BoxF& box, const std::string& lines) {
@@ -106,10 +118,8 @@ std::vector<ShapePath> rect_with_inner_lines(const BoxF& box, const std::string&
 }
 
 std::optional<std::vector<ShapePath>> preset_geometry(std::uint64_t preset, const BoxF& box) {
-    if (std::optional<CustGeom> definition = preset_guides(preset)) {
-        definition->ext_w_emu = box.w;
-        definition->ext_h_emu = box.h;
-        return eval_guides(*definition, box);
+    if (const CustGeom* definition = table_definition(preset)) {
+        return eval_guides_with_extent(*definition, box.w, box.h, box);
     }
     switch (preset) {
         case 38: return flow_multidocument(box);

@@ -35,1827 +35,1851 @@ GeomPath table_path(std::vector<PathCommand> commands, std::optional<std::string
 // mathPlus
 CustGeom preset_17() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 23520"},
-    };
-    g.gd_lst = {
-        {"a1", "pin 0 adj1 73490"},
-        {"dx1", "*/ w 73490 200000"},
-        {"dy1", "*/ h 73490 200000"},
-        {"dx2", "*/ ss a1 200000"},
-        {"x1", "+- hc 0 dx1"},
-        {"x2", "+- hc 0 dx2"},
-        {"x3", "+- hc dx2 0"},
-        {"x4", "+- hc dx1 0"},
-        {"y1", "+- vc 0 dy1"},
-        {"y2", "+- vc 0 dx2"},
-        {"y3", "+- vc dx2 0"},
-        {"y4", "+- vc dy1 0"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj1", "val 23520"});
+    g.gd_lst.reserve(12);
+    g.gd_lst.push_back({"a1", "pin 0 adj1 73490"});
+    g.gd_lst.push_back({"dx1", "*/ w 73490 200000"});
+    g.gd_lst.push_back({"dy1", "*/ h 73490 200000"});
+    g.gd_lst.push_back({"dx2", "*/ ss a1 200000"});
+    g.gd_lst.push_back({"x1", "+- hc 0 dx1"});
+    g.gd_lst.push_back({"x2", "+- hc 0 dx2"});
+    g.gd_lst.push_back({"x3", "+- hc dx2 0"});
+    g.gd_lst.push_back({"x4", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- vc 0 dy1"});
+    g.gd_lst.push_back({"y2", "+- vc 0 dx2"});
+    g.gd_lst.push_back({"y3", "+- vc dx2 0"});
+    g.gd_lst.push_back({"y4", "+- vc dy1 0"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("x1", "y2"),
-            line_cmd("x2", "y2"),
-            line_cmd("x2", "y1"),
-            line_cmd("x3", "y1"),
-            line_cmd("x3", "y2"),
-            line_cmd("x4", "y2"),
-            line_cmd("x4", "y3"),
-            line_cmd("x3", "y3"),
-            line_cmd("x3", "y4"),
-            line_cmd("x2", "y4"),
-            line_cmd("x2", "y3"),
-            line_cmd("x1", "y3"),
-            path_command::Close{},
-        }, std::nullopt, false, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(13);
+    c.push_back(move_cmd("x1", "y2"));
+    c.push_back(line_cmd("x2", "y2"));
+    c.push_back(line_cmd("x2", "y1"));
+    c.push_back(line_cmd("x3", "y1"));
+    c.push_back(line_cmd("x3", "y2"));
+    c.push_back(line_cmd("x4", "y2"));
+    c.push_back(line_cmd("x4", "y3"));
+    c.push_back(line_cmd("x3", "y3"));
+    c.push_back(line_cmd("x3", "y4"));
+    c.push_back(line_cmd("x2", "y4"));
+    c.push_back(line_cmd("x2", "y3"));
+    c.push_back(line_cmd("x1", "y3"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, false, 0, 0));
     return g;
 }
 
 // flowChartInputOutput
 CustGeom preset_43() {
     CustGeom g;
-    g.av_lst = {};
-    g.gd_lst = {
-        {"x3", "*/ w 2 5"},
-        {"x4", "*/ w 3 5"},
-        {"x5", "*/ w 4 5"},
-        {"x6", "*/ w 9 10"},
-    };
+    g.gd_lst.reserve(4);
+    g.gd_lst.push_back({"x3", "*/ w 2 5"});
+    g.gd_lst.push_back({"x4", "*/ w 3 5"});
+    g.gd_lst.push_back({"x5", "*/ w 4 5"});
+    g.gd_lst.push_back({"x6", "*/ w 9 10"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("0", "5"),
-            line_cmd("1", "0"),
-            line_cmd("5", "0"),
-            line_cmd("4", "5"),
-            path_command::Close{},
-        }, std::nullopt, true, 5, 5));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("0", "5"));
+    c.push_back(line_cmd("1", "0"));
+    c.push_back(line_cmd("5", "0"));
+    c.push_back(line_cmd("4", "5"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 5, 5));
     return g;
 }
 
 // can
 CustGeom preset_44() {
     CustGeom g;
-    g.av_lst = {
-        {"adj", "val 25000"},
-    };
-    g.gd_lst = {
-        {"maxAdj", "*/ 50000 h ss"},
-        {"a", "pin 0 adj maxAdj"},
-        {"y1", "*/ ss a 200000"},
-        {"y2", "+- y1 y1 0"},
-        {"y3", "+- b 0 y1"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj", "val 25000"});
+    g.gd_lst.reserve(5);
+    g.gd_lst.push_back({"maxAdj", "*/ 50000 h ss"});
+    g.gd_lst.push_back({"a", "pin 0 adj maxAdj"});
+    g.gd_lst.push_back({"y1", "*/ ss a 200000"});
+    g.gd_lst.push_back({"y2", "+- y1 y1 0"});
+    g.gd_lst.push_back({"y3", "+- b 0 y1"});
     g.path_lst.reserve(3);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "y1"),
-            arc_from_texts("wd2", "y1", "cd2", "-10800000"),
-            line_cmd("r", "y3"),
-            arc_from_texts("wd2", "y1", "0", "cd2"),
-            path_command::Close{},
-        }, std::nullopt, false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "y1"),
-            arc_from_texts("wd2", "y1", "cd2", "cd2"),
-            arc_from_texts("wd2", "y1", "0", "cd2"),
-            path_command::Close{},
-        }, "lighten", false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("r", "y1"),
-            arc_from_texts("wd2", "y1", "0", "cd2"),
-            arc_from_texts("wd2", "y1", "cd2", "cd2"),
-            line_cmd("r", "y3"),
-            arc_from_texts("wd2", "y1", "0", "cd2"),
-            line_cmd("l", "y1"),
-        }, "none", true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("l", "y1"));
+    c.push_back(arc_from_texts("wd2", "y1", "cd2", "-10800000"));
+    c.push_back(line_cmd("r", "y3"));
+    c.push_back(arc_from_texts("wd2", "y1", "0", "cd2"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, false, 0, 0));
+    c.clear();
+    c.reserve(4);
+    c.push_back(move_cmd("l", "y1"));
+    c.push_back(arc_from_texts("wd2", "y1", "cd2", "cd2"));
+    c.push_back(arc_from_texts("wd2", "y1", "0", "cd2"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), "lighten", false, 0, 0));
+    c.clear();
+    c.reserve(6);
+    c.push_back(move_cmd("r", "y1"));
+    c.push_back(arc_from_texts("wd2", "y1", "0", "cd2"));
+    c.push_back(arc_from_texts("wd2", "y1", "cd2", "cd2"));
+    c.push_back(line_cmd("r", "y3"));
+    c.push_back(arc_from_texts("wd2", "y1", "0", "cd2"));
+    c.push_back(line_cmd("l", "y1"));
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 0, 0));
     return g;
 }
 
 // lightningBolt
 CustGeom preset_45() {
     CustGeom g;
-    g.av_lst = {};
-    g.gd_lst = {
-        {"x1", "*/ w 5022 21600"},
-        {"x3", "*/ w 8472 21600"},
-        {"x4", "*/ w 8757 21600"},
-        {"x5", "*/ w 10012 21600"},
-        {"x8", "*/ w 12860 21600"},
-        {"x9", "*/ w 13917 21600"},
-        {"x11", "*/ w 16577 21600"},
-        {"y1", "*/ h 3890 21600"},
-        {"y2", "*/ h 6080 21600"},
-        {"y4", "*/ h 7437 21600"},
-        {"y6", "*/ h 9705 21600"},
-        {"y7", "*/ h 12007 21600"},
-        {"y10", "*/ h 14277 21600"},
-        {"y11", "*/ h 14915 21600"},
-    };
+    g.gd_lst.reserve(14);
+    g.gd_lst.push_back({"x1", "*/ w 5022 21600"});
+    g.gd_lst.push_back({"x3", "*/ w 8472 21600"});
+    g.gd_lst.push_back({"x4", "*/ w 8757 21600"});
+    g.gd_lst.push_back({"x5", "*/ w 10012 21600"});
+    g.gd_lst.push_back({"x8", "*/ w 12860 21600"});
+    g.gd_lst.push_back({"x9", "*/ w 13917 21600"});
+    g.gd_lst.push_back({"x11", "*/ w 16577 21600"});
+    g.gd_lst.push_back({"y1", "*/ h 3890 21600"});
+    g.gd_lst.push_back({"y2", "*/ h 6080 21600"});
+    g.gd_lst.push_back({"y4", "*/ h 7437 21600"});
+    g.gd_lst.push_back({"y6", "*/ h 9705 21600"});
+    g.gd_lst.push_back({"y7", "*/ h 12007 21600"});
+    g.gd_lst.push_back({"y10", "*/ h 14277 21600"});
+    g.gd_lst.push_back({"y11", "*/ h 14915 21600"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("8472", "0"),
-            line_cmd("12860", "6080"),
-            line_cmd("11050", "6797"),
-            line_cmd("16577", "12007"),
-            line_cmd("14767", "12877"),
-            line_cmd("21600", "21600"),
-            line_cmd("10012", "14915"),
-            line_cmd("12222", "13987"),
-            line_cmd("5022", "9705"),
-            line_cmd("7602", "8382"),
-            line_cmd("0", "3890"),
-            path_command::Close{},
-        }, std::nullopt, true, 21600, 21600));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(12);
+    c.push_back(move_cmd("8472", "0"));
+    c.push_back(line_cmd("12860", "6080"));
+    c.push_back(line_cmd("11050", "6797"));
+    c.push_back(line_cmd("16577", "12007"));
+    c.push_back(line_cmd("14767", "12877"));
+    c.push_back(line_cmd("21600", "21600"));
+    c.push_back(line_cmd("10012", "14915"));
+    c.push_back(line_cmd("12222", "13987"));
+    c.push_back(line_cmd("5022", "9705"));
+    c.push_back(line_cmd("7602", "8382"));
+    c.push_back(line_cmd("0", "3890"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 21600, 21600));
     return g;
 }
 
 // heart
 CustGeom preset_46() {
     CustGeom g;
-    g.av_lst = {};
-    g.gd_lst = {
-        {"dx1", "*/ w 49 48"},
-        {"dx2", "*/ w 10 48"},
-        {"x1", "+- hc 0 dx1"},
-        {"x2", "+- hc 0 dx2"},
-        {"x3", "+- hc dx2 0"},
-        {"x4", "+- hc dx1 0"},
-        {"y1", "+- t 0 hd3"},
-        {"il", "*/ w 1 6"},
-        {"ir", "*/ w 5 6"},
-        {"ib", "*/ h 2 3"},
-    };
+    g.gd_lst.reserve(10);
+    g.gd_lst.push_back({"dx1", "*/ w 49 48"});
+    g.gd_lst.push_back({"dx2", "*/ w 10 48"});
+    g.gd_lst.push_back({"x1", "+- hc 0 dx1"});
+    g.gd_lst.push_back({"x2", "+- hc 0 dx2"});
+    g.gd_lst.push_back({"x3", "+- hc dx2 0"});
+    g.gd_lst.push_back({"x4", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- t 0 hd3"});
+    g.gd_lst.push_back({"il", "*/ w 1 6"});
+    g.gd_lst.push_back({"ir", "*/ w 5 6"});
+    g.gd_lst.push_back({"ib", "*/ h 2 3"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("hc", "hd4"),
-            cubic_cmd("x3", "y1", "x4", "hd4", "hc", "b"),
-            cubic_cmd("x1", "hd4", "x2", "y1", "hc", "hd4"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(4);
+    c.push_back(move_cmd("hc", "hd4"));
+    c.push_back(cubic_cmd("x3", "y1", "x4", "hd4", "hc", "b"));
+    c.push_back(cubic_cmd("x1", "hd4", "x2", "y1", "hc", "hd4"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // sun
 CustGeom preset_47() {
     CustGeom g;
-    g.av_lst = {
-        {"adj", "val 25000"},
-    };
-    g.gd_lst = {
-        {"a", "pin 12500 adj 46875"},
-        {"g0", "+- 50000 0 a"},
-        {"g1", "*/ g0 30274 32768"},
-        {"g2", "*/ g0 12540 32768"},
-        {"g3", "+- g1 50000 0"},
-        {"g4", "+- g2 50000 0"},
-        {"g5", "+- 50000 0 g1"},
-        {"g6", "+- 50000 0 g2"},
-        {"g7", "*/ g0 23170 32768"},
-        {"g8", "+- 50000 g7 0"},
-        {"g9", "+- 50000 0 g7"},
-        {"g10", "*/ g5 3 4"},
-        {"g11", "*/ g6 3 4"},
-        {"g12", "+- g10 3662 0"},
-        {"g13", "+- g11 3662 0"},
-        {"g14", "+- g11 12500 0"},
-        {"g15", "+- 100000 0 g10"},
-        {"g16", "+- 100000 0 g12"},
-        {"g17", "+- 100000 0 g13"},
-        {"g18", "+- 100000 0 g14"},
-        {"ox1", "*/ w 18436 21600"},
-        {"oy1", "*/ h 3163 21600"},
-        {"ox2", "*/ w 3163 21600"},
-        {"oy2", "*/ h 18436 21600"},
-        {"x8", "*/ w g8 100000"},
-        {"x9", "*/ w g9 100000"},
-        {"x10", "*/ w g10 100000"},
-        {"x12", "*/ w g12 100000"},
-        {"x13", "*/ w g13 100000"},
-        {"x14", "*/ w g14 100000"},
-        {"x15", "*/ w g15 100000"},
-        {"x16", "*/ w g16 100000"},
-        {"x17", "*/ w g17 100000"},
-        {"x18", "*/ w g18 100000"},
-        {"x19", "*/ w a 100000"},
-        {"wR", "*/ w g0 100000"},
-        {"hR", "*/ h g0 100000"},
-        {"y8", "*/ h g8 100000"},
-        {"y9", "*/ h g9 100000"},
-        {"y10", "*/ h g10 100000"},
-        {"y12", "*/ h g12 100000"},
-        {"y13", "*/ h g13 100000"},
-        {"y14", "*/ h g14 100000"},
-        {"y15", "*/ h g15 100000"},
-        {"y16", "*/ h g16 100000"},
-        {"y17", "*/ h g17 100000"},
-        {"y18", "*/ h g18 100000"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj", "val 25000"});
+    g.gd_lst.reserve(47);
+    g.gd_lst.push_back({"a", "pin 12500 adj 46875"});
+    g.gd_lst.push_back({"g0", "+- 50000 0 a"});
+    g.gd_lst.push_back({"g1", "*/ g0 30274 32768"});
+    g.gd_lst.push_back({"g2", "*/ g0 12540 32768"});
+    g.gd_lst.push_back({"g3", "+- g1 50000 0"});
+    g.gd_lst.push_back({"g4", "+- g2 50000 0"});
+    g.gd_lst.push_back({"g5", "+- 50000 0 g1"});
+    g.gd_lst.push_back({"g6", "+- 50000 0 g2"});
+    g.gd_lst.push_back({"g7", "*/ g0 23170 32768"});
+    g.gd_lst.push_back({"g8", "+- 50000 g7 0"});
+    g.gd_lst.push_back({"g9", "+- 50000 0 g7"});
+    g.gd_lst.push_back({"g10", "*/ g5 3 4"});
+    g.gd_lst.push_back({"g11", "*/ g6 3 4"});
+    g.gd_lst.push_back({"g12", "+- g10 3662 0"});
+    g.gd_lst.push_back({"g13", "+- g11 3662 0"});
+    g.gd_lst.push_back({"g14", "+- g11 12500 0"});
+    g.gd_lst.push_back({"g15", "+- 100000 0 g10"});
+    g.gd_lst.push_back({"g16", "+- 100000 0 g12"});
+    g.gd_lst.push_back({"g17", "+- 100000 0 g13"});
+    g.gd_lst.push_back({"g18", "+- 100000 0 g14"});
+    g.gd_lst.push_back({"ox1", "*/ w 18436 21600"});
+    g.gd_lst.push_back({"oy1", "*/ h 3163 21600"});
+    g.gd_lst.push_back({"ox2", "*/ w 3163 21600"});
+    g.gd_lst.push_back({"oy2", "*/ h 18436 21600"});
+    g.gd_lst.push_back({"x8", "*/ w g8 100000"});
+    g.gd_lst.push_back({"x9", "*/ w g9 100000"});
+    g.gd_lst.push_back({"x10", "*/ w g10 100000"});
+    g.gd_lst.push_back({"x12", "*/ w g12 100000"});
+    g.gd_lst.push_back({"x13", "*/ w g13 100000"});
+    g.gd_lst.push_back({"x14", "*/ w g14 100000"});
+    g.gd_lst.push_back({"x15", "*/ w g15 100000"});
+    g.gd_lst.push_back({"x16", "*/ w g16 100000"});
+    g.gd_lst.push_back({"x17", "*/ w g17 100000"});
+    g.gd_lst.push_back({"x18", "*/ w g18 100000"});
+    g.gd_lst.push_back({"x19", "*/ w a 100000"});
+    g.gd_lst.push_back({"wR", "*/ w g0 100000"});
+    g.gd_lst.push_back({"hR", "*/ h g0 100000"});
+    g.gd_lst.push_back({"y8", "*/ h g8 100000"});
+    g.gd_lst.push_back({"y9", "*/ h g9 100000"});
+    g.gd_lst.push_back({"y10", "*/ h g10 100000"});
+    g.gd_lst.push_back({"y12", "*/ h g12 100000"});
+    g.gd_lst.push_back({"y13", "*/ h g13 100000"});
+    g.gd_lst.push_back({"y14", "*/ h g14 100000"});
+    g.gd_lst.push_back({"y15", "*/ h g15 100000"});
+    g.gd_lst.push_back({"y16", "*/ h g16 100000"});
+    g.gd_lst.push_back({"y17", "*/ h g17 100000"});
+    g.gd_lst.push_back({"y18", "*/ h g18 100000"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("r", "vc"),
-            line_cmd("x15", "y18"),
-            line_cmd("x15", "y14"),
-            path_command::Close{},
-            move_cmd("ox1", "oy1"),
-            line_cmd("x16", "y13"),
-            line_cmd("x17", "y12"),
-            path_command::Close{},
-            move_cmd("hc", "t"),
-            line_cmd("x18", "y10"),
-            line_cmd("x14", "y10"),
-            path_command::Close{},
-            move_cmd("ox2", "oy1"),
-            line_cmd("x13", "y12"),
-            line_cmd("x12", "y13"),
-            path_command::Close{},
-            move_cmd("l", "vc"),
-            line_cmd("x10", "y14"),
-            line_cmd("x10", "y18"),
-            path_command::Close{},
-            move_cmd("ox2", "oy2"),
-            line_cmd("x12", "y17"),
-            line_cmd("x13", "y16"),
-            path_command::Close{},
-            move_cmd("hc", "b"),
-            line_cmd("x14", "y15"),
-            line_cmd("x18", "y15"),
-            path_command::Close{},
-            move_cmd("ox1", "oy2"),
-            line_cmd("x17", "y16"),
-            line_cmd("x16", "y17"),
-            path_command::Close{},
-            move_cmd("x19", "vc"),
-            arc_from_texts("wR", "hR", "cd2", "21600000"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(35);
+    c.push_back(move_cmd("r", "vc"));
+    c.push_back(line_cmd("x15", "y18"));
+    c.push_back(line_cmd("x15", "y14"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("ox1", "oy1"));
+    c.push_back(line_cmd("x16", "y13"));
+    c.push_back(line_cmd("x17", "y12"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("hc", "t"));
+    c.push_back(line_cmd("x18", "y10"));
+    c.push_back(line_cmd("x14", "y10"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("ox2", "oy1"));
+    c.push_back(line_cmd("x13", "y12"));
+    c.push_back(line_cmd("x12", "y13"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("l", "vc"));
+    c.push_back(line_cmd("x10", "y14"));
+    c.push_back(line_cmd("x10", "y18"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("ox2", "oy2"));
+    c.push_back(line_cmd("x12", "y17"));
+    c.push_back(line_cmd("x13", "y16"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("hc", "b"));
+    c.push_back(line_cmd("x14", "y15"));
+    c.push_back(line_cmd("x18", "y15"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("ox1", "oy2"));
+    c.push_back(line_cmd("x17", "y16"));
+    c.push_back(line_cmd("x16", "y17"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("x19", "vc"));
+    c.push_back(arc_from_texts("wR", "hR", "cd2", "21600000"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // moon
 CustGeom preset_48() {
     CustGeom g;
-    g.av_lst = {
-        {"adj", "val 50000"},
-    };
-    g.gd_lst = {
-        {"a", "pin 0 adj 87500"},
-        {"g0", "*/ ss a 100000"},
-        {"g0w", "*/ g0 w ss"},
-        {"g1", "+- ss 0 g0"},
-        {"g2", "*/ g0 g0 g1"},
-        {"g3", "*/ ss ss g1"},
-        {"g4", "*/ g3 2 1"},
-        {"g5", "+- g4 0 g2"},
-        {"g6", "+- g5 0 g0"},
-        {"g6w", "*/ g6 w ss"},
-        {"g7", "*/ g5 1 2"},
-        {"g8", "+- g7 0 g0"},
-        {"dy1", "*/ g8 hd2 ss"},
-        {"g10h", "+- vc 0 dy1"},
-        {"g11h", "+- vc dy1 0"},
-        {"g12", "*/ g0 9598 32768"},
-        {"g12w", "*/ g12 w ss"},
-        {"g13", "+- ss 0 g12"},
-        {"q1", "*/ ss ss 1"},
-        {"q2", "*/ g13 g13 1"},
-        {"q3", "+- q1 0 q2"},
-        {"q4", "sqrt q3"},
-        {"dy4", "*/ q4 hd2 ss"},
-        {"g15h", "+- vc 0 dy4"},
-        {"g16h", "+- vc dy4 0"},
-        {"g17w", "+- g6w 0 g0w"},
-        {"g18w", "*/ g17w 1 2"},
-        {"dx2p", "+- g0w g18w w"},
-        {"dx2", "*/ dx2p -1 1"},
-        {"dy2", "*/ hd2 -1 1"},
-        {"stAng1", "at2 dx2 dy2"},
-        {"enAngp1", "at2 dx2 hd2"},
-        {"enAng1", "+- enAngp1 0 21600000"},
-        {"swAng1", "+- enAng1 0 stAng1"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj", "val 50000"});
+    g.gd_lst.reserve(34);
+    g.gd_lst.push_back({"a", "pin 0 adj 87500"});
+    g.gd_lst.push_back({"g0", "*/ ss a 100000"});
+    g.gd_lst.push_back({"g0w", "*/ g0 w ss"});
+    g.gd_lst.push_back({"g1", "+- ss 0 g0"});
+    g.gd_lst.push_back({"g2", "*/ g0 g0 g1"});
+    g.gd_lst.push_back({"g3", "*/ ss ss g1"});
+    g.gd_lst.push_back({"g4", "*/ g3 2 1"});
+    g.gd_lst.push_back({"g5", "+- g4 0 g2"});
+    g.gd_lst.push_back({"g6", "+- g5 0 g0"});
+    g.gd_lst.push_back({"g6w", "*/ g6 w ss"});
+    g.gd_lst.push_back({"g7", "*/ g5 1 2"});
+    g.gd_lst.push_back({"g8", "+- g7 0 g0"});
+    g.gd_lst.push_back({"dy1", "*/ g8 hd2 ss"});
+    g.gd_lst.push_back({"g10h", "+- vc 0 dy1"});
+    g.gd_lst.push_back({"g11h", "+- vc dy1 0"});
+    g.gd_lst.push_back({"g12", "*/ g0 9598 32768"});
+    g.gd_lst.push_back({"g12w", "*/ g12 w ss"});
+    g.gd_lst.push_back({"g13", "+- ss 0 g12"});
+    g.gd_lst.push_back({"q1", "*/ ss ss 1"});
+    g.gd_lst.push_back({"q2", "*/ g13 g13 1"});
+    g.gd_lst.push_back({"q3", "+- q1 0 q2"});
+    g.gd_lst.push_back({"q4", "sqrt q3"});
+    g.gd_lst.push_back({"dy4", "*/ q4 hd2 ss"});
+    g.gd_lst.push_back({"g15h", "+- vc 0 dy4"});
+    g.gd_lst.push_back({"g16h", "+- vc dy4 0"});
+    g.gd_lst.push_back({"g17w", "+- g6w 0 g0w"});
+    g.gd_lst.push_back({"g18w", "*/ g17w 1 2"});
+    g.gd_lst.push_back({"dx2p", "+- g0w g18w w"});
+    g.gd_lst.push_back({"dx2", "*/ dx2p -1 1"});
+    g.gd_lst.push_back({"dy2", "*/ hd2 -1 1"});
+    g.gd_lst.push_back({"stAng1", "at2 dx2 dy2"});
+    g.gd_lst.push_back({"enAngp1", "at2 dx2 hd2"});
+    g.gd_lst.push_back({"enAng1", "+- enAngp1 0 21600000"});
+    g.gd_lst.push_back({"swAng1", "+- enAng1 0 stAng1"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("r", "b"),
-            arc_from_texts("w", "hd2", "cd4", "cd2"),
-            arc_from_texts("g18w", "dy1", "stAng1", "swAng1"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(4);
+    c.push_back(move_cmd("r", "b"));
+    c.push_back(arc_from_texts("w", "hd2", "cd4", "cd2"));
+    c.push_back(arc_from_texts("g18w", "dy1", "stAng1", "swAng1"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // smileyFace
 CustGeom preset_49() {
     CustGeom g;
-    g.av_lst = {
-        {"adj", "val 4653"},
-    };
-    g.gd_lst = {
-        {"a", "pin -4653 adj 4653"},
-        {"x1", "*/ w 4969 21699"},
-        {"x2", "*/ w 6215 21600"},
-        {"x3", "*/ w 13135 21600"},
-        {"x4", "*/ w 16640 21600"},
-        {"y1", "*/ h 7570 21600"},
-        {"y3", "*/ h 16515 21600"},
-        {"dy2", "*/ h a 100000"},
-        {"y2", "+- y3 0 dy2"},
-        {"y4", "+- y3 dy2 0"},
-        {"dy3", "*/ h a 50000"},
-        {"y5", "+- y4 dy3 0"},
-        {"idx", "cos wd2 2700000"},
-        {"idy", "sin hd2 2700000"},
-        {"il", "+- hc 0 idx"},
-        {"ir", "+- hc idx 0"},
-        {"it", "+- vc 0 idy"},
-        {"ib", "+- vc idy 0"},
-        {"wR", "*/ w 1125 21600"},
-        {"hR", "*/ h 1125 21600"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj", "val 4653"});
+    g.gd_lst.reserve(20);
+    g.gd_lst.push_back({"a", "pin -4653 adj 4653"});
+    g.gd_lst.push_back({"x1", "*/ w 4969 21699"});
+    g.gd_lst.push_back({"x2", "*/ w 6215 21600"});
+    g.gd_lst.push_back({"x3", "*/ w 13135 21600"});
+    g.gd_lst.push_back({"x4", "*/ w 16640 21600"});
+    g.gd_lst.push_back({"y1", "*/ h 7570 21600"});
+    g.gd_lst.push_back({"y3", "*/ h 16515 21600"});
+    g.gd_lst.push_back({"dy2", "*/ h a 100000"});
+    g.gd_lst.push_back({"y2", "+- y3 0 dy2"});
+    g.gd_lst.push_back({"y4", "+- y3 dy2 0"});
+    g.gd_lst.push_back({"dy3", "*/ h a 50000"});
+    g.gd_lst.push_back({"y5", "+- y4 dy3 0"});
+    g.gd_lst.push_back({"idx", "cos wd2 2700000"});
+    g.gd_lst.push_back({"idy", "sin hd2 2700000"});
+    g.gd_lst.push_back({"il", "+- hc 0 idx"});
+    g.gd_lst.push_back({"ir", "+- hc idx 0"});
+    g.gd_lst.push_back({"it", "+- vc 0 idy"});
+    g.gd_lst.push_back({"ib", "+- vc idy 0"});
+    g.gd_lst.push_back({"wR", "*/ w 1125 21600"});
+    g.gd_lst.push_back({"hR", "*/ h 1125 21600"});
     g.path_lst.reserve(4);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "vc"),
-            arc_from_texts("wd2", "hd2", "cd2", "21600000"),
-            path_command::Close{},
-        }, std::nullopt, false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("x2", "y1"),
-            arc_from_texts("wR", "hR", "cd2", "21600000"),
-            move_cmd("x3", "y1"),
-            arc_from_texts("wR", "hR", "cd2", "21600000"),
-        }, "darkenLess", true, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("x1", "y2"),
-            quad_cmd("hc", "y5", "x4", "y2"),
-        }, "none", true, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "vc"),
-            arc_from_texts("wd2", "hd2", "cd2", "21600000"),
-            path_command::Close{},
-        }, "none", true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(3);
+    c.push_back(move_cmd("l", "vc"));
+    c.push_back(arc_from_texts("wd2", "hd2", "cd2", "21600000"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, false, 0, 0));
+    c.clear();
+    c.reserve(4);
+    c.push_back(move_cmd("x2", "y1"));
+    c.push_back(arc_from_texts("wR", "hR", "cd2", "21600000"));
+    c.push_back(move_cmd("x3", "y1"));
+    c.push_back(arc_from_texts("wR", "hR", "cd2", "21600000"));
+    g.path_lst.push_back(table_path(std::move(c), "darkenLess", true, 0, 0));
+    c.clear();
+    c.reserve(2);
+    c.push_back(move_cmd("x1", "y2"));
+    c.push_back(quad_cmd("hc", "y5", "x4", "y2"));
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 0, 0));
+    c.clear();
+    c.reserve(3);
+    c.push_back(move_cmd("l", "vc"));
+    c.push_back(arc_from_texts("wd2", "hd2", "cd2", "21600000"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 0, 0));
     return g;
 }
 
 // bevel
 CustGeom preset_50() {
     CustGeom g;
-    g.av_lst = {
-        {"adj", "val 12500"},
-    };
-    g.gd_lst = {
-        {"a", "pin 0 adj 50000"},
-        {"x1", "*/ ss a 100000"},
-        {"x2", "+- r 0 x1"},
-        {"y2", "+- b 0 x1"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj", "val 12500"});
+    g.gd_lst.reserve(4);
+    g.gd_lst.push_back({"a", "pin 0 adj 50000"});
+    g.gd_lst.push_back({"x1", "*/ ss a 100000"});
+    g.gd_lst.push_back({"x2", "+- r 0 x1"});
+    g.gd_lst.push_back({"y2", "+- b 0 x1"});
     g.path_lst.reserve(6);
-    g.path_lst.push_back(table_path({
-            move_cmd("x1", "x1"),
-            line_cmd("x2", "x1"),
-            line_cmd("x2", "y2"),
-            line_cmd("x1", "y2"),
-            path_command::Close{},
-        }, std::nullopt, false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "t"),
-            line_cmd("r", "t"),
-            line_cmd("x2", "x1"),
-            line_cmd("x1", "x1"),
-            path_command::Close{},
-        }, "lightenLess", false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "b"),
-            line_cmd("x1", "y2"),
-            line_cmd("x2", "y2"),
-            line_cmd("r", "b"),
-            path_command::Close{},
-        }, "darkenLess", false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "t"),
-            line_cmd("x1", "x1"),
-            line_cmd("x1", "y2"),
-            line_cmd("l", "b"),
-            path_command::Close{},
-        }, "lighten", false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("r", "t"),
-            line_cmd("r", "b"),
-            line_cmd("x2", "y2"),
-            line_cmd("x2", "x1"),
-            path_command::Close{},
-        }, "darken", false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "t"),
-            line_cmd("r", "t"),
-            line_cmd("r", "b"),
-            line_cmd("l", "b"),
-            path_command::Close{},
-            move_cmd("x1", "x1"),
-            line_cmd("x2", "x1"),
-            line_cmd("x2", "y2"),
-            line_cmd("x1", "y2"),
-            path_command::Close{},
-            move_cmd("l", "t"),
-            line_cmd("x1", "x1"),
-            move_cmd("l", "b"),
-            line_cmd("x1", "y2"),
-            move_cmd("r", "t"),
-            line_cmd("x2", "x1"),
-            move_cmd("r", "b"),
-            line_cmd("x2", "y2"),
-        }, "none", true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("x1", "x1"));
+    c.push_back(line_cmd("x2", "x1"));
+    c.push_back(line_cmd("x2", "y2"));
+    c.push_back(line_cmd("x1", "y2"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, false, 0, 0));
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("l", "t"));
+    c.push_back(line_cmd("r", "t"));
+    c.push_back(line_cmd("x2", "x1"));
+    c.push_back(line_cmd("x1", "x1"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), "lightenLess", false, 0, 0));
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("l", "b"));
+    c.push_back(line_cmd("x1", "y2"));
+    c.push_back(line_cmd("x2", "y2"));
+    c.push_back(line_cmd("r", "b"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), "darkenLess", false, 0, 0));
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("l", "t"));
+    c.push_back(line_cmd("x1", "x1"));
+    c.push_back(line_cmd("x1", "y2"));
+    c.push_back(line_cmd("l", "b"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), "lighten", false, 0, 0));
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("r", "t"));
+    c.push_back(line_cmd("r", "b"));
+    c.push_back(line_cmd("x2", "y2"));
+    c.push_back(line_cmd("x2", "x1"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), "darken", false, 0, 0));
+    c.clear();
+    c.reserve(18);
+    c.push_back(move_cmd("l", "t"));
+    c.push_back(line_cmd("r", "t"));
+    c.push_back(line_cmd("r", "b"));
+    c.push_back(line_cmd("l", "b"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("x1", "x1"));
+    c.push_back(line_cmd("x2", "x1"));
+    c.push_back(line_cmd("x2", "y2"));
+    c.push_back(line_cmd("x1", "y2"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("l", "t"));
+    c.push_back(line_cmd("x1", "x1"));
+    c.push_back(move_cmd("l", "b"));
+    c.push_back(line_cmd("x1", "y2"));
+    c.push_back(move_cmd("r", "t"));
+    c.push_back(line_cmd("x2", "x1"));
+    c.push_back(move_cmd("r", "b"));
+    c.push_back(line_cmd("x2", "y2"));
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 0, 0));
     return g;
 }
 
 // corner
 CustGeom preset_51() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 50000"},
-        {"adj2", "val 50000"},
-    };
-    g.gd_lst = {
-        {"maxAdj1", "*/ 100000 h ss"},
-        {"maxAdj2", "*/ 100000 w ss"},
-        {"a1", "pin 0 adj1 maxAdj1"},
-        {"a2", "pin 0 adj2 maxAdj2"},
-        {"x1", "*/ ss a2 100000"},
-        {"dy1", "*/ ss a1 100000"},
-        {"y1", "+- b 0 dy1"},
-        {"cx1", "*/ x1 1 2"},
-        {"cy1", "+/ y1 b 2"},
-        {"d", "+- w 0 h"},
-        {"it", "?: d y1 t"},
-        {"ir", "?: d r x1"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"adj1", "val 50000"});
+    g.av_lst.push_back({"adj2", "val 50000"});
+    g.gd_lst.reserve(12);
+    g.gd_lst.push_back({"maxAdj1", "*/ 100000 h ss"});
+    g.gd_lst.push_back({"maxAdj2", "*/ 100000 w ss"});
+    g.gd_lst.push_back({"a1", "pin 0 adj1 maxAdj1"});
+    g.gd_lst.push_back({"a2", "pin 0 adj2 maxAdj2"});
+    g.gd_lst.push_back({"x1", "*/ ss a2 100000"});
+    g.gd_lst.push_back({"dy1", "*/ ss a1 100000"});
+    g.gd_lst.push_back({"y1", "+- b 0 dy1"});
+    g.gd_lst.push_back({"cx1", "*/ x1 1 2"});
+    g.gd_lst.push_back({"cy1", "+/ y1 b 2"});
+    g.gd_lst.push_back({"d", "+- w 0 h"});
+    g.gd_lst.push_back({"it", "?: d y1 t"});
+    g.gd_lst.push_back({"ir", "?: d r x1"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "t"),
-            line_cmd("x1", "t"),
-            line_cmd("x1", "y1"),
-            line_cmd("r", "y1"),
-            line_cmd("r", "b"),
-            line_cmd("l", "b"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(7);
+    c.push_back(move_cmd("l", "t"));
+    c.push_back(line_cmd("x1", "t"));
+    c.push_back(line_cmd("x1", "y1"));
+    c.push_back(line_cmd("r", "y1"));
+    c.push_back(line_cmd("r", "b"));
+    c.push_back(line_cmd("l", "b"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // ribbon
 CustGeom preset_52() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 16667"},
-        {"adj2", "val 50000"},
-    };
-    g.gd_lst = {
-        {"a1", "pin 0 adj1 33333"},
-        {"a2", "pin 25000 adj2 75000"},
-        {"x10", "+- r 0 wd8"},
-        {"dx2", "*/ w a2 200000"},
-        {"x2", "+- hc 0 dx2"},
-        {"x9", "+- hc dx2 0"},
-        {"x3", "+- x2 wd32 0"},
-        {"x8", "+- x9 0 wd32"},
-        {"x5", "+- x2 wd8 0"},
-        {"x6", "+- x9 0 wd8"},
-        {"x4", "+- x5 0 wd32"},
-        {"x7", "+- x6 wd32 0"},
-        {"y1", "*/ h a1 200000"},
-        {"y2", "*/ h a1 100000"},
-        {"y4", "+- b 0 y2"},
-        {"y3", "*/ y4 1 2"},
-        {"hR", "*/ h a1 400000"},
-        {"y5", "+- b 0 hR"},
-        {"y6", "+- y2 0 hR"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"adj1", "val 16667"});
+    g.av_lst.push_back({"adj2", "val 50000"});
+    g.gd_lst.reserve(19);
+    g.gd_lst.push_back({"a1", "pin 0 adj1 33333"});
+    g.gd_lst.push_back({"a2", "pin 25000 adj2 75000"});
+    g.gd_lst.push_back({"x10", "+- r 0 wd8"});
+    g.gd_lst.push_back({"dx2", "*/ w a2 200000"});
+    g.gd_lst.push_back({"x2", "+- hc 0 dx2"});
+    g.gd_lst.push_back({"x9", "+- hc dx2 0"});
+    g.gd_lst.push_back({"x3", "+- x2 wd32 0"});
+    g.gd_lst.push_back({"x8", "+- x9 0 wd32"});
+    g.gd_lst.push_back({"x5", "+- x2 wd8 0"});
+    g.gd_lst.push_back({"x6", "+- x9 0 wd8"});
+    g.gd_lst.push_back({"x4", "+- x5 0 wd32"});
+    g.gd_lst.push_back({"x7", "+- x6 wd32 0"});
+    g.gd_lst.push_back({"y1", "*/ h a1 200000"});
+    g.gd_lst.push_back({"y2", "*/ h a1 100000"});
+    g.gd_lst.push_back({"y4", "+- b 0 y2"});
+    g.gd_lst.push_back({"y3", "*/ y4 1 2"});
+    g.gd_lst.push_back({"hR", "*/ h a1 400000"});
+    g.gd_lst.push_back({"y5", "+- b 0 hR"});
+    g.gd_lst.push_back({"y6", "+- y2 0 hR"});
     g.path_lst.reserve(3);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "t"),
-            line_cmd("x4", "t"),
-            arc_from_texts("wd32", "hR", "3cd4", "cd2"),
-            line_cmd("x3", "y1"),
-            arc_from_texts("wd32", "hR", "3cd4", "-10800000"),
-            line_cmd("x8", "y2"),
-            arc_from_texts("wd32", "hR", "cd4", "-10800000"),
-            line_cmd("x7", "y1"),
-            arc_from_texts("wd32", "hR", "cd4", "cd2"),
-            line_cmd("r", "t"),
-            line_cmd("x10", "y3"),
-            line_cmd("r", "y4"),
-            line_cmd("x9", "y4"),
-            line_cmd("x9", "y5"),
-            arc_from_texts("wd32", "hR", "0", "cd4"),
-            line_cmd("x3", "b"),
-            arc_from_texts("wd32", "hR", "cd4", "cd4"),
-            line_cmd("x2", "y4"),
-            line_cmd("l", "y4"),
-            line_cmd("wd8", "y3"),
-            path_command::Close{},
-        }, std::nullopt, false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("x5", "hR"),
-            arc_from_texts("wd32", "hR", "0", "cd4"),
-            line_cmd("x3", "y1"),
-            arc_from_texts("wd32", "hR", "3cd4", "-10800000"),
-            line_cmd("x5", "y2"),
-            path_command::Close{},
-            move_cmd("x6", "hR"),
-            arc_from_texts("wd32", "hR", "cd2", "-5400000"),
-            line_cmd("x8", "y1"),
-            arc_from_texts("wd32", "hR", "3cd4", "cd2"),
-            line_cmd("x6", "y2"),
-            path_command::Close{},
-        }, "darkenLess", false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "t"),
-            line_cmd("x4", "t"),
-            arc_from_texts("wd32", "hR", "3cd4", "cd2"),
-            line_cmd("x3", "y1"),
-            arc_from_texts("wd32", "hR", "3cd4", "-10800000"),
-            line_cmd("x8", "y2"),
-            arc_from_texts("wd32", "hR", "cd4", "-10800000"),
-            line_cmd("x7", "y1"),
-            arc_from_texts("wd32", "hR", "cd4", "cd2"),
-            line_cmd("r", "t"),
-            line_cmd("x10", "y3"),
-            line_cmd("r", "y4"),
-            line_cmd("x9", "y4"),
-            line_cmd("x9", "y5"),
-            arc_from_texts("wd32", "hR", "0", "cd4"),
-            line_cmd("x3", "b"),
-            arc_from_texts("wd32", "hR", "cd4", "cd4"),
-            line_cmd("x2", "y4"),
-            line_cmd("l", "y4"),
-            line_cmd("wd8", "y3"),
-            path_command::Close{},
-            move_cmd("x5", "hR"),
-            line_cmd("x5", "y2"),
-            move_cmd("x6", "y2"),
-            line_cmd("x6", "hR"),
-            move_cmd("x2", "y4"),
-            line_cmd("x2", "y6"),
-            move_cmd("x9", "y6"),
-            line_cmd("x9", "y4"),
-        }, "none", true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(21);
+    c.push_back(move_cmd("l", "t"));
+    c.push_back(line_cmd("x4", "t"));
+    c.push_back(arc_from_texts("wd32", "hR", "3cd4", "cd2"));
+    c.push_back(line_cmd("x3", "y1"));
+    c.push_back(arc_from_texts("wd32", "hR", "3cd4", "-10800000"));
+    c.push_back(line_cmd("x8", "y2"));
+    c.push_back(arc_from_texts("wd32", "hR", "cd4", "-10800000"));
+    c.push_back(line_cmd("x7", "y1"));
+    c.push_back(arc_from_texts("wd32", "hR", "cd4", "cd2"));
+    c.push_back(line_cmd("r", "t"));
+    c.push_back(line_cmd("x10", "y3"));
+    c.push_back(line_cmd("r", "y4"));
+    c.push_back(line_cmd("x9", "y4"));
+    c.push_back(line_cmd("x9", "y5"));
+    c.push_back(arc_from_texts("wd32", "hR", "0", "cd4"));
+    c.push_back(line_cmd("x3", "b"));
+    c.push_back(arc_from_texts("wd32", "hR", "cd4", "cd4"));
+    c.push_back(line_cmd("x2", "y4"));
+    c.push_back(line_cmd("l", "y4"));
+    c.push_back(line_cmd("wd8", "y3"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, false, 0, 0));
+    c.clear();
+    c.reserve(12);
+    c.push_back(move_cmd("x5", "hR"));
+    c.push_back(arc_from_texts("wd32", "hR", "0", "cd4"));
+    c.push_back(line_cmd("x3", "y1"));
+    c.push_back(arc_from_texts("wd32", "hR", "3cd4", "-10800000"));
+    c.push_back(line_cmd("x5", "y2"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("x6", "hR"));
+    c.push_back(arc_from_texts("wd32", "hR", "cd2", "-5400000"));
+    c.push_back(line_cmd("x8", "y1"));
+    c.push_back(arc_from_texts("wd32", "hR", "3cd4", "cd2"));
+    c.push_back(line_cmd("x6", "y2"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), "darkenLess", false, 0, 0));
+    c.clear();
+    c.reserve(29);
+    c.push_back(move_cmd("l", "t"));
+    c.push_back(line_cmd("x4", "t"));
+    c.push_back(arc_from_texts("wd32", "hR", "3cd4", "cd2"));
+    c.push_back(line_cmd("x3", "y1"));
+    c.push_back(arc_from_texts("wd32", "hR", "3cd4", "-10800000"));
+    c.push_back(line_cmd("x8", "y2"));
+    c.push_back(arc_from_texts("wd32", "hR", "cd4", "-10800000"));
+    c.push_back(line_cmd("x7", "y1"));
+    c.push_back(arc_from_texts("wd32", "hR", "cd4", "cd2"));
+    c.push_back(line_cmd("r", "t"));
+    c.push_back(line_cmd("x10", "y3"));
+    c.push_back(line_cmd("r", "y4"));
+    c.push_back(line_cmd("x9", "y4"));
+    c.push_back(line_cmd("x9", "y5"));
+    c.push_back(arc_from_texts("wd32", "hR", "0", "cd4"));
+    c.push_back(line_cmd("x3", "b"));
+    c.push_back(arc_from_texts("wd32", "hR", "cd4", "cd4"));
+    c.push_back(line_cmd("x2", "y4"));
+    c.push_back(line_cmd("l", "y4"));
+    c.push_back(line_cmd("wd8", "y3"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("x5", "hR"));
+    c.push_back(line_cmd("x5", "y2"));
+    c.push_back(move_cmd("x6", "y2"));
+    c.push_back(line_cmd("x6", "hR"));
+    c.push_back(move_cmd("x2", "y4"));
+    c.push_back(line_cmd("x2", "y6"));
+    c.push_back(move_cmd("x9", "y6"));
+    c.push_back(line_cmd("x9", "y4"));
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 0, 0));
     return g;
 }
 
 // bentUpArrow
 CustGeom preset_53() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 25000"},
-        {"adj2", "val 25000"},
-        {"adj3", "val 25000"},
-    };
-    g.gd_lst = {
-        {"a1", "pin 0 adj1 50000"},
-        {"a2", "pin 0 adj2 50000"},
-        {"a3", "pin 0 adj3 50000"},
-        {"y1", "*/ ss a3 100000"},
-        {"dx1", "*/ ss a2 50000"},
-        {"x1", "+- r 0 dx1"},
-        {"dx3", "*/ ss a2 100000"},
-        {"x3", "+- r 0 dx3"},
-        {"dx2", "*/ ss a1 200000"},
-        {"x2", "+- x3 0 dx2"},
-        {"x4", "+- x3 dx2 0"},
-        {"dy2", "*/ ss a1 100000"},
-        {"y2", "+- b 0 dy2"},
-        {"x0", "*/ x4 1 2"},
-        {"y3", "+/ y2 b 2"},
-        {"y15", "+/ y1 b 2"},
-    };
+    g.av_lst.reserve(3);
+    g.av_lst.push_back({"adj1", "val 25000"});
+    g.av_lst.push_back({"adj2", "val 25000"});
+    g.av_lst.push_back({"adj3", "val 25000"});
+    g.gd_lst.reserve(16);
+    g.gd_lst.push_back({"a1", "pin 0 adj1 50000"});
+    g.gd_lst.push_back({"a2", "pin 0 adj2 50000"});
+    g.gd_lst.push_back({"a3", "pin 0 adj3 50000"});
+    g.gd_lst.push_back({"y1", "*/ ss a3 100000"});
+    g.gd_lst.push_back({"dx1", "*/ ss a2 50000"});
+    g.gd_lst.push_back({"x1", "+- r 0 dx1"});
+    g.gd_lst.push_back({"dx3", "*/ ss a2 100000"});
+    g.gd_lst.push_back({"x3", "+- r 0 dx3"});
+    g.gd_lst.push_back({"dx2", "*/ ss a1 200000"});
+    g.gd_lst.push_back({"x2", "+- x3 0 dx2"});
+    g.gd_lst.push_back({"x4", "+- x3 dx2 0"});
+    g.gd_lst.push_back({"dy2", "*/ ss a1 100000"});
+    g.gd_lst.push_back({"y2", "+- b 0 dy2"});
+    g.gd_lst.push_back({"x0", "*/ x4 1 2"});
+    g.gd_lst.push_back({"y3", "+/ y2 b 2"});
+    g.gd_lst.push_back({"y15", "+/ y1 b 2"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "y2"),
-            line_cmd("x2", "y2"),
-            line_cmd("x2", "y1"),
-            line_cmd("x1", "y1"),
-            line_cmd("x3", "t"),
-            line_cmd("r", "y1"),
-            line_cmd("x4", "y1"),
-            line_cmd("x4", "b"),
-            line_cmd("l", "b"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(10);
+    c.push_back(move_cmd("l", "y2"));
+    c.push_back(line_cmd("x2", "y2"));
+    c.push_back(line_cmd("x2", "y1"));
+    c.push_back(line_cmd("x1", "y1"));
+    c.push_back(line_cmd("x3", "t"));
+    c.push_back(line_cmd("r", "y1"));
+    c.push_back(line_cmd("x4", "y1"));
+    c.push_back(line_cmd("x4", "b"));
+    c.push_back(line_cmd("l", "b"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // uturnArrow
 CustGeom preset_54() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 25000"},
-        {"adj2", "val 25000"},
-        {"adj3", "val 25000"},
-        {"adj4", "val 43750"},
-        {"adj5", "val 75000"},
-    };
-    g.gd_lst = {
-        {"a2", "pin 0 adj2 25000"},
-        {"maxAdj1", "*/ a2 2 1"},
-        {"a1", "pin 0 adj1 maxAdj1"},
-        {"q2", "*/ a1 ss h"},
-        {"q3", "+- 100000 0 q2"},
-        {"maxAdj3", "*/ q3 h ss"},
-        {"a3", "pin 0 adj3 maxAdj3"},
-        {"q1", "+- a3 a1 0"},
-        {"minAdj5", "*/ q1 ss h"},
-        {"a5", "pin minAdj5 adj5 100000"},
-        {"th", "*/ ss a1 100000"},
-        {"aw2", "*/ ss a2 100000"},
-        {"th2", "*/ th 1 2"},
-        {"dh2", "+- aw2 0 th2"},
-        {"y5", "*/ h a5 100000"},
-        {"ah", "*/ ss a3 100000"},
-        {"y4", "+- y5 0 ah"},
-        {"x9", "+- r 0 dh2"},
-        {"bw", "*/ x9 1 2"},
-        {"bs", "min bw y4"},
-        {"maxAdj4", "*/ bs 100000 ss"},
-        {"a4", "pin 0 adj4 maxAdj4"},
-        {"bd", "*/ ss a4 100000"},
-        {"bd3", "+- bd 0 th"},
-        {"bd2", "max bd3 0"},
-        {"x3", "+- th bd2 0"},
-        {"x8", "+- r 0 aw2"},
-        {"x6", "+- x8 0 aw2"},
-        {"x7", "+- x6 dh2 0"},
-        {"x4", "+- x9 0 bd"},
-        {"x5", "+- x7 0 bd2"},
-        {"cx", "+/ th x7 2"},
-    };
+    g.av_lst.reserve(5);
+    g.av_lst.push_back({"adj1", "val 25000"});
+    g.av_lst.push_back({"adj2", "val 25000"});
+    g.av_lst.push_back({"adj3", "val 25000"});
+    g.av_lst.push_back({"adj4", "val 43750"});
+    g.av_lst.push_back({"adj5", "val 75000"});
+    g.gd_lst.reserve(32);
+    g.gd_lst.push_back({"a2", "pin 0 adj2 25000"});
+    g.gd_lst.push_back({"maxAdj1", "*/ a2 2 1"});
+    g.gd_lst.push_back({"a1", "pin 0 adj1 maxAdj1"});
+    g.gd_lst.push_back({"q2", "*/ a1 ss h"});
+    g.gd_lst.push_back({"q3", "+- 100000 0 q2"});
+    g.gd_lst.push_back({"maxAdj3", "*/ q3 h ss"});
+    g.gd_lst.push_back({"a3", "pin 0 adj3 maxAdj3"});
+    g.gd_lst.push_back({"q1", "+- a3 a1 0"});
+    g.gd_lst.push_back({"minAdj5", "*/ q1 ss h"});
+    g.gd_lst.push_back({"a5", "pin minAdj5 adj5 100000"});
+    g.gd_lst.push_back({"th", "*/ ss a1 100000"});
+    g.gd_lst.push_back({"aw2", "*/ ss a2 100000"});
+    g.gd_lst.push_back({"th2", "*/ th 1 2"});
+    g.gd_lst.push_back({"dh2", "+- aw2 0 th2"});
+    g.gd_lst.push_back({"y5", "*/ h a5 100000"});
+    g.gd_lst.push_back({"ah", "*/ ss a3 100000"});
+    g.gd_lst.push_back({"y4", "+- y5 0 ah"});
+    g.gd_lst.push_back({"x9", "+- r 0 dh2"});
+    g.gd_lst.push_back({"bw", "*/ x9 1 2"});
+    g.gd_lst.push_back({"bs", "min bw y4"});
+    g.gd_lst.push_back({"maxAdj4", "*/ bs 100000 ss"});
+    g.gd_lst.push_back({"a4", "pin 0 adj4 maxAdj4"});
+    g.gd_lst.push_back({"bd", "*/ ss a4 100000"});
+    g.gd_lst.push_back({"bd3", "+- bd 0 th"});
+    g.gd_lst.push_back({"bd2", "max bd3 0"});
+    g.gd_lst.push_back({"x3", "+- th bd2 0"});
+    g.gd_lst.push_back({"x8", "+- r 0 aw2"});
+    g.gd_lst.push_back({"x6", "+- x8 0 aw2"});
+    g.gd_lst.push_back({"x7", "+- x6 dh2 0"});
+    g.gd_lst.push_back({"x4", "+- x9 0 bd"});
+    g.gd_lst.push_back({"x5", "+- x7 0 bd2"});
+    g.gd_lst.push_back({"cx", "+/ th x7 2"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "b"),
-            line_cmd("l", "bd"),
-            arc_from_texts("bd", "bd", "cd2", "cd4"),
-            line_cmd("x4", "t"),
-            arc_from_texts("bd", "bd", "3cd4", "cd4"),
-            line_cmd("x9", "y4"),
-            line_cmd("r", "y4"),
-            line_cmd("x8", "y5"),
-            line_cmd("x6", "y4"),
-            line_cmd("x7", "y4"),
-            line_cmd("x7", "x3"),
-            arc_from_texts("bd2", "bd2", "0", "-5400000"),
-            line_cmd("x3", "th"),
-            arc_from_texts("bd2", "bd2", "3cd4", "-5400000"),
-            line_cmd("th", "b"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(16);
+    c.push_back(move_cmd("l", "b"));
+    c.push_back(line_cmd("l", "bd"));
+    c.push_back(arc_from_texts("bd", "bd", "cd2", "cd4"));
+    c.push_back(line_cmd("x4", "t"));
+    c.push_back(arc_from_texts("bd", "bd", "3cd4", "cd4"));
+    c.push_back(line_cmd("x9", "y4"));
+    c.push_back(line_cmd("r", "y4"));
+    c.push_back(line_cmd("x8", "y5"));
+    c.push_back(line_cmd("x6", "y4"));
+    c.push_back(line_cmd("x7", "y4"));
+    c.push_back(line_cmd("x7", "x3"));
+    c.push_back(arc_from_texts("bd2", "bd2", "0", "-5400000"));
+    c.push_back(line_cmd("x3", "th"));
+    c.push_back(arc_from_texts("bd2", "bd2", "3cd4", "-5400000"));
+    c.push_back(line_cmd("th", "b"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // curvedRightArrow
 CustGeom preset_55() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 25000"},
-        {"adj2", "val 50000"},
-        {"adj3", "val 25000"},
-    };
-    g.gd_lst = {
-        {"maxAdj2", "*/ 50000 h ss"},
-        {"a2", "pin 0 adj2 maxAdj2"},
-        {"a1", "pin 0 adj1 a2"},
-        {"th", "*/ ss a1 100000"},
-        {"aw", "*/ ss a2 100000"},
-        {"q1", "+/ th aw 4"},
-        {"hR", "+- hd2 0 q1"},
-        {"q7", "*/ hR 2 1"},
-        {"q8", "*/ q7 q7 1"},
-        {"q9", "*/ th th 1"},
-        {"q10", "+- q8 0 q9"},
-        {"q11", "sqrt q10"},
-        {"idx", "*/ q11 w q7"},
-        {"maxAdj3", "*/ 100000 idx ss"},
-        {"a3", "pin 0 adj3 maxAdj3"},
-        {"ah", "*/ ss a3 100000"},
-        {"y3", "+- hR th 0"},
-        {"q2", "*/ w w 1"},
-        {"q3", "*/ ah ah 1"},
-        {"q4", "+- q2 0 q3"},
-        {"q5", "sqrt q4"},
-        {"dy", "*/ q5 hR w"},
-        {"y5", "+- hR dy 0"},
-        {"y7", "+- y3 dy 0"},
-        {"q6", "+- aw 0 th"},
-        {"dh", "*/ q6 1 2"},
-        {"y4", "+- y5 0 dh"},
-        {"y8", "+- y7 dh 0"},
-        {"aw2", "*/ aw 1 2"},
-        {"y6", "+- b 0 aw2"},
-        {"x1", "+- r 0 ah"},
-        {"swAng", "at2 ah dy"},
-        {"stAng", "+- cd2 0 swAng"},
-        {"mswAng", "+- 0 0 swAng"},
-        {"ix", "+- r 0 idx"},
-        {"iy", "+/ hR y3 2"},
-        {"q12", "*/ th 1 2"},
-        {"dang2", "at2 idx q12"},
-        {"swAng2", "+- dang2 0 cd4"},
-        {"swAng3", "+- cd4 dang2 0"},
-        {"stAng3", "+- cd2 0 dang2"},
-    };
+    g.av_lst.reserve(3);
+    g.av_lst.push_back({"adj1", "val 25000"});
+    g.av_lst.push_back({"adj2", "val 50000"});
+    g.av_lst.push_back({"adj3", "val 25000"});
+    g.gd_lst.reserve(41);
+    g.gd_lst.push_back({"maxAdj2", "*/ 50000 h ss"});
+    g.gd_lst.push_back({"a2", "pin 0 adj2 maxAdj2"});
+    g.gd_lst.push_back({"a1", "pin 0 adj1 a2"});
+    g.gd_lst.push_back({"th", "*/ ss a1 100000"});
+    g.gd_lst.push_back({"aw", "*/ ss a2 100000"});
+    g.gd_lst.push_back({"q1", "+/ th aw 4"});
+    g.gd_lst.push_back({"hR", "+- hd2 0 q1"});
+    g.gd_lst.push_back({"q7", "*/ hR 2 1"});
+    g.gd_lst.push_back({"q8", "*/ q7 q7 1"});
+    g.gd_lst.push_back({"q9", "*/ th th 1"});
+    g.gd_lst.push_back({"q10", "+- q8 0 q9"});
+    g.gd_lst.push_back({"q11", "sqrt q10"});
+    g.gd_lst.push_back({"idx", "*/ q11 w q7"});
+    g.gd_lst.push_back({"maxAdj3", "*/ 100000 idx ss"});
+    g.gd_lst.push_back({"a3", "pin 0 adj3 maxAdj3"});
+    g.gd_lst.push_back({"ah", "*/ ss a3 100000"});
+    g.gd_lst.push_back({"y3", "+- hR th 0"});
+    g.gd_lst.push_back({"q2", "*/ w w 1"});
+    g.gd_lst.push_back({"q3", "*/ ah ah 1"});
+    g.gd_lst.push_back({"q4", "+- q2 0 q3"});
+    g.gd_lst.push_back({"q5", "sqrt q4"});
+    g.gd_lst.push_back({"dy", "*/ q5 hR w"});
+    g.gd_lst.push_back({"y5", "+- hR dy 0"});
+    g.gd_lst.push_back({"y7", "+- y3 dy 0"});
+    g.gd_lst.push_back({"q6", "+- aw 0 th"});
+    g.gd_lst.push_back({"dh", "*/ q6 1 2"});
+    g.gd_lst.push_back({"y4", "+- y5 0 dh"});
+    g.gd_lst.push_back({"y8", "+- y7 dh 0"});
+    g.gd_lst.push_back({"aw2", "*/ aw 1 2"});
+    g.gd_lst.push_back({"y6", "+- b 0 aw2"});
+    g.gd_lst.push_back({"x1", "+- r 0 ah"});
+    g.gd_lst.push_back({"swAng", "at2 ah dy"});
+    g.gd_lst.push_back({"stAng", "+- cd2 0 swAng"});
+    g.gd_lst.push_back({"mswAng", "+- 0 0 swAng"});
+    g.gd_lst.push_back({"ix", "+- r 0 idx"});
+    g.gd_lst.push_back({"iy", "+/ hR y3 2"});
+    g.gd_lst.push_back({"q12", "*/ th 1 2"});
+    g.gd_lst.push_back({"dang2", "at2 idx q12"});
+    g.gd_lst.push_back({"swAng2", "+- dang2 0 cd4"});
+    g.gd_lst.push_back({"swAng3", "+- cd4 dang2 0"});
+    g.gd_lst.push_back({"stAng3", "+- cd2 0 dang2"});
     g.path_lst.reserve(3);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "hR"),
-            arc_from_texts("w", "hR", "cd2", "mswAng"),
-            line_cmd("x1", "y4"),
-            line_cmd("r", "y6"),
-            line_cmd("x1", "y8"),
-            line_cmd("x1", "y7"),
-            arc_from_texts("w", "hR", "stAng", "swAng"),
-            path_command::Close{},
-        }, std::nullopt, false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("r", "th"),
-            arc_from_texts("w", "hR", "3cd4", "swAng2"),
-            arc_from_texts("w", "hR", "stAng3", "swAng3"),
-            path_command::Close{},
-        }, "darkenLess", false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "hR"),
-            arc_from_texts("w", "hR", "cd2", "mswAng"),
-            line_cmd("x1", "y4"),
-            line_cmd("r", "y6"),
-            line_cmd("x1", "y8"),
-            line_cmd("x1", "y7"),
-            arc_from_texts("w", "hR", "stAng", "swAng"),
-            line_cmd("l", "hR"),
-            arc_from_texts("w", "hR", "cd2", "cd4"),
-            line_cmd("r", "th"),
-            arc_from_texts("w", "hR", "3cd4", "swAng2"),
-        }, "none", true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(8);
+    c.push_back(move_cmd("l", "hR"));
+    c.push_back(arc_from_texts("w", "hR", "cd2", "mswAng"));
+    c.push_back(line_cmd("x1", "y4"));
+    c.push_back(line_cmd("r", "y6"));
+    c.push_back(line_cmd("x1", "y8"));
+    c.push_back(line_cmd("x1", "y7"));
+    c.push_back(arc_from_texts("w", "hR", "stAng", "swAng"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, false, 0, 0));
+    c.clear();
+    c.reserve(4);
+    c.push_back(move_cmd("r", "th"));
+    c.push_back(arc_from_texts("w", "hR", "3cd4", "swAng2"));
+    c.push_back(arc_from_texts("w", "hR", "stAng3", "swAng3"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), "darkenLess", false, 0, 0));
+    c.clear();
+    c.reserve(11);
+    c.push_back(move_cmd("l", "hR"));
+    c.push_back(arc_from_texts("w", "hR", "cd2", "mswAng"));
+    c.push_back(line_cmd("x1", "y4"));
+    c.push_back(line_cmd("r", "y6"));
+    c.push_back(line_cmd("x1", "y8"));
+    c.push_back(line_cmd("x1", "y7"));
+    c.push_back(arc_from_texts("w", "hR", "stAng", "swAng"));
+    c.push_back(line_cmd("l", "hR"));
+    c.push_back(arc_from_texts("w", "hR", "cd2", "cd4"));
+    c.push_back(line_cmd("r", "th"));
+    c.push_back(arc_from_texts("w", "hR", "3cd4", "swAng2"));
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 0, 0));
     return g;
 }
 
 // pentagon
 CustGeom preset_56() {
     CustGeom g;
-    g.av_lst = {
-        {"hf", "val 105146"},
-        {"vf", "val 110557"},
-    };
-    g.gd_lst = {
-        {"swd2", "*/ wd2 hf 100000"},
-        {"shd2", "*/ hd2 vf 100000"},
-        {"svc", "*/ vc  vf 100000"},
-        {"dx1", "cos swd2 1080000"},
-        {"dx2", "cos swd2 18360000"},
-        {"dy1", "sin shd2 1080000"},
-        {"dy2", "sin shd2 18360000"},
-        {"x1", "+- hc 0 dx1"},
-        {"x2", "+- hc 0 dx2"},
-        {"x3", "+- hc dx2 0"},
-        {"x4", "+- hc dx1 0"},
-        {"y1", "+- svc 0 dy1"},
-        {"y2", "+- svc 0 dy2"},
-        {"it", "*/ y1 dx2 dx1"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"hf", "val 105146"});
+    g.av_lst.push_back({"vf", "val 110557"});
+    g.gd_lst.reserve(14);
+    g.gd_lst.push_back({"swd2", "*/ wd2 hf 100000"});
+    g.gd_lst.push_back({"shd2", "*/ hd2 vf 100000"});
+    g.gd_lst.push_back({"svc", "*/ vc  vf 100000"});
+    g.gd_lst.push_back({"dx1", "cos swd2 1080000"});
+    g.gd_lst.push_back({"dx2", "cos swd2 18360000"});
+    g.gd_lst.push_back({"dy1", "sin shd2 1080000"});
+    g.gd_lst.push_back({"dy2", "sin shd2 18360000"});
+    g.gd_lst.push_back({"x1", "+- hc 0 dx1"});
+    g.gd_lst.push_back({"x2", "+- hc 0 dx2"});
+    g.gd_lst.push_back({"x3", "+- hc dx2 0"});
+    g.gd_lst.push_back({"x4", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- svc 0 dy1"});
+    g.gd_lst.push_back({"y2", "+- svc 0 dy2"});
+    g.gd_lst.push_back({"it", "*/ y1 dx2 dx1"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("x1", "y1"),
-            line_cmd("hc", "t"),
-            line_cmd("x4", "y1"),
-            line_cmd("x3", "y2"),
-            line_cmd("x2", "y2"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(6);
+    c.push_back(move_cmd("x1", "y1"));
+    c.push_back(line_cmd("hc", "t"));
+    c.push_back(line_cmd("x4", "y1"));
+    c.push_back(line_cmd("x3", "y2"));
+    c.push_back(line_cmd("x2", "y2"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // heptagon
 CustGeom preset_57() {
     CustGeom g;
-    g.av_lst = {
-        {"hf", "val 102572"},
-        {"vf", "val 105210"},
-    };
-    g.gd_lst = {
-        {"swd2", "*/ wd2 hf 100000"},
-        {"shd2", "*/ hd2 vf 100000"},
-        {"svc", "*/ vc  vf 100000"},
-        {"dx1", "*/ swd2 97493 100000"},
-        {"dx2", "*/ swd2 78183 100000"},
-        {"dx3", "*/ swd2 43388 100000"},
-        {"dy1", "*/ shd2 62349 100000"},
-        {"dy2", "*/ shd2 22252 100000"},
-        {"dy3", "*/ shd2 90097 100000"},
-        {"x1", "+- hc 0 dx1"},
-        {"x2", "+- hc 0 dx2"},
-        {"x3", "+- hc 0 dx3"},
-        {"x4", "+- hc dx3 0"},
-        {"x5", "+- hc dx2 0"},
-        {"x6", "+- hc dx1 0"},
-        {"y1", "+- svc 0 dy1"},
-        {"y2", "+- svc dy2 0"},
-        {"y3", "+- svc dy3 0"},
-        {"ib", "+- b 0 y1"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"hf", "val 102572"});
+    g.av_lst.push_back({"vf", "val 105210"});
+    g.gd_lst.reserve(19);
+    g.gd_lst.push_back({"swd2", "*/ wd2 hf 100000"});
+    g.gd_lst.push_back({"shd2", "*/ hd2 vf 100000"});
+    g.gd_lst.push_back({"svc", "*/ vc  vf 100000"});
+    g.gd_lst.push_back({"dx1", "*/ swd2 97493 100000"});
+    g.gd_lst.push_back({"dx2", "*/ swd2 78183 100000"});
+    g.gd_lst.push_back({"dx3", "*/ swd2 43388 100000"});
+    g.gd_lst.push_back({"dy1", "*/ shd2 62349 100000"});
+    g.gd_lst.push_back({"dy2", "*/ shd2 22252 100000"});
+    g.gd_lst.push_back({"dy3", "*/ shd2 90097 100000"});
+    g.gd_lst.push_back({"x1", "+- hc 0 dx1"});
+    g.gd_lst.push_back({"x2", "+- hc 0 dx2"});
+    g.gd_lst.push_back({"x3", "+- hc 0 dx3"});
+    g.gd_lst.push_back({"x4", "+- hc dx3 0"});
+    g.gd_lst.push_back({"x5", "+- hc dx2 0"});
+    g.gd_lst.push_back({"x6", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- svc 0 dy1"});
+    g.gd_lst.push_back({"y2", "+- svc dy2 0"});
+    g.gd_lst.push_back({"y3", "+- svc dy3 0"});
+    g.gd_lst.push_back({"ib", "+- b 0 y1"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("x1", "y2"),
-            line_cmd("x2", "y1"),
-            line_cmd("hc", "t"),
-            line_cmd("x5", "y1"),
-            line_cmd("x6", "y2"),
-            line_cmd("x4", "y3"),
-            line_cmd("x3", "y3"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(8);
+    c.push_back(move_cmd("x1", "y2"));
+    c.push_back(line_cmd("x2", "y1"));
+    c.push_back(line_cmd("hc", "t"));
+    c.push_back(line_cmd("x5", "y1"));
+    c.push_back(line_cmd("x6", "y2"));
+    c.push_back(line_cmd("x4", "y3"));
+    c.push_back(line_cmd("x3", "y3"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // decagon
 CustGeom preset_58() {
     CustGeom g;
-    g.av_lst = {
-        {"vf", "val 105146"},
-    };
-    g.gd_lst = {
-        {"shd2", "*/ hd2 vf 100000"},
-        {"dx1", "cos wd2 2160000"},
-        {"dx2", "cos wd2 4320000"},
-        {"x1", "+- hc 0 dx1"},
-        {"x2", "+- hc 0 dx2"},
-        {"x3", "+- hc dx2 0"},
-        {"x4", "+- hc dx1 0"},
-        {"dy1", "sin shd2 4320000"},
-        {"dy2", "sin shd2 2160000"},
-        {"y1", "+- vc 0 dy1"},
-        {"y2", "+- vc 0 dy2"},
-        {"y3", "+- vc dy2 0"},
-        {"y4", "+- vc dy1 0"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"vf", "val 105146"});
+    g.gd_lst.reserve(13);
+    g.gd_lst.push_back({"shd2", "*/ hd2 vf 100000"});
+    g.gd_lst.push_back({"dx1", "cos wd2 2160000"});
+    g.gd_lst.push_back({"dx2", "cos wd2 4320000"});
+    g.gd_lst.push_back({"x1", "+- hc 0 dx1"});
+    g.gd_lst.push_back({"x2", "+- hc 0 dx2"});
+    g.gd_lst.push_back({"x3", "+- hc dx2 0"});
+    g.gd_lst.push_back({"x4", "+- hc dx1 0"});
+    g.gd_lst.push_back({"dy1", "sin shd2 4320000"});
+    g.gd_lst.push_back({"dy2", "sin shd2 2160000"});
+    g.gd_lst.push_back({"y1", "+- vc 0 dy1"});
+    g.gd_lst.push_back({"y2", "+- vc 0 dy2"});
+    g.gd_lst.push_back({"y3", "+- vc dy2 0"});
+    g.gd_lst.push_back({"y4", "+- vc dy1 0"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "vc"),
-            line_cmd("x1", "y2"),
-            line_cmd("x2", "y1"),
-            line_cmd("x3", "y1"),
-            line_cmd("x4", "y2"),
-            line_cmd("r", "vc"),
-            line_cmd("x4", "y3"),
-            line_cmd("x3", "y4"),
-            line_cmd("x2", "y4"),
-            line_cmd("x1", "y3"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(11);
+    c.push_back(move_cmd("l", "vc"));
+    c.push_back(line_cmd("x1", "y2"));
+    c.push_back(line_cmd("x2", "y1"));
+    c.push_back(line_cmd("x3", "y1"));
+    c.push_back(line_cmd("x4", "y2"));
+    c.push_back(line_cmd("r", "vc"));
+    c.push_back(line_cmd("x4", "y3"));
+    c.push_back(line_cmd("x3", "y4"));
+    c.push_back(line_cmd("x2", "y4"));
+    c.push_back(line_cmd("x1", "y3"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // dodecagon
 CustGeom preset_59() {
     CustGeom g;
-    g.av_lst = {};
-    g.gd_lst = {
-        {"x1", "*/ w 2894 21600"},
-        {"x2", "*/ w 7906 21600"},
-        {"x3", "*/ w 13694 21600"},
-        {"x4", "*/ w 18706 21600"},
-        {"y1", "*/ h 2894 21600"},
-        {"y2", "*/ h 7906 21600"},
-        {"y3", "*/ h 13694 21600"},
-        {"y4", "*/ h 18706 21600"},
-    };
+    g.gd_lst.reserve(8);
+    g.gd_lst.push_back({"x1", "*/ w 2894 21600"});
+    g.gd_lst.push_back({"x2", "*/ w 7906 21600"});
+    g.gd_lst.push_back({"x3", "*/ w 13694 21600"});
+    g.gd_lst.push_back({"x4", "*/ w 18706 21600"});
+    g.gd_lst.push_back({"y1", "*/ h 2894 21600"});
+    g.gd_lst.push_back({"y2", "*/ h 7906 21600"});
+    g.gd_lst.push_back({"y3", "*/ h 13694 21600"});
+    g.gd_lst.push_back({"y4", "*/ h 18706 21600"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "y2"),
-            line_cmd("x1", "y1"),
-            line_cmd("x2", "t"),
-            line_cmd("x3", "t"),
-            line_cmd("x4", "y1"),
-            line_cmd("r", "y2"),
-            line_cmd("r", "y3"),
-            line_cmd("x4", "y4"),
-            line_cmd("x3", "b"),
-            line_cmd("x2", "b"),
-            line_cmd("x1", "y4"),
-            line_cmd("l", "y3"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(13);
+    c.push_back(move_cmd("l", "y2"));
+    c.push_back(line_cmd("x1", "y1"));
+    c.push_back(line_cmd("x2", "t"));
+    c.push_back(line_cmd("x3", "t"));
+    c.push_back(line_cmd("x4", "y1"));
+    c.push_back(line_cmd("r", "y2"));
+    c.push_back(line_cmd("r", "y3"));
+    c.push_back(line_cmd("x4", "y4"));
+    c.push_back(line_cmd("x3", "b"));
+    c.push_back(line_cmd("x2", "b"));
+    c.push_back(line_cmd("x1", "y4"));
+    c.push_back(line_cmd("l", "y3"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // irregularSeal1
 CustGeom preset_60() {
     CustGeom g;
-    g.av_lst = {};
-    g.gd_lst = {
-        {"x5", "*/ w 4627 21600"},
-        {"x12", "*/ w 8485 21600"},
-        {"x21", "*/ w 16702 21600"},
-        {"x24", "*/ w 14522 21600"},
-        {"y3", "*/ h 6320 21600"},
-        {"y6", "*/ h 8615 21600"},
-        {"y9", "*/ h 13937 21600"},
-        {"y18", "*/ h 13290 21600"},
-    };
+    g.gd_lst.reserve(8);
+    g.gd_lst.push_back({"x5", "*/ w 4627 21600"});
+    g.gd_lst.push_back({"x12", "*/ w 8485 21600"});
+    g.gd_lst.push_back({"x21", "*/ w 16702 21600"});
+    g.gd_lst.push_back({"x24", "*/ w 14522 21600"});
+    g.gd_lst.push_back({"y3", "*/ h 6320 21600"});
+    g.gd_lst.push_back({"y6", "*/ h 8615 21600"});
+    g.gd_lst.push_back({"y9", "*/ h 13937 21600"});
+    g.gd_lst.push_back({"y18", "*/ h 13290 21600"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("10800", "5800"),
-            line_cmd("14522", "0"),
-            line_cmd("14155", "5325"),
-            line_cmd("18380", "4457"),
-            line_cmd("16702", "7315"),
-            line_cmd("21097", "8137"),
-            line_cmd("17607", "10475"),
-            line_cmd("21600", "13290"),
-            line_cmd("16837", "12942"),
-            line_cmd("18145", "18095"),
-            line_cmd("14020", "14457"),
-            line_cmd("13247", "19737"),
-            line_cmd("10532", "14935"),
-            line_cmd("8485", "21600"),
-            line_cmd("7715", "15627"),
-            line_cmd("4762", "17617"),
-            line_cmd("5667", "13937"),
-            line_cmd("135", "14587"),
-            line_cmd("3722", "11775"),
-            line_cmd("0", "8615"),
-            line_cmd("4627", "7617"),
-            line_cmd("370", "2295"),
-            line_cmd("7312", "6320"),
-            line_cmd("8352", "2295"),
-            path_command::Close{},
-        }, std::nullopt, true, 21600, 21600));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(25);
+    c.push_back(move_cmd("10800", "5800"));
+    c.push_back(line_cmd("14522", "0"));
+    c.push_back(line_cmd("14155", "5325"));
+    c.push_back(line_cmd("18380", "4457"));
+    c.push_back(line_cmd("16702", "7315"));
+    c.push_back(line_cmd("21097", "8137"));
+    c.push_back(line_cmd("17607", "10475"));
+    c.push_back(line_cmd("21600", "13290"));
+    c.push_back(line_cmd("16837", "12942"));
+    c.push_back(line_cmd("18145", "18095"));
+    c.push_back(line_cmd("14020", "14457"));
+    c.push_back(line_cmd("13247", "19737"));
+    c.push_back(line_cmd("10532", "14935"));
+    c.push_back(line_cmd("8485", "21600"));
+    c.push_back(line_cmd("7715", "15627"));
+    c.push_back(line_cmd("4762", "17617"));
+    c.push_back(line_cmd("5667", "13937"));
+    c.push_back(line_cmd("135", "14587"));
+    c.push_back(line_cmd("3722", "11775"));
+    c.push_back(line_cmd("0", "8615"));
+    c.push_back(line_cmd("4627", "7617"));
+    c.push_back(line_cmd("370", "2295"));
+    c.push_back(line_cmd("7312", "6320"));
+    c.push_back(line_cmd("8352", "2295"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 21600, 21600));
     return g;
 }
 
 // teardrop
 CustGeom preset_61() {
     CustGeom g;
-    g.av_lst = {
-        {"adj", "val 100000"},
-    };
-    g.gd_lst = {
-        {"a", "pin 0 adj 200000"},
-        {"r2", "sqrt 2"},
-        {"tw", "*/ wd2 r2 1"},
-        {"th", "*/ hd2 r2 1"},
-        {"sw", "*/ tw a 100000"},
-        {"sh", "*/ th a 100000"},
-        {"dx1", "cos sw 2700000"},
-        {"dy1", "sin sh 2700000"},
-        {"x1", "+- hc dx1 0"},
-        {"y1", "+- vc 0 dy1"},
-        {"x2", "+/ hc x1 2"},
-        {"y2", "+/ vc y1 2"},
-        {"idx", "cos wd2 2700000"},
-        {"idy", "sin hd2 2700000"},
-        {"il", "+- hc 0 idx"},
-        {"ir", "+- hc idx 0"},
-        {"it", "+- vc 0 idy"},
-        {"ib", "+- vc idy 0"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj", "val 100000"});
+    g.gd_lst.reserve(18);
+    g.gd_lst.push_back({"a", "pin 0 adj 200000"});
+    g.gd_lst.push_back({"r2", "sqrt 2"});
+    g.gd_lst.push_back({"tw", "*/ wd2 r2 1"});
+    g.gd_lst.push_back({"th", "*/ hd2 r2 1"});
+    g.gd_lst.push_back({"sw", "*/ tw a 100000"});
+    g.gd_lst.push_back({"sh", "*/ th a 100000"});
+    g.gd_lst.push_back({"dx1", "cos sw 2700000"});
+    g.gd_lst.push_back({"dy1", "sin sh 2700000"});
+    g.gd_lst.push_back({"x1", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- vc 0 dy1"});
+    g.gd_lst.push_back({"x2", "+/ hc x1 2"});
+    g.gd_lst.push_back({"y2", "+/ vc y1 2"});
+    g.gd_lst.push_back({"idx", "cos wd2 2700000"});
+    g.gd_lst.push_back({"idy", "sin hd2 2700000"});
+    g.gd_lst.push_back({"il", "+- hc 0 idx"});
+    g.gd_lst.push_back({"ir", "+- hc idx 0"});
+    g.gd_lst.push_back({"it", "+- vc 0 idy"});
+    g.gd_lst.push_back({"ib", "+- vc idy 0"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "vc"),
-            arc_from_texts("wd2", "hd2", "cd2", "cd4"),
-            quad_cmd("x2", "t", "x1", "y1"),
-            quad_cmd("r", "y2", "r", "vc"),
-            arc_from_texts("wd2", "hd2", "0", "cd4"),
-            arc_from_texts("wd2", "hd2", "cd4", "cd4"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(7);
+    c.push_back(move_cmd("l", "vc"));
+    c.push_back(arc_from_texts("wd2", "hd2", "cd2", "cd4"));
+    c.push_back(quad_cmd("x2", "t", "x1", "y1"));
+    c.push_back(quad_cmd("r", "y2", "r", "vc"));
+    c.push_back(arc_from_texts("wd2", "hd2", "0", "cd4"));
+    c.push_back(arc_from_texts("wd2", "hd2", "cd4", "cd4"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // chord
 CustGeom preset_62() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 2700000"},
-        {"adj2", "val 16200000"},
-    };
-    g.gd_lst = {
-        {"stAng", "pin 0 adj1 21599999"},
-        {"enAng", "pin 0 adj2 21599999"},
-        {"sw1", "+- enAng 0 stAng"},
-        {"sw2", "+- sw1 21600000 0"},
-        {"swAng", "?: sw1 sw1 sw2"},
-        {"wt1", "sin wd2 stAng"},
-        {"ht1", "cos hd2 stAng"},
-        {"dx1", "cat2 wd2 ht1 wt1"},
-        {"dy1", "sat2 hd2 ht1 wt1"},
-        {"wt2", "sin wd2 enAng"},
-        {"ht2", "cos hd2 enAng"},
-        {"dx2", "cat2 wd2 ht2 wt2"},
-        {"dy2", "sat2 hd2 ht2 wt2"},
-        {"x1", "+- hc dx1 0"},
-        {"y1", "+- vc dy1 0"},
-        {"x2", "+- hc dx2 0"},
-        {"y2", "+- vc dy2 0"},
-        {"x3", "+/ x1 x2 2"},
-        {"y3", "+/ y1 y2 2"},
-        {"midAng0", "*/ swAng 1 2"},
-        {"midAng", "+- stAng midAng0 cd2"},
-        {"idx", "cos wd2 2700000"},
-        {"idy", "sin hd2 2700000"},
-        {"il", "+- hc 0 idx"},
-        {"ir", "+- hc idx 0"},
-        {"it", "+- vc 0 idy"},
-        {"ib", "+- vc idy 0"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"adj1", "val 2700000"});
+    g.av_lst.push_back({"adj2", "val 16200000"});
+    g.gd_lst.reserve(27);
+    g.gd_lst.push_back({"stAng", "pin 0 adj1 21599999"});
+    g.gd_lst.push_back({"enAng", "pin 0 adj2 21599999"});
+    g.gd_lst.push_back({"sw1", "+- enAng 0 stAng"});
+    g.gd_lst.push_back({"sw2", "+- sw1 21600000 0"});
+    g.gd_lst.push_back({"swAng", "?: sw1 sw1 sw2"});
+    g.gd_lst.push_back({"wt1", "sin wd2 stAng"});
+    g.gd_lst.push_back({"ht1", "cos hd2 stAng"});
+    g.gd_lst.push_back({"dx1", "cat2 wd2 ht1 wt1"});
+    g.gd_lst.push_back({"dy1", "sat2 hd2 ht1 wt1"});
+    g.gd_lst.push_back({"wt2", "sin wd2 enAng"});
+    g.gd_lst.push_back({"ht2", "cos hd2 enAng"});
+    g.gd_lst.push_back({"dx2", "cat2 wd2 ht2 wt2"});
+    g.gd_lst.push_back({"dy2", "sat2 hd2 ht2 wt2"});
+    g.gd_lst.push_back({"x1", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- vc dy1 0"});
+    g.gd_lst.push_back({"x2", "+- hc dx2 0"});
+    g.gd_lst.push_back({"y2", "+- vc dy2 0"});
+    g.gd_lst.push_back({"x3", "+/ x1 x2 2"});
+    g.gd_lst.push_back({"y3", "+/ y1 y2 2"});
+    g.gd_lst.push_back({"midAng0", "*/ swAng 1 2"});
+    g.gd_lst.push_back({"midAng", "+- stAng midAng0 cd2"});
+    g.gd_lst.push_back({"idx", "cos wd2 2700000"});
+    g.gd_lst.push_back({"idy", "sin hd2 2700000"});
+    g.gd_lst.push_back({"il", "+- hc 0 idx"});
+    g.gd_lst.push_back({"ir", "+- hc idx 0"});
+    g.gd_lst.push_back({"it", "+- vc 0 idy"});
+    g.gd_lst.push_back({"ib", "+- vc idy 0"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("x1", "y1"),
-            arc_from_texts("wd2", "hd2", "stAng", "swAng"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(3);
+    c.push_back(move_cmd("x1", "y1"));
+    c.push_back(arc_from_texts("wd2", "hd2", "stAng", "swAng"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // bentArrow
 CustGeom preset_63() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 25000"},
-        {"adj2", "val 25000"},
-        {"adj3", "val 25000"},
-        {"adj4", "val 43750"},
-    };
-    g.gd_lst = {
-        {"a2", "pin 0 adj2 50000"},
-        {"maxAdj1", "*/ a2 2 1"},
-        {"a1", "pin 0 adj1 maxAdj1"},
-        {"a3", "pin 0 adj3 50000"},
-        {"th", "*/ ss a1 100000"},
-        {"aw2", "*/ ss a2 100000"},
-        {"th2", "*/ th 1 2"},
-        {"dh2", "+- aw2 0 th2"},
-        {"ah", "*/ ss a3 100000"},
-        {"bw", "+- r 0 ah"},
-        {"bh", "+- b 0 dh2"},
-        {"bs", "min bw bh"},
-        {"maxAdj4", "*/ 100000 bs ss"},
-        {"a4", "pin 0 adj4 maxAdj4"},
-        {"bd", "*/ ss a4 100000"},
-        {"bd3", "+- bd 0 th"},
-        {"bd2", "max bd3 0"},
-        {"x3", "+- th bd2 0"},
-        {"x4", "+- r 0 ah"},
-        {"y3", "+- dh2 th 0"},
-        {"y4", "+- y3 dh2 0"},
-        {"y5", "+- dh2 bd 0"},
-        {"y6", "+- y3 bd2 0"},
-    };
+    g.av_lst.reserve(4);
+    g.av_lst.push_back({"adj1", "val 25000"});
+    g.av_lst.push_back({"adj2", "val 25000"});
+    g.av_lst.push_back({"adj3", "val 25000"});
+    g.av_lst.push_back({"adj4", "val 43750"});
+    g.gd_lst.reserve(23);
+    g.gd_lst.push_back({"a2", "pin 0 adj2 50000"});
+    g.gd_lst.push_back({"maxAdj1", "*/ a2 2 1"});
+    g.gd_lst.push_back({"a1", "pin 0 adj1 maxAdj1"});
+    g.gd_lst.push_back({"a3", "pin 0 adj3 50000"});
+    g.gd_lst.push_back({"th", "*/ ss a1 100000"});
+    g.gd_lst.push_back({"aw2", "*/ ss a2 100000"});
+    g.gd_lst.push_back({"th2", "*/ th 1 2"});
+    g.gd_lst.push_back({"dh2", "+- aw2 0 th2"});
+    g.gd_lst.push_back({"ah", "*/ ss a3 100000"});
+    g.gd_lst.push_back({"bw", "+- r 0 ah"});
+    g.gd_lst.push_back({"bh", "+- b 0 dh2"});
+    g.gd_lst.push_back({"bs", "min bw bh"});
+    g.gd_lst.push_back({"maxAdj4", "*/ 100000 bs ss"});
+    g.gd_lst.push_back({"a4", "pin 0 adj4 maxAdj4"});
+    g.gd_lst.push_back({"bd", "*/ ss a4 100000"});
+    g.gd_lst.push_back({"bd3", "+- bd 0 th"});
+    g.gd_lst.push_back({"bd2", "max bd3 0"});
+    g.gd_lst.push_back({"x3", "+- th bd2 0"});
+    g.gd_lst.push_back({"x4", "+- r 0 ah"});
+    g.gd_lst.push_back({"y3", "+- dh2 th 0"});
+    g.gd_lst.push_back({"y4", "+- y3 dh2 0"});
+    g.gd_lst.push_back({"y5", "+- dh2 bd 0"});
+    g.gd_lst.push_back({"y6", "+- y3 bd2 0"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "b"),
-            line_cmd("l", "y5"),
-            arc_from_texts("bd", "bd", "cd2", "cd4"),
-            line_cmd("x4", "dh2"),
-            line_cmd("x4", "t"),
-            line_cmd("r", "aw2"),
-            line_cmd("x4", "y4"),
-            line_cmd("x4", "y3"),
-            line_cmd("x3", "y3"),
-            arc_from_texts("bd2", "bd2", "3cd4", "-5400000"),
-            line_cmd("th", "b"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(12);
+    c.push_back(move_cmd("l", "b"));
+    c.push_back(line_cmd("l", "y5"));
+    c.push_back(arc_from_texts("bd", "bd", "cd2", "cd4"));
+    c.push_back(line_cmd("x4", "dh2"));
+    c.push_back(line_cmd("x4", "t"));
+    c.push_back(line_cmd("r", "aw2"));
+    c.push_back(line_cmd("x4", "y4"));
+    c.push_back(line_cmd("x4", "y3"));
+    c.push_back(line_cmd("x3", "y3"));
+    c.push_back(arc_from_texts("bd2", "bd2", "3cd4", "-5400000"));
+    c.push_back(line_cmd("th", "b"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // plaque
 CustGeom preset_64() {
     CustGeom g;
-    g.av_lst = {
-        {"adj", "val 16667"},
-    };
-    g.gd_lst = {
-        {"a", "pin 0 adj 50000"},
-        {"x1", "*/ ss a 100000"},
-        {"x2", "+- r 0 x1"},
-        {"y2", "+- b 0 x1"},
-        {"il", "*/ x1 70711 100000"},
-        {"ir", "+- r 0 il"},
-        {"ib", "+- b 0 il"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj", "val 16667"});
+    g.gd_lst.reserve(7);
+    g.gd_lst.push_back({"a", "pin 0 adj 50000"});
+    g.gd_lst.push_back({"x1", "*/ ss a 100000"});
+    g.gd_lst.push_back({"x2", "+- r 0 x1"});
+    g.gd_lst.push_back({"y2", "+- b 0 x1"});
+    g.gd_lst.push_back({"il", "*/ x1 70711 100000"});
+    g.gd_lst.push_back({"ir", "+- r 0 il"});
+    g.gd_lst.push_back({"ib", "+- b 0 il"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "x1"),
-            arc_from_texts("x1", "x1", "cd4", "-5400000"),
-            line_cmd("x2", "t"),
-            arc_from_texts("x1", "x1", "cd2", "-5400000"),
-            line_cmd("r", "y2"),
-            arc_from_texts("x1", "x1", "3cd4", "-5400000"),
-            line_cmd("x1", "b"),
-            arc_from_texts("x1", "x1", "0", "-5400000"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(9);
+    c.push_back(move_cmd("l", "x1"));
+    c.push_back(arc_from_texts("x1", "x1", "cd4", "-5400000"));
+    c.push_back(line_cmd("x2", "t"));
+    c.push_back(arc_from_texts("x1", "x1", "cd2", "-5400000"));
+    c.push_back(line_cmd("r", "y2"));
+    c.push_back(arc_from_texts("x1", "x1", "3cd4", "-5400000"));
+    c.push_back(line_cmd("x1", "b"));
+    c.push_back(arc_from_texts("x1", "x1", "0", "-5400000"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // noSmoking
 CustGeom preset_65() {
     CustGeom g;
-    g.av_lst = {
-        {"adj", "val 18750"},
-    };
-    g.gd_lst = {
-        {"a", "pin 0 adj 50000"},
-        {"dr", "*/ ss a 100000"},
-        {"iwd2", "+- wd2 0 dr"},
-        {"ihd2", "+- hd2 0 dr"},
-        {"ang", "at2 w h"},
-        {"ct", "cos ihd2 ang"},
-        {"st", "sin iwd2 ang"},
-        {"m", "mod ct st 0"},
-        {"n", "*/ iwd2 ihd2 m"},
-        {"drd2", "*/ dr 1 2"},
-        {"dang", "at2 n drd2"},
-        {"dang2", "*/ dang 2 1"},
-        {"swAng", "+- -10800000 dang2 0"},
-        {"t3", "at2 w h"},
-        {"stAng1", "+- t3 0 dang"},
-        {"stAng2", "+- stAng1 0 cd2"},
-        {"ct1", "cos ihd2 stAng1"},
-        {"st1", "sin iwd2 stAng1"},
-        {"m1", "mod ct1 st1 0"},
-        {"n1", "*/ iwd2 ihd2 m1"},
-        {"dx1", "cos n1 stAng1"},
-        {"dy1", "sin n1 stAng1"},
-        {"x1", "+- hc dx1 0"},
-        {"y1", "+- vc dy1 0"},
-        {"x2", "+- hc 0 dx1"},
-        {"y2", "+- vc 0 dy1"},
-        {"idx", "cos wd2 2700000"},
-        {"idy", "sin hd2 2700000"},
-        {"il", "+- hc 0 idx"},
-        {"ir", "+- hc idx 0"},
-        {"it", "+- vc 0 idy"},
-        {"ib", "+- vc idy 0"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj", "val 18750"});
+    g.gd_lst.reserve(32);
+    g.gd_lst.push_back({"a", "pin 0 adj 50000"});
+    g.gd_lst.push_back({"dr", "*/ ss a 100000"});
+    g.gd_lst.push_back({"iwd2", "+- wd2 0 dr"});
+    g.gd_lst.push_back({"ihd2", "+- hd2 0 dr"});
+    g.gd_lst.push_back({"ang", "at2 w h"});
+    g.gd_lst.push_back({"ct", "cos ihd2 ang"});
+    g.gd_lst.push_back({"st", "sin iwd2 ang"});
+    g.gd_lst.push_back({"m", "mod ct st 0"});
+    g.gd_lst.push_back({"n", "*/ iwd2 ihd2 m"});
+    g.gd_lst.push_back({"drd2", "*/ dr 1 2"});
+    g.gd_lst.push_back({"dang", "at2 n drd2"});
+    g.gd_lst.push_back({"dang2", "*/ dang 2 1"});
+    g.gd_lst.push_back({"swAng", "+- -10800000 dang2 0"});
+    g.gd_lst.push_back({"t3", "at2 w h"});
+    g.gd_lst.push_back({"stAng1", "+- t3 0 dang"});
+    g.gd_lst.push_back({"stAng2", "+- stAng1 0 cd2"});
+    g.gd_lst.push_back({"ct1", "cos ihd2 stAng1"});
+    g.gd_lst.push_back({"st1", "sin iwd2 stAng1"});
+    g.gd_lst.push_back({"m1", "mod ct1 st1 0"});
+    g.gd_lst.push_back({"n1", "*/ iwd2 ihd2 m1"});
+    g.gd_lst.push_back({"dx1", "cos n1 stAng1"});
+    g.gd_lst.push_back({"dy1", "sin n1 stAng1"});
+    g.gd_lst.push_back({"x1", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- vc dy1 0"});
+    g.gd_lst.push_back({"x2", "+- hc 0 dx1"});
+    g.gd_lst.push_back({"y2", "+- vc 0 dy1"});
+    g.gd_lst.push_back({"idx", "cos wd2 2700000"});
+    g.gd_lst.push_back({"idy", "sin hd2 2700000"});
+    g.gd_lst.push_back({"il", "+- hc 0 idx"});
+    g.gd_lst.push_back({"ir", "+- hc idx 0"});
+    g.gd_lst.push_back({"it", "+- vc 0 idy"});
+    g.gd_lst.push_back({"ib", "+- vc idy 0"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "vc"),
-            arc_from_texts("wd2", "hd2", "cd2", "21600000"),
-            path_command::Close{},
-            move_cmd("x1", "y1"),
-            arc_from_texts("iwd2", "ihd2", "stAng1", "swAng"),
-            path_command::Close{},
-            move_cmd("x2", "y2"),
-            arc_from_texts("iwd2", "ihd2", "stAng2", "swAng"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(9);
+    c.push_back(move_cmd("l", "vc"));
+    c.push_back(arc_from_texts("wd2", "hd2", "cd2", "21600000"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("x1", "y1"));
+    c.push_back(arc_from_texts("iwd2", "ihd2", "stAng1", "swAng"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("x2", "y2"));
+    c.push_back(arc_from_texts("iwd2", "ihd2", "stAng2", "swAng"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // cloud
 CustGeom preset_66() {
     CustGeom g;
-    g.av_lst = {};
-    g.gd_lst = {
-        {"il", "*/ w 2977 21600"},
-        {"it", "*/ h 3262 21600"},
-        {"ir", "*/ w 17087 21600"},
-        {"ib", "*/ h 17337 21600"},
-        {"g27", "*/ w 67 21600"},
-        {"g28", "*/ h 21577 21600"},
-        {"g29", "*/ w 21582 21600"},
-        {"g30", "*/ h 1235 21600"},
-    };
+    g.gd_lst.reserve(8);
+    g.gd_lst.push_back({"il", "*/ w 2977 21600"});
+    g.gd_lst.push_back({"it", "*/ h 3262 21600"});
+    g.gd_lst.push_back({"ir", "*/ w 17087 21600"});
+    g.gd_lst.push_back({"ib", "*/ h 17337 21600"});
+    g.gd_lst.push_back({"g27", "*/ w 67 21600"});
+    g.gd_lst.push_back({"g28", "*/ h 21577 21600"});
+    g.gd_lst.push_back({"g29", "*/ w 21582 21600"});
+    g.gd_lst.push_back({"g30", "*/ h 1235 21600"});
     g.path_lst.reserve(2);
-    g.path_lst.push_back(table_path(cloud_outline_commands(), std::nullopt, true, 43200, 43200));
-    g.path_lst.push_back(table_path(cloud_inner_arcs_commands(), "none", true, 43200, 43200));
+    std::vector<PathCommand> c;
+    c = cloud_outline_commands();
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 43200, 43200));
+    c = cloud_inner_arcs_commands();
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 43200, 43200));
     return g;
 }
 
 // wedgeRectCallout
 CustGeom preset_67() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val -20833"},
-        {"adj2", "val 62500"},
-    };
-    g.gd_lst = {
-        {"dxPos", "*/ w adj1 100000"},
-        {"dyPos", "*/ h adj2 100000"},
-        {"xPos", "+- hc dxPos 0"},
-        {"yPos", "+- vc dyPos 0"},
-        {"dx", "+- xPos 0 hc"},
-        {"dy", "+- yPos 0 vc"},
-        {"dq", "*/ dxPos h w"},
-        {"ady", "abs dyPos"},
-        {"adq", "abs dq"},
-        {"dz", "+- ady 0 adq"},
-        {"xg1", "?: dxPos 7 2"},
-        {"xg2", "?: dxPos 10 5"},
-        {"x1", "*/ w xg1 12"},
-        {"x2", "*/ w xg2 12"},
-        {"yg1", "?: dyPos 7 2"},
-        {"yg2", "?: dyPos 10 5"},
-        {"y1", "*/ h yg1 12"},
-        {"y2", "*/ h yg2 12"},
-        {"t1", "?: dxPos l xPos"},
-        {"xlprep", "?: dz l t1"},
-        {"xlcomp", "+- xlprep 0 l"},
-        {"xl", "?: xlcomp l xlprep"},
-        {"t2", "?: dyPos x1 xPos"},
-        {"xt", "?: dz t2 x1"},
-        {"t3", "?: dxPos xPos r"},
-        {"xrprep", "?: dz r t3"},
-        {"xrcomp", "+- xrprep 0 r"},
-        {"xr", "?: xrcomp xrprep r"},
-        {"t4", "?: dyPos xPos x1"},
-        {"xb", "?: dz t4 x1"},
-        {"t5", "?: dxPos y1 yPos"},
-        {"yl", "?: dz y1 t5"},
-        {"t6", "?: dyPos t yPos"},
-        {"ytprep", "?: dz t6 t"},
-        {"ytcomp", "+- ytprep 0 t"},
-        {"yt", "?: ytcomp t ytprep"},
-        {"t7", "?: dxPos yPos y1"},
-        {"yr", "?: dz y1 t7"},
-        {"t8", "?: dyPos yPos b"},
-        {"ybprep", "?: dz t8 b"},
-        {"ybcomp", "+- ybprep 0 b"},
-        {"yb", "?: ybcomp ybprep b"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"adj1", "val -20833"});
+    g.av_lst.push_back({"adj2", "val 62500"});
+    g.gd_lst.reserve(42);
+    g.gd_lst.push_back({"dxPos", "*/ w adj1 100000"});
+    g.gd_lst.push_back({"dyPos", "*/ h adj2 100000"});
+    g.gd_lst.push_back({"xPos", "+- hc dxPos 0"});
+    g.gd_lst.push_back({"yPos", "+- vc dyPos 0"});
+    g.gd_lst.push_back({"dx", "+- xPos 0 hc"});
+    g.gd_lst.push_back({"dy", "+- yPos 0 vc"});
+    g.gd_lst.push_back({"dq", "*/ dxPos h w"});
+    g.gd_lst.push_back({"ady", "abs dyPos"});
+    g.gd_lst.push_back({"adq", "abs dq"});
+    g.gd_lst.push_back({"dz", "+- ady 0 adq"});
+    g.gd_lst.push_back({"xg1", "?: dxPos 7 2"});
+    g.gd_lst.push_back({"xg2", "?: dxPos 10 5"});
+    g.gd_lst.push_back({"x1", "*/ w xg1 12"});
+    g.gd_lst.push_back({"x2", "*/ w xg2 12"});
+    g.gd_lst.push_back({"yg1", "?: dyPos 7 2"});
+    g.gd_lst.push_back({"yg2", "?: dyPos 10 5"});
+    g.gd_lst.push_back({"y1", "*/ h yg1 12"});
+    g.gd_lst.push_back({"y2", "*/ h yg2 12"});
+    g.gd_lst.push_back({"t1", "?: dxPos l xPos"});
+    g.gd_lst.push_back({"xlprep", "?: dz l t1"});
+    g.gd_lst.push_back({"xlcomp", "+- xlprep 0 l"});
+    g.gd_lst.push_back({"xl", "?: xlcomp l xlprep"});
+    g.gd_lst.push_back({"t2", "?: dyPos x1 xPos"});
+    g.gd_lst.push_back({"xt", "?: dz t2 x1"});
+    g.gd_lst.push_back({"t3", "?: dxPos xPos r"});
+    g.gd_lst.push_back({"xrprep", "?: dz r t3"});
+    g.gd_lst.push_back({"xrcomp", "+- xrprep 0 r"});
+    g.gd_lst.push_back({"xr", "?: xrcomp xrprep r"});
+    g.gd_lst.push_back({"t4", "?: dyPos xPos x1"});
+    g.gd_lst.push_back({"xb", "?: dz t4 x1"});
+    g.gd_lst.push_back({"t5", "?: dxPos y1 yPos"});
+    g.gd_lst.push_back({"yl", "?: dz y1 t5"});
+    g.gd_lst.push_back({"t6", "?: dyPos t yPos"});
+    g.gd_lst.push_back({"ytprep", "?: dz t6 t"});
+    g.gd_lst.push_back({"ytcomp", "+- ytprep 0 t"});
+    g.gd_lst.push_back({"yt", "?: ytcomp t ytprep"});
+    g.gd_lst.push_back({"t7", "?: dxPos yPos y1"});
+    g.gd_lst.push_back({"yr", "?: dz y1 t7"});
+    g.gd_lst.push_back({"t8", "?: dyPos yPos b"});
+    g.gd_lst.push_back({"ybprep", "?: dz t8 b"});
+    g.gd_lst.push_back({"ybcomp", "+- ybprep 0 b"});
+    g.gd_lst.push_back({"yb", "?: ybcomp ybprep b"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "t"),
-            line_cmd("x1", "t"),
-            line_cmd("xt", "yt"),
-            line_cmd("x2", "t"),
-            line_cmd("r", "t"),
-            line_cmd("r", "y1"),
-            line_cmd("xr", "yr"),
-            line_cmd("r", "y2"),
-            line_cmd("r", "b"),
-            line_cmd("x2", "b"),
-            line_cmd("xb", "yb"),
-            line_cmd("x1", "b"),
-            line_cmd("l", "b"),
-            line_cmd("l", "y2"),
-            line_cmd("xl", "yl"),
-            line_cmd("l", "y1"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(17);
+    c.push_back(move_cmd("l", "t"));
+    c.push_back(line_cmd("x1", "t"));
+    c.push_back(line_cmd("xt", "yt"));
+    c.push_back(line_cmd("x2", "t"));
+    c.push_back(line_cmd("r", "t"));
+    c.push_back(line_cmd("r", "y1"));
+    c.push_back(line_cmd("xr", "yr"));
+    c.push_back(line_cmd("r", "y2"));
+    c.push_back(line_cmd("r", "b"));
+    c.push_back(line_cmd("x2", "b"));
+    c.push_back(line_cmd("xb", "yb"));
+    c.push_back(line_cmd("x1", "b"));
+    c.push_back(line_cmd("l", "b"));
+    c.push_back(line_cmd("l", "y2"));
+    c.push_back(line_cmd("xl", "yl"));
+    c.push_back(line_cmd("l", "y1"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // cloudCallout
 CustGeom preset_68() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val -20833"},
-        {"adj2", "val 62500"},
-    };
-    g.gd_lst = {
-        {"dxPos", "*/ w adj1 100000"},
-        {"dyPos", "*/ h adj2 100000"},
-        {"xPos", "+- hc dxPos 0"},
-        {"yPos", "+- vc dyPos 0"},
-        {"ht", "cat2 hd2 dxPos dyPos"},
-        {"wt", "sat2 wd2 dxPos dyPos"},
-        {"g2", "cat2 wd2 ht wt"},
-        {"g3", "sat2 hd2 ht wt"},
-        {"g4", "+- hc g2 0"},
-        {"g5", "+- vc g3 0"},
-        {"g6", "+- g4 0 xPos"},
-        {"g7", "+- g5 0 yPos"},
-        {"g8", "mod g6 g7 0"},
-        {"g9", "*/ ss 6600 21600"},
-        {"g10", "+- g8 0 g9"},
-        {"g11", "*/ g10 1 3"},
-        {"g12", "*/ ss 1800 21600"},
-        {"g13", "+- g11 g12 0"},
-        {"g14", "*/ g13 g6 g8"},
-        {"g15", "*/ g13 g7 g8"},
-        {"g16", "+- g14 xPos 0"},
-        {"g17", "+- g15 yPos 0"},
-        {"g18", "*/ ss 4800 21600"},
-        {"g19", "*/ g11 2 1"},
-        {"g20", "+- g18 g19 0"},
-        {"g21", "*/ g20 g6 g8"},
-        {"g22", "*/ g20 g7 g8"},
-        {"g23", "+- g21 xPos 0"},
-        {"g24", "+- g22 yPos 0"},
-        {"g25", "*/ ss 1200 21600"},
-        {"g26", "*/ ss 600 21600"},
-        {"x23", "+- xPos g26 0"},
-        {"x24", "+- g16 g25 0"},
-        {"x25", "+- g23 g12 0"},
-        {"il", "*/ w 2977 21600"},
-        {"it", "*/ h 3262 21600"},
-        {"ir", "*/ w 17087 21600"},
-        {"ib", "*/ h 17337 21600"},
-        {"g27", "*/ w 67 21600"},
-        {"g28", "*/ h 21577 21600"},
-        {"g29", "*/ w 21582 21600"},
-        {"g30", "*/ h 1235 21600"},
-        {"pang", "at2 dxPos dyPos"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"adj1", "val -20833"});
+    g.av_lst.push_back({"adj2", "val 62500"});
+    g.gd_lst.reserve(43);
+    g.gd_lst.push_back({"dxPos", "*/ w adj1 100000"});
+    g.gd_lst.push_back({"dyPos", "*/ h adj2 100000"});
+    g.gd_lst.push_back({"xPos", "+- hc dxPos 0"});
+    g.gd_lst.push_back({"yPos", "+- vc dyPos 0"});
+    g.gd_lst.push_back({"ht", "cat2 hd2 dxPos dyPos"});
+    g.gd_lst.push_back({"wt", "sat2 wd2 dxPos dyPos"});
+    g.gd_lst.push_back({"g2", "cat2 wd2 ht wt"});
+    g.gd_lst.push_back({"g3", "sat2 hd2 ht wt"});
+    g.gd_lst.push_back({"g4", "+- hc g2 0"});
+    g.gd_lst.push_back({"g5", "+- vc g3 0"});
+    g.gd_lst.push_back({"g6", "+- g4 0 xPos"});
+    g.gd_lst.push_back({"g7", "+- g5 0 yPos"});
+    g.gd_lst.push_back({"g8", "mod g6 g7 0"});
+    g.gd_lst.push_back({"g9", "*/ ss 6600 21600"});
+    g.gd_lst.push_back({"g10", "+- g8 0 g9"});
+    g.gd_lst.push_back({"g11", "*/ g10 1 3"});
+    g.gd_lst.push_back({"g12", "*/ ss 1800 21600"});
+    g.gd_lst.push_back({"g13", "+- g11 g12 0"});
+    g.gd_lst.push_back({"g14", "*/ g13 g6 g8"});
+    g.gd_lst.push_back({"g15", "*/ g13 g7 g8"});
+    g.gd_lst.push_back({"g16", "+- g14 xPos 0"});
+    g.gd_lst.push_back({"g17", "+- g15 yPos 0"});
+    g.gd_lst.push_back({"g18", "*/ ss 4800 21600"});
+    g.gd_lst.push_back({"g19", "*/ g11 2 1"});
+    g.gd_lst.push_back({"g20", "+- g18 g19 0"});
+    g.gd_lst.push_back({"g21", "*/ g20 g6 g8"});
+    g.gd_lst.push_back({"g22", "*/ g20 g7 g8"});
+    g.gd_lst.push_back({"g23", "+- g21 xPos 0"});
+    g.gd_lst.push_back({"g24", "+- g22 yPos 0"});
+    g.gd_lst.push_back({"g25", "*/ ss 1200 21600"});
+    g.gd_lst.push_back({"g26", "*/ ss 600 21600"});
+    g.gd_lst.push_back({"x23", "+- xPos g26 0"});
+    g.gd_lst.push_back({"x24", "+- g16 g25 0"});
+    g.gd_lst.push_back({"x25", "+- g23 g12 0"});
+    g.gd_lst.push_back({"il", "*/ w 2977 21600"});
+    g.gd_lst.push_back({"it", "*/ h 3262 21600"});
+    g.gd_lst.push_back({"ir", "*/ w 17087 21600"});
+    g.gd_lst.push_back({"ib", "*/ h 17337 21600"});
+    g.gd_lst.push_back({"g27", "*/ w 67 21600"});
+    g.gd_lst.push_back({"g28", "*/ h 21577 21600"});
+    g.gd_lst.push_back({"g29", "*/ w 21582 21600"});
+    g.gd_lst.push_back({"g30", "*/ h 1235 21600"});
+    g.gd_lst.push_back({"pang", "at2 dxPos dyPos"});
     g.path_lst.reserve(5);
-    g.path_lst.push_back(table_path(cloud_outline_commands(), std::nullopt, true, 43200, 43200));
-    g.path_lst.push_back(table_path({
-            move_cmd("x23", "yPos"),
-            arc_from_texts("g26", "g26", "0", "21600000"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("x24", "g17"),
-            arc_from_texts("g25", "g25", "0", "21600000"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("x25", "g24"),
-            arc_from_texts("g12", "g12", "0", "21600000"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
-    g.path_lst.push_back(table_path(cloud_inner_arcs_commands(), "none", true, 43200, 43200));
+    std::vector<PathCommand> c;
+    c = cloud_outline_commands();
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 43200, 43200));
+    c.clear();
+    c.reserve(3);
+    c.push_back(move_cmd("x23", "yPos"));
+    c.push_back(arc_from_texts("g26", "g26", "0", "21600000"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
+    c.clear();
+    c.reserve(3);
+    c.push_back(move_cmd("x24", "g17"));
+    c.push_back(arc_from_texts("g25", "g25", "0", "21600000"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
+    c.clear();
+    c.reserve(3);
+    c.push_back(move_cmd("x25", "g24"));
+    c.push_back(arc_from_texts("g12", "g12", "0", "21600000"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
+    c = cloud_inner_arcs_commands();
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 43200, 43200));
     return g;
 }
 
 // borderCallout1
 CustGeom preset_69() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 18750"},
-        {"adj2", "val -8333"},
-        {"adj3", "val 112500"},
-        {"adj4", "val -38333"},
-    };
-    g.gd_lst = {
-        {"y1", "*/ h adj1 100000"},
-        {"x1", "*/ w adj2 100000"},
-        {"y2", "*/ h adj3 100000"},
-        {"x2", "*/ w adj4 100000"},
-    };
+    g.av_lst.reserve(4);
+    g.av_lst.push_back({"adj1", "val 18750"});
+    g.av_lst.push_back({"adj2", "val -8333"});
+    g.av_lst.push_back({"adj3", "val 112500"});
+    g.av_lst.push_back({"adj4", "val -38333"});
+    g.gd_lst.reserve(4);
+    g.gd_lst.push_back({"y1", "*/ h adj1 100000"});
+    g.gd_lst.push_back({"x1", "*/ w adj2 100000"});
+    g.gd_lst.push_back({"y2", "*/ h adj3 100000"});
+    g.gd_lst.push_back({"x2", "*/ w adj4 100000"});
     g.path_lst.reserve(2);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "t"),
-            line_cmd("r", "t"),
-            line_cmd("r", "b"),
-            line_cmd("l", "b"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("x1", "y1"),
-            line_cmd("x2", "y2"),
-        }, "none", true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("l", "t"));
+    c.push_back(line_cmd("r", "t"));
+    c.push_back(line_cmd("r", "b"));
+    c.push_back(line_cmd("l", "b"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
+    c.clear();
+    c.reserve(2);
+    c.push_back(move_cmd("x1", "y1"));
+    c.push_back(line_cmd("x2", "y2"));
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 0, 0));
     return g;
 }
 
 // cube
 CustGeom preset_70() {
     CustGeom g;
-    g.av_lst = {
-        {"adj", "val 25000"},
-    };
-    g.gd_lst = {
-        {"a", "pin 0 adj 100000"},
-        {"y1", "*/ ss a 100000"},
-        {"y4", "+- b 0 y1"},
-        {"y2", "*/ y4 1 2"},
-        {"y3", "+/ y1 b 2"},
-        {"x4", "+- r 0 y1"},
-        {"x2", "*/ x4 1 2"},
-        {"x3", "+/ y1 r 2"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj", "val 25000"});
+    g.gd_lst.reserve(8);
+    g.gd_lst.push_back({"a", "pin 0 adj 100000"});
+    g.gd_lst.push_back({"y1", "*/ ss a 100000"});
+    g.gd_lst.push_back({"y4", "+- b 0 y1"});
+    g.gd_lst.push_back({"y2", "*/ y4 1 2"});
+    g.gd_lst.push_back({"y3", "+/ y1 b 2"});
+    g.gd_lst.push_back({"x4", "+- r 0 y1"});
+    g.gd_lst.push_back({"x2", "*/ x4 1 2"});
+    g.gd_lst.push_back({"x3", "+/ y1 r 2"});
     g.path_lst.reserve(4);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "y1"),
-            line_cmd("x4", "y1"),
-            line_cmd("x4", "b"),
-            line_cmd("l", "b"),
-            path_command::Close{},
-        }, std::nullopt, false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("x4", "y1"),
-            line_cmd("r", "t"),
-            line_cmd("r", "y4"),
-            line_cmd("x4", "b"),
-            path_command::Close{},
-        }, "darkenLess", false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "y1"),
-            line_cmd("y1", "t"),
-            line_cmd("r", "t"),
-            line_cmd("x4", "y1"),
-            path_command::Close{},
-        }, "lightenLess", false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "y1"),
-            line_cmd("y1", "t"),
-            line_cmd("r", "t"),
-            line_cmd("r", "y4"),
-            line_cmd("x4", "b"),
-            line_cmd("l", "b"),
-            path_command::Close{},
-            move_cmd("l", "y1"),
-            line_cmd("x4", "y1"),
-            line_cmd("r", "t"),
-            move_cmd("x4", "y1"),
-            line_cmd("x4", "b"),
-        }, "none", true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("l", "y1"));
+    c.push_back(line_cmd("x4", "y1"));
+    c.push_back(line_cmd("x4", "b"));
+    c.push_back(line_cmd("l", "b"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, false, 0, 0));
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("x4", "y1"));
+    c.push_back(line_cmd("r", "t"));
+    c.push_back(line_cmd("r", "y4"));
+    c.push_back(line_cmd("x4", "b"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), "darkenLess", false, 0, 0));
+    c.clear();
+    c.reserve(5);
+    c.push_back(move_cmd("l", "y1"));
+    c.push_back(line_cmd("y1", "t"));
+    c.push_back(line_cmd("r", "t"));
+    c.push_back(line_cmd("x4", "y1"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), "lightenLess", false, 0, 0));
+    c.clear();
+    c.reserve(12);
+    c.push_back(move_cmd("l", "y1"));
+    c.push_back(line_cmd("y1", "t"));
+    c.push_back(line_cmd("r", "t"));
+    c.push_back(line_cmd("r", "y4"));
+    c.push_back(line_cmd("x4", "b"));
+    c.push_back(line_cmd("l", "b"));
+    c.push_back(path_command::Close{});
+    c.push_back(move_cmd("l", "y1"));
+    c.push_back(line_cmd("x4", "y1"));
+    c.push_back(line_cmd("r", "t"));
+    c.push_back(move_cmd("x4", "y1"));
+    c.push_back(line_cmd("x4", "b"));
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 0, 0));
     return g;
 }
 
 // pie
 CustGeom preset_71() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 0"},
-        {"adj2", "val 16200000"},
-    };
-    g.gd_lst = {
-        {"stAng", "pin 0 adj1 21599999"},
-        {"enAng", "pin 0 adj2 21599999"},
-        {"sw1", "+- enAng 0 stAng"},
-        {"sw2", "+- sw1 21600000 0"},
-        {"swAng", "?: sw1 sw1 sw2"},
-        {"wt1", "sin wd2 stAng"},
-        {"ht1", "cos hd2 stAng"},
-        {"dx1", "cat2 wd2 ht1 wt1"},
-        {"dy1", "sat2 hd2 ht1 wt1"},
-        {"x1", "+- hc dx1 0"},
-        {"y1", "+- vc dy1 0"},
-        {"wt2", "sin wd2 enAng"},
-        {"ht2", "cos hd2 enAng"},
-        {"dx2", "cat2 wd2 ht2 wt2"},
-        {"dy2", "sat2 hd2 ht2 wt2"},
-        {"x2", "+- hc dx2 0"},
-        {"y2", "+- vc dy2 0"},
-        {"idx", "cos wd2 2700000"},
-        {"idy", "sin hd2 2700000"},
-        {"il", "+- hc 0 idx"},
-        {"ir", "+- hc idx 0"},
-        {"it", "+- vc 0 idy"},
-        {"ib", "+- vc idy 0"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"adj1", "val 0"});
+    g.av_lst.push_back({"adj2", "val 16200000"});
+    g.gd_lst.reserve(23);
+    g.gd_lst.push_back({"stAng", "pin 0 adj1 21599999"});
+    g.gd_lst.push_back({"enAng", "pin 0 adj2 21599999"});
+    g.gd_lst.push_back({"sw1", "+- enAng 0 stAng"});
+    g.gd_lst.push_back({"sw2", "+- sw1 21600000 0"});
+    g.gd_lst.push_back({"swAng", "?: sw1 sw1 sw2"});
+    g.gd_lst.push_back({"wt1", "sin wd2 stAng"});
+    g.gd_lst.push_back({"ht1", "cos hd2 stAng"});
+    g.gd_lst.push_back({"dx1", "cat2 wd2 ht1 wt1"});
+    g.gd_lst.push_back({"dy1", "sat2 hd2 ht1 wt1"});
+    g.gd_lst.push_back({"x1", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- vc dy1 0"});
+    g.gd_lst.push_back({"wt2", "sin wd2 enAng"});
+    g.gd_lst.push_back({"ht2", "cos hd2 enAng"});
+    g.gd_lst.push_back({"dx2", "cat2 wd2 ht2 wt2"});
+    g.gd_lst.push_back({"dy2", "sat2 hd2 ht2 wt2"});
+    g.gd_lst.push_back({"x2", "+- hc dx2 0"});
+    g.gd_lst.push_back({"y2", "+- vc dy2 0"});
+    g.gd_lst.push_back({"idx", "cos wd2 2700000"});
+    g.gd_lst.push_back({"idy", "sin hd2 2700000"});
+    g.gd_lst.push_back({"il", "+- hc 0 idx"});
+    g.gd_lst.push_back({"ir", "+- hc idx 0"});
+    g.gd_lst.push_back({"it", "+- vc 0 idy"});
+    g.gd_lst.push_back({"ib", "+- vc idy 0"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("x1", "y1"),
-            arc_from_texts("wd2", "hd2", "stAng", "swAng"),
-            line_cmd("hc", "vc"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(4);
+    c.push_back(move_cmd("x1", "y1"));
+    c.push_back(arc_from_texts("wd2", "hd2", "stAng", "swAng"));
+    c.push_back(line_cmd("hc", "vc"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // arc
 CustGeom preset_72() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 16200000"},
-        {"adj2", "val 0"},
-    };
-    g.gd_lst = {
-        {"stAng", "pin 0 adj1 21599999"},
-        {"enAng", "pin 0 adj2 21599999"},
-        {"sw11", "+- enAng 0 stAng"},
-        {"sw12", "+- sw11 21600000 0"},
-        {"swAng", "?: sw11 sw11 sw12"},
-        {"wt1", "sin wd2 stAng"},
-        {"ht1", "cos hd2 stAng"},
-        {"dx1", "cat2 wd2 ht1 wt1"},
-        {"dy1", "sat2 hd2 ht1 wt1"},
-        {"wt2", "sin wd2 enAng"},
-        {"ht2", "cos hd2 enAng"},
-        {"dx2", "cat2 wd2 ht2 wt2"},
-        {"dy2", "sat2 hd2 ht2 wt2"},
-        {"x1", "+- hc dx1 0"},
-        {"y1", "+- vc dy1 0"},
-        {"x2", "+- hc dx2 0"},
-        {"y2", "+- vc dy2 0"},
-        {"sw0", "+- 21600000 0 stAng"},
-        {"da1", "+- swAng 0 sw0"},
-        {"g1", "max x1 x2"},
-        {"ir", "?: da1 r g1"},
-        {"sw1", "+- cd4 0 stAng"},
-        {"sw2", "+- 27000000 0 stAng"},
-        {"sw3", "?: sw1 sw1 sw2"},
-        {"da2", "+- swAng 0 sw3"},
-        {"g5", "max y1 y2"},
-        {"ib", "?: da2 b g5"},
-        {"sw4", "+- cd2 0 stAng"},
-        {"sw5", "+- 32400000 0 stAng"},
-        {"sw6", "?: sw4 sw4 sw5"},
-        {"da3", "+- swAng 0 sw6"},
-        {"g9", "min x1 x2"},
-        {"il", "?: da3 l g9"},
-        {"sw7", "+- 3cd4 0 stAng"},
-        {"sw8", "+- 37800000 0 stAng"},
-        {"sw9", "?: sw7 sw7 sw8"},
-        {"da4", "+- swAng 0 sw9"},
-        {"g13", "min y1 y2"},
-        {"it", "?: da4 t g13"},
-        {"cang1", "+- stAng 0 cd4"},
-        {"cang2", "+- enAng cd4 0"},
-        {"cang3", "+/ cang1 cang2 2"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"adj1", "val 16200000"});
+    g.av_lst.push_back({"adj2", "val 0"});
+    g.gd_lst.reserve(42);
+    g.gd_lst.push_back({"stAng", "pin 0 adj1 21599999"});
+    g.gd_lst.push_back({"enAng", "pin 0 adj2 21599999"});
+    g.gd_lst.push_back({"sw11", "+- enAng 0 stAng"});
+    g.gd_lst.push_back({"sw12", "+- sw11 21600000 0"});
+    g.gd_lst.push_back({"swAng", "?: sw11 sw11 sw12"});
+    g.gd_lst.push_back({"wt1", "sin wd2 stAng"});
+    g.gd_lst.push_back({"ht1", "cos hd2 stAng"});
+    g.gd_lst.push_back({"dx1", "cat2 wd2 ht1 wt1"});
+    g.gd_lst.push_back({"dy1", "sat2 hd2 ht1 wt1"});
+    g.gd_lst.push_back({"wt2", "sin wd2 enAng"});
+    g.gd_lst.push_back({"ht2", "cos hd2 enAng"});
+    g.gd_lst.push_back({"dx2", "cat2 wd2 ht2 wt2"});
+    g.gd_lst.push_back({"dy2", "sat2 hd2 ht2 wt2"});
+    g.gd_lst.push_back({"x1", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- vc dy1 0"});
+    g.gd_lst.push_back({"x2", "+- hc dx2 0"});
+    g.gd_lst.push_back({"y2", "+- vc dy2 0"});
+    g.gd_lst.push_back({"sw0", "+- 21600000 0 stAng"});
+    g.gd_lst.push_back({"da1", "+- swAng 0 sw0"});
+    g.gd_lst.push_back({"g1", "max x1 x2"});
+    g.gd_lst.push_back({"ir", "?: da1 r g1"});
+    g.gd_lst.push_back({"sw1", "+- cd4 0 stAng"});
+    g.gd_lst.push_back({"sw2", "+- 27000000 0 stAng"});
+    g.gd_lst.push_back({"sw3", "?: sw1 sw1 sw2"});
+    g.gd_lst.push_back({"da2", "+- swAng 0 sw3"});
+    g.gd_lst.push_back({"g5", "max y1 y2"});
+    g.gd_lst.push_back({"ib", "?: da2 b g5"});
+    g.gd_lst.push_back({"sw4", "+- cd2 0 stAng"});
+    g.gd_lst.push_back({"sw5", "+- 32400000 0 stAng"});
+    g.gd_lst.push_back({"sw6", "?: sw4 sw4 sw5"});
+    g.gd_lst.push_back({"da3", "+- swAng 0 sw6"});
+    g.gd_lst.push_back({"g9", "min x1 x2"});
+    g.gd_lst.push_back({"il", "?: da3 l g9"});
+    g.gd_lst.push_back({"sw7", "+- 3cd4 0 stAng"});
+    g.gd_lst.push_back({"sw8", "+- 37800000 0 stAng"});
+    g.gd_lst.push_back({"sw9", "?: sw7 sw7 sw8"});
+    g.gd_lst.push_back({"da4", "+- swAng 0 sw9"});
+    g.gd_lst.push_back({"g13", "min y1 y2"});
+    g.gd_lst.push_back({"it", "?: da4 t g13"});
+    g.gd_lst.push_back({"cang1", "+- stAng 0 cd4"});
+    g.gd_lst.push_back({"cang2", "+- enAng cd4 0"});
+    g.gd_lst.push_back({"cang3", "+/ cang1 cang2 2"});
     g.path_lst.reserve(2);
-    g.path_lst.push_back(table_path({
-            move_cmd("x1", "y1"),
-            arc_from_texts("wd2", "hd2", "stAng", "swAng"),
-            line_cmd("hc", "vc"),
-            path_command::Close{},
-        }, std::nullopt, false, 0, 0));
-    g.path_lst.push_back(table_path({
-            move_cmd("x1", "y1"),
-            arc_from_texts("wd2", "hd2", "stAng", "swAng"),
-        }, "none", true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(4);
+    c.push_back(move_cmd("x1", "y1"));
+    c.push_back(arc_from_texts("wd2", "hd2", "stAng", "swAng"));
+    c.push_back(line_cmd("hc", "vc"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, false, 0, 0));
+    c.clear();
+    c.reserve(2);
+    c.push_back(move_cmd("x1", "y1"));
+    c.push_back(arc_from_texts("wd2", "hd2", "stAng", "swAng"));
+    g.path_lst.push_back(table_path(std::move(c), "none", true, 0, 0));
     return g;
 }
 
 // star16
 CustGeom preset_73() {
     CustGeom g;
-    g.av_lst = {
-        {"adj", "val 37500"},
-    };
-    g.gd_lst = {
-        {"a", "pin 0 adj 50000"},
-        {"dx1", "*/ wd2 92388 100000"},
-        {"dx2", "*/ wd2 70711 100000"},
-        {"dx3", "*/ wd2 38268 100000"},
-        {"dy1", "*/ hd2 92388 100000"},
-        {"dy2", "*/ hd2 70711 100000"},
-        {"dy3", "*/ hd2 38268 100000"},
-        {"x1", "+- hc 0 dx1"},
-        {"x2", "+- hc 0 dx2"},
-        {"x3", "+- hc 0 dx3"},
-        {"x4", "+- hc dx3 0"},
-        {"x5", "+- hc dx2 0"},
-        {"x6", "+- hc dx1 0"},
-        {"y1", "+- vc 0 dy1"},
-        {"y2", "+- vc 0 dy2"},
-        {"y3", "+- vc 0 dy3"},
-        {"y4", "+- vc dy3 0"},
-        {"y5", "+- vc dy2 0"},
-        {"y6", "+- vc dy1 0"},
-        {"iwd2", "*/ wd2 a 50000"},
-        {"ihd2", "*/ hd2 a 50000"},
-        {"sdx1", "*/ iwd2 98079 100000"},
-        {"sdx2", "*/ iwd2 83147 100000"},
-        {"sdx3", "*/ iwd2 55557 100000"},
-        {"sdx4", "*/ iwd2 19509 100000"},
-        {"sdy1", "*/ ihd2 98079 100000"},
-        {"sdy2", "*/ ihd2 83147 100000"},
-        {"sdy3", "*/ ihd2 55557 100000"},
-        {"sdy4", "*/ ihd2 19509 100000"},
-        {"sx1", "+- hc 0 sdx1"},
-        {"sx2", "+- hc 0 sdx2"},
-        {"sx3", "+- hc 0 sdx3"},
-        {"sx4", "+- hc 0 sdx4"},
-        {"sx5", "+- hc sdx4 0"},
-        {"sx6", "+- hc sdx3 0"},
-        {"sx7", "+- hc sdx2 0"},
-        {"sx8", "+- hc sdx1 0"},
-        {"sy1", "+- vc 0 sdy1"},
-        {"sy2", "+- vc 0 sdy2"},
-        {"sy3", "+- vc 0 sdy3"},
-        {"sy4", "+- vc 0 sdy4"},
-        {"sy5", "+- vc sdy4 0"},
-        {"sy6", "+- vc sdy3 0"},
-        {"sy7", "+- vc sdy2 0"},
-        {"sy8", "+- vc sdy1 0"},
-        {"idx", "cos iwd2 2700000"},
-        {"idy", "sin ihd2 2700000"},
-        {"il", "+- hc 0 idx"},
-        {"it", "+- vc 0 idy"},
-        {"ir", "+- hc idx 0"},
-        {"ib", "+- vc idy 0"},
-        {"yAdj", "+- vc 0 ihd2"},
-    };
+    g.av_lst.reserve(1);
+    g.av_lst.push_back({"adj", "val 37500"});
+    g.gd_lst.reserve(52);
+    g.gd_lst.push_back({"a", "pin 0 adj 50000"});
+    g.gd_lst.push_back({"dx1", "*/ wd2 92388 100000"});
+    g.gd_lst.push_back({"dx2", "*/ wd2 70711 100000"});
+    g.gd_lst.push_back({"dx3", "*/ wd2 38268 100000"});
+    g.gd_lst.push_back({"dy1", "*/ hd2 92388 100000"});
+    g.gd_lst.push_back({"dy2", "*/ hd2 70711 100000"});
+    g.gd_lst.push_back({"dy3", "*/ hd2 38268 100000"});
+    g.gd_lst.push_back({"x1", "+- hc 0 dx1"});
+    g.gd_lst.push_back({"x2", "+- hc 0 dx2"});
+    g.gd_lst.push_back({"x3", "+- hc 0 dx3"});
+    g.gd_lst.push_back({"x4", "+- hc dx3 0"});
+    g.gd_lst.push_back({"x5", "+- hc dx2 0"});
+    g.gd_lst.push_back({"x6", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- vc 0 dy1"});
+    g.gd_lst.push_back({"y2", "+- vc 0 dy2"});
+    g.gd_lst.push_back({"y3", "+- vc 0 dy3"});
+    g.gd_lst.push_back({"y4", "+- vc dy3 0"});
+    g.gd_lst.push_back({"y5", "+- vc dy2 0"});
+    g.gd_lst.push_back({"y6", "+- vc dy1 0"});
+    g.gd_lst.push_back({"iwd2", "*/ wd2 a 50000"});
+    g.gd_lst.push_back({"ihd2", "*/ hd2 a 50000"});
+    g.gd_lst.push_back({"sdx1", "*/ iwd2 98079 100000"});
+    g.gd_lst.push_back({"sdx2", "*/ iwd2 83147 100000"});
+    g.gd_lst.push_back({"sdx3", "*/ iwd2 55557 100000"});
+    g.gd_lst.push_back({"sdx4", "*/ iwd2 19509 100000"});
+    g.gd_lst.push_back({"sdy1", "*/ ihd2 98079 100000"});
+    g.gd_lst.push_back({"sdy2", "*/ ihd2 83147 100000"});
+    g.gd_lst.push_back({"sdy3", "*/ ihd2 55557 100000"});
+    g.gd_lst.push_back({"sdy4", "*/ ihd2 19509 100000"});
+    g.gd_lst.push_back({"sx1", "+- hc 0 sdx1"});
+    g.gd_lst.push_back({"sx2", "+- hc 0 sdx2"});
+    g.gd_lst.push_back({"sx3", "+- hc 0 sdx3"});
+    g.gd_lst.push_back({"sx4", "+- hc 0 sdx4"});
+    g.gd_lst.push_back({"sx5", "+- hc sdx4 0"});
+    g.gd_lst.push_back({"sx6", "+- hc sdx3 0"});
+    g.gd_lst.push_back({"sx7", "+- hc sdx2 0"});
+    g.gd_lst.push_back({"sx8", "+- hc sdx1 0"});
+    g.gd_lst.push_back({"sy1", "+- vc 0 sdy1"});
+    g.gd_lst.push_back({"sy2", "+- vc 0 sdy2"});
+    g.gd_lst.push_back({"sy3", "+- vc 0 sdy3"});
+    g.gd_lst.push_back({"sy4", "+- vc 0 sdy4"});
+    g.gd_lst.push_back({"sy5", "+- vc sdy4 0"});
+    g.gd_lst.push_back({"sy6", "+- vc sdy3 0"});
+    g.gd_lst.push_back({"sy7", "+- vc sdy2 0"});
+    g.gd_lst.push_back({"sy8", "+- vc sdy1 0"});
+    g.gd_lst.push_back({"idx", "cos iwd2 2700000"});
+    g.gd_lst.push_back({"idy", "sin ihd2 2700000"});
+    g.gd_lst.push_back({"il", "+- hc 0 idx"});
+    g.gd_lst.push_back({"it", "+- vc 0 idy"});
+    g.gd_lst.push_back({"ir", "+- hc idx 0"});
+    g.gd_lst.push_back({"ib", "+- vc idy 0"});
+    g.gd_lst.push_back({"yAdj", "+- vc 0 ihd2"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "vc"),
-            line_cmd("sx1", "sy4"),
-            line_cmd("x1", "y3"),
-            line_cmd("sx2", "sy3"),
-            line_cmd("x2", "y2"),
-            line_cmd("sx3", "sy2"),
-            line_cmd("x3", "y1"),
-            line_cmd("sx4", "sy1"),
-            line_cmd("hc", "t"),
-            line_cmd("sx5", "sy1"),
-            line_cmd("x4", "y1"),
-            line_cmd("sx6", "sy2"),
-            line_cmd("x5", "y2"),
-            line_cmd("sx7", "sy3"),
-            line_cmd("x6", "y3"),
-            line_cmd("sx8", "sy4"),
-            line_cmd("r", "vc"),
-            line_cmd("sx8", "sy5"),
-            line_cmd("x6", "y4"),
-            line_cmd("sx7", "sy6"),
-            line_cmd("x5", "y5"),
-            line_cmd("sx6", "sy7"),
-            line_cmd("x4", "y6"),
-            line_cmd("sx5", "sy8"),
-            line_cmd("hc", "b"),
-            line_cmd("sx4", "sy8"),
-            line_cmd("x3", "y6"),
-            line_cmd("sx3", "sy7"),
-            line_cmd("x2", "y5"),
-            line_cmd("sx2", "sy6"),
-            line_cmd("x1", "y4"),
-            line_cmd("sx1", "sy5"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(33);
+    c.push_back(move_cmd("l", "vc"));
+    c.push_back(line_cmd("sx1", "sy4"));
+    c.push_back(line_cmd("x1", "y3"));
+    c.push_back(line_cmd("sx2", "sy3"));
+    c.push_back(line_cmd("x2", "y2"));
+    c.push_back(line_cmd("sx3", "sy2"));
+    c.push_back(line_cmd("x3", "y1"));
+    c.push_back(line_cmd("sx4", "sy1"));
+    c.push_back(line_cmd("hc", "t"));
+    c.push_back(line_cmd("sx5", "sy1"));
+    c.push_back(line_cmd("x4", "y1"));
+    c.push_back(line_cmd("sx6", "sy2"));
+    c.push_back(line_cmd("x5", "y2"));
+    c.push_back(line_cmd("sx7", "sy3"));
+    c.push_back(line_cmd("x6", "y3"));
+    c.push_back(line_cmd("sx8", "sy4"));
+    c.push_back(line_cmd("r", "vc"));
+    c.push_back(line_cmd("sx8", "sy5"));
+    c.push_back(line_cmd("x6", "y4"));
+    c.push_back(line_cmd("sx7", "sy6"));
+    c.push_back(line_cmd("x5", "y5"));
+    c.push_back(line_cmd("sx6", "sy7"));
+    c.push_back(line_cmd("x4", "y6"));
+    c.push_back(line_cmd("sx5", "sy8"));
+    c.push_back(line_cmd("hc", "b"));
+    c.push_back(line_cmd("sx4", "sy8"));
+    c.push_back(line_cmd("x3", "y6"));
+    c.push_back(line_cmd("sx3", "sy7"));
+    c.push_back(line_cmd("x2", "y5"));
+    c.push_back(line_cmd("sx2", "sy6"));
+    c.push_back(line_cmd("x1", "y4"));
+    c.push_back(line_cmd("sx1", "sy5"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // leftRightArrow
 CustGeom preset_74() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 50000"},
-        {"adj2", "val 50000"},
-    };
-    g.gd_lst = {
-        {"maxAdj2", "*/ 50000 w ss"},
-        {"a1", "pin 0 adj1 100000"},
-        {"a2", "pin 0 adj2 maxAdj2"},
-        {"x2", "*/ ss a2 100000"},
-        {"x3", "+- r 0 x2"},
-        {"dy", "*/ h a1 200000"},
-        {"y1", "+- vc 0 dy"},
-        {"y2", "+- vc dy 0"},
-        {"dx1", "*/ y1 x2 hd2"},
-        {"x1", "+- x2 0 dx1"},
-        {"x4", "+- x3 dx1 0"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"adj1", "val 50000"});
+    g.av_lst.push_back({"adj2", "val 50000"});
+    g.gd_lst.reserve(11);
+    g.gd_lst.push_back({"maxAdj2", "*/ 50000 w ss"});
+    g.gd_lst.push_back({"a1", "pin 0 adj1 100000"});
+    g.gd_lst.push_back({"a2", "pin 0 adj2 maxAdj2"});
+    g.gd_lst.push_back({"x2", "*/ ss a2 100000"});
+    g.gd_lst.push_back({"x3", "+- r 0 x2"});
+    g.gd_lst.push_back({"dy", "*/ h a1 200000"});
+    g.gd_lst.push_back({"y1", "+- vc 0 dy"});
+    g.gd_lst.push_back({"y2", "+- vc dy 0"});
+    g.gd_lst.push_back({"dx1", "*/ y1 x2 hd2"});
+    g.gd_lst.push_back({"x1", "+- x2 0 dx1"});
+    g.gd_lst.push_back({"x4", "+- x3 dx1 0"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "vc"),
-            line_cmd("x2", "t"),
-            line_cmd("x2", "y1"),
-            line_cmd("x3", "y1"),
-            line_cmd("x3", "t"),
-            line_cmd("r", "vc"),
-            line_cmd("x3", "b"),
-            line_cmd("x3", "y2"),
-            line_cmd("x2", "y2"),
-            line_cmd("x2", "b"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(11);
+    c.push_back(move_cmd("l", "vc"));
+    c.push_back(line_cmd("x2", "t"));
+    c.push_back(line_cmd("x2", "y1"));
+    c.push_back(line_cmd("x3", "y1"));
+    c.push_back(line_cmd("x3", "t"));
+    c.push_back(line_cmd("r", "vc"));
+    c.push_back(line_cmd("x3", "b"));
+    c.push_back(line_cmd("x3", "y2"));
+    c.push_back(line_cmd("x2", "y2"));
+    c.push_back(line_cmd("x2", "b"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // upDownArrow
 CustGeom preset_75() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val 50000"},
-        {"adj2", "val 50000"},
-    };
-    g.gd_lst = {
-        {"maxAdj2", "*/ 50000 h ss"},
-        {"a1", "pin 0 adj1 100000"},
-        {"a2", "pin 0 adj2 maxAdj2"},
-        {"y2", "*/ ss a2 100000"},
-        {"y3", "+- b 0 y2"},
-        {"dx1", "*/ w a1 200000"},
-        {"x1", "+- hc 0 dx1"},
-        {"x2", "+- hc dx1 0"},
-        {"dy1", "*/ x1 y2 wd2"},
-        {"y1", "+- y2 0 dy1"},
-        {"y4", "+- y3 dy1 0"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"adj1", "val 50000"});
+    g.av_lst.push_back({"adj2", "val 50000"});
+    g.gd_lst.reserve(11);
+    g.gd_lst.push_back({"maxAdj2", "*/ 50000 h ss"});
+    g.gd_lst.push_back({"a1", "pin 0 adj1 100000"});
+    g.gd_lst.push_back({"a2", "pin 0 adj2 maxAdj2"});
+    g.gd_lst.push_back({"y2", "*/ ss a2 100000"});
+    g.gd_lst.push_back({"y3", "+- b 0 y2"});
+    g.gd_lst.push_back({"dx1", "*/ w a1 200000"});
+    g.gd_lst.push_back({"x1", "+- hc 0 dx1"});
+    g.gd_lst.push_back({"x2", "+- hc dx1 0"});
+    g.gd_lst.push_back({"dy1", "*/ x1 y2 wd2"});
+    g.gd_lst.push_back({"y1", "+- y2 0 dy1"});
+    g.gd_lst.push_back({"y4", "+- y3 dy1 0"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "y2"),
-            line_cmd("hc", "t"),
-            line_cmd("r", "y2"),
-            line_cmd("x2", "y2"),
-            line_cmd("x2", "y3"),
-            line_cmd("r", "y3"),
-            line_cmd("hc", "b"),
-            line_cmd("l", "y3"),
-            line_cmd("x1", "y3"),
-            line_cmd("x1", "y2"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(11);
+    c.push_back(move_cmd("l", "y2"));
+    c.push_back(line_cmd("hc", "t"));
+    c.push_back(line_cmd("r", "y2"));
+    c.push_back(line_cmd("x2", "y2"));
+    c.push_back(line_cmd("x2", "y3"));
+    c.push_back(line_cmd("r", "y3"));
+    c.push_back(line_cmd("hc", "b"));
+    c.push_back(line_cmd("l", "y3"));
+    c.push_back(line_cmd("x1", "y3"));
+    c.push_back(line_cmd("x1", "y2"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // wedgeRoundRectCallout
 CustGeom preset_76() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val -20833"},
-        {"adj2", "val 62500"},
-        {"adj3", "val 16667"},
-    };
-    g.gd_lst = {
-        {"dxPos", "*/ w adj1 100000"},
-        {"dyPos", "*/ h adj2 100000"},
-        {"xPos", "+- hc dxPos 0"},
-        {"yPos", "+- vc dyPos 0"},
-        {"dq", "*/ dxPos h w"},
-        {"ady", "abs dyPos"},
-        {"adq", "abs dq"},
-        {"dz", "+- ady 0 adq"},
-        {"xg1", "?: dxPos 7 2"},
-        {"xg2", "?: dxPos 10 5"},
-        {"x1", "*/ w xg1 12"},
-        {"x2", "*/ w xg2 12"},
-        {"yg1", "?: dyPos 7 2"},
-        {"yg2", "?: dyPos 10 5"},
-        {"y1", "*/ h yg1 12"},
-        {"y2", "*/ h yg2 12"},
-        {"t1", "?: dxPos l xPos"},
-        {"xl", "?: dz l t1"},
-        {"t2", "?: dyPos x1 xPos"},
-        {"xt", "?: dz t2 x1"},
-        {"t3", "?: dxPos xPos r"},
-        {"xr", "?: dz r t3"},
-        {"t4", "?: dyPos xPos x1"},
-        {"xb", "?: dz t4 x1"},
-        {"t5", "?: dxPos y1 yPos"},
-        {"yl", "?: dz y1 t5"},
-        {"t6", "?: dyPos t yPos"},
-        {"yt", "?: dz t6 t"},
-        {"t7", "?: dxPos yPos y1"},
-        {"yr", "?: dz y1 t7"},
-        {"t8", "?: dyPos yPos b"},
-        {"yb", "?: dz t8 b"},
-        {"u1", "*/ ss adj3 100000"},
-        {"u2", "+- r 0 u1"},
-        {"v2", "+- b 0 u1"},
-        {"il", "*/ u1 29289 100000"},
-        {"ir", "+- r 0 il"},
-        {"ib", "+- b 0 il"},
-    };
+    g.av_lst.reserve(3);
+    g.av_lst.push_back({"adj1", "val -20833"});
+    g.av_lst.push_back({"adj2", "val 62500"});
+    g.av_lst.push_back({"adj3", "val 16667"});
+    g.gd_lst.reserve(38);
+    g.gd_lst.push_back({"dxPos", "*/ w adj1 100000"});
+    g.gd_lst.push_back({"dyPos", "*/ h adj2 100000"});
+    g.gd_lst.push_back({"xPos", "+- hc dxPos 0"});
+    g.gd_lst.push_back({"yPos", "+- vc dyPos 0"});
+    g.gd_lst.push_back({"dq", "*/ dxPos h w"});
+    g.gd_lst.push_back({"ady", "abs dyPos"});
+    g.gd_lst.push_back({"adq", "abs dq"});
+    g.gd_lst.push_back({"dz", "+- ady 0 adq"});
+    g.gd_lst.push_back({"xg1", "?: dxPos 7 2"});
+    g.gd_lst.push_back({"xg2", "?: dxPos 10 5"});
+    g.gd_lst.push_back({"x1", "*/ w xg1 12"});
+    g.gd_lst.push_back({"x2", "*/ w xg2 12"});
+    g.gd_lst.push_back({"yg1", "?: dyPos 7 2"});
+    g.gd_lst.push_back({"yg2", "?: dyPos 10 5"});
+    g.gd_lst.push_back({"y1", "*/ h yg1 12"});
+    g.gd_lst.push_back({"y2", "*/ h yg2 12"});
+    g.gd_lst.push_back({"t1", "?: dxPos l xPos"});
+    g.gd_lst.push_back({"xl", "?: dz l t1"});
+    g.gd_lst.push_back({"t2", "?: dyPos x1 xPos"});
+    g.gd_lst.push_back({"xt", "?: dz t2 x1"});
+    g.gd_lst.push_back({"t3", "?: dxPos xPos r"});
+    g.gd_lst.push_back({"xr", "?: dz r t3"});
+    g.gd_lst.push_back({"t4", "?: dyPos xPos x1"});
+    g.gd_lst.push_back({"xb", "?: dz t4 x1"});
+    g.gd_lst.push_back({"t5", "?: dxPos y1 yPos"});
+    g.gd_lst.push_back({"yl", "?: dz y1 t5"});
+    g.gd_lst.push_back({"t6", "?: dyPos t yPos"});
+    g.gd_lst.push_back({"yt", "?: dz t6 t"});
+    g.gd_lst.push_back({"t7", "?: dxPos yPos y1"});
+    g.gd_lst.push_back({"yr", "?: dz y1 t7"});
+    g.gd_lst.push_back({"t8", "?: dyPos yPos b"});
+    g.gd_lst.push_back({"yb", "?: dz t8 b"});
+    g.gd_lst.push_back({"u1", "*/ ss adj3 100000"});
+    g.gd_lst.push_back({"u2", "+- r 0 u1"});
+    g.gd_lst.push_back({"v2", "+- b 0 u1"});
+    g.gd_lst.push_back({"il", "*/ u1 29289 100000"});
+    g.gd_lst.push_back({"ir", "+- r 0 il"});
+    g.gd_lst.push_back({"ib", "+- b 0 il"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("l", "u1"),
-            arc_from_texts("u1", "u1", "cd2", "cd4"),
-            line_cmd("x1", "t"),
-            line_cmd("xt", "yt"),
-            line_cmd("x2", "t"),
-            line_cmd("u2", "t"),
-            arc_from_texts("u1", "u1", "3cd4", "cd4"),
-            line_cmd("r", "y1"),
-            line_cmd("xr", "yr"),
-            line_cmd("r", "y2"),
-            line_cmd("r", "v2"),
-            arc_from_texts("u1", "u1", "0", "cd4"),
-            line_cmd("x2", "b"),
-            line_cmd("xb", "yb"),
-            line_cmd("x1", "b"),
-            line_cmd("u1", "b"),
-            arc_from_texts("u1", "u1", "cd4", "cd4"),
-            line_cmd("l", "y2"),
-            line_cmd("xl", "yl"),
-            line_cmd("l", "y1"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(21);
+    c.push_back(move_cmd("l", "u1"));
+    c.push_back(arc_from_texts("u1", "u1", "cd2", "cd4"));
+    c.push_back(line_cmd("x1", "t"));
+    c.push_back(line_cmd("xt", "yt"));
+    c.push_back(line_cmd("x2", "t"));
+    c.push_back(line_cmd("u2", "t"));
+    c.push_back(arc_from_texts("u1", "u1", "3cd4", "cd4"));
+    c.push_back(line_cmd("r", "y1"));
+    c.push_back(line_cmd("xr", "yr"));
+    c.push_back(line_cmd("r", "y2"));
+    c.push_back(line_cmd("r", "v2"));
+    c.push_back(arc_from_texts("u1", "u1", "0", "cd4"));
+    c.push_back(line_cmd("x2", "b"));
+    c.push_back(line_cmd("xb", "yb"));
+    c.push_back(line_cmd("x1", "b"));
+    c.push_back(line_cmd("u1", "b"));
+    c.push_back(arc_from_texts("u1", "u1", "cd4", "cd4"));
+    c.push_back(line_cmd("l", "y2"));
+    c.push_back(line_cmd("xl", "yl"));
+    c.push_back(line_cmd("l", "y1"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 
 // wedgeEllipseCallout
 CustGeom preset_77() {
     CustGeom g;
-    g.av_lst = {
-        {"adj1", "val -20833"},
-        {"adj2", "val 62500"},
-    };
-    g.gd_lst = {
-        {"dxPos", "*/ w adj1 100000"},
-        {"dyPos", "*/ h adj2 100000"},
-        {"xPos", "+- hc dxPos 0"},
-        {"yPos", "+- vc dyPos 0"},
-        {"sdx", "*/ dxPos h 1"},
-        {"sdy", "*/ dyPos w 1"},
-        {"pang", "at2 sdx sdy"},
-        {"stAng", "+- pang 660000 0"},
-        {"enAng", "+- pang 0 660000"},
-        {"dx1", "cos wd2 stAng"},
-        {"dy1", "sin hd2 stAng"},
-        {"x1", "+- hc dx1 0"},
-        {"y1", "+- vc dy1 0"},
-        {"dx2", "cos wd2 enAng"},
-        {"dy2", "sin hd2 enAng"},
-        {"x2", "+- hc dx2 0"},
-        {"y2", "+- vc dy2 0"},
-        {"stAng1", "at2 dx1 dy1"},
-        {"enAng1", "at2 dx2 dy2"},
-        {"swAng1", "+- enAng1 0 stAng1"},
-        {"swAng2", "+- swAng1 21600000 0"},
-        {"swAng", "?: swAng1 swAng1 swAng2"},
-        {"idx", "cos wd2 2700000"},
-        {"idy", "sin hd2 2700000"},
-        {"il", "+- hc 0 idx"},
-        {"ir", "+- hc idx 0"},
-        {"it", "+- vc 0 idy"},
-        {"ib", "+- vc idy 0"},
-    };
+    g.av_lst.reserve(2);
+    g.av_lst.push_back({"adj1", "val -20833"});
+    g.av_lst.push_back({"adj2", "val 62500"});
+    g.gd_lst.reserve(28);
+    g.gd_lst.push_back({"dxPos", "*/ w adj1 100000"});
+    g.gd_lst.push_back({"dyPos", "*/ h adj2 100000"});
+    g.gd_lst.push_back({"xPos", "+- hc dxPos 0"});
+    g.gd_lst.push_back({"yPos", "+- vc dyPos 0"});
+    g.gd_lst.push_back({"sdx", "*/ dxPos h 1"});
+    g.gd_lst.push_back({"sdy", "*/ dyPos w 1"});
+    g.gd_lst.push_back({"pang", "at2 sdx sdy"});
+    g.gd_lst.push_back({"stAng", "+- pang 660000 0"});
+    g.gd_lst.push_back({"enAng", "+- pang 0 660000"});
+    g.gd_lst.push_back({"dx1", "cos wd2 stAng"});
+    g.gd_lst.push_back({"dy1", "sin hd2 stAng"});
+    g.gd_lst.push_back({"x1", "+- hc dx1 0"});
+    g.gd_lst.push_back({"y1", "+- vc dy1 0"});
+    g.gd_lst.push_back({"dx2", "cos wd2 enAng"});
+    g.gd_lst.push_back({"dy2", "sin hd2 enAng"});
+    g.gd_lst.push_back({"x2", "+- hc dx2 0"});
+    g.gd_lst.push_back({"y2", "+- vc dy2 0"});
+    g.gd_lst.push_back({"stAng1", "at2 dx1 dy1"});
+    g.gd_lst.push_back({"enAng1", "at2 dx2 dy2"});
+    g.gd_lst.push_back({"swAng1", "+- enAng1 0 stAng1"});
+    g.gd_lst.push_back({"swAng2", "+- swAng1 21600000 0"});
+    g.gd_lst.push_back({"swAng", "?: swAng1 swAng1 swAng2"});
+    g.gd_lst.push_back({"idx", "cos wd2 2700000"});
+    g.gd_lst.push_back({"idy", "sin hd2 2700000"});
+    g.gd_lst.push_back({"il", "+- hc 0 idx"});
+    g.gd_lst.push_back({"ir", "+- hc idx 0"});
+    g.gd_lst.push_back({"it", "+- vc 0 idy"});
+    g.gd_lst.push_back({"ib", "+- vc idy 0"});
     g.path_lst.reserve(1);
-    g.path_lst.push_back(table_path({
-            move_cmd("xPos", "yPos"),
-            line_cmd("x1", "y1"),
-            arc_from_texts("wd2", "hd2", "stAng1", "swAng"),
-            path_command::Close{},
-        }, std::nullopt, true, 0, 0));
+    std::vector<PathCommand> c;
+    c.clear();
+    c.reserve(4);
+    c.push_back(move_cmd("xPos", "yPos"));
+    c.push_back(line_cmd("x1", "y1"));
+    c.push_back(arc_from_texts("wd2", "hd2", "stAng1", "swAng"));
+    c.push_back(path_command::Close{});
+    g.path_lst.push_back(table_path(std::move(c), std::nullopt, true, 0, 0));
     return g;
 }
 

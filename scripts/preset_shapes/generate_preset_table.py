@@ -101,35 +101,35 @@ def command_code(letter, operands):
 
 
 def path_code(path):
-    out = []
     fill = cpp_string(path["fill"]) if path["fill"] is not None else "std::nullopt"
     stroke = "true" if path["stroke"] else "false"
     commands = path["commands"]
     if commands and commands[0][0] == "cloud-outline":
-        body = "cloud_outline_commands()"
+        body = "    c = cloud_outline_commands();"
     elif commands and commands[0][0] == "cloud-inner-arcs":
-        body = "cloud_inner_arcs_commands()"
+        body = "    c = cloud_inner_arcs_commands();"
     else:
-        lines = ",\n".join("            " + command_code(c, o) for c, o in commands)
-        body = "{\n" + lines + ",\n        }"
-    out.append(f"    g.path_lst.push_back(table_path({body}, {fill}, {stroke}, {path['w']}, {path['h']}));")
-    return "\n".join(out)
+        # Built in place: a braced list would copy every command, texts included.
+        body = f"    c.clear();\n    c.reserve({len(commands)});\n" + "\n".join(
+            f"    c.push_back({command_code(op, operands)});" for op, operands in commands)
+    return body + f"\n    g.path_lst.push_back(table_path(std::move(c), {fill}, {stroke}, {path['w']}, {path['h']}));"
 
 
-def guides_code(guides):
-    if not guides:
-        return "{}"
-    lines = ",\n".join(f"        {{{cpp_string(n)}, {cpp_string(f)}}}" for n, f in guides)
-    return "{\n" + lines + ",\n    }"
+def guides_code(target, guides):
+    lines = [f"    {target}.reserve({len(guides)});"] if guides else []
+    lines += [f"    {target}.push_back({{{cpp_string(n)}, {cpp_string(f)}}});" for n, f in guides]
+    return "\n".join(lines)
 
 
 def generate(shapes):
     parts = [HEADER]
     for shape in sorted(shapes, key=lambda s: s["index"]):
         parts.append(f"// {shape['standard']}\nCustGeom preset_{shape['index']}() {{\n    CustGeom g;")
-        parts.append(f"    g.av_lst = {guides_code(shape['av'])};")
-        parts.append(f"    g.gd_lst = {guides_code(shape['gd'])};")
+        for target, key in (("g.av_lst", "av"), ("g.gd_lst", "gd")):
+            if shape[key]:
+                parts.append(guides_code(target, shape[key]))
         parts.append("    g.path_lst.reserve(" + str(len(shape["paths"])) + ");")
+        parts.append("    std::vector<PathCommand> c;")
         for path in shape["paths"]:
             parts.append(path_code(path))
         parts.append("    return g;\n}\n")
