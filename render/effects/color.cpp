@@ -262,11 +262,11 @@ RgbF hsl_to_rgb(double hue_deg, double saturation, double lightness) {
             hue_channel(p, q, h - 1.0 / 3) * 255};
 }
 
-Rgba resolve_color(const ColorSpec& spec, const Theme& theme) {
-    const SrgbTriple base = std::visit(BaseVisitor{theme}, spec.base);
-    if (spec.mods.empty()) return {base.r, base.g, base.b, 255};
+Rgba resolve_color(const ColorSpec& color, const Theme& theme) {
+    const SrgbTriple base = std::visit(BaseVisitor{theme}, color.base);
+    if (color.mods.empty()) return {base.r, base.g, base.b, 255};
     Working w{{double(base.r), double(base.g), double(base.b)}, 255};
-    for (const ColorMod& mod : spec.mods) apply_mod(w, mod);
+    for (const ColorMod& mod : color.mods) apply_mod(w, mod);
     return {to_byte(w.rgb.r), to_byte(w.rgb.g), to_byte(w.rgb.b), to_byte(w.a)};
 }
 

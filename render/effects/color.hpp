@@ -10,7 +10,7 @@
 
 namespace ondrel::render {
 
-Rgba resolve_color(const ColorSpec& spec, const Theme& theme);
+Rgba resolve_color(const ColorSpec& color, const Theme& theme);
 
 struct RgbF {
     double r = 0, g = 0, b = 0;  // 0 to 255, unrounded
