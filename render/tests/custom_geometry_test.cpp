@@ -50,6 +50,8 @@ TEST(CustomGeometry, ReferenceSizeAndPathSpace) {
     EXPECT_EQ(text_of(one_path(path_of({move(0.0, 0.0), line(30.0, 40.0)})), {10, 20, 100, 50}), "M10 20L40 60");
     // A zero-wide box: W is 1, so x maps onto the box's x whatever it says.
     EXPECT_EQ(text_of(one_path(path_of({move(5.0, 5.0)})), {10, 20, 0, 50}), "M10 25");
+    // A negative box is not corrected: the mapping runs the other way.
+    EXPECT_EQ(text_of(one_path(path_of({move(10.0, 0.0)}, 100, 100)), {0, 0, -100, 50}), "M-10 0");
     // The path's own space wins for the mapping, the extent for the guides.
     CustGeom g = one_path(path_of({move(21600.0, 21600.0), line(std::string("hc"), 0.0)}, 21600, 21600));
     g.ext_w_emu = 400;

@@ -10,7 +10,8 @@ Three presets are changed on the way, deliberately:
     instead of cutting into the rectangle;
   - noSmoking: the outer ring is one full-turn arc instead of four quarter arcs.
 
-Run from the repository root:  /usr/bin/python3 scripts/preset_shapes/generate_preset_table.py
+Run from the repository root:  /usr/bin/python3 scripts/preset_shapes/generate_preset_table.py [OUT]
+(OUT defaults to render/presets/preset_guide_table.cpp)
 """
 import pathlib
 import sys
@@ -182,7 +183,8 @@ def main():
     if len(shapes) != 36 or len({s["index"] for s in shapes}) != 36:
         sys.exit(f"expected 36 distinct presets, found {len(shapes)}")
     apply_departures(shapes)
-    TARGET.write_text(generate(shapes), encoding="utf-8")
+    target = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else TARGET
+    target.write_text(generate(shapes), encoding="utf-8")
 
 
 if __name__ == "__main__":

@@ -53,6 +53,16 @@ TEST(PresetGeometryPdf, AllPresetsPassQpdfAndMupdf) {
     EXPECT_EQ(draw.output, "") << draw.output;
 }
 
+// The committed table is what the generator makes of the committed transcription.
+TEST(PresetGuideTableSource, GeneratedTableIsUpToDate) {
+    testing::ScratchDir dir;
+    const fs::path source(ONDREL_SOURCE_DIR);
+    const auto ran = testing::run("/usr/bin/python3 " + testing::sh(source / "scripts/preset_shapes/generate_preset_table.py") +
+                                  " " + testing::sh(dir / "table.cpp"));
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    EXPECT_TRUE(testing::slurp(dir / "table.cpp") == testing::slurp(source / "render/presets/preset_guide_table.cpp"));
+}
+
 // A greyscale page that pdftoppm wrote (binary PGM).
 struct Gray {
     int width = 0, height = 0;
