@@ -17,11 +17,4 @@ const std::array<std::string_view, shape_preset_count> shape_preset_names = {
     "upDownArrow", "wedgeRoundRectCallout", "wedgeEllipseCallout",
 };
 
-std::optional<ShapePreset> shape_preset_from_name(std::string_view name) {
-    for (std::size_t i = 0; i < shape_preset_names.size(); ++i) {
-        if (shape_preset_names[i] == name) return static_cast<ShapePreset>(i);
-    }
-    return std::nullopt;
-}
-
 }  // namespace ondrel::render

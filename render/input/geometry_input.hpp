@@ -248,7 +248,4 @@ inline constexpr std::size_t shape_preset_count = 78;
 // The request's names of the presets, by index.
 extern const std::array<std::string_view, shape_preset_count> shape_preset_names;
 
-// The preset of a request name, compared exactly; nothing for any other name.
-std::optional<ShapePreset> shape_preset_from_name(std::string_view name);
-
 }  // namespace ondrel::render

@@ -122,6 +122,20 @@ TEST(TwoRecordFlowcharts, RecordsAndTexts) {
     EXPECT_FALSE(preset_geometry(37, sample_box).has_value());
 }
 
+// The preset index is the declaration order, which is not alphabetical (star8 before star7).
+TEST(PresetShapeGeometry, IndexOrder) {
+    const std::pair<ShapePreset, std::size_t> cases[] = {
+        {ShapePreset::Rect, 0},   {ShapePreset::MathPlus, 17}, {ShapePreset::Star8, 21},
+        {ShapePreset::Star7, 22}, {ShapePreset::FlowInputOutput, 43}, {ShapePreset::WedgeEllipseCallout, 77},
+    };
+    for (const auto& [preset, index] : cases) {
+        EXPECT_EQ(static_cast<std::size_t>(preset), index);
+    }
+    EXPECT_EQ(shape_preset_names[21], "star8");
+    EXPECT_EQ(shape_preset_names[22], "star7");
+    EXPECT_EQ(shape_preset_names[77], "wedgeEllipseCallout");
+}
+
 TEST(PresetShapeGeometry, TablePresetsIgnoreTheAdjustValue) {
     for (std::size_t preset : {17u, 46u, 62u, 71u, 72u, 77u}) {
         EXPECT_EQ(preset_shape_paths(preset, 0.05, sample_box), preset_shape_paths(preset, 0.95, sample_box))
