@@ -99,6 +99,41 @@ std::optional<std::pair<std::size_t, std::size_t>> find_enclosing_element(std::s
     return std::nullopt;
 }
 
+std::vector<std::string> collect_enclosing_elements(std::string_view text, std::string_view name,
+                                                    std::initializer_list<std::string_view> enclosing) {
+    std::vector<std::string> found;
+    std::vector<std::pair<std::size_t, std::size_t>> taken;
+    std::size_t from = 0;
+    while (!name.empty()) {
+        const std::size_t at = text.find(name, from);
+        if (at == std::string_view::npos) break;
+        const std::size_t after = at + name.size();
+        from = after;
+        if (after >= text.size() || at == 0) continue;
+        const char next = text[after];
+        if (next != '\t' && next != '\n' && next != '\r' && next != ' ' && next != '/' && next != '>') continue;
+        if (text[at - 1] != '<' && text[at - 1] != ':') continue;
+        const std::size_t lt = text.rfind('<', at);
+        if (lt == std::string_view::npos || lt + 1 >= text.size()) continue;
+        const char first = text[lt + 1];
+        if (first == '!' || first == '/' || first == '?') continue;
+        bool prefix_only = true;
+        for (std::size_t i = lt + 1; i < at; ++i) prefix_only = prefix_only && is_name_char(text[i]);
+        if (!prefix_only) continue;
+        std::optional<std::pair<std::size_t, std::size_t>> range;
+        for (const std::string_view outer : enclosing) {
+            if ((range = find_enclosing_element(text, at, outer))) break;
+        }
+        if (!range) continue;
+        bool inside_taken = false;
+        for (const auto& [start, end] : taken) inside_taken = inside_taken || (range->first >= start && range->second <= end);
+        if (inside_taken) continue;
+        taken.push_back(*range);
+        found.emplace_back(text.substr(range->first, range->second - range->first));
+    }
+    return found;
+}
+
 bool element_has_content(std::string_view element) {
     const std::size_t gt = element.find('>');
     if (gt == std::string_view::npos) return false;
