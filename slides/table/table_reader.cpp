@@ -102,15 +102,19 @@ private:
         const std::string_view local = xml_local_name(event.name);
         const bool start = event.kind == xml::EventKind::StartTag;
         const bool empty = event.kind == xml::EventKind::EmptyTag;
-        if (start && local == "tr") {
+        // An empty <a:tc/> or <a:tr/> is still a cell or a row: dropping it would shift every
+        // later cell of the table into the wrong column.
+        if ((start || empty) && local == "tr") {
             row_ = TableRow{length_value(find_attr(event, "h")), {}};
-        } else if (start && local == "tc") {
+            if (empty) end_row();
+        } else if ((start || empty) && local == "tc") {
             TableCell cell;
             cell.col_span = span_value(find_attr(event, "gridSpan"));
             cell.row_span = span_value(find_attr(event, "rowSpan"));
             cell.h_merge = merge_flag(find_attr(event, "hMerge"));
             cell.v_merge = merge_flag(find_attr(event, "vMerge"));
             cell_ = std::move(cell);
+            if (empty) end_cell();
         } else if (start && (local == "tcPr" || local == "tblPr")) {
             prop_ = TableCapture{std::string(local), 1, {}, local == "tblPr"};
             write_start_tag(prop_->text, event);
@@ -123,16 +127,24 @@ private:
         } else if ((start || empty) && local == "gridCol") {
             if (in_grid_) table_.columns.push_back(TableColumn{length_value(find_attr(event, "w"))});
         } else if (event.kind == xml::EventKind::EndTag && local == "tc") {
-            if (cell_ && row_) row_->cells.push_back(std::move(*cell_));
-            cell_.reset();
+            end_cell();
         } else if (event.kind == xml::EventKind::EndTag && local == "tr") {
-            if (row_) table_.rows.push_back(std::move(*row_));
-            row_.reset();
+            end_row();
         } else if (empty && (local == "tcPr" || local == "tblPr")) {
             std::string text;
             write_empty_tag(text, event);
             store_property(local == "tblPr", std::move(text));
         }
+    }
+
+    void end_cell() {
+        if (cell_ && row_) row_->cells.push_back(std::move(*cell_));
+        cell_.reset();
+    }
+
+    void end_row() {
+        if (row_) table_.rows.push_back(std::move(*row_));
+        row_.reset();
     }
 
     void finish_property() {
