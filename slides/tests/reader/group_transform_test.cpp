@@ -17,7 +17,7 @@ Shape text_at(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, bo
     return Shape{std::move(text)};
 }
 
-const Position& position_of(const Shape& shape) {
+const Position& group_child_position(const Shape& shape) {
     return std::visit([](const auto& value) -> const Position& { return value.position; }, shape.value);
 }
 
@@ -46,7 +46,7 @@ TEST(GroupTransform, MapsBoxes) {
     };
     for (const BoxCase& c : cases) {
         const Shape mapped = apply_group_transform(text_at(c.child[0], c.child[1], c.child[2], c.child[3]), c.frame);
-        const Position& p = position_of(mapped);
+        const Position& p = group_child_position(mapped);
         EXPECT_EQ((std::array{p.x_emu, p.y_emu, p.width_emu, p.height_emu}), c.mapped) << c.name;
         EXPECT_EQ(p.rot_60k, 5400000) << c.name;
         EXPECT_TRUE(p.flip_h && !p.flip_v) << c.name;
@@ -56,27 +56,27 @@ TEST(GroupTransform, MapsBoxes) {
 
 TEST(GroupTransform, InheritedBoxAndNestedGroups) {
     const GroupFrameGeometry moved{1000, 500, 10, 10, 0, 0, 10, 10};
-    const Position with_box = position_of(apply_group_transform(text_at(1, 2, 3, 4, true), moved));
+    const Position with_box = group_child_position(apply_group_transform(text_at(1, 2, 3, 4, true), moved));
     EXPECT_EQ(with_box.inherited_box, (InheritedBox{1001, 502, 3, 4}));
 
     Shape::Group inner;
-    inner.position = position_of(text_at(10, 10, 20, 20));
+    inner.position = group_child_position(text_at(10, 10, 20, 20));
     inner.children.push_back(text_at(12, 14, 2, 2));
     Shape::Table table;
-    table.position = position_of(text_at(0, 0, 4, 4));
+    table.position = group_child_position(text_at(0, 0, 4, 4));
     table.columns = {TableColumn{4}};
     inner.children.push_back(Shape{table});
     const Shape mapped = apply_group_transform(Shape{inner}, moved);
     const auto& group = std::get<Shape::Group>(mapped.value);
     EXPECT_EQ(group.position.x_emu, 1010);
-    EXPECT_EQ(position_of(group.children[0]).x_emu, 1012) << "descendants move with the group";
-    EXPECT_EQ(position_of(group.children[0]).y_emu, 514);
+    EXPECT_EQ(group_child_position(group.children[0]).x_emu, 1012) << "descendants move with the group";
+    EXPECT_EQ(group_child_position(group.children[0]).y_emu, 514);
     EXPECT_EQ(std::get<Shape::Table>(group.children[1].value).columns, table.columns) << "only boxes change";
 
     const GroupFrameGeometry doubled{0, 0, 20, 20, 0, 0, 10, 10};
     const Shape scaled_shape = apply_group_transform(Shape{inner}, doubled);
     const auto& scaled = std::get<Shape::Group>(scaled_shape.value);
-    EXPECT_EQ(position_of(scaled.children[0]), (Position{24, 28, 4, 4, 5400000, true, false, std::nullopt}));
+    EXPECT_EQ(group_child_position(scaled.children[0]), (Position{24, 28, 4, 4, 5400000, true, false, std::nullopt}));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ const T& kind_at(const std::vector<Shape>& shapes, std::size_t index) {
     return value ? *value : none;
 }
 
-const Position& position_of(const Shape& shape) {
+const Position& object_position(const Shape& shape) {
     return std::visit([](const auto& value) -> const Position& { return value.position; }, shape.value);
 }
 
@@ -165,7 +165,7 @@ TEST(SpTreeObjects, GroupsMapChildrenAndKeepTheirProperties) {
     EXPECT_EQ(first.source_id, 20u);
     EXPECT_EQ(first.hyperlink, (Hyperlink{Hyperlink::Url{"__rid:rId4", std::nullopt}}));
     ASSERT_EQ(first.children.size(), 1u);
-    EXPECT_EQ(position_of(first.children[0]), (Position{102, 104, 6, 8, 0, false, false, std::nullopt}));
+    EXPECT_EQ(object_position(first.children[0]), (Position{102, 104, 6, 8, 0, false, false, std::nullopt}));
 
     const auto& empty = kind_at<Shape::Group>(read.shapes, 1);
     EXPECT_TRUE(empty.children.empty());
@@ -174,8 +174,8 @@ TEST(SpTreeObjects, GroupsMapChildrenAndKeepTheirProperties) {
     const auto& outer = kind_at<Shape::Group>(read.shapes, 2);
     const auto& inner = kind_at<Shape::Group>(outer.children, 0);
     EXPECT_EQ(inner.position.x_emu, 1010) << "the inner group moves with the outer";
-    EXPECT_EQ(position_of(inner.children.at(0)).x_emu, 1010) << "and its children by the same amount";
-    EXPECT_EQ(position_of(inner.children.at(0)).width_emu, 2);
+    EXPECT_EQ(object_position(inner.children.at(0)).x_emu, 1010) << "and its children by the same amount";
+    EXPECT_EQ(object_position(inner.children.at(0)).width_emu, 2);
 }
 
 TEST(SpTreeObjects, TablesAndChartsStayInTheirGroup) {
@@ -184,7 +184,7 @@ TEST(SpTreeObjects, TablesAndChartsStayInTheirGroup) {
     ASSERT_EQ(read.shapes.size(), 1u) << "nothing escapes to the top level";
     const auto& grouped = kind_at<Shape::Group>(read.shapes, 0);
     ASSERT_EQ(grouped.children.size(), 2u);
-    EXPECT_EQ(position_of(grouped.children[0]), (Position{100, 100, 8, 4, 0, false, false, std::nullopt}))
+    EXPECT_EQ(object_position(grouped.children[0]), (Position{100, 100, 8, 4, 0, false, false, std::nullopt}))
         << "the table is mapped into slide space";
     EXPECT_EQ(kind_at<Shape::Chart>(grouped.children, 1).position, (Position{102, 102, 2, 2, 0, false, false, std::nullopt}));
 }
