@@ -101,6 +101,12 @@ std::optional<std::pair<std::size_t, std::size_t>> find_enclosing_element(std::s
 
 std::vector<std::string> collect_enclosing_elements(std::string_view text, std::string_view name,
                                                     std::initializer_list<std::string_view> enclosing) {
+    struct EnclosingLookup {
+        bool searched = false;
+        std::size_t checked = 0;
+        std::optional<std::pair<std::size_t, std::size_t>> result;
+    };
+    std::vector<EnclosingLookup> lookups(enclosing.size());
     std::vector<std::string> found;
     std::vector<std::pair<std::size_t, std::size_t>> taken;
     std::size_t from = 0;
@@ -121,10 +127,26 @@ std::vector<std::string> collect_enclosing_elements(std::string_view text, std::
         for (std::size_t i = lt + 1; i < at; ++i) prefix_only = prefix_only && is_name_char(text[i]);
         if (!prefix_only) continue;
         std::optional<std::pair<std::size_t, std::size_t>> range;
+        std::size_t index = 0;
         for (const std::string_view outer : enclosing) {
-            if ((range = find_enclosing_element(text, at, outer))) break;
+            // The enclosing element depends only on the last start tag of its name before the
+            // occurrence: search again only when the name appears since the last search, so many
+            // occurrences in one element cost one search, not one scan of the part each.
+            EnclosingLookup& lookup = lookups[index++];
+            const std::size_t window = lookup.searched && lookup.checked > outer.size() ? lookup.checked - outer.size() : 0;
+            if (!lookup.searched || text.substr(window, at - window).find(outer) != std::string_view::npos) {
+                lookup.result = find_enclosing_element(text, at, outer);
+                lookup.searched = true;
+            }
+            lookup.checked = at;
+            if ((range = lookup.result)) break;
         }
-        if (!range) continue;
+        // An element that ended before the name does not hold it: a stray name after a chart's
+        // frame must not make that frame an object kept twice.
+        if (!range || range->second <= at) continue;
+        // Element ranges nest or are disjoint, and every taken one began before this occurrence:
+        // only those still open here can hold the new range, at most the nesting depth of them.
+        std::erase_if(taken, [at](const auto& span) { return span.second <= at; });
         bool inside_taken = false;
         for (const auto& [start, end] : taken) inside_taken = inside_taken || (range->first >= start && range->second <= end);
         if (inside_taken) continue;

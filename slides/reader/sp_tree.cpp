@@ -549,7 +549,9 @@ private:
 
     void start_alternate_content(const xml::Event& tag) {
         const bool may_capture = !pending_ && sp_tree_depth_ > 0 && !frame_ && !tree_closed_ && part_is_utf8_;
-        if (!may_capture) return;
+        // Each block looked at costs a scan to its end; deep nests of walked blocks are walked
+        // whole beyond the nesting budget, so a crafted part cannot make the scans quadratic.
+        if (!may_capture || alternate_walks_.size() >= max_group_depth) return;
         const std::size_t reference = std::min(tag.end, part_.size());
         const auto range = find_enclosing_element(part_, reference, "AlternateContent");
         const std::string_view block = range ? part_.substr(range->first, range->second - range->first) : std::string_view{};
