@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text/ascii.hpp"
+#include "slides/api/shape_utils.hpp"
 #include "slides/reader/numbers.hpp"
 #include "slides/theme/xml_attr.hpp"
 
@@ -106,27 +107,7 @@ Placeholder read_placeholder_attrs(const xml::Event& tag) {
     for_each_attr(tag, [&](std::string_view name, std::string_view value) {
         if (name == "idx") placeholder.idx = parse_owned_u32(value);
         if (name != "type") return;
-        if (value == "title") {
-            placeholder.ph_type.value = PlaceholderType::Title{};
-        } else if (value == "body") {
-            placeholder.ph_type.value = PlaceholderType::Body{};
-        } else if (value == "ctrTitle") {
-            placeholder.ph_type.value = PlaceholderType::CtrTitle{};
-        } else if (value == "subTitle") {
-            placeholder.ph_type.value = PlaceholderType::SubTitle{};
-        } else if (value == "dt") {
-            placeholder.ph_type.value = PlaceholderType::Date{};
-        } else if (value == "ftr") {
-            placeholder.ph_type.value = PlaceholderType::Footer{};
-        } else if (value == "sldNum") {
-            placeholder.ph_type.value = PlaceholderType::SlideNum{};
-        } else if (value == "pic") {
-            placeholder.ph_type.value = PlaceholderType::Pic{};
-        } else if (value == "chart") {
-            placeholder.ph_type.value = PlaceholderType::Chart{};
-        } else {
-            placeholder.ph_type.value = PlaceholderType::Other{std::string(value)};
-        }
+        placeholder.ph_type = placeholder_type_from_attr(value);
     });
     return placeholder;
 }

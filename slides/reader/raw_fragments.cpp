@@ -99,6 +99,63 @@ std::optional<std::pair<std::size_t, std::size_t>> find_enclosing_element(std::s
     return std::nullopt;
 }
 
+std::vector<std::string> collect_enclosing_elements(std::string_view text, std::string_view name,
+                                                    std::initializer_list<std::string_view> enclosing) {
+    struct EnclosingLookup {
+        bool searched = false;
+        std::size_t checked = 0;
+        std::optional<std::pair<std::size_t, std::size_t>> result;
+    };
+    std::vector<EnclosingLookup> lookups(enclosing.size());
+    std::vector<std::string> found;
+    std::vector<std::pair<std::size_t, std::size_t>> taken;
+    std::size_t from = 0;
+    while (!name.empty()) {
+        const std::size_t at = text.find(name, from);
+        if (at == std::string_view::npos) break;
+        const std::size_t after = at + name.size();
+        from = after;
+        if (after >= text.size() || at == 0) continue;
+        const char next = text[after];
+        if (next != '\t' && next != '\n' && next != '\r' && next != ' ' && next != '/' && next != '>') continue;
+        if (text[at - 1] != '<' && text[at - 1] != ':') continue;
+        const std::size_t lt = text.rfind('<', at);
+        if (lt == std::string_view::npos || lt + 1 >= text.size()) continue;
+        const char first = text[lt + 1];
+        if (first == '!' || first == '/' || first == '?') continue;
+        bool prefix_only = true;
+        for (std::size_t i = lt + 1; i < at; ++i) prefix_only = prefix_only && is_name_char(text[i]);
+        if (!prefix_only) continue;
+        std::optional<std::pair<std::size_t, std::size_t>> range;
+        std::size_t index = 0;
+        for (const std::string_view outer : enclosing) {
+            // The enclosing element depends only on the last start tag of its name before the
+            // occurrence: search again only when the name appears since the last search, so many
+            // occurrences in one element cost one search, not one scan of the part each.
+            EnclosingLookup& lookup = lookups[index++];
+            const std::size_t window = lookup.searched && lookup.checked > outer.size() ? lookup.checked - outer.size() : 0;
+            if (!lookup.searched || text.substr(window, at - window).find(outer) != std::string_view::npos) {
+                lookup.result = find_enclosing_element(text, at, outer);
+                lookup.searched = true;
+            }
+            lookup.checked = at;
+            if ((range = lookup.result)) break;
+        }
+        // An element that ended before the name does not hold it: a stray name after a chart's
+        // frame must not make that frame an object kept twice.
+        if (!range || range->second <= at) continue;
+        // Element ranges nest or are disjoint, and every taken one began before this occurrence:
+        // only those still open here can hold the new range, at most the nesting depth of them.
+        std::erase_if(taken, [at](const auto& span) { return span.second <= at; });
+        bool inside_taken = false;
+        for (const auto& [start, end] : taken) inside_taken = inside_taken || (range->first >= start && range->second <= end);
+        if (inside_taken) continue;
+        taken.push_back(*range);
+        found.emplace_back(text.substr(range->first, range->second - range->first));
+    }
+    return found;
+}
+
 bool element_has_content(std::string_view element) {
     const std::size_t gt = element.find('>');
     if (gt == std::string_view::npos) return false;

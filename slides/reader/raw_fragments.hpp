@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace ondrel::slides {
 
@@ -17,6 +19,12 @@ std::optional<std::string> extract_element_xml(std::string_view text, std::strin
 std::optional<std::pair<std::size_t, std::size_t>> find_enclosing_element(std::string_view text,
                                                                           std::size_t position,
                                                                           std::string_view local_name);
+// The text of the element around every occurrence of the element name `name` (an element, not
+// a comment, end tag or attribute text): the enclosing element of the first name in `enclosing`
+// that has one. A range inside one already taken is skipped, so a block holding the name twice
+// is listed once. Document order.
+std::vector<std::string> collect_enclosing_elements(std::string_view text, std::string_view name,
+                                                    std::initializer_list<std::string_view> enclosing);
 // Whether a raw element has attributes or child elements.
 bool element_has_content(std::string_view element);
 // An endParaRPr holding a relationship reference (" r:") cut to its start tag, closed with "/>".

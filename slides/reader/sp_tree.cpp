@@ -5,6 +5,7 @@
 // raw custom-geometry shape when it uses what the model does not hold.
 #include "slides/reader/sp_tree.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -12,12 +13,17 @@
 #include "core/text/utf8.hpp"
 #include "core/xml/escape.hpp"
 #include "core/xml/reader.hpp"
+#include "slides/preservation/alternate_content.hpp"
 #include "slides/reader/attribute_readers.hpp"
+#include "slides/reader/chart_parts.hpp"
+#include "slides/reader/group_transform.hpp"
+#include "slides/reader/rid_resolver.hpp"
 #include "slides/reader/fill_reader.hpp"
 #include "slides/reader/hyperlink_reader.hpp"
 #include "slides/reader/numbers.hpp"
 #include "slides/reader/raw_fragments.hpp"
 #include "slides/reader/tag_writer.hpp"
+#include "slides/table/table_reader.hpp"
 #include "slides/theme/raw_capture.hpp"
 #include "slides/theme/xml_attr.hpp"
 
@@ -32,11 +38,15 @@ enum class Capture : std::uint8_t {
     ClrMapOvr,
     SlideExtLst,
     CsldExtLst,
+    Table,
     Sp3d,
     Line,
     ShapeFill,
     Style,
+    PicScene3d,
     EffectLst,
+    PicGeometry,
+    PicBlip,
     RprChild,
     PprChild,
     EndParaRPr,
@@ -46,12 +56,21 @@ enum class Capture : std::uint8_t {
 struct PendingShape {
     Position position;
     bool has_own_xfrm = false;
+    bool is_picture = false;
     std::optional<TextInsets> text_insets;
     std::optional<TextBodyProperties> text_body_props;
     std::optional<std::string> text_warp;
     std::optional<Fill> fill;
     std::vector<Paragraph> paragraphs;
     std::optional<std::string> blip_rid;
+    std::optional<std::string> svg_blip_rid;
+    std::optional<std::string> blip_children_xml;
+    std::optional<std::string> src_rect_xml;
+    std::optional<std::string> fill_mode_xml;
+    std::optional<std::string> geom_xml;
+    std::optional<std::string> scene3d_xml;
+    std::optional<MediaKind> media_kind;
+    std::optional<std::string> media_rid;
     std::optional<std::string> sp3d_xml;
     std::optional<std::string> effect_list_xml;
     std::optional<std::string> line_xml;
@@ -78,6 +97,22 @@ struct SpText {
 // a small integer instead of comparing strings again and again.
 enum class Name : std::uint8_t {
     Other,
+    Tbl,
+    Blip,
+    Tile,
+    Chart,
+    ChOff,
+    ChExt,
+    Choice,
+    SrcRect,
+    Scene3d,
+    GrpSpPr,
+    FillRect,
+    PrstGeom,
+    Fallback,
+    VideoFile,
+    AudioFile,
+    AlternateContent,
     P,
     R,
     T,
@@ -167,6 +202,7 @@ Name classify_sp_tree_name(std::string_view local) {
             if (sp_tree_name_is(local, "pic")) return Name::Pic;
             if (sp_tree_name_is(local, "rPr")) return Name::RPr;
             if (sp_tree_name_is(local, "sld")) return Name::Sld;
+            if (sp_tree_name_is(local, "tbl")) return Name::Tbl;
             return Name::Other;
         case 4:
             if (sp_tree_name_is(local, "cSld")) return Name::CSld;
@@ -174,6 +210,8 @@ Name classify_sp_tree_name(std::string_view local) {
             if (sp_tree_name_is(local, "sp3d")) return Name::Sp3d;
             if (sp_tree_name_is(local, "spPr")) return Name::SpPr;
             if (sp_tree_name_is(local, "xfrm")) return Name::Xfrm;
+            if (sp_tree_name_is(local, "blip")) return Name::Blip;
+            if (sp_tree_name_is(local, "tile")) return Name::Tile;
             return Name::Other;
         case 5:
             if (sp_tree_name_is(local, "cNvPr")) return Name::CNvPr;
@@ -182,6 +220,9 @@ Name classify_sp_tree_name(std::string_view local) {
             if (sp_tree_name_is(local, "latin")) return Name::Latin;
             if (sp_tree_name_is(local, "lnSpc")) return Name::LnSpc;
             if (sp_tree_name_is(local, "style")) return Name::Style;
+            if (sp_tree_name_is(local, "chart")) return Name::Chart;
+            if (sp_tree_name_is(local, "chOff")) return Name::ChOff;
+            if (sp_tree_name_is(local, "chExt")) return Name::ChExt;
             return Name::Other;
         case 6:
             if (sp_tree_name_is(local, "bodyPr")) return Name::BodyPr;
@@ -197,15 +238,22 @@ Name classify_sp_tree_name(std::string_view local) {
             if (sp_tree_name_is(local, "spcPct")) return Name::SpcPct;
             if (sp_tree_name_is(local, "spcPts")) return Name::SpcPts;
             if (sp_tree_name_is(local, "timing")) return Name::Timing;
+            if (sp_tree_name_is(local, "Choice")) return Name::Choice;
             return Name::Other;
         case 7:
             if (sp_tree_name_is(local, "headEnd")) return Name::HeadEnd;
             if (sp_tree_name_is(local, "srgbClr")) return Name::SrgbClr;
             if (sp_tree_name_is(local, "tailEnd")) return Name::TailEnd;
+            if (sp_tree_name_is(local, "srcRect")) return Name::SrcRect;
+            if (sp_tree_name_is(local, "scene3d")) return Name::Scene3d;
+            if (sp_tree_name_is(local, "grpSpPr")) return Name::GrpSpPr;
             return Name::Other;
         case 8:
             if (sp_tree_name_is(local, "custGeom")) return Name::CustGeom;
             if (sp_tree_name_is(local, "prstDash")) return Name::PrstDash;
+            if (sp_tree_name_is(local, "fillRect")) return Name::FillRect;
+            if (sp_tree_name_is(local, "prstGeom")) return Name::PrstGeom;
+            if (sp_tree_name_is(local, "Fallback")) return Name::Fallback;
             return Name::Other;
         case 9:
             if (sp_tree_name_is(local, "buAutoNum")) return Name::BuAutoNum;
@@ -215,6 +263,8 @@ Name classify_sp_tree_name(std::string_view local) {
             if (sp_tree_name_is(local, "schemeClr")) return Name::SchemeClr;
             if (sp_tree_name_is(local, "solidFill")) return Name::SolidFill;
             if (sp_tree_name_is(local, "spAutoFit")) return Name::SpAutoFit;
+            if (sp_tree_name_is(local, "videoFile")) return Name::VideoFile;
+            if (sp_tree_name_is(local, "audioFile")) return Name::AudioFile;
             return Name::Other;
         case 10:
             if (sp_tree_name_is(local, "endParaRPr")) return Name::EndParaRPr;
@@ -230,6 +280,9 @@ Name classify_sp_tree_name(std::string_view local) {
             return Name::Other;
         case 14:
             if (sp_tree_name_is(local, "hlinkMouseOver")) return Name::HlinkMouseOver;
+            return Name::Other;
+        case 16:
+            if (sp_tree_name_is(local, "AlternateContent")) return Name::AlternateContent;
             return Name::Other;
         default: return Name::Other;
     }
@@ -257,10 +310,104 @@ std::optional<std::string> valid_utf8(std::string text) {
     return text;
 }
 
+// One open p:grpSp: its own box and child space, the children closed into it (still in child
+// coordinates) and its grpSpPr without the xfrm.
+struct GroupFrame {
+    Position position;
+    std::vector<Shape> children;
+    std::string sp_pr_buffer;
+    std::optional<std::string> grp_sp_pr_xml;
+    std::optional<std::uint32_t> source_id;
+    std::optional<Hyperlink> hyperlink;
+    std::int64_t ch_off_x = 0;
+    std::int64_t ch_off_y = 0;
+    std::int64_t ch_ext_cx = 0;
+    std::int64_t ch_ext_cy = 0;
+    std::uint32_t xfrm_depth = 0;
+    bool in_grp_sp_pr = false;
+    bool capturing = false;
+};
+
+// The p:graphicFrame being read. Frames do not nest.
+struct FrameState {
+    Position position;
+    bool xfrm_seen = false;
+    std::optional<Placeholder> placeholder;
+    std::optional<std::uint32_t> source_id;
+    std::optional<std::string> chart_rid;
+    // p:pic elements open inside the frame (an OLE object's preview): their non-visual data and
+    // box belong to the object, not to the frame.
+    std::uint32_t nested_pictures = 0;
+};
+
+// An mc:AlternateContent walked as ordinary content: only the branch a reader of this program
+// shows is walked, so the same shape is not read twice.
+struct AlternateWalk {
+    std::size_t depth = 0;  // reader depth inside the block
+    bool use_choice = false;
+    bool choice_taken = false;
+};
+
+std::optional<ConnectionEnd> read_connection_end(const xml::Event& tag) {
+    const auto id = find_attr(tag, "id");
+    const auto shape_id = id ? parse_owned_u32(*id) : std::nullopt;
+    if (!shape_id) return std::nullopt;
+    const auto idx = find_attr(tag, "idx");
+    const auto index = idx ? parse_owned_u32(*idx) : std::nullopt;
+    if (!index) return std::nullopt;
+    return ConnectionEnd{*shape_id, *index};
+}
+
+// The connector as captured, read by a second small reader; an XML error ends the reading
+// quietly with what was read so far.
+Shape::Connector read_connector(std::string text) {
+    Shape::Connector connector;
+    {
+        xml::Reader reader(text, xml::ReaderOptions{.validate_utf8 = false});
+        bool inside_xfrm = false;
+        bool id_read = false;
+        for (;;) {
+            auto event = reader.next();
+            if (!event || event->kind == xml::EventKind::EndOfInput) break;
+            const std::string_view local = xml_local_name(event->name);
+            if (event->kind == xml::EventKind::EndTag) {
+                if (local == "xfrm") inside_xfrm = false;
+                continue;
+            }
+            if (event->kind != xml::EventKind::StartTag && event->kind != xml::EventKind::EmptyTag) continue;
+            Position& p = connector.position;
+            if (local == "xfrm") {
+                p.rot_60k = read_xfrm_rotation(*event);
+                std::tie(p.flip_h, p.flip_v) = read_xfrm_flips(*event);
+                inside_xfrm = event->kind == xml::EventKind::StartTag;
+            } else if (local == "off" && inside_xfrm) {
+                std::tie(p.x_emu, p.y_emu) = read_off(*event);
+            } else if (local == "ext" && inside_xfrm) {
+                std::tie(p.width_emu, p.height_emu) = read_ext(*event);
+            } else if (local == "stCxn") {
+                connector.start_connection = read_connection_end(*event);
+            } else if (local == "endCxn") {
+                connector.end_connection = read_connection_end(*event);
+            } else if (local == "cNvPr" && !id_read) {
+                const auto id = find_attr(*event, "id");
+                connector.source_id = id ? parse_owned_u32(trim_blanks(*id)) : std::nullopt;
+                id_read = connector.source_id.has_value();
+            } else if (local == "prstGeom") {
+                if (auto prst = find_attr(*event, "prst")) connector.prst = std::move(prst);
+            }
+        }
+    }
+    connector.raw_xml = std::move(text);
+    return connector;
+}
+
 class Walk {
 public:
     Walk(std::string_view part, const SpTreeContext& context)
-        : reader_(part, xml::ReaderOptions{.validate_utf8 = false}), context_(context) {}
+        : reader_(part, xml::ReaderOptions{.validate_utf8 = false}),
+          context_(context),
+          part_(part),
+          part_is_utf8_(text::is_valid_utf8(part)) {}
 
     Result<SpTreeRead, std::string> run() {
         for (;;) {
@@ -269,17 +416,33 @@ public:
             if (event->kind == xml::EventKind::EndOfInput) break;
             local_ = xml_local_name(event->name);
             name_ = classify_sp_tree_name(local_);
+            if (skip_to_depth_) {
+                if (reader_.depth() <= *skip_to_depth_) skip_to_depth_.reset();
+                continue;
+            }
+            if (connector_capture_ || alternate_capture_) {
+                if (auto fed = feed_block_capture(event); !fed) return std::unexpected(std::move(fed.error()));
+                continue;
+            }
+            if (!alternate_walks_.empty() && skip_unchosen_branch(*event)) continue;
             if (sp_text_) note_sp_text(*event);
             if (auto consumed = offer_to_capture(event); !consumed) {
                 return std::unexpected(std::move(consumed.error()));
             } else if (*consumed) {
                 continue;
             }
+            if (!groups_.empty() && groups_.back().capturing) feed_group_capture(*event);
             if (auto handled = dispatch(*event); !handled) return std::unexpected(std::move(handled.error()));
         }
         finish_run();
         finish_paragraph();
         finish_pending_shape();
+        while (!groups_.empty()) close_group();
+        if (context_.pictures != nullptr) resolve_shape_blips(result_.shapes, *context_.pictures);
+        if (part_is_utf8_) {
+            result_.ole_frame_xmls = collect_enclosing_elements(part_, "oleObj", {"AlternateContent", "graphicFrame"});
+            result_.diagram_frame_xmls = collect_enclosing_elements(part_, "relIds", {"graphicFrame"});
+        }
         return std::move(result_);
     }
 
@@ -287,6 +450,8 @@ private:
     using Step = Result<void, std::string>;
 
     Result<SpTreeRead, std::string> fail_event(const Result<xml::Event, xml::XmlError>& event) {
+        if (connector_capture_) return std::unexpected(feed_raw_capture(*connector_capture_, event).error());
+        if (alternate_capture_) return std::unexpected(feed_raw_capture(*alternate_capture_, event).error());
         for (auto& capture : captures_) {
             if (capture) return std::unexpected(feed_raw_capture(*capture, event).error());
         }
@@ -325,6 +490,15 @@ private:
             case Capture::ClrMapOvr: result_.clr_map_ovr_xml = std::move(text); break;
             case Capture::SlideExtLst: result_.ext_lst_xml = std::move(text); break;
             case Capture::CsldExtLst: result_.csld_ext_lst_xml = std::move(text); break;
+            case Capture::Table: finish_table(text); break;
+            case Capture::PicScene3d: if (pending_) pending_->scene3d_xml = std::move(text); break;
+            case Capture::PicGeometry: if (pending_) pending_->geom_xml = std::move(text); break;
+            case Capture::PicBlip:
+                if (pending_ && !text.empty()) {
+                    if (auto svg = svg_blip_rid(text)) pending_->svg_blip_rid = std::move(svg);
+                    pending_->blip_children_xml = std::move(text);
+                }
+                break;
             case Capture::Sp3d: if (pending_) pending_->sp3d_xml = std::move(text); break;
             case Capture::Line: if (pending_) pending_->line_xml = std::move(text); break;
             case Capture::ShapeFill: if (pending_) pending_->fill_xml = std::move(text); break;
@@ -337,6 +511,210 @@ private:
                 break;
             case Capture::Count: break;
         }
+    }
+
+    // --- connectors, AlternateContent blocks, groups, frames ---
+
+    Step feed_block_capture(const Result<xml::Event, xml::XmlError>& event) {
+        auto& capture = connector_capture_ ? connector_capture_ : alternate_capture_;
+        auto fed = feed_raw_capture(*capture, event);
+        if (!fed) return std::unexpected(std::move(fed.error()));
+        if (!*fed) return {};
+        const bool connector = connector_capture_.has_value();
+        capture.reset();
+        auto text = valid_utf8(std::move(**fed));
+        if (!text) return {};
+        if (connector) {
+            current_list().push_back(Shape{read_connector(std::move(*text))});
+        } else {
+            finish_alternate_content(std::move(*text));
+        }
+        return {};
+    }
+
+    // True when the event belongs to a branch of a walked block that is not shown.
+    bool skip_unchosen_branch(const xml::Event& event) {
+        AlternateWalk& walk = alternate_walks_.back();
+        if (event.kind == xml::EventKind::EndTag) {
+            if (reader_.depth() < walk.depth) alternate_walks_.pop_back();
+            return false;
+        }
+        if (event.kind != xml::EventKind::StartTag || reader_.depth() != walk.depth + 1) return false;
+        if (name_ != Name::Choice && name_ != Name::Fallback) return false;
+        const bool take = name_ == Name::Choice ? walk.use_choice && !walk.choice_taken : !walk.use_choice;
+        if (name_ == Name::Choice && take) walk.choice_taken = true;
+        if (!take) skip_to_depth_ = walk.depth;
+        return !take;
+    }
+
+    void start_alternate_content(const xml::Event& tag) {
+        const bool may_capture = !pending_ && sp_tree_depth_ > 0 && !frame_ && !tree_closed_ && part_is_utf8_;
+        // Each block looked at costs a scan to its end; deep nests of walked blocks are walked
+        // whole beyond the nesting budget, so a crafted part cannot make the scans quadratic.
+        if (!may_capture || alternate_walks_.size() >= max_group_depth) return;
+        const std::size_t reference = std::min(tag.end, part_.size());
+        const auto range = find_enclosing_element(part_, reference, "AlternateContent");
+        const std::string_view block = range ? part_.substr(range->first, range->second - range->first) : std::string_view{};
+        const auto kind = range ? classify_alternate_content(block) : AlternateContentClass::Walk;
+        if (kind == AlternateContentClass::Walk) {
+            const auto requires_value = range ? choice_requires(block) : std::nullopt;
+            alternate_walks_.push_back(AlternateWalk{
+                reader_.depth(), requires_value && choice_requirements_supported(*requires_value), false});
+            return;
+        }
+        std::string written;
+        write_start_tag(written, tag);
+        alternate_capture_ = start_raw_capture(local_, true, std::move(written));
+        alternate_class_ = kind;
+    }
+
+    void finish_alternate_content(std::string block) {
+        bool use_choice = false;
+        if (alternate_class_ == AlternateContentClass::KeepConsultChoice) {
+            if (const auto requires_value = choice_requires(block)) use_choice = choice_requirements_supported(*requires_value);
+        }
+        const auto branch = alternate_content_branch(block, use_choice);
+        std::vector<Shape> shown;
+        if (branch) {
+            SpTreeContext inner = context_;
+            inner.nesting_used = nesting_in_use() + 1;
+            if (inner.nesting_used < max_group_depth) {
+                auto read = parse_sp_tree_shapes("<p:spTree>" + *branch + "</p:spTree>", inner);
+                if (read) shown = std::move(*read);
+            }
+        }
+        // A block whose chosen branch is missing still stays: dropping it would lose the block on
+        // save, and its own xfrm places it.
+        Shape::CustomGeometry raw;
+        raw.position = alternate_content_position(block).value_or(Position{});
+        if (shown.size() == 1) take_appearance(std::move(shown.front()), raw);
+        raw.source_id = alternate_content_shape_id(block);
+        raw.raw_xml = std::move(block);
+        current_list().push_back(Shape{std::move(raw)});
+    }
+
+    static void take_appearance(Shape shape, Shape::CustomGeometry& raw) {
+        if (auto* text = std::get_if<Shape::Text>(&shape.value)) {
+            raw.position = std::move(text->position);
+            raw.fill = std::move(text->fill);
+        } else if (auto* image = std::get_if<Shape::Image>(&shape.value)) {
+            raw.position = std::move(image->position);
+            Fill::Blip blip;
+            blip.image_id = image->image_id;
+            blip.mime = image->mime_type;
+            raw.fill = Fill{std::move(blip)};
+            raw.blip_image_id = std::move(image->image_id);
+            raw.blip_mime = std::move(image->mime_type);
+            raw.blip_svg_image_id = std::move(image->svg_image_id);
+        } else if (auto* custom = std::get_if<Shape::CustomGeometry>(&shape.value)) {
+            raw.position = std::move(custom->position);
+            raw.fill = std::move(custom->fill);
+            raw.blip_image_id = std::move(custom->blip_image_id);
+            raw.blip_mime = std::move(custom->blip_mime);
+            raw.blip_svg_image_id = std::move(custom->blip_svg_image_id);
+        } else {
+            std::visit([&](auto& value) { raw.position = std::move(value.position); }, shape.value);
+        }
+    }
+
+    // Groups, AlternateContent branches and table cell bodies share one nesting budget.
+    std::uint32_t nesting_in_use() const {
+        return context_.nesting_used + static_cast<std::uint32_t>(groups_.size());
+    }
+
+    std::vector<Shape>& current_list() { return groups_.empty() ? result_.shapes : groups_.back().children; }
+
+    void feed_group_capture(const xml::Event& event) {
+        GroupFrame& group = groups_.back();
+        switch (event.kind) {
+            case xml::EventKind::StartTag:
+                if (name_ == Name::Xfrm) {
+                    ++group.xfrm_depth;
+                } else if (group.xfrm_depth == 0) {
+                    write_start_tag(group.sp_pr_buffer, event);
+                }
+                break;
+            case xml::EventKind::EmptyTag:
+                if (name_ != Name::Xfrm && group.xfrm_depth == 0) write_empty_tag(group.sp_pr_buffer, event);
+                break;
+            case xml::EventKind::Text:
+                if (group.xfrm_depth == 0) group.sp_pr_buffer.append(event.body);
+                break;
+            case xml::EventKind::EndTag:
+                if (name_ == Name::GrpSpPr) {
+                    write_end_tag(group.sp_pr_buffer, event.name);
+                    group.capturing = false;
+                    std::string text = std::exchange(group.sp_pr_buffer, {});
+                    if (text::is_valid_utf8(text) && element_has_content(text)) group.grp_sp_pr_xml = std::move(text);
+                } else if (name_ == Name::Xfrm) {
+                    if (group.xfrm_depth > 0) --group.xfrm_depth;
+                } else if (group.xfrm_depth == 0) {
+                    write_end_tag(group.sp_pr_buffer, event.name);
+                }
+                break;
+            default: break;
+        }
+    }
+
+    void close_group() {
+        finish_pending_shape();
+        GroupFrame frame = std::move(groups_.back());
+        groups_.pop_back();
+        const GroupFrameGeometry geometry{frame.position.x_emu, frame.position.y_emu, frame.position.width_emu,
+                                          frame.position.height_emu, frame.ch_off_x, frame.ch_off_y,
+                                          frame.ch_ext_cx, frame.ch_ext_cy};
+        Shape::Group group;
+        group.position = frame.position;
+        group.children.reserve(frame.children.size());
+        for (Shape& child : frame.children) group.children.push_back(apply_group_transform(std::move(child), geometry));
+        group.grp_sp_pr_xml = std::move(frame.grp_sp_pr_xml);
+        group.hyperlink = std::move(frame.hyperlink);
+        group.source_id = frame.source_id;
+        current_list().push_back(Shape{std::move(group)});
+    }
+
+    Position frame_position() const {
+        Position position = frame_->position;
+        if (!frame_->xfrm_seen) {
+            position.inherited_box = InheritedBox{position.x_emu, position.y_emu, position.width_emu, position.height_emu};
+        }
+        return position;
+    }
+
+    bool frame_owns_elements() const { return frame_ && frame_->nested_pictures == 0 && !pending_; }
+
+    void finish_table(std::string_view text) {
+        if (!frame_) return;
+        SpTreeContext cells = context_;
+        cells.nesting_used = nesting_in_use();
+        const CellTextReader read_cell = [&cells](std::string_view body) {
+            auto paragraphs = parse_shape_fragment(body, cells);
+            return paragraphs ? std::move(*paragraphs) : std::vector<Paragraph>{};
+        };
+        auto parsed = read_table(text, read_cell);
+        Shape::Table table;
+        table.position = frame_position();
+        if (parsed) {
+            table.columns = std::move(parsed->columns);
+            table.rows = std::move(parsed->rows);
+            table.tbl_pr_xml = std::move(parsed->tbl_pr_xml);
+        }
+        table.placeholder = std::exchange(frame_->placeholder, std::nullopt);
+        table.source_id = std::exchange(frame_->source_id, std::nullopt);
+        current_list().push_back(Shape{std::move(table)});
+    }
+
+    void end_graphic_frame() {
+        if (!frame_) return;
+        if (frame_->chart_rid) {
+            Shape::Chart chart;
+            chart.position = frame_position();
+            chart.placeholder = std::exchange(frame_->placeholder, std::nullopt);
+            chart.source_id = std::exchange(frame_->source_id, std::nullopt);
+            chart.chart_xml_path = std::string(chart_rid_prefix) + *frame_->chart_rid;
+            current_list().push_back(Shape{std::move(chart)});
+        }
+        frame_.reset();
     }
 
     // --- the p:sp text and its flags ---
@@ -462,10 +840,11 @@ private:
             inside_cnvpr_ = true;
         } else if (name_ == Name::Xfrm) {
             inside_xfrm_ = true;
-            if (pending_) {
-                pending_->position.rot_60k = read_xfrm_rotation(tag);
-                std::tie(pending_->position.flip_h, pending_->position.flip_v) = read_xfrm_flips(tag);
-                pending_->has_own_xfrm = true;
+            if (Position* target = xfrm_target()) {
+                target->rot_60k = read_xfrm_rotation(tag);
+                std::tie(target->flip_h, target->flip_v) = read_xfrm_flips(tag);
+                if (pending_) pending_->has_own_xfrm = true;
+                if (frame_owns_elements()) frame_->xfrm_seen = true;
             }
         } else if (name_ == Name::Ln) {
             if (sp_text_ && sp_text_->sppr_nesting >= 1) open_capture(Capture::Line, tag, local);
@@ -477,12 +856,45 @@ private:
             if (pending_) open_capture(Capture::EffectLst, tag, local);
         } else if (name_ == Name::GrpSp) {
             finish_pending_shape();
-            if (context_.nesting_used + open_groups_ >= max_group_depth) {
-                return std::unexpected(std::string(group_depth_marker));
+            if (nesting_in_use() >= max_group_depth) return std::unexpected(std::string(group_depth_marker));
+            groups_.emplace_back();
+        } else if (name_ == Name::GrpSpPr) {
+            if (groups_.empty()) return {};
+            GroupFrame& group = groups_.back();
+            group.in_grp_sp_pr = group.capturing = true;
+            group.xfrm_depth = 0;
+            group.sp_pr_buffer.clear();
+            write_start_tag(group.sp_pr_buffer, tag);
+        } else if (name_ == Name::Pic) {
+            // An OLE object's preview picture belongs to the preserved object; read as an image it
+            // would be written a second time beside it.
+            if (frame_) {
+                ++frame_->nested_pictures;
+                return {};
             }
-            ++open_groups_;
-        } else if (name_ == Name::Pic || name_ == Name::CxnSp || name_ == Name::GraphicFrame) {
             finish_pending_shape();
+            pending_.emplace();
+            pending_->is_picture = true;
+        } else if (name_ == Name::CxnSp) {
+            finish_pending_shape();
+            std::string written;
+            write_start_tag(written, tag);
+            connector_capture_ = start_raw_capture(local, true, std::move(written));
+        } else if (name_ == Name::GraphicFrame) {
+            finish_pending_shape();
+            frame_.emplace();
+        } else if (name_ == Name::Tbl) {
+            if (frame_) open_capture(Capture::Table, tag, local);
+        } else if (name_ == Name::Scene3d) {
+            if (picture_pending()) open_capture(Capture::PicScene3d, tag, local);
+        } else if (name_ == Name::PrstGeom || name_ == Name::CustGeom) {
+            if (picture_pending() && (name_ == Name::CustGeom || prst_is_not_rect(tag))) {
+                open_capture(Capture::PicGeometry, tag, local);
+            }
+        } else if (name_ == Name::AlternateContent) {
+            start_alternate_content(tag);
+        } else if (picture_element(tag, true)) {
+            return {};
         } else if (name_ == Name::Sld) {
             read_root_flags(tag);
         } else if (name_ == Name::SpTree) {
@@ -544,20 +956,95 @@ private:
             std::string written;
             write_empty_tag(written, tag);
             (name_ == Name::Timing ? result_.timing_xml : result_.transition_xml) = std::move(written);
-        } else {
+        } else if (name_ == Name::Scene3d || name_ == Name::SrcRect || name_ == Name::Tile || name_ == Name::FillRect ||
+                   name_ == Name::PrstGeom) {
+            empty_picture_element(tag);
+        } else if (!picture_element(tag, false)) {
             position_element(tag);
         }
+    }
+
+    bool picture_pending() const { return pending_ && pending_->is_picture; }
+
+    static bool prst_is_not_rect(const xml::Event& tag) {
+        const auto prst = find_attr(tag, "prst");
+        return prst && *prst != "rect";
+    }
+
+    // The empty picture elements kept as their own tag text.
+    void empty_picture_element(const xml::Event& tag) {
+        if (!picture_pending()) return;
+        std::string written;
+        write_empty_tag(written, tag);
+        if (name_ == Name::Scene3d) {
+            pending_->scene3d_xml = std::move(written);
+        } else if (name_ == Name::SrcRect) {
+            pending_->src_rect_xml = std::move(written);
+        } else if (name_ == Name::Tile) {
+            pending_->fill_mode_xml = std::move(written);
+        } else if (name_ == Name::FillRect) {
+            // A bare fillRect is the default stretch and says nothing worth keeping.
+            if (written.find('=') != std::string::npos) pending_->fill_mode_xml = "<a:stretch>" + written + "</a:stretch>";
+        } else if (name_ == Name::PrstGeom) {
+            if (prst_is_not_rect(tag)) pending_->geom_xml = std::move(written);
+        }
+    }
+
+    // blip, media files and a frame's chart, read the same in start and empty form. Returns
+    // whether the name was one of them.
+    bool picture_element(const xml::Event& tag, bool start) {
+        if (name_ == Name::Blip) {
+            if (!pending_) return true;
+            if (auto embed = find_attr(tag, "embed")) pending_->blip_rid = std::move(embed);
+            if (start && pending_->is_picture) {
+                captures_[static_cast<std::size_t>(Capture::PicBlip)] = start_raw_capture(local_, false, {});
+            }
+        } else if (name_ == Name::VideoFile || name_ == Name::AudioFile) {
+            if (!inside_nvpr_ || !picture_pending()) return true;
+            pending_->media_kind = name_ == Name::VideoFile ? MediaKind::Video : MediaKind::Audio;
+            pending_->media_rid = find_attr(tag, "link");
+            if (!pending_->media_rid) pending_->media_rid = find_attr(tag, "embed");
+        } else if (name_ == Name::Chart) {
+            if (frame_owns_elements()) {
+                if (auto rid = find_attr(tag, "id")) frame_->chart_rid = std::move(rid);
+            }
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // Where the xfrm being read puts its values: the pending shape, the frame, or the group whose
+    // grpSpPr is open.
+    Position* xfrm_target() {
+        if (pending_) return &pending_->position;
+        if (frame_owns_elements()) return &frame_->position;
+        if (!frame_ && !groups_.empty() && groups_.back().in_grp_sp_pr) return &groups_.back().position;
+        return nullptr;
     }
 
     // ph, off and ext, in either form: a legal <a:off x="1" y="2"></a:off> holds the same position.
     void position_element(const xml::Event& tag) {
         if (name_ == Name::Ph) {
-            if (inside_nvpr_ && pending_) pending_->placeholder = read_placeholder_attrs(tag);
-        } else if (name_ == Name::Off) {
-            if (inside_xfrm_ && pending_) std::tie(pending_->position.x_emu, pending_->position.y_emu) = read_off(tag);
-        } else if (name_ == Name::Ext) {
-            if (inside_xfrm_ && pending_) {
-                std::tie(pending_->position.width_emu, pending_->position.height_emu) = read_ext(tag);
+            if (!inside_nvpr_) return;
+            if (pending_) {
+                pending_->placeholder = read_placeholder_attrs(tag);
+            } else if (frame_owns_elements()) {
+                frame_->placeholder = read_placeholder_attrs(tag);
+            }
+        } else if (name_ == Name::Off || name_ == Name::Ext) {
+            Position* target = inside_xfrm_ ? xfrm_target() : nullptr;
+            if (target == nullptr) return;
+            const auto [first, second] = name_ == Name::Off ? read_off(tag) : read_ext(tag);
+            (name_ == Name::Off ? target->x_emu : target->width_emu) = first;
+            (name_ == Name::Off ? target->y_emu : target->height_emu) = second;
+        } else if (name_ == Name::ChOff || name_ == Name::ChExt) {
+            if (groups_.empty() || !groups_.back().in_grp_sp_pr) return;
+            GroupFrame& group = groups_.back();
+            if (name_ == Name::ChOff) {
+                std::tie(group.ch_off_x, group.ch_off_y) = read_off(tag);
+            } else {
+                std::tie(group.ch_ext_cx, group.ch_ext_cy) = read_ext(tag);
             }
         }
     }
@@ -664,8 +1151,14 @@ private:
         }
         // A shape's own click link lives in its cNvPr; outside a shape (groups and frames come
         // with their own readers) it has no owner here.
-        if (name_ == Name::HlinkClick && inside_cnvpr_ && pending_) {
-            if (auto link = read_hyperlink(tag)) pending_->hyperlink = std::move(link);
+        if (name_ != Name::HlinkClick || !inside_cnvpr_) return;
+        auto link = read_hyperlink(tag);
+        if (!link) return;
+        if (pending_) {
+            pending_->hyperlink = std::move(link);
+        } else if (!frame_ && !groups_.empty()) {
+            // A group's own cNvPr is read before any child, so its link lands on the group.
+            groups_.back().hyperlink = std::move(link);
         }
     }
 
@@ -703,7 +1196,21 @@ private:
         } else if (name_ == Name::Xfrm) {
             inside_xfrm_ = false;
         } else if (name_ == Name::GrpSp) {
-            if (open_groups_ > 0) --open_groups_;
+            if (groups_.empty()) {
+                finish_pending_shape();
+            } else {
+                close_group();
+            }
+        } else if (name_ == Name::GrpSpPr) {
+            if (!groups_.empty()) groups_.back().in_grp_sp_pr = false;
+        } else if (name_ == Name::Pic) {
+            if (frame_ && frame_->nested_pictures > 0) {
+                --frame_->nested_pictures;
+            } else {
+                finish_pending_shape();
+            }
+        } else if (name_ == Name::GraphicFrame) {
+            end_graphic_frame();
         } else if (name_ == Name::SpTree) {
             if (sp_tree_depth_ <= 1 && !csld_closed_) {
                 tree_closed_ = true;
@@ -768,7 +1275,7 @@ private:
                 Shape::CustomGeometry raw;
                 raw.fill = shape_fill_from_raw(sp.text, context_.colors);
                 raw.raw_xml = valid_utf8(std::move(sp.text)).value_or("");
-                result_.shapes.push_back(Shape{std::move(raw)});
+                current_list().push_back(Shape{std::move(raw)});
             }
             return;
         }
@@ -781,7 +1288,7 @@ private:
             raw.source_id = pending_->source_id;
             raw.hyperlink = std::move(pending_->hyperlink);
             pending_.reset();
-            result_.shapes.push_back(Shape{std::move(raw)});
+            current_list().push_back(Shape{std::move(raw)});
             return;
         }
         auto fill = shape_fill_from_raw(sp.text, context_.colors);
@@ -795,9 +1302,17 @@ private:
     // --- shapes, paragraphs and runs ---
 
     void read_cnvpr_id(const xml::Event& tag) {
-        if (!pending_ || pending_->source_id) return;
+        std::optional<std::uint32_t>* target = nullptr;
+        if (pending_) {
+            target = &pending_->source_id;
+        } else if (frame_) {
+            if (frame_owns_elements()) target = &frame_->source_id;
+        } else if (!groups_.empty()) {
+            target = &groups_.back().source_id;
+        }
+        if (target == nullptr || target->has_value()) return;
         const auto id = find_attr(tag, "id");
-        if (id) pending_->source_id = parse_owned_u32(trim_blanks(*id));
+        if (id) *target = parse_owned_u32(trim_blanks(*id));
     }
 
     void read_root_flags(const xml::Event& tag) {
@@ -839,6 +1354,10 @@ private:
             const Position& p = pending->position;
             pending->position.inherited_box = InheritedBox{p.x_emu, p.y_emu, p.width_emu, p.height_emu};
         }
+        if (pending->is_picture) {
+            current_list().push_back(Shape{image_from_pending(std::move(*pending))});
+            return;
+        }
         Shape::Text text;
         text.position = std::move(pending->position);
         text.text_insets = pending->text_insets;
@@ -852,7 +1371,30 @@ private:
         text.source_id = pending->source_id;
         text.hyperlink = std::move(pending->hyperlink);
         text.raw = TextShapeRaw{std::move(pending->line_xml), std::move(pending->fill_xml), std::move(pending->style_xml)};
-        result_.shapes.push_back(Shape{std::move(text)});
+        current_list().push_back(Shape{std::move(text)});
+    }
+
+    static Shape::Image image_from_pending(PendingShape pending) {
+        Shape::Image image;
+        image.position = std::move(pending.position);
+        image.source_path_in_zip = pending.blip_rid && !pending.blip_rid->empty() ? rid_placeholder(*pending.blip_rid) : "";
+        if (pending.svg_blip_rid) image.svg_image_id = rid_placeholder(*pending.svg_blip_rid);
+        if (pending.media_kind && pending.media_rid && !pending.media_rid->empty()) {
+            image.media_kind = pending.media_kind;
+            image.media_filename = rid_placeholder(*pending.media_rid);
+        }
+        image.geom_xml = std::move(pending.geom_xml);
+        image.scene3d_xml = std::move(pending.scene3d_xml);
+        image.sp3d_xml = std::move(pending.sp3d_xml);
+        image.effect_list_xml = std::move(pending.effect_list_xml);
+        if (pending.blip_children_xml || pending.src_rect_xml || pending.fill_mode_xml) {
+            image.blip_fill_extras_xml = BlipFillExtras{std::move(pending.blip_children_xml),
+                                                        std::move(pending.src_rect_xml), std::move(pending.fill_mode_xml)};
+        }
+        image.placeholder = std::move(pending.placeholder);
+        image.source_id = pending.source_id;
+        image.hyperlink = std::move(pending.hyperlink);
+        return image;
     }
 
     xml::Reader reader_;
@@ -866,7 +1408,16 @@ private:
     std::optional<Run> run_;
     std::array<std::optional<RawCapture>, static_cast<std::size_t>(Capture::Count)> captures_;
 
-    std::uint32_t open_groups_ = 0;
+    std::string_view part_;
+    bool part_is_utf8_ = false;
+    std::vector<GroupFrame> groups_;
+    std::optional<FrameState> frame_;
+    std::optional<RawCapture> connector_capture_;
+    std::optional<RawCapture> alternate_capture_;
+    AlternateContentClass alternate_class_ = AlternateContentClass::Keep;
+    std::vector<AlternateWalk> alternate_walks_;
+    // Set while an unchosen branch is skipped: the reader depth that ends the skip.
+    std::optional<std::size_t> skip_to_depth_;
     bool inside_nvpr_ = false;
     bool inside_cnvpr_ = false;
     bool inside_xfrm_ = false;

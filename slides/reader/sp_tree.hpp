@@ -16,6 +16,7 @@
 #include "core/result.hpp"
 #include "slides/error.hpp"
 #include "slides/model/shape.hpp"
+#include "slides/reader/slide_images.hpp"
 #include "slides/theme/theme_colors.hpp"
 
 namespace ondrel::slides {
@@ -29,6 +30,9 @@ struct SpTreeContext {
     // and table cell bodies all draw on the one budget of max_group_depth, so a crafted file
     // cannot nest recursive reads without bound.
     std::uint32_t nesting_used = 0;
+    // The part's resolved pictures. With them, picture placeholders are resolved at the end of
+    // the read (and unresolved ones emptied); without them (reads of fragments) they are kept.
+    const ResolvedImages* pictures = nullptr;
 };
 
 struct SpTreeRead {

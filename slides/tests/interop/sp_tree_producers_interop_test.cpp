@@ -16,26 +16,13 @@
 #include "core/xml/reader.hpp"
 #include "core/zip/archive.hpp"
 #include "slides/reader/sp_tree.hpp"
+#include "slides/tests/interop/office_fixture.hpp"
 
 namespace ondrel::slides {
 namespace {
 
-struct Ran {
-    int status = -1;
-    std::string output;
-};
-
-Ran run(const std::string& command) {
-    Ran ran;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return ran;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) ran.output.append(buffer, n);
-    ran.status = ::pclose(pipe);
-    return ran;
-}
-
-void write_text(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using test::run;
+using test::write_text;
 
 // The a:t texts and the number of p:sp elements of a part, read straight from its XML.
 struct PartFacts {
@@ -155,8 +142,7 @@ constexpr std::string_view kDeck = R"FODP(<?xml version="1.0" encoding="UTF-8"?>
 TEST(SpTreeProducers, ImpressExport) {
     const testing::TempDir dir;
     write_text(dir / "deck.fodp", std::string(kDeck));
-    const auto converted = run("cd " + dir.path().string() + " && timeout 300 soffice -env:UserInstallation=file://" +
-                               (dir / "profile").string() + " --headless --convert-to pptx --outdir out deck.fodp");
+    const auto converted = test::soffice_convert(dir.path(), "deck.fodp", "pptx");
     ASSERT_TRUE(std::filesystem::exists(dir / "out" / "deck.pptx")) << converted.output;
     std::map<std::string, SpTreeRead> slides;
     check_package(dir / "out" / "deck.pptx", slides);
