@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/fidelity.hpp"
+#include "docs/passes/chart_spec.hpp"
 #include "docs/passes/image_anchor.hpp"
 #include "docs/passes/raw_xml_markers.hpp"
 #include "docs/preservation/table_raw_preserve.hpp"
 #include "docs/preservation/xml_preservation.hpp"
+#include "docs/writer/writer_state.hpp"
 
 namespace ondrel::docs::preservation {
 namespace {
@@ -146,3 +148,50 @@ TEST(TableRawPreserve, KeptTextsReplaceTheWrittenOnes) {
 
 }  // namespace
 }  // namespace ondrel::docs::preservation
+
+namespace ondrel::docs::passes {
+namespace {
+
+TEST(ChartPlaceholders, DescriptionsDecodeByTheirOwnRules) {
+    const std::string m(kChartMarker);
+    const struct {
+        std::string content;
+        std::optional<ChartSpec> want;
+    } cases[] = {
+        {m + "{}", ChartSpec{}},
+        {m + "   {\"kind\":\"Pie\",\"values\":[1,2.5],\"categories\":[\"a\",\"b\"],\"x\":{\"y\":[null]}}",
+         ChartSpec{.categories = {"a", "b"}, .values = {1, 2.5}, .kind = "Pie"}},
+        {m + R"(["T",["c"],[3],"S"])", ChartSpec{.title = "T", .categories = {"c"}, .values = {3}, .series_name = "S"}},
+        {m + R"({"kind":null,"series":[{"name":"s","values":[1]},["t",[2]]]})",
+         ChartSpec{.series = {{"s", {1}}, {"t", {2}}}}},
+        {m + R"({"title":"a","title":"b"})", std::nullopt},
+        {m + R"({"values":[1,null]})", std::nullopt},
+        {m + R"({"values":["1"]})", std::nullopt},
+        {m + "{} x", std::nullopt},
+        {m + R"(["a",[],[],"",null,[],1])", std::nullopt},
+        {m + "\"text\"", std::nullopt},
+        {m, std::nullopt},
+        {"__ondrel_chart__{}", std::nullopt},
+        {" " + m + "{}", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decode_chart_spec(c.content), c.want) << c.content;
+}
+
+TEST(ChartPlaceholders, OneEntryPerPlaceholderInDocumentOrder) {
+    TableCell cell{.blocks = {Block{RawXml{.content = std::string(kChartMarker) + R"({"title":"na célula"})"}}}};
+    Document document;
+    document.blocks = {Block{RawXml{.content = std::string(kChartMarker) + "bad"}},
+                       Block{RawXml{.content = "<w:p/>"}},
+                       Block{Table{.rows = {TableRow{.cells = {cell}}}}},
+                       Block{SectionBreak{}}};
+    std::vector<const Block*> markers;
+    writer::collect_marker_blocks(document.blocks, false, markers);
+    const auto charts = charts_pass(markers);
+    ASSERT_EQ(charts.size(), 2U);
+    EXPECT_FALSE(charts[0]);
+    ASSERT_TRUE(charts[1]);
+    EXPECT_EQ(charts[1]->title, "na célula");
+}
+
+}  // namespace
+}  // namespace ondrel::docs::passes
