@@ -152,6 +152,7 @@ private:
     }
 
     void table_raw_preserve_stage() {
+        if (!preservation::has_raw_table_formatting(document_.blocks)) return;
         detail::apply_stage_outcome(package_, outcome_of(preservation::table_raw_preserve(package_, document_)),
                                     "falha no post-process de props de tabela; salvando sem preservacao de tabela");
     }

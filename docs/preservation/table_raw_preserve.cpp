@@ -248,20 +248,28 @@ std::string reinject_table_raw(std::string_view xml, const RawTableScan& scan) {
     return out;
 }
 
+bool has_raw_table_formatting(const std::vector<Block>& blocks) {
+    for (const Block& block : blocks) {
+        const auto* table = std::get_if<Table>(&block.value);
+        if (table == nullptr) continue;
+        if (table->raw_tbl_pr_xml || table->raw_tbl_grid_xml) return true;
+        for (const TableRow& row : table->rows) {
+            if (row.raw_tr_pr_xml || row.raw_sdt_wrapper_xml) return true;
+            for (const TableCell& cell : row.cells) {
+                if (cell.raw_tc_pr_extras_xml || cell.raw_sdt_wrapper_xml || has_raw_table_formatting(cell.blocks)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 Result<std::string, std::string> table_raw_preserve(std::string_view package, const Document& document) {
+    if (!has_raw_table_formatting(document.blocks)) return std::string(package);
     RawTableScan scan;
     for (const Block& block : document.blocks) {
         if (const auto* table = std::get_if<Table>(&block.value)) collect_table_raw_data(*table, scan);
-    }
-    const auto any = [](const std::vector<std::optional<std::string>>& list) {
-        for (const auto& entry : list) {
-            if (entry) return true;
-        }
-        return false;
-    };
-    if (!any(scan.tbl_pr) && !any(scan.tbl_grid) && !any(scan.tr_pr) && !any(scan.tc_pr_extras) &&
-        !any(scan.row_sdt_wrapper) && !any(scan.cell_sdt_wrapper)) {
-        return std::string(package);
     }
     auto out = patch_zip_entry(package, exact_entry("word/document.xml"),
                                [&](std::string_view xml) -> std::optional<std::string> {

@@ -40,6 +40,8 @@ std::size_t element_end(std::string_view xml, std::size_t pos, std::string_view 
 // holds the model's width.
 std::string merge_tc_pr_extras(std::string_view tc_pr, std::string_view extras);
 
+// Whether any body table, row or cell (nested ones included) keeps a raw text; cheap, allocates nothing.
+bool has_raw_table_formatting(const std::vector<Block>& blocks);
 // The package itself when the model keeps no raw table text.
 Result<std::string, std::string> table_raw_preserve(std::string_view package, const Document& document);
 std::string reinject_table_raw(std::string_view document_xml, const RawTableScan& scan);
