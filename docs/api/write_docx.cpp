@@ -112,7 +112,11 @@ public:
     Result<std::string, DocsError> run() {
         (void)writer::take_marker_tables();  // what an earlier save on this thread left
         if (auto base = base_package(); !base) return std::unexpected(base.error());
-        (void)writer::take_image_records();  // crops, alternative texts and media names: later passes
+        // What the writer left for the stages after the base build; whatever no stage takes is
+        // dropped with the pipeline. Crops, alternative texts and media names have passes of
+        // their own later.
+        marker_tables_ = writer::take_marker_tables();
+        (void)writer::take_image_records();
         record_save_stage(kSaveStageLabels[0], package_);
         for (std::size_t stage = 1; stage < kSaveStageLabels.size(); ++stage) {
             run_stage(kSaveStageLabels[stage]);
@@ -223,6 +227,7 @@ private:
     std::optional<std::string_view> source_path_;
     storage::sqlite::Connection* db_;
     std::string package_;
+    writer::MarkerTables marker_tables_;
     notes::NoteAnchors footnote_refs_;
     notes::NoteAnchors endnote_refs_;
     bool notes_placed_ = false;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "core/zip/archive.hpp"
 #include "docs/api/save_docx.hpp"
@@ -90,6 +91,35 @@ TEST(WriteDocx, EveryBlockKindComesBackInPlace) {
     ASSERT_NE(break_at, std::string::npos);
     EXPECT_EQ(body.find("landscape"), body.rfind("landscape"));
     EXPECT_GT(body.find(R"(w:orient="landscape")"), body.find("Seção paisagem"));
+}
+
+TEST(WriteDocx, SavesOnSeveralThreadsKeepTheirOwnContent) {
+    std::vector<std::string> packages(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < packages.size(); ++t) {
+        threads.emplace_back([&packages, t] {
+            Document document;
+            for (int i = 0; i < 200; ++i) {
+                Paragraph p{.runs = {docs::Run{.text = "fio " + std::to_string(t)},
+                                     docs::Run{.text = "l", .href = "https://" + std::to_string(t) + ".example"},
+                                     docs::Run{.text = "m", .href = "https://m.example"}}};
+                document.blocks.push_back(Block{p});
+            }
+            document.blocks.push_back(Block{RawXml{.content = "<w:p><w:r><w:t>bruto " + std::to_string(t) + "</w:t></w:r></w:p>"}});
+            packages[t] = write_docx(document, std::nullopt, nullptr).value_or("");
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (std::size_t t = 0; t < packages.size(); ++t) {
+        const std::string body = entry_of(packages[t], "word/document.xml");
+        EXPECT_NE(body.find("bruto " + std::to_string(t)), std::string::npos);
+        for (std::size_t other = 0; other < packages.size(); ++other) {
+            if (other != t) {
+                EXPECT_EQ(body.find("fio " + std::to_string(other)), std::string::npos);
+            }
+        }
+        EXPECT_EQ(docs::testing::lint_package(packages[t]), std::vector<std::string>{});
+    }
 }
 
 TEST(WriteDocx, BaseFixupOnlyWhenTheModelNeedsIt) {
