@@ -9,19 +9,26 @@
 #include "docs/image/image_cache.hpp"
 #include "docs/notes/footnotes_writer.hpp"
 #include "docs/package/save_stage.hpp"
-#include "docs/package/zip_patch.hpp"
-#include "docs/sections/sect_pr_splice.hpp"
-#include "docs/sections/sections_writer.hpp"
 #include "docs/package/value_parsers.hpp"
+#include "docs/package/zip_patch.hpp"
 #include "docs/passes/image_anchor.hpp"
 #include "docs/passes/raw_xml_markers.hpp"
 #include "docs/preservation/table_raw_preserve.hpp"
 #include "docs/preservation/xml_preservation.hpp"
+#include "docs/sections/sect_pr_splice.hpp"
+#include "docs/sections/sections_writer.hpp"
 #include "docs/writer/base_fixup.hpp"
 #include "docs/writer/body_writer.hpp"
 #include "docs/writer/writer_state.hpp"
 
 namespace ondrel::docs::api {
+namespace {
+
+std::uint64_t count_in_stories(const Document& document, std::uint64_t (*count)(const std::vector<Block>&)) {
+    return count(document.blocks) + count(document.headers) + count(document.footers);
+}
+
+}  // namespace
 
 namespace detail {
 
@@ -36,19 +43,13 @@ bool apply_stage_outcome(std::string& package, StageOutcome outcome, std::string
     return false;
 }
 
-}  // namespace detail
-
-namespace {
-std::uint64_t count_in_stories(const Document& document, std::uint64_t (*count)(const std::vector<Block>&)) {
-    return count(document.blocks) + count(document.headers) + count(document.footers);
-}
-}  // namespace
-
-bool detail::base_needs_fixup(const Document& document) {
+bool base_needs_fixup(const Document& document) {
     return !collect_footnote_refs(document).empty() || !collect_endnote_refs(document).empty() ||
            count_in_stories(document, writer::count_revision_runs) > 0 ||
            count_in_stories(document, writer::count_external_hyperlinks) > 1;
 }
+
+}  // namespace detail
 
 namespace {
 
