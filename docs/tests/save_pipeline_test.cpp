@@ -6,6 +6,9 @@
 #include <set>
 #include <thread>
 
+#include <unistd.h>
+
+#include "core/fs/file_robustness.hpp"
 #include "core/zip/archive.hpp"
 #include "docs/api/save_docx.hpp"
 #include "docs/api/write_docx.hpp"
@@ -223,6 +226,24 @@ TEST(SaveDocx, SaveUnderANewNameCarriesTheCachesOnlyAfterWriting) {
     EXPECT_EQ(caches::lookup_preserved(caches::document_key(target)),
               caches::lookup_preserved(caches::document_key(source)));
     EXPECT_EQ(docs::testing::lint_package(read_file(target)), std::vector<std::string>{});
+}
+
+TEST(SaveDocx, LockedFolderAnswersTheRobustnessTextAndKeepsTheOldFile) {
+    // Root writes through folder permissions; sysfs refuses new files to everyone.
+    const bool root = geteuid() == 0;
+    const auto dir = root ? std::filesystem::path("/sys") : scratch("locked");
+    const auto target = dir / "ondrel_docxsave_bloqueado.docx";
+    if (!root) {
+        std::ofstream(target) << "old";
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    }
+    auto saved = save_docx(target, std::nullopt, plain_document(), nullptr, std::nullopt);
+    if (!root) {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        EXPECT_EQ(read_file(target), "old");
+    }
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().message(), fs::FileRobustnessError(fs::FileRobustnessError::Locked{}).message());
 }
 
 TEST(Autosave, SerialisesThroughThePipelineWithoutWriting) {
