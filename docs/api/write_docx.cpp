@@ -107,8 +107,7 @@ std::optional<std::string> patch_final_section(std::string_view xml, const Secti
 
 class Pipeline {
 public:
-    Pipeline(const Document& document, std::optional<std::string_view> source_path, storage::sqlite::Connection* db)
-        : document_(document), source_path_(source_path), db_(db) {}
+    explicit Pipeline(const Document& document) : document_(document) {}
 
     Result<std::string, DocsError> run() {
         (void)writer::take_marker_tables();  // what an earlier save on this thread left
@@ -225,8 +224,6 @@ private:
     }
 
     const Document& document_;
-    std::optional<std::string_view> source_path_;
-    storage::sqlite::Connection* db_;
     std::string package_;
     writer::MarkerTables marker_tables_;
     notes::NoteAnchors footnote_refs_;
@@ -236,9 +233,11 @@ private:
 
 }  // namespace
 
-Result<std::string, DocsError> write_docx(const Document& document, std::optional<std::string_view> source_path,
-                                          storage::sqlite::Connection* db) {
-    return Pipeline(document, source_path, db).run();
+// The source path and the database serve the merge of preserved entries and the document
+// properties, whose stages come later.
+Result<std::string, DocsError> write_docx(const Document& document, std::optional<std::string_view> /*source_path*/,
+                                          storage::sqlite::Connection* /*db*/) {
+    return Pipeline(document).run();
 }
 
 }  // namespace ondrel::docs::api
