@@ -17,6 +17,8 @@
 #include "docs/package/zip_patch.hpp"
 #include "package_lint.hpp"
 #include "sample_documents.hpp"
+#include "storage/recent_documents.hpp"
+#include "storage/tests/schema_helpers.hpp"
 
 namespace ondrel::docs::api {
 namespace {
@@ -244,6 +246,18 @@ TEST(SaveDocx, LockedFolderAnswersTheRobustnessTextAndKeepsTheOldFile) {
     }
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().message(), fs::FileRobustnessError(fs::FileRobustnessError::Locked{}).message());
+}
+
+TEST(SaveDocx, OnlyAWrittenFileJoinsTheRecentDocuments) {
+    auto db = storage::testing::migrated_database();
+    const auto dir = scratch("recent");
+    ASSERT_FALSE(save_docx(dir / "falta" / "x.docx", std::nullopt, plain_document(), &db, std::nullopt));
+    ASSERT_TRUE(save_docx(dir / "feito.docx", std::nullopt, plain_document(), &db, std::nullopt));
+    const auto recent = storage::list_recent_documents(db, 10);
+    ASSERT_TRUE(recent);
+    ASSERT_EQ(recent->size(), 1U);
+    EXPECT_EQ((*recent)[0].caminho, (dir / "feito.docx").string());
+    EXPECT_EQ((*recent)[0].tipo, "docx");
 }
 
 TEST(Autosave, SerialisesThroughThePipelineWithoutWriting) {
