@@ -48,7 +48,9 @@ std::optional<std::pair<std::size_t, std::size_t>> existing_wrap(std::string_vie
     static constexpr std::array<std::string_view, 5> kNames = {"wp:wrapSquare", "wp:wrapTight", "wp:wrapThrough",
                                                                "wp:wrapTopAndBottom", "wp:wrapNone"};
     for (const std::string_view name : kNames) {
-        const auto at = anchor.find("<" + std::string(name));
+        std::string open("<");
+        open += name;
+        const auto at = anchor.find(open);
         if (at == std::string_view::npos) continue;
         const auto gt = anchor.find('>', at + 1 + name.size());
         if (gt == std::string_view::npos) return std::nullopt;

@@ -25,7 +25,8 @@ std::optional<std::size_t> nested_element_end(std::string_view xml, std::size_t 
     const auto gt = xml.find('>', pos);
     if (gt == std::string_view::npos) return std::nullopt;
     if (xml[gt - 1] == '/') return gt + 1;
-    const std::string open = "<" + std::string(name);
+    std::string open("<");
+    open += name;
     const std::string close = "</" + std::string(name) + ">";
     int depth = 1;
     std::size_t i = gt + 1;
@@ -76,7 +77,8 @@ std::size_t element_end(std::string_view xml, std::size_t pos, std::string_view 
     const auto gt = xml.find('>', pos);
     if (gt == std::string_view::npos) return xml.size();
     if (xml[gt - 1] == '/') return gt + 1;
-    const std::string open = "<" + std::string(name);
+    std::string open("<");
+    open += name;
     const std::string close = "</" + std::string(name) + ">";
     int depth = 1;
     std::size_t i = gt + 1;

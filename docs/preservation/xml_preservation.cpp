@@ -255,7 +255,8 @@ Result<std::string, std::string> replace_raw_xml_markers(std::string_view xml, c
 std::string declare_missing_namespaces(std::string_view xml) {
     std::vector<std::size_t> used;
     for (std::size_t i = 0; i < kKnownNamespaces.size(); ++i) {
-        const std::string open = "<" + std::string(kKnownNamespaces[i].first) + ":";
+        std::string open("<");
+        open.append(kKnownNamespaces[i].first).append(":");
         const std::string close = "</" + std::string(kKnownNamespaces[i].first) + ":";
         if (xml.find(open) != std::string_view::npos || xml.find(close) != std::string_view::npos) used.push_back(i);
     }

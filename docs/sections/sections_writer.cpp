@@ -31,7 +31,9 @@ std::string_view restart_text(LineNumberRestart restart) {
 }
 
 std::string attr(std::string_view name, std::string_view value) {
-    return " " + std::string(name) + "=\"" + std::string(value) + "\"";
+    std::string out(" ");
+    out.append(name).append("=\"").append(value).append("\"");
+    return out;
 }
 
 bool columns_changed(const SectionProperties& old, const SectionProperties& model) {

@@ -53,7 +53,8 @@ std::vector<std::pair<std::string, std::string>> parse_tag_attributes(std::strin
 }
 
 std::optional<std::string> vml_attr_value(std::string_view xml, std::string_view name) {
-    const std::string pattern = " " + std::string(name) + "=\"";
+    std::string pattern(" ");
+    pattern.append(name).append("=\"");
     const auto at = xml.find(pattern);
     if (at == std::string_view::npos) return std::nullopt;
     const auto start = at + pattern.size();
@@ -88,7 +89,8 @@ std::vector<std::uint8_t> utf16le_bytes(std::string_view text) {
 
 std::string set_tag_attr(std::string_view tag, std::string_view name, std::string_view value) {
     for (const char separator : {' ', '\t', '\n', '\r'}) {
-        const std::string pattern = std::string(1, separator) + std::string(name) + "=\"";
+        std::string pattern(1, separator);
+        pattern.append(name).append("=\"");
         const auto at = tag.find(pattern);
         if (at == std::string_view::npos) continue;
         const auto start = at + pattern.size();
