@@ -7,8 +7,13 @@
 // 50 pictures of about 1 MB each are added, the package is written again and one part of it is
 // rewritten by the package rewrite, and every picture is checked to be copied, never recompressed.
 //
+// Mode save: the same document through the whole save pipeline (write_docx), best of the
+// iterations beside python-docx's save, then one traced run: the time of each stage and whether
+// it rewrote the package. The package goes to OUT.docx.
+//
 //   build/release/bench/bench_docx_pipeline write [iterations]
 //   build/release/bench/bench_docx_pipeline write-text [iterations]   (without the pictures)
+//   build/release/bench/bench_docx_pipeline save OUT.docx [iterations]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,8 +23,10 @@
 #include <vector>
 
 #include "core/zip/archive.hpp"
+#include "docs/api/write_docx.hpp"
 #include "docs/image/image_cache.hpp"
 #include "docs/image/picture.hpp"
+#include "docs/package/save_stage.hpp"
 #include "docs/package/zip_patch.hpp"
 #include "docs/writer/body_writer.hpp"
 #include "docs/writer/writer_state.hpp"
@@ -119,11 +126,8 @@ std::string write_or_die(const docs::Document& document) {
     return std::move(*bytes);
 }
 
-int write_mode(int iterations, bool with_pictures_too) {
-    const docs::Document document = two_hundred_pages();
-    std::string bytes;
-    const double ours = best_ms(iterations, [&] { bytes = write_or_die(document); });
-
+// python-docx saving the same document, best of `iterations`, in milliseconds (0 when it cannot run).
+double python_docx_save_ms(int iterations) {
     const std::string script = "/tmp/ondrel_bench_python_docx.py";
     if (FILE* f = std::fopen(script.c_str(), "w")) {
         std::fwrite(kPythonSave.data(), 1, kPythonSave.size(), f);
@@ -138,6 +142,15 @@ int write_mode(int iterations, bool with_pictures_too) {
         if (std::fgets(line, sizeof line, p) != nullptr) python = std::atof(line);
         pclose(p);
     }
+    return python;
+}
+
+int write_mode(int iterations, bool with_pictures_too) {
+    const docs::Document document = two_hundred_pages();
+    std::string bytes;
+    const double ours = best_ms(iterations, [&] { bytes = write_or_die(document); });
+
+    const double python = python_docx_save_ms(iterations);
     std::printf("200 páginas: %zu bytes; escrever e empacotar: melhor %.2f ms; python-docx save: melhor %.2f ms; "
                 "razão %.1fx\n",
                 bytes.size(), ours, python, ours > 0 ? python / ours : 0.0);
@@ -185,6 +198,49 @@ int write_mode(int iterations, bool with_pictures_too) {
     return intact == media && media == 50 ? 0 : 1;
 }
 
+int save_mode(const char* out_path, int iterations) {
+    const docs::Document document = two_hundred_pages();
+    const auto save = [&] {
+        auto bytes = docs::api::write_docx(document, std::nullopt, nullptr);
+        if (!bytes) {
+            std::fprintf(stderr, "%s\n", bytes.error().message().c_str());
+            std::exit(1);
+        }
+        return std::move(*bytes);
+    };
+    std::string bytes;
+    const double ours = best_ms(iterations, [&] { bytes = save(); });
+    const double python = python_docx_save_ms(iterations);
+    if (FILE* f = std::fopen(out_path, "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    std::printf("200 páginas pelo pipeline de save: %zu bytes; melhor %.2f ms; python-docx save: melhor %.2f ms; "
+                "razão %.1fx\n",
+                bytes.size(), ours, python, ours > 0 ? python / ours : 0.0);
+
+    // Timings from a run without kept packages; the rewrite flags from a second run that keeps them.
+    const auto start = std::chrono::steady_clock::now();
+    docs::open_save_stage_table(false);
+    (void)save();
+    const auto timed = docs::close_save_stage_table();
+    docs::open_save_stage_table(true);
+    (void)save();
+    const auto kept = docs::close_save_stage_table();
+    const double total = std::chrono::duration<double, std::milli>(timed.back().at - start).count();
+    double idle = 0;
+    auto previous = start;
+    for (std::size_t i = 0; i < timed.size(); ++i) {
+        const double ms = std::chrono::duration<double, std::milli>(timed[i].at - previous).count();
+        previous = timed[i].at;
+        const bool rewrote = i == 0 || kept[i].package != kept[i - 1].package;
+        if (!rewrote) idle += ms;
+        std::printf("  %-42s %9.3f ms  %s\n", timed[i].label.c_str(), ms, rewrote ? "reescreveu" : "-");
+    }
+    std::printf("total %.2f ms; etapas sem efeito: %.3f ms (%.2f%%)\n", total, idle, total > 0 ? 100 * idle / total : 0.0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +248,13 @@ int main(int argc, char** argv) {
     const int iterations = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     if (mode == "write") return write_mode(iterations, true);
     if (mode == "write-text") return write_mode(iterations, false);
-    std::fprintf(stderr, "modo desconhecido: %s (use write ou write-text)\n", mode.c_str());
+    if (mode == "save") {
+        if (argc < 3) {
+            std::fprintf(stderr, "uso: bench_docx_pipeline save SAIDA.docx [iterações]\n");
+            return 2;
+        }
+        return save_mode(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 10);
+    }
+    std::fprintf(stderr, "modo desconhecido: %s (use write, write-text ou save)\n", mode.c_str());
     return 2;
 }

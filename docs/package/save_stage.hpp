@@ -14,12 +14,14 @@ struct SaveStageMark {
     std::string label;
     std::chrono::steady_clock::time_point at;
     std::size_t package_size = 0;
+    std::string package;  // the bytes themselves, when the table was opened to keep them
 };
 
 void record_save_stage(std::string_view label, std::string_view package);
 
-// For benchmarks: opens the calling thread's table (emptying it) and takes its marks back.
-void open_save_stage_table();
+// For benchmarks and tests: opens the calling thread's table (emptying it) and takes its marks
+// back; tests that compare stages byte for byte ask for the packages too.
+void open_save_stage_table(bool keep_packages = false);
 std::vector<SaveStageMark> close_save_stage_table();
 
 }  // namespace ondrel::docs

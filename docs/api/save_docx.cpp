@@ -1,0 +1,108 @@
+// The document save entry; see save_docx.hpp.
+#include "docs/api/save_docx.hpp"
+
+#include "core/fs/atomic_write.hpp"
+#include "core/log/log.hpp"
+#include "core/text/ascii.hpp"
+#include "core/text/utf8.hpp"
+#include "docs/api/write_docx.hpp"
+#include "docs/caches/document_caches.hpp"
+#include "docs/passes/raw_xml_markers.hpp"
+#include "storage/recent_documents.hpp"
+
+namespace ondrel::docs::api {
+namespace {
+
+std::string extension_of(const std::filesystem::path& path) {
+    std::string extension = text::to_utf8_lossy(path.extension().string());
+    if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
+    return extension;
+}
+
+// Raw blocks the editor cannot change (chart placeholders aside).
+std::size_t preserved_block_count(const Document& document) {
+    std::size_t count = 0;
+    for (const Block& block : document.blocks) {
+        const auto* raw = std::get_if<RawXml>(&block.value);
+        if (raw != nullptr && !passes::is_chart_placeholder(*raw)) ++count;
+    }
+    return count;
+}
+
+std::optional<DocsError> check_target(const std::filesystem::path& path) {
+    const auto kind = storage::recent_document_kind(path);
+    const std::string extension = extension_of(path);
+    if (kind == storage::RecentDocumentKind::Xlsx) return DocsError(DocsError::UnsupportedExtension{"xlsx"});
+    if (kind == storage::RecentDocumentKind::Pptx) return DocsError(DocsError::UnsupportedExtension{"pptx"});
+    if (!kind) return DocsError(DocsError::UnsupportedExtension{extension});
+    if (text::ascii_lower(extension) == "doc") {
+        return DocsError(DocsError::LegacyDoc{
+            "não é possível salvar em .doc (formato binário legado da suíte de referência 97-2003, sem suporte de "
+            "escrita neste app); use \"Salvar como\" e escolha .docx"});
+    }
+    return std::nullopt;
+}
+
+Result<std::string, DocsError> save_steps(const std::filesystem::path& path,
+                                          const std::optional<std::filesystem::path>& source, const Document& document,
+                                          storage::sqlite::Connection* db) {
+    if (auto refused = check_target(path)) return std::unexpected(std::move(*refused));
+    caches::clear_variant_parts_written();
+    const std::string source_text = caches::document_key(source.value_or(path));
+    auto package = write_docx(document, source_text, db);
+    if (!package) return std::unexpected(package.error());
+    // The macro project of a .docm and font embedding come with their own passes; until then the
+    // package goes on as the pipeline built it.
+    if (auto written = fs::write_file_atomically(path, *package); !written) {
+        return std::unexpected(DocsError(DocsError::Robustness{written.error().message()}));
+    }
+    return std::move(*package);
+}
+
+}  // namespace
+
+Result<std::vector<FidelityWarning>, DocsError> save_docx(const std::filesystem::path& path,
+                                                         const std::optional<std::filesystem::path>& source,
+                                                         const Document& document, storage::sqlite::Connection* db,
+                                                         std::optional<EmbedFonts> /*embed_fonts*/) {
+    FidelityScope scope;
+    if (const std::size_t preserved = preserved_block_count(document); preserved > 0) {
+        record_fidelity_warning("elemento_preservado_nao_editavel",
+                                std::to_string(preserved) +
+                                    " elemento(s) não-modelado(s) (SmartArt, equação, objeto incorporado ou desenho "
+                                    "complexo) foram preservados exatamente como estavam no arquivo original, mas não "
+                                    "são editáveis no Ondrel.",
+                                std::string("corpo do documento"));
+    }
+    auto written = save_steps(path, source, document, db);
+    if (!written) {
+        (void)scope.take_fidelity_report();
+        return std::unexpected(written.error());
+    }
+    if (source && *source != path) caches::move_document_caches(*source, path);
+    caches::refresh_caches_after_save(path);
+    if (db != nullptr) storage::register_recent_document(*db, path, storage::RecentDocumentKind::Docx);
+    log::info(kApiLogTarget, "save_docx OK",
+              {{"path", text::to_utf8_lossy(path.string())},
+               {"blocks", static_cast<std::uint64_t>(document.blocks.size())},
+               {"bytes", static_cast<std::uint64_t>(written->size())}});
+    std::vector<FidelityWarning> own = scope.take_fidelity_report();
+    std::vector<FidelityWarning> all =
+        caches::lookup_open_warnings(caches::document_key(source.value_or(path))).value_or(std::vector<FidelityWarning>{});
+    all.insert(all.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+    return all;
+}
+
+Result<std::string, DocsError> serialize_docx_for_autosave(const Document& document,
+                                                           std::optional<std::string_view> source_path,
+                                                           storage::sqlite::Connection* db) {
+    auto package = write_docx(document, source_path, db);
+    if (!package) return std::unexpected(package.error());
+    log::info(kApiLogTarget, "serialize_docx_for_autosave OK (D90: pipeline completo)",
+              {{"blocks", static_cast<std::uint64_t>(document.blocks.size())},
+               {"bytes", static_cast<std::uint64_t>(package->size())},
+               {"com_origem", source_path.has_value()}});
+    return std::move(*package);
+}
+
+}  // namespace ondrel::docs::api

@@ -1,0 +1,243 @@
+// The save pipeline's frame and its stages; see write_docx.hpp.
+#include "docs/api/write_docx.hpp"
+
+#include <mutex>
+#include <vector>
+
+#include "core/log/log.hpp"
+#include "docs/api/builder_lock.hpp"
+#include "docs/image/image_cache.hpp"
+#include "docs/notes/footnotes_writer.hpp"
+#include "docs/package/save_stage.hpp"
+#include "docs/package/value_parsers.hpp"
+#include "docs/package/zip_patch.hpp"
+#include "docs/passes/image_anchor.hpp"
+#include "docs/passes/raw_xml_markers.hpp"
+#include "docs/preservation/table_raw_preserve.hpp"
+#include "docs/preservation/xml_preservation.hpp"
+#include "docs/sections/sect_pr_splice.hpp"
+#include "docs/sections/sections_writer.hpp"
+#include "docs/writer/base_fixup.hpp"
+#include "docs/writer/body_writer.hpp"
+#include "docs/writer/writer_state.hpp"
+
+namespace ondrel::docs::api {
+namespace {
+
+std::uint64_t count_in_stories(const Document& document, std::uint64_t (*count)(const std::vector<Block>&)) {
+    return count(document.blocks) + count(document.headers) + count(document.footers);
+}
+
+}  // namespace
+
+namespace detail {
+
+bool apply_stage_outcome(std::string& package, StageOutcome outcome, std::string_view failure) {
+    switch (outcome.kind) {
+        case StageOutcome::Kind::NotApplied: return false;
+        case StageOutcome::Kind::Replaced: package = std::move(outcome.value); return true;
+        case StageOutcome::Kind::Failed:
+            log::warn(kApiLogTarget, failure, {{"error", outcome.value}});
+            return false;
+    }
+    return false;
+}
+
+bool base_needs_fixup(const Document& document) {
+    return !collect_footnote_refs(document).empty() || !collect_endnote_refs(document).empty() ||
+           count_in_stories(document, writer::count_revision_runs) > 0 ||
+           count_in_stories(document, writer::count_external_hyperlinks) > 1;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::StageOutcome;
+
+template <class E>
+StageOutcome outcome_of(Result<std::string, E> result) {
+    if (!result) {
+        if constexpr (std::is_same_v<E, std::string>) {
+            return StageOutcome::failed(std::move(result.error()));
+        } else {
+            return StageOutcome::failed(result.error().message());
+        }
+    }
+    return StageOutcome::replaced(std::move(*result));
+}
+
+// The paragraph ordinals of the base package's body, outside tables, for the model's paragraph
+// ordinals: the base writer writes one paragraph for every body block but tables and lists (one
+// per item), so pictures, breaks and marker paragraphs before a cited paragraph shift its place.
+notes::NoteAnchors written_ordinals(const Document& document, const notes::NoteAnchors& anchors) {
+    if (anchors.empty()) return {};
+    std::vector<std::uint64_t> written;  // by model ordinal
+    std::uint64_t xml = 0;
+    for (const Block& block : document.blocks) {
+        if (std::holds_alternative<Paragraph>(block.value) || std::holds_alternative<Heading>(block.value)) {
+            written.push_back(xml++);
+        } else if (const auto* list = std::get_if<List>(&block.value)) {
+            for (std::size_t i = 0; i < list->items.size(); ++i) written.push_back(xml++);
+        } else if (!std::holds_alternative<Table>(block.value)) {
+            ++xml;
+        }
+    }
+    notes::NoteAnchors out;
+    out.reserve(anchors.size());
+    for (const auto& [ordinal, id] : anchors) {
+        if (ordinal < written.size()) out.emplace_back(written[ordinal], id);
+    }
+    return out;
+}
+
+std::optional<std::string> patch_final_section(std::string_view xml, const SectionProperties& model) {
+    const auto split = sections::split_last_sect_pr(xml);
+    if (!split) return std::nullopt;
+    const auto start = split->head.rfind("<w:sectPr");
+    if (start == std::string::npos) return std::nullopt;
+    constexpr std::string_view kClose = "</w:sectPr>";
+    const std::string existing = split->head.substr(start) + split->children + std::string(kClose);
+    std::string written = sections::section_properties_xml(existing, model);
+    if (written == existing || !written.ends_with(kClose)) return std::nullopt;
+    written.resize(written.size() - kClose.size());
+    // The tail starts with the section's tracked change, if any, then its closing tag.
+    return split->head.substr(0, start) + written + split->tail;
+}
+
+class Pipeline {
+public:
+    explicit Pipeline(const Document& document) : document_(document) {}
+
+    Result<std::string, DocsError> run() {
+        (void)writer::take_marker_tables();  // what an earlier save on this thread left
+        if (auto base = base_package(); !base) return std::unexpected(base.error());
+        // What the writer left for the stages after the base build; whatever no stage takes is
+        // dropped with the pipeline. Crops, alternative texts and media names have passes of
+        // their own later.
+        marker_tables_ = writer::take_marker_tables();
+        (void)writer::take_image_records();
+        record_save_stage(kSaveStageLabels[0], package_);
+        for (std::size_t stage = 1; stage < kSaveStageLabels.size(); ++stage) {
+            run_stage(kSaveStageLabels[stage]);
+            record_save_stage(kSaveStageLabels[stage], package_);
+        }
+        return std::move(package_);
+    }
+
+private:
+    // The stages this build has an operation for; the others record their label and pass the
+    // package through (fields, forms and charts keep the writer's placeholders; chart
+    // placeholders become empty paragraphs in stage 06).
+    void run_stage(std::string_view label) {
+        if (label == "01 table_raw_preserve") return table_raw_preserve_stage();
+        if (label == "02 image_anchor (wrap)") return wrap_stage();
+        if (label == "06 markers RawXml") return markers_stage();
+        if (label == "14 footnotes") return footnotes_stage();
+        if (label == "24 section_props (3 sub-passes)") return final_section_stage();
+    }
+
+    Result<void, DocsError> base_package() {
+        std::unique_lock lock(docx_builder_lock());
+        const wml::PackageBuilder builder = writer::write_document(document_);
+        footnote_refs_ = collect_footnote_refs(document_);
+        endnote_refs_ = collect_endnote_refs(document_);
+        const bool needs_fixup = detail::base_needs_fixup(document_);
+        auto packed = builder.pack();
+        if (!packed) return std::unexpected(DocsError(DocsError::Write{packed.error().message()}));
+        package_ = std::move(*packed);
+        if (!needs_fixup) return {};
+        auto fixed = writer::fixup_base_package(package_, written_ordinals(document_, footnote_refs_),
+                                                written_ordinals(document_, endnote_refs_));
+        notes_placed_ = detail::apply_stage_outcome(
+            package_, outcome_of(std::move(fixed)),
+            "write_docx: falha ao injetar referências de nota; salvando sem âncoras no corpo");
+        return {};
+    }
+
+    void table_raw_preserve_stage() {
+        if (!preservation::has_raw_table_formatting(document_.blocks)) return;
+        detail::apply_stage_outcome(package_, outcome_of(preservation::table_raw_preserve(package_, document_)),
+                                    "falha no post-process de props de tabela; salvando sem preservacao de tabela");
+    }
+
+    void wrap_stage() {
+        std::vector<std::uint8_t> codes;
+        for (const Block& block : document_.blocks) {
+            const auto* image = std::get_if<Image>(&block.value);
+            if (image == nullptr) continue;
+            const auto code = passes::wrap_code(image->wrap);
+            // A picture whose bytes are gone is written as a text placeholder, without an anchor:
+            // a code for it would shift every later floating picture's wrap onto its neighbour.
+            if (code && find_image_bytes(image->image_id)) codes.push_back(*code);
+        }
+        if (codes.empty()) return;
+        if (detail::apply_stage_outcome(package_, outcome_of(passes::image_wrap_pass(package_, codes)),
+                                        "falha no post-process de wrap de imagem; salvando com wrapSquare default")) {
+            log::info(kApiLogTarget, "save_docx: GDX-WD-025 ajustou wrap de imagens flutuantes",
+                      {{"floating_images", static_cast<std::uint64_t>(codes.size())}});
+        }
+    }
+
+    void markers_stage() {
+        std::vector<const Block*> markers;
+        writer::collect_marker_blocks(document_.blocks, false, markers);
+        const std::vector<std::optional<std::string>> chart_paragraphs;
+        const auto replacements = passes::marker_replacements(markers, chart_paragraphs, document_);
+        if (replacements.empty()) return;
+        if (detail::apply_stage_outcome(
+                package_, outcome_of(preservation::apply_raw_xml_markers(package_, replacements)),
+                "falha no post-process RawXml; salvando sem substituição (markers continuam visíveis no XML)")) {
+            log::info(kApiLogTarget, "save_docx: post-process F3.8.1 substituiu markers RawXml",
+                      {{"raw_xml_blocks", static_cast<std::uint64_t>(replacements.size())}});
+        }
+    }
+
+    void footnotes_stage() {
+        if (!document_.footnotes_dirty || document_.footnotes.empty()) return;
+        const auto refs = collect_footnote_refs(document_);
+        // The base fix-up put the reference runs in already, counting the base package's own
+        // paragraphs; after stage 06 raw blocks may have added paragraphs, so a second pass would
+        // count differently and cite the wrong ones.
+        const notes::NoteAnchors anchors = notes_placed_ ? notes::NoteAnchors{} : written_ordinals(document_, refs);
+        if (detail::apply_stage_outcome(package_,
+                                        outcome_of(notes::write_footnotes_part(package_, document_.footnotes, anchors)),
+                                        "falha no post-process de footnotes; salvando sem footnotes.xml")) {
+            log::info(kApiLogTarget, "save_docx: post-process D23 emitiu word/footnotes.xml",
+                      {{"footnotes", static_cast<std::uint64_t>(document_.footnotes.size())},
+                       {"refs", static_cast<std::uint64_t>(refs.size())}});
+        }
+    }
+
+    // The body's own section takes the model's last section: page size and orientation, margins,
+    // columns, page borders, line numbering, title page and section type, patched in the
+    // builder's w:sectPr so its header and footer references stay.
+    void final_section_stage() {
+        if (document_.sections.empty()) return;
+        const SectionProperties& model = document_.sections.back().properties;
+        auto patched = patch_zip_entry(package_, exact_entry("word/document.xml"),
+                                       [&](std::string_view xml) -> std::optional<std::string> {
+                                           return patch_final_section(xml, model);
+                                       });
+        detail::apply_stage_outcome(package_, outcome_of(std::move(patched)),
+                                    "falha no post-process de geometria do sectPr; salvando sem essas mutações");
+    }
+
+    const Document& document_;
+    std::string package_;
+    writer::MarkerTables marker_tables_;
+    notes::NoteAnchors footnote_refs_;
+    notes::NoteAnchors endnote_refs_;
+    bool notes_placed_ = false;
+};
+
+}  // namespace
+
+// The source path and the database serve the merge of preserved entries and the document
+// properties, whose stages come later.
+Result<std::string, DocsError> write_docx(const Document& document, std::optional<std::string_view> /*source_path*/,
+                                          storage::sqlite::Connection* /*db*/) {
+    return Pipeline(document).run();
+}
+
+}  // namespace ondrel::docs::api

@@ -1,0 +1,70 @@
+// Any bytes as the main part of an opened or saved document through the text passes that read
+// and rewrite it: the section reader, the section splitter and writer, the raw XML placeholders,
+// the floating picture wrap, the note references and the kept table formatting. Each ends
+// (no pass loops or recurses on the text), and the promises that hold for every input are
+// checked: the split joins back to its input, a section written from what was read from it comes
+// back byte for byte, and every pass hands back UTF-8 for UTF-8.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/text/utf8.hpp"
+#include "docs/notes/footnotes_writer.hpp"
+#include "docs/passes/image_anchor.hpp"
+#include "docs/preservation/table_raw_preserve.hpp"
+#include "docs/preservation/xml_preservation.hpp"
+#include "docs/sections/sect_pr_splice.hpp"
+#include "docs/sections/sections_reader.hpp"
+#include "docs/sections/sections_writer.hpp"
+
+using namespace ondrel;
+using namespace ondrel::docs;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view xml(reinterpret_cast<const char*>(data), size);
+    const bool utf8 = text::is_valid_utf8(xml);
+
+    const auto sections = sections::scan_sections(xml, sections::document_rel_targets(xml));
+    if (const auto split = sections::split_last_sect_pr(xml); split && !split->tail.empty()) {
+        const std::string joined = split->head + split->children + split->tail;
+        const bool was_self_closing = joined.size() != xml.size();
+        check(was_self_closing || joined == xml);
+        const auto start = split->head.rfind("<w:sectPr");
+        if (start != std::string::npos && !was_self_closing && split->tail.starts_with("</w:sectPr>")) {
+            const std::string existing = split->head.substr(start) + split->children + "</w:sectPr>";
+            const auto read = sections::parse_section(split->children, {}).properties;
+            check(sections::section_properties_xml(existing, read) == existing);
+        }
+    }
+    if (!sections.empty()) {
+        const std::string written = sections::section_properties_xml(std::nullopt, sections.back().properties);
+        check(written.starts_with("<w:sectPr>") && written.ends_with("</w:sectPr>"));
+    }
+
+    const auto replaced = preservation::replace_raw_xml_markers(xml, {{0, "<w:p/>"}, {1, "<wp:anchor/>"}});
+    check(replaced.has_value() == utf8);
+    if (replaced) check(text::is_valid_utf8(preservation::declare_missing_namespaces(*replaced)));
+
+    const std::string wrapped = passes::apply_anchor_wraps(xml, {1, 2, 5, 6, 0, 4, 3});
+    const std::string noted = notes::inject_footnote_references(xml, {{0, 1}, {3, 2}, {3, 2}});
+    preservation::RawTableScan scan;
+    scan.tbl_pr = {"<w:tblPr/>"};
+    scan.tc_pr_extras = {"<w:noWrap/>", std::nullopt};
+    scan.row_sdt_wrapper = {std::string(xml)};
+    const std::string tables = preservation::reinject_table_raw(xml, scan);
+    if (utf8) {
+        check(text::is_valid_utf8(wrapped));
+        check(text::is_valid_utf8(noted));
+        check(text::is_valid_utf8(tables));
+    }
+    return 0;
+}

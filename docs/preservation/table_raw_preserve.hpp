@@ -1,0 +1,49 @@
+#pragma once
+// Raw table formatting kept from the opened file goes back into the body's tables after the base
+// write: each table's w:tblPr and w:tblGrid, each row's w:trPr, the cell-property children the
+// model does not hold, and the content controls that wrapped a single row or cell. Tables, rows
+// and cells are matched by number in document order (pre-order, nested tables included), which
+// the base writer keeps since it writes the model's tables in the model's order.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.hpp"
+#include "docs/model/document.hpp"
+
+namespace ondrel::docs::preservation {
+
+// The model's raw table texts, one entry per table, row or cell in pre-order.
+struct RawTableScan {
+    std::vector<std::optional<std::string>> tbl_pr;
+    std::vector<std::optional<std::string>> tbl_grid;
+    std::vector<std::optional<std::string>> tr_pr;
+    std::vector<std::optional<std::string>> tc_pr_extras;
+    std::vector<std::optional<std::string>> row_sdt_wrapper;
+    std::vector<std::optional<std::string>> cell_sdt_wrapper;
+};
+
+struct SdtWrapper {
+    bool row = true;  // wraps a row, else a cell
+    std::string prefix;
+    std::string suffix;
+};
+
+void collect_table_raw_data(const Table& table, RawTableScan& out);
+// A content control wrapping exactly one row or cell (bookmarks and blanks aside).
+std::optional<SdtWrapper> sdt_row_or_cell_wrapper(std::string_view sdt);
+// The end of the element named `name` whose start tag begins at `pos`, nesting counted.
+std::size_t element_end(std::string_view xml, std::size_t pos, std::string_view name);
+// The kept children first, then the written ones; a written w:tcW wins over a kept one, since it
+// holds the model's width.
+std::string merge_tc_pr_extras(std::string_view tc_pr, std::string_view extras);
+
+// Whether any body table, row or cell (nested ones included) keeps a raw text; cheap, allocates nothing.
+bool has_raw_table_formatting(const std::vector<Block>& blocks);
+// The package itself when the model keeps no raw table text.
+Result<std::string, std::string> table_raw_preserve(std::string_view package, const Document& document);
+std::string reinject_table_raw(std::string_view document_xml, const RawTableScan& scan);
+
+}  // namespace ondrel::docs::preservation
