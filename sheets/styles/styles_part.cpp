@@ -4,6 +4,7 @@
 #include "sheets/detail/decimal.hpp"
 #include "sheets/detail/xml_attr.hpp"
 #include "sheets/styles/color.hpp"
+#include "sheets/xml_entities.hpp"
 
 namespace ondrel::sheets::styles {
 namespace {
@@ -103,7 +104,7 @@ bool dxf_start_element(const xml::Event& tag, std::string_view name, StylesParse
     }
     if (name == "b" || name == "i") {
         if (s.in_dxf_font && s.open_dxf) {
-            (name == "b" ? s.open_dxf->bold : s.open_dxf->italic) = bool_val_attr(tag).value_or(true);
+            (name == "b" ? s.open_dxf->bold : s.open_dxf->italic) = read_bool_val_attr(tag).value_or(true);
         }
         return true;
     }
@@ -188,7 +189,7 @@ bool is_font_child(std::string_view name) {
 
 void font_child(const xml::Event& tag, std::string_view name, RawFont& f) {
     if (name == "b" || name == "i" || name == "strike") {
-        const bool v = bool_val_attr(tag).value_or(true);
+        const bool v = read_bool_val_attr(tag).value_or(true);
         (name == "b" ? f.bold : name == "i" ? f.italic : f.strike) = v;
     } else if (name == "u") {
         f.underline = underline_val_attr(tag);
@@ -317,13 +318,6 @@ std::string_view local_name_view(std::string_view name) {
 }  // namespace
 
 std::string qualified_local_name(std::string_view name) { return std::string(local_name_view(name)); }
-
-std::optional<bool> bool_val_attr(const xml::Event& tag) {
-    const auto raw = detail::last_raw_attr(tag, "val");
-    if (!raw) return std::nullopt;
-    const auto v = detail::decode_attr_value(*raw);
-    return v && (*v == "true" || *v == "True" || *v == "1");
-}
 
 std::optional<UnderlineStyle> underline_val_attr(const xml::Event& tag) {
     const auto v = attr_text(tag, "val");
