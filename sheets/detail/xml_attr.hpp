@@ -1,7 +1,8 @@
 #pragma once
-// Attribute values as the spreadsheet readers take them: names compared by their local part (a
-// namespace prefix is ignored), the last occurrence of a name counting, values decoded as UTF-8
-// with entities and character references resolved; a value that is not UTF-8 counts as absent.
+// Attribute access for the spreadsheet readers, under the one rule of read_attr
+// (sheets/xml_entities.hpp): names compared by their local part (a namespace prefix is ignored),
+// the first occurrence of a name counting, values decoded with entities and character references
+// resolved. The raw forms below serve the loops that decode values themselves.
 #include "core/xml/reader.hpp"
 
 #include <array>
@@ -13,8 +14,8 @@
 
 namespace ondrel::sheets::detail {
 
-// The raw (escaped) value of the last well-formed attribute with that local name.
-std::optional<std::string_view> last_raw_attr(const xml::Event& tag, std::string_view local);
+// The raw (escaped) value of the first well-formed attribute with that local name.
+std::optional<std::string_view> raw_attr(const xml::Event& tag, std::string_view local);
 
 // Raw value decoded: none when it is not valid UTF-8.
 std::optional<std::string> decode_attr_value(std::string_view raw);
@@ -63,20 +64,20 @@ void visit_raw_attrs(const xml::Event& tag, Visit visit) {
     }
 }
 
-// Entry i is the raw value of the last attribute whose local name is names[i].
+// Entry i is the raw value of the first attribute whose local name is names[i].
 template <std::size_t N>
 std::array<std::optional<std::string_view>, N> raw_attrs(const xml::Event& tag,
                                                          const std::array<std::string_view, N>& names) {
     std::array<std::optional<std::string_view>, N> out;
     visit_raw_attrs(tag, [&](std::string_view name, std::string_view value) {
         for (std::size_t k = 0; k < N; ++k) {
-            if (names[k] == name) out[k] = value;
+            if (names[k] == name && !out[k]) out[k] = value;
         }
     });
     return out;
 }
 
-// last_raw_attr, decoded.
+// read_attr: a value that is not UTF-8 reads as the empty text.
 std::optional<std::string> attr_text(const xml::Event& tag, std::string_view local);
 
 // attr_text read as a whole number or a float (decimal.hpp); none when absent or unparsable.
