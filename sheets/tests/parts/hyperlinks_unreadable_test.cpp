@@ -130,6 +130,27 @@ TEST(Unreadable, ExtractElementRaw) {
     EXPECT_EQ(extract_element_raw(one_sheet_package("<w><scenarios/></w>"), 1, "scenarios", TagPick::first), std::nullopt);
 }
 
+// The package with the stored bytes of one entry damaged in the middle, so that reading it fails
+// its inflation or its checksum while the archive still opens.
+std::shared_ptr<const std::string> with_damaged_entry(const std::shared_ptr<const std::string>& package, std::string_view name) {
+    std::string bytes = *package;
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    for (std::size_t at = bytes.find("PK\x03\x04"); at != std::string::npos; at = bytes.find("PK\x03\x04", at + 4)) {
+        const std::size_t name_length = u16(at + 26);
+        if (std::string_view(bytes).substr(at + 30, name_length) != name) continue;
+        const std::size_t data = at + 30 + name_length + u16(at + 28);
+        const std::size_t size = u32(at + 18);
+        for (std::size_t i = data + size / 4; i < data + size / 2; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+        return std::make_shared<const std::string>(std::move(bytes));
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return package;
+}
+
 TEST(Unreadable, ProbeReportsContentThatIsPresentOrCannotBeChecked) {
     const std::string arrays = "<worksheet><sheetData><c><f t='array' ref=\"A1:A3\">1</f></c></sheetData></worksheet>";
     const std::string plain = "<worksheet><sheetData><c><f>1</f></c></sheetData></worksheet>";
@@ -157,6 +178,12 @@ TEST(Unreadable, ProbeReportsContentThatIsPresentOrCannotBeChecked) {
     for (const Case& c : cases) {
         EXPECT_EQ(probe_unreadable_content(c.package, 0, "f", "erro", c.probe, c.extra), c.want) << c.name;
     }
+    const auto damaged = probe_unreadable_content(with_damaged_entry(one_sheet_package(plain + std::string(2000, ' ')), kPart), 0,
+                                                  "f", "erro", ElementProbe{"hyperlink"}, std::nullopt);
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->part, kPart);
+    EXPECT_TRUE(damaged->detail.starts_with("erro; a part nem sequer pode ser relida para conferir o que se perde: "))
+        << damaged->detail;
     const auto not_zip = probe_unreadable_content(std::make_shared<const std::string>("PK garbage"), 0, "f", "erro",
                                                   ElementProbe{"hyperlink"}, std::nullopt);
     ASSERT_TRUE(not_zip);
