@@ -20,9 +20,14 @@ constexpr std::string_view kCommentsTarget = "ondrel_sheets::comments";
 constexpr std::string_view kDefaultAuthor = "Ondrel";
 
 // Character data as the note keeps it: references resolved; the raw text when they cannot be
-// (an entity such as &nbsp;); nothing for bytes that are not UTF-8.
-void append_char_data(std::string& out, std::string_view raw) {
-    if (!text::is_valid_utf8(raw)) return;
+// (an entity such as &nbsp;); nothing for bytes that are not UTF-8 (text between markup of a part
+// that is UTF-8 as a whole is UTF-8 too).
+void append_char_data(std::string& out, std::string_view raw, bool part_is_utf8) {
+    if (!part_is_utf8 && !text::is_valid_utf8(raw)) return;
+    if (raw.find('&') == std::string_view::npos) {
+        out += raw;
+        return;
+    }
     auto resolved = xml::unescape_strict(raw);
     out += resolved ? std::string_view(*resolved) : raw;
 }
@@ -43,7 +48,7 @@ struct PendingNote {
     std::uint32_t row = 0;
     std::uint32_t col = 0;
     std::optional<std::uint32_t> author;
-    std::optional<std::string> markup;  // the inner markup of its own unprefixed `text`
+    std::optional<std::string_view> markup;  // the inner markup of its own unprefixed `text`, in the part
 };
 
 struct CommentsWalk {
@@ -77,10 +82,12 @@ struct CommentsWalk {
         } else if (name == "comment") {
             if (!in_list || empty) return;
             pending.reset();
-            const auto ref = read_attr(ev, "ref");
+            constexpr std::string_view kNames[] = {"ref", "authorId"};
+            std::optional<std::string> v[2];
+            read_attrs(ev, kNames, v);
+            const auto& [ref, author] = v;
             const auto pos = ref ? parse_cell_ref_ignoring_dollars(*ref) : std::nullopt;
             if (!pos) return;
-            const auto author = read_attr(ev, "authorId");
             pending = PendingNote{pos->row, pos->col, author ? detail::parse_u32(*author) : std::nullopt, std::nullopt};
         } else if (name == "text") {
             if (!pending) return;
@@ -115,19 +122,19 @@ struct CommentsWalk {
 
     void char_data(std::string_view raw) {
         if (in_author) {
-            append_char_data(author_buffer, raw);
+            append_char_data(author_buffer, raw, part_is_utf8);
         } else if (in_t) {
-            append_char_data(text_buffer, raw);
+            append_char_data(text_buffer, raw, part_is_utf8);
         }
     }
 
     // The markup between an unprefixed `text` start tag and the next "</text>", byte for byte.
-    std::optional<std::string> own_markup(const xml::Event& ev) const {
+    std::optional<std::string_view> own_markup(const xml::Event& ev) const {
         if (!part_is_utf8 || ev.name != "text") return std::nullopt;
-        if (ev.kind == xml::EventKind::EmptyTag) return std::string();
+        if (ev.kind == xml::EventKind::EmptyTag) return std::string_view();
         const std::size_t close = part.find("</text>", ev.end);
         if (close == std::string_view::npos) return std::nullopt;
-        return std::string(part.substr(ev.end, close - ev.end));
+        return part.substr(ev.end, close - ev.end);
     }
 
     void emit() {
@@ -138,7 +145,7 @@ struct CommentsWalk {
         text_buffer = {};
         const auto a = pending->author;
         note.author = a && *a < authors.size() && !authors[*a].empty() ? authors[*a] : std::string(kDefaultAuthor);
-        if (pending->markup && is_rich_markup(*pending->markup)) note.rich_text_xml = std::move(pending->markup);
+        if (pending->markup && is_rich_markup(*pending->markup)) note.rich_text_xml = std::string(*pending->markup);
         out.push_back(std::move(note));
     }
 };
@@ -154,7 +161,7 @@ Result<std::optional<std::string>, SheetPartError> comments_target(const zip::Ar
     if (!rels) return std::unexpected(zip_read_error(rels_part, rels.error()));
     std::optional<std::string> target;
     const auto failed = detail::scan_xml_for_error(*rels, [&](const xml::Event& ev) {
-        if (!detail::is_start(ev) || local_name_strict(ev.name) != "Relationship") return detail::ScanStep::go_on;
+        if (!detail::is_start(ev) || local_name_strict_view(ev.name) != "Relationship") return detail::ScanStep::go_on;
         const auto type = read_attr(ev, "Type");
         if (!type || !type->ends_with("/comments")) return detail::ScanStep::go_on;
         target = read_attr(ev, "Target");
@@ -173,8 +180,8 @@ Result<std::vector<CellComment>, std::string> parse_comments_part(std::string_vi
     const auto failed = detail::scan_xml_for_error(bytes, [&](const xml::Event& ev) {
         switch (ev.kind) {
             case xml::EventKind::StartTag:
-            case xml::EventKind::EmptyTag: walk.start(ev, local_name_strict(ev.name)); break;
-            case xml::EventKind::EndTag: walk.end(local_name_strict(ev.name)); break;
+            case xml::EventKind::EmptyTag: walk.start(ev, local_name_strict_view(ev.name)); break;
+            case xml::EventKind::EndTag: walk.end(local_name_strict_view(ev.name)); break;
             case xml::EventKind::Text: walk.char_data(ev.body); break;
             default: break;
         }

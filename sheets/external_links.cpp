@@ -2,6 +2,7 @@
 
 #include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
+#include "core/xml/escape.hpp"
 #include "ooxml/relationships.hpp"
 #include "sheets/detail/decimal.hpp"
 #include "sheets/detail/unicode.hpp"

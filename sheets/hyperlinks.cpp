@@ -30,10 +30,11 @@ Result<TargetMap, SheetPartError> hyperlink_targets(const zip::Archive& package,
     if (!bytes) return std::unexpected(zip_read_error(rels_part, bytes.error()));
     if (bytes->empty()) return targets;
     const auto failed = detail::scan_xml_for_error(*bytes, [&](const xml::Event& ev) {
-        if (!detail::is_start(ev) || local_name_strict(ev.name) != "Relationship") return detail::ScanStep::go_on;
-        auto id = read_attr(ev, "Id");
-        auto target = read_attr(ev, "Target");
-        const auto type = read_attr(ev, "Type");
+        if (!detail::is_start(ev) || local_name_strict_view(ev.name) != "Relationship") return detail::ScanStep::go_on;
+        constexpr std::string_view kNames[] = {"Id", "Target", "Type"};
+        std::optional<std::string> v[3];
+        read_attrs(ev, kNames, v);
+        auto& [id, target, type] = v;
         if (id && target && type && type->ends_with("/hyperlink")) targets.insert_or_assign(std::move(*id), std::move(*target));
         return detail::ScanStep::go_on;
     });
@@ -51,16 +52,18 @@ Result<std::vector<SheetHyperlink>, SheetPartError> read_hyperlinks(std::string_
     const auto failed = detail::scan_xml_for_error(sheet_xml, [&](const xml::Event& ev) {
         const bool start = detail::is_start(ev);
         if (!start && ev.kind != xml::EventKind::EndTag) return detail::ScanStep::go_on;
-        const std::string name = local_name_strict(ev.name);
+        const std::string_view name = local_name_strict_view(ev.name);
         if (name == "hyperlinks") {
             inside = start;
         } else if (name == "hyperlink" && start && inside) {
-            auto ref = read_attr(ev, "ref");
+            // "r:id" also finds an unprefixed "id", as read_attr matches local names.
+            constexpr std::string_view kNames[] = {"ref", "r:id", "location"};
+            std::optional<std::string> v[3];
+            read_attrs(ev, kNames, v);
+            auto& [ref, rel_id, location] = v;
             if (!ref || ref->empty()) return detail::ScanStep::go_on;
             if (const std::size_t colon = ref->find(':'); colon != std::string::npos) ref->resize(colon);
-            auto rel_id = read_attr(ev, "r:id");
-            if (!rel_id) rel_id = read_attr(ev, "id");
-            pending.push_back(PendingLink{std::move(*ref), std::move(rel_id), read_attr(ev, "location")});
+            pending.push_back(PendingLink{std::move(*ref), std::move(rel_id), std::move(location)});
         }
         return detail::ScanStep::go_on;
     });

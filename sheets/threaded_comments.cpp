@@ -26,7 +26,9 @@ bool person_name_ends(char c) { return c == ' ' || c == '\t' || c == '\n' || c =
 }  // namespace
 
 std::optional<std::string> raw_tag_attr(std::string_view start_tag, std::string_view name) {
-    const std::string pattern = " " + std::string(name) + "=\"";
+    std::string pattern = " ";
+    pattern += name;
+    pattern += "=\"";
     const std::size_t at = start_tag.find(pattern);
     if (at == std::string_view::npos) return std::nullopt;
     const std::size_t value = at + pattern.size();

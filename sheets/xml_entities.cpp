@@ -2,7 +2,9 @@
 
 #include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
+#include "sheets/detail/xml_attr.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +20,14 @@ std::string_view after_last_colon(std::string_view name) {
 std::string_view after_first_colon(std::string_view name) {
     const std::size_t colon = name.find(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// Attribute names and values are short and nearly always ASCII: that check needs no call.
+bool valid_utf8(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return text::is_valid_utf8(text);
+    }
+    return true;
 }
 
 int digit_value(char c, bool hex) {
@@ -98,18 +108,35 @@ std::string replace_all(std::string_view text, char from, std::string_view to) {
 }  // namespace
 
 std::optional<std::string> read_attr(const xml::Event& tag, std::string_view name) {
-    if (!text::is_valid_utf8(name)) return std::nullopt;
-    const std::string_view local = after_last_colon(name);
-    auto cursor = tag.attributes();
-    while (auto a = cursor.next()) {
-        if (!*a) continue;
-        const std::string_view key = text::is_valid_utf8((*a)->name) ? (*a)->name : std::string_view{};
-        if (key != name && after_last_colon(key) != local) continue;
-        const std::string_view raw = (*a)->raw_value;
-        if (!text::is_valid_utf8(raw)) return std::string{};
-        return std::move(unescape_xml(raw)).to_string();
+    std::optional<std::string> out;
+    read_attrs(tag, std::span(&name, 1), std::span(&out, 1));
+    return out;
+}
+
+void read_attrs(const xml::Event& tag, std::span<const std::string_view> names, std::span<std::optional<std::string>> out) {
+    constexpr std::size_t kMaxNames = 8;
+    std::array<bool, kMaxNames> done{};
+    std::size_t open = 0;
+    for (std::size_t i = 0; i < names.size() && i < kMaxNames; ++i) {
+        out[i].reset();
+        done[i] = !valid_utf8(names[i]);
+        open += done[i] ? 0 : 1;
     }
-    return std::nullopt;
+    if (open == 0) return;
+    detail::visit_qualified_raw_attrs(tag, [&](std::string_view key, std::string_view raw) {
+        const std::string_view key_local = after_last_colon(key);
+        for (std::size_t i = 0; i < names.size() && i < kMaxNames; ++i) {
+            if (done[i]) continue;
+            const std::string_view local = after_last_colon(names[i]);
+            // A key that is not UTF-8 counts as the empty text; checked only where it decides.
+            const bool matches = key == names[i] || key_local == local;
+            if (matches ? !valid_utf8(key) && !local.empty() : !local.empty() || valid_utf8(key)) continue;
+            out[i] = valid_utf8(raw) ? std::move(unescape_xml(raw)).to_string() : std::string{};
+            done[i] = true;
+            --open;
+        }
+        return open > 0;
+    });
 }
 
 MaybeOwnedText unescape_xml(std::string_view text) {
@@ -148,9 +175,11 @@ MaybeOwnedText unescape_attr_value_or_empty(const xml::Attribute& attribute) {
 
 std::string local_name_lossy(std::string_view name) { return text::to_utf8_lossy(after_last_colon(name)); }
 
-std::string local_name_strict(std::string_view name) {
-    if (!text::is_valid_utf8(name)) return {};
-    return std::string(after_first_colon(name));
+std::string local_name_strict(std::string_view name) { return std::string(local_name_strict_view(name)); }
+
+std::string_view local_name_strict_view(std::string_view name) {
+    if (!valid_utf8(name)) return {};
+    return after_first_colon(name);
 }
 
 std::string local_name_first_colon_lossy(std::string_view name) { return text::to_utf8_lossy(after_first_colon(name)); }
@@ -176,6 +205,14 @@ std::string escape_xml_text(std::string_view text) {
     out = replace_all(out, '>', "&gt;");
     out = replace_all(out, '"', "&quot;");
     return replace_all(out, '\'', "&apos;");
+}
+
+void append_raw_attribute(std::string& out, std::string_view name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    append_escaped(out, value);
+    out += '"';
 }
 
 std::string format_xml_number(double value) {

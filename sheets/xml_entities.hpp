@@ -9,6 +9,7 @@
 #include "core/xml/reader.hpp"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ private:
 // `name` that is not UTF-8 finds nothing.
 std::optional<std::string> read_attr(const xml::Event& tag, std::string_view name);
 
+// read_attr of several names (at most eight) in one walk over the attributes: out[i] for names[i]
+// (the sizes are equal). For the elements read by the thousand (hyperlinks, relationships, notes).
+void read_attrs(const xml::Event& tag, std::span<const std::string_view> names, std::span<std::optional<std::string>> out);
+
 // Resolves the five predefined entities and decimal or hexadecimal character references (any
 // Unicode scalar value, U+0000 included) in one pass; anything else stays as written. The input
 // itself when it holds no "&".
@@ -52,6 +57,8 @@ MaybeOwnedText unescape_attr_value_or_empty(const xml::Attribute& attribute);
 std::string local_name_lossy(std::string_view name);
 std::string local_name_strict(std::string_view name);
 std::string local_name_first_colon_lossy(std::string_view name);
+// local_name_strict without the copy, for walks that compare each element's name.
+std::string_view local_name_strict_view(std::string_view name);
 
 // Three escapers of "&", "<", ">", "\"" and "'" (as "&amp;", "&lt;", "&gt;", "&quot;",
 // "&apos;") that give the same characters and differ in what they hand back: escape_xml the input
@@ -60,6 +67,9 @@ std::string local_name_first_colon_lossy(std::string_view name);
 MaybeOwnedText escape_xml(std::string_view text);
 std::string escape_xml_string(std::string_view text);
 std::string escape_xml_text(std::string_view text);
+
+// Appends ` name="value"` with the value escaped, as the readers keep attributes they pass on.
+void append_raw_attribute(std::string& out, std::string_view name, std::string_view value);
 
 // "0" for NaN and infinities; whole values below 1e15 in magnitude as integers ("0" for -0);
 // others as the shortest decimal that reads back the same, never with an exponent.

@@ -21,11 +21,12 @@ std::optional<std::string_view> raw_attr(const xml::Event& tag, std::string_view
 std::optional<std::string> decode_attr_value(std::string_view raw);
 
 // One pass over the attributes for the elements met by the thousand (cells, rows, cell formats):
-// calls visit(local name, raw value) for each well-formed attribute, in order. Malformed
+// calls visit(qualified name, raw value) for each well-formed attribute, in order, until it
+// returns false. Malformed
 // attributes are passed over as xml::AttributeCursor passes them; this walk is that cursor's,
 // inlined, because a worksheet's cells make it the hottest loop of the formatting read.
 template <class Visit>
-void visit_raw_attrs(const xml::Event& tag, Visit visit) {
+void visit_qualified_raw_attrs(const xml::Event& tag, Visit visit) {
     const std::string_view area = tag.body;
     const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     std::size_t pos = 0;
@@ -39,7 +40,7 @@ void visit_raw_attrs(const xml::Event& tag, Visit visit) {
             ++pos;
             continue;
         }
-        std::string_view name = area.substr(name_start, pos - name_start);
+        const std::string_view name = area.substr(name_start, pos - name_start);
         std::size_t i = pos;
         while (i < n && space(area[i])) ++i;
         if (i >= n || area[i] != '=') {
@@ -59,9 +60,19 @@ void visit_raw_attrs(const xml::Event& tag, Visit visit) {
         while (close < n && area[close] != quote) ++close;
         if (close >= n) return;
         pos = close + 1;
-        if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-        visit(name, area.substr(i + 1, close - i - 1));
+        if (!visit(name, area.substr(i + 1, close - i - 1))) return;
     }
+}
+
+// The same walk with each name cut to its local part; visit returns nothing and sees every
+// attribute.
+template <class Visit>
+void visit_raw_attrs(const xml::Event& tag, Visit visit) {
+    visit_qualified_raw_attrs(tag, [&](std::string_view name, std::string_view value) {
+        if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+        visit(name, value);
+        return true;
+    });
 }
 
 // Entry i is the raw value of the first attribute whose local name is names[i].
