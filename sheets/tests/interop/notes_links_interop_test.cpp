@@ -139,6 +139,34 @@ TEST(NotesLinksInterop, OpenpyxlNotesHyperlinksAndLinkedBooksOpenWhole) {
     expect_openpyxl_agrees(file, *read);
 }
 
+// Notes that Gnumeric and LibreOffice write from their own formats open with the texts and authors
+// openpyxl reads; LibreOffice's runs (one of them bold) are kept as markup for the save.
+TEST(NotesLinksInterop, GnumericAndLibreOfficeNotesOpenAsOpenpyxlReadsThem) {
+    ScratchDir dir;
+    make("gnumeric", dir.path());
+    make("lonotes", dir.path());
+    const auto gnumeric = run("timeout 120 ssconvert " + sh(dir / "notas.gnumeric") + " " + sh(dir / "gnumeric.xlsx"));
+    ASSERT_EQ(gnumeric.status, 0) << gnumeric.output;
+    const auto lo = run("timeout 120 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                        " --headless --convert-to xlsx --outdir " + sh(dir / "lo") + " " + sh(dir / "notas.fods"));
+    ASSERT_EQ(lo.status, 0) << lo.output;
+    for (const auto& file : {dir / "gnumeric.xlsx", dir / "lo" / "notas.xlsx"}) {
+        SCOPED_TRACE(file.string());
+        auto read = open_file(file);
+        ASSERT_TRUE(read) << read.error().display();
+        EXPECT_EQ(read->sheets.at(0).cell_comments.size(), 2u);
+        expect_openpyxl_agrees(file, *read);
+    }
+    auto lo_read = open_file(dir / "lo" / "notas.xlsx");
+    ASSERT_TRUE(lo_read);
+    const auto& notes = lo_read->sheets.at(0).cell_comments;
+    const auto bold = std::ranges::find_if(notes, [](const CellComment& n) { return n.row == 0 && n.col == 0; });
+    ASSERT_NE(bold, notes.end());
+    ASSERT_TRUE(bold->rich_text_xml);
+    EXPECT_NE(bold->rich_text_xml->find("<b val=\"true\"/>"), std::string::npos) << *bold->rich_text_xml;
+    EXPECT_NE(bold->rich_text_xml->find(">conferido</t>"), std::string::npos) << *bold->rich_text_xml;
+}
+
 TEST(NotesLinksInterop, NotesAndThreadedCommentsLeaveTheirCellsWhole) {
     ScratchDir dir;
     for (const std::string_view what : {"notes", "threaded"}) {

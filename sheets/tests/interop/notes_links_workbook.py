@@ -7,6 +7,9 @@ threaded OUT   the same workbook with a thread of two messages on C4 (a threaded
 links DIR      DIR/fonte.fods, the linked workbook, and DIR/contas.fods, whose formulas read it
                and which carries LibreOffice's cache of the values they read; the test converts
                contas.fods with LibreOffice
+gnumeric DIR   DIR/notas.gnumeric, a sheet with two notes, for the test to convert with Gnumeric
+lonotes DIR    DIR/notas.fods, a sheet with two notes, one with a bold word, for the test to convert
+               with LibreOffice
 parts OUT      notes, an outside and an inside hyperlink and a link to another workbook with its
                cached values, all written by openpyxl
 report FILE    prints, as JSON, what openpyxl reads of FILE's first sheet and links: notes as
@@ -15,6 +18,7 @@ report FILE    prints, as JSON, what openpyxl reads of FILE's first sheet and li
                (sheet, row, column) order"""
 import json
 import sys
+import warnings
 import zipfile
 
 from openpyxl import Workbook
@@ -125,6 +129,47 @@ def parts(out):
     wb.save(out)
 
 
+GNUMERIC = """<?xml version="1.0" encoding="UTF-8"?>
+<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">
+<gnm:SheetNameIndex><gnm:SheetName>Notas</gnm:SheetName></gnm:SheetNameIndex>
+<gnm:Sheets><gnm:Sheet><gnm:Name>Notas</gnm:Name><gnm:MaxCol>3</gnm:MaxCol><gnm:MaxRow>5</gnm:MaxRow>
+<gnm:Cells><gnm:Cell Row="0" Col="0" ValueType="60">Receita</gnm:Cell>
+<gnm:Cell Row="2" Col="1" ValueType="40">12.5</gnm:Cell></gnm:Cells>
+<gnm:Objects><gnm:CellComment Author="Ana Souza" Text="Nota do Gnumeric &amp; outra" ObjectBound="A1"/>
+<gnm:CellComment Author="Bruno" Text="Conferir&#10;linha" ObjectBound="B3"/></gnm:Objects>
+</gnm:Sheet></gnm:Sheets></gnm:Workbook>
+"""
+
+LO_NOTES = ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document '
+            'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+            'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+            'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+            'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+            'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" '
+            'xmlns:dc="http://purl.org/dc/elements/1.1/" office:version="1.2" '
+            'office:mimetype="application/vnd.oasis.opendocument.spreadsheet"><office:automatic-styles>'
+            '<style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/>'
+            '</style:style></office:automatic-styles><office:body><office:spreadsheet>'
+            '<table:table table:name="Notas"><table:table-row>'
+            '<table:table-cell office:value-type="string"><office:annotation><dc:creator>Ana Souza</dc:creator>'
+            '<text:p>Valor <text:span text:style-name="T1">conferido</text:span> hoje</text:p></office:annotation>'
+            '<text:p>Receita</text:p></table:table-cell>'
+            '<table:table-cell office:value-type="float" office:value="3"><office:annotation>'
+            '<dc:creator>Bruno</dc:creator><text:p>Sem negrito</text:p></office:annotation><text:p>3</text:p>'
+            '</table:table-cell></table:table-row></table:table></office:spreadsheet></office:body>'
+            '</office:document>\n')
+
+
+def gnumeric(folder):
+    with open(folder + "/notas.gnumeric", "w", encoding="utf-8") as f:
+        f.write(GNUMERIC)
+
+
+def lonotes(folder):
+    with open(folder + "/notas.fods", "w", encoding="utf-8") as f:
+        f.write(LO_NOTES)
+
+
 def cached(cell):
     if cell.t in (None, "n"):
         return float(cell.v)
@@ -136,6 +181,7 @@ def cached(cell):
 def report(path):
     from openpyxl import load_workbook
     from openpyxl.utils.cell import coordinate_to_tuple
+    warnings.simplefilter("ignore")  # stylesheets of other writers draw warnings onto the report
     wb = load_workbook(path)
     ws = wb.worksheets[0]
     notes, links = [], []
@@ -157,4 +203,5 @@ def report(path):
     print(json.dumps({"notes": notes, "links": links, "external": books}, ensure_ascii=False))
 
 
-{"notes": notes, "threaded": threaded, "links": links, "parts": parts, "report": report}[sys.argv[1]](sys.argv[2])
+{"notes": notes, "threaded": threaded, "links": links, "parts": parts, "report": report, "gnumeric": gnumeric,
+ "lonotes": lonotes}[sys.argv[1]](sys.argv[2])
