@@ -1,7 +1,6 @@
 #include "sheets/detail/xml_attr.hpp"
 
 #include "core/text/utf8.hpp"
-#include "core/xml/escape.hpp"
 #include "sheets/detail/decimal.hpp"
 #include "sheets/xml_entities.hpp"
 
@@ -18,7 +17,7 @@ std::optional<std::string_view> raw_attr(const xml::Event& tag, std::string_view
 
 std::optional<std::string> decode_attr_value(std::string_view raw) {
     if (!text::is_valid_utf8(raw)) return std::nullopt;
-    return xml::unescape(raw);
+    return std::move(unescape_xml(raw)).to_string();
 }
 
 std::optional<std::string> attr_text(const xml::Event& tag, std::string_view local) { return read_attr(tag, local); }

@@ -17,7 +17,7 @@ namespace ondrel::sheets::detail {
 // The raw (escaped) value of the first well-formed attribute with that local name.
 std::optional<std::string_view> raw_attr(const xml::Event& tag, std::string_view local);
 
-// Raw value decoded: none when it is not valid UTF-8.
+// Raw value decoded by unescape_xml: none when it is not valid UTF-8.
 std::optional<std::string> decode_attr_value(std::string_view raw);
 
 // One pass over the attributes for the elements met by the thousand (cells, rows, cell formats):

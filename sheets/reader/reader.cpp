@@ -119,9 +119,8 @@ WorkbookPartFacts scan_workbook_part(std::string_view xml) {
 
 // The shared string table named by the workbook's relationships; the usual name when they name
 // none (some writers leave the relationship out).
-std::string shared_strings_part(const zip::Archive& package) {
-    const std::string rels = read_part_or_empty(package, "xl/_rels/workbook.xml.rels");
-    for (const ooxml::Relationship& rel : ooxml::parse_relationships(kWorkbookPart, rels).entries) {
+std::string shared_strings_part(const ooxml::Relationships& workbook_rels) {
+    for (const ooxml::Relationship& rel : workbook_rels.entries) {
         if (!rel.external && rel.rel_type.ends_with("/sharedStrings")) {
             return ooxml::resolve_rel_target(kWorkbookPart, rel.target);
         }
@@ -509,8 +508,10 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
     const WorkbookPartFacts facts = scan_workbook_part(workbook_xml);
     const std::vector<SheetVisibility> states = styles::read_sheet_state(workbook_xml);
 
+    const ooxml::Relationships workbook_rels = ooxml::parse_relationships(
+        kWorkbookPart, read_zip_entry_text(package, "xl/_rels/workbook.xml.rels").value_or(""));
     SharedStrings strings;
-    if (const std::string strings_part = shared_strings_part(package); zip::zip_entry_exists(package, strings_part)) {
+    if (const std::string strings_part = shared_strings_part(workbook_rels); zip::zip_entry_exists(package, strings_part)) {
         auto bytes = zip::read_zip_entry(package, strings_part);
         if (!bytes) return std::unexpected(SheetReadError::reader_open_failure(bytes.error().message()));
         auto table = read_shared_strings(*bytes);
@@ -576,8 +577,6 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
         workbook.active_sheet = *tab;
     }
     workbook.default_font = read_default_font(read_part_or_empty(package, kStylesPart));
-    const ooxml::Relationships workbook_rels = ooxml::parse_relationships(
-        kWorkbookPart, read_zip_entry_text(package, "xl/_rels/workbook.xml.rels").value_or(""));
     collect_external_link_parts(package, workbook_xml, workbook_rels, workbook.preserved_parts);
     workbook.external_links = read_external_links(workbook.preserved_parts);
     workbook.persons = read_persons(package, workbook_rels);
