@@ -238,10 +238,9 @@ void attach_hyperlinks(std::vector<SheetHyperlink> links, const std::string& she
 
 // The sheet's hyperlinks; a read failure ends the sheet with FeatureLoss when the worksheet holds
 // any `hyperlink` (or the package cannot be reread to tell), and otherwise costs nothing.
-Result<void, SheetReadError> read_sheet_hyperlinks(const OpenContext& ctx, const SheetJob& job, std::string_view sheet_xml,
-                                                   std::vector<Row>& rows) {
-    const std::string stripped = strip_sheet_data(sheet_xml);
-    auto links = read_hyperlinks(job.path, stripped, ctx.package);
+Result<void, SheetReadError> read_sheet_hyperlinks(const OpenContext& ctx, const SheetJob& job,
+                                                   std::string_view sheet_xml_without_data, std::vector<Row>& rows) {
+    auto links = read_hyperlinks(job.path, sheet_xml_without_data, ctx.package);
     if (links) {
         attach_hyperlinks(std::move(*links), job.name, rows);
         return {};
@@ -261,7 +260,7 @@ std::vector<CellComment> read_sheet_notes(const OpenContext& ctx, const SheetJob
     auto notes = read_comments_of_sheet_part(ctx.package, job.path);
     if (notes) return std::move(*notes);
     const std::string error = notes.error().message();
-    log::warn(kTarget, "falha ao extrair comentarios da planilha — seguindo sem eles", {{"sheet", job.name}, {"error", error}});
+    log::warn(kTarget, "falha ao extrair comments da planilha — seguindo sem comments", {{"sheet", job.name}, {"error", error}});
     record_fidelity_warning("comentarios_nao_lidos",
                             "As notas da planilha não puderam ser lidas (" + error + "): ela abre sem notas.", job.name);
     return {};
@@ -311,7 +310,9 @@ SheetOutcome read_one_sheet(const OpenContext& ctx, const SheetJob& job) {
         out.error = SheetReadError::read_failure(job.name, cells.error());
         return out;
     }
-    if (auto links = read_sheet_hyperlinks(ctx, job, *bytes, cells->rows); !links) {
+    // The elements around the cell block are read from the part without it: a small text.
+    const std::string without_data = strip_sheet_data(*bytes);
+    if (auto links = read_sheet_hyperlinks(ctx, job, without_data, cells->rows); !links) {
         out.kind = SheetOutcome::Kind::Failed;
         out.error = std::move(links.error());
         return out;
@@ -320,7 +321,7 @@ SheetOutcome read_one_sheet(const OpenContext& ctx, const SheetJob& job) {
     Sheet& sheet = out.sheet;
     sheet.name = job.name;
     sheet.cell_comments = read_sheet_notes(ctx, job);
-    sheet.ignored_errors_raw = extract_ignored_errors_raw(*bytes);
+    sheet.ignored_errors_raw = extract_ignored_errors_raw(without_data);
     std::uint64_t max_col = 0;
     for (const Row& row : cells->rows) max_col = std::max<std::uint64_t>(max_col, row.cells.size());
     sheet.max_col = max_col;
