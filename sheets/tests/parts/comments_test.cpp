@@ -53,6 +53,7 @@ TEST(Comments, TextAndRichMarkup) {
         {"<t>  a  </t>", "  a  ", false},
         {"<t>x &amp; y</t>", "x & y", false},
         {"<t>x&nbsp;y</t>", "x&nbsp;y", false},
+        {"<t>a&nbsp;b &amp; c</t>", "a&nbsp;b &amp; c", false},  // the whole character data stays raw
         {"\n  <t>a</t>\n", "a", false},
         {"<t><![CDATA[lost]]>kept</t>", "kept", false},
     };
