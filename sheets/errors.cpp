@@ -1,6 +1,7 @@
 #include "sheets/errors.hpp"
 
 #include "core/text/quoted.hpp"
+#include "core/zip/package.hpp"
 #include "sheets/detail/unicode.hpp"
 
 #include <fmt/format.h>
@@ -67,6 +68,20 @@ std::string FormatTableMismatch::message() const {
 
 std::string message(ChartEditError) {
     return "chart_xml não contém <c:plotArea> — não há posição segura para inserir <c:title>";
+}
+
+std::string SheetPartError::message() const {
+    return std::visit(
+        Overloaded{
+            [](const ZipOpen& e) { return "falha ao abrir pacote xlsx: " + e.cause; },
+            [](const ZipRead& e) { return fmt::format("falha ao ler entry {}: {}", e.entry, e.message); },
+            [](const XmlMalformed& e) { return fmt::format("XML mal-formado em {}: {}", e.part, e.message); },
+        },
+        v);
+}
+
+SheetPartError zip_read_error(std::string_view entry, const zip::PackageReadError& error) {
+    return SheetPartError{SheetPartError::ZipRead{std::string(entry), error.message()}};
 }
 
 std::string StylesError::message() const {

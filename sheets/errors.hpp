@@ -14,6 +14,10 @@
 #include <variant>
 #include <vector>
 
+namespace ondrel::zip {
+struct PackageReadError;
+}
+
 namespace ondrel::sheets {
 
 // A value shown "quoted": between double quotes, with \" \\ \t \r \n \0 escaped and other
@@ -47,6 +51,31 @@ struct PostProcessError {
     std::variant<Open, ReadEntry, WriteEntry, Finish, WorkbookWithoutSheets, NotUtf8> v;
     std::string message() const;
 };
+
+// The readers of single parts of a package (hyperlinks, notes): "falha ao abrir pacote xlsx: {}",
+// "falha ao ler entry {entry}: {message}", "XML mal-formado em {part}: {message}".
+struct SheetPartError {
+    struct ZipOpen {
+        std::string cause;  // the ZIP reader's error text
+        bool operator==(const ZipOpen&) const = default;
+    };
+    struct ZipRead {
+        std::string entry;
+        std::string message;
+        bool operator==(const ZipRead&) const = default;
+    };
+    struct XmlMalformed {
+        std::string part;
+        std::string message;
+        bool operator==(const XmlMalformed&) const = default;
+    };
+    std::variant<ZipOpen, ZipRead, XmlMalformed> v;
+    std::string message() const;
+    bool operator==(const SheetPartError&) const = default;
+};
+
+// ZipRead naming the part, with the display text of the error met reading it.
+SheetPartError zip_read_error(std::string_view entry, const zip::PackageReadError& error);
 
 struct XlsxParseError {
     struct Reader { std::string message; };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace ondrel::sheets {
 namespace {
@@ -40,6 +41,16 @@ std::optional<CellPos> parse_sheet_cell_ref(std::string_view text) {
     }
     if (row == 0) return std::nullopt;
     return CellPos{static_cast<std::uint32_t>(row - 1), static_cast<std::uint32_t>(col - 1)};
+}
+
+std::optional<CellPos> parse_cell_ref_ignoring_dollars(std::string_view text) {
+    if (text.find('$') == std::string_view::npos) return parse_sheet_cell_ref(text);
+    std::string plain;
+    plain.reserve(text.size());
+    for (const char c : text) {
+        if (c != '$') plain += c;
+    }
+    return parse_sheet_cell_ref(plain);
 }
 
 std::vector<SqrefRange> parse_sqref_ranges(std::string_view text) {

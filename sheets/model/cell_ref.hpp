@@ -29,6 +29,10 @@ struct SqrefRange {
 // beyond 32 bits.
 std::optional<CellPos> parse_sheet_cell_ref(std::string_view text);
 
+// parse_sheet_cell_ref with every "$" ignored wherever it stands ("A$B$1" is AB1), as notes and
+// hyperlinks name their cells.
+std::optional<CellPos> parse_cell_ref_ignoring_dollars(std::string_view text);
+
 // Items separated by blanks or commas, each a cell or "cell:cell"; unreadable items are skipped.
 std::vector<SqrefRange> parse_sqref_ranges(std::string_view text);
 

@@ -5,6 +5,7 @@
 #include "core/text/utf8.hpp"
 #include "core/zip/package.hpp"
 #include "ooxml/relationships.hpp"
+#include "sheets/package_entry_text.hpp"
 #include "sheets/xml_postprocess/repack.hpp"
 
 #include <unordered_map>
@@ -21,16 +22,6 @@ constexpr std::string_view kContentTypes = "[Content_Types].xml";
 using NameMap = std::unordered_map<std::string, std::string>;
 
 bool is_rels_part(std::string_view name) { return name.size() > 4 && name.ends_with(".rels"); }
-
-NameMap final_names(const std::vector<std::string>& names, const NameMap& renames) {
-    NameMap out;
-    for (const std::string& name : names) {
-        const auto renamed = renames.find(name);
-        const std::string& final_name = renamed == renames.end() ? name : renamed->second;
-        out.insert_or_assign(text::to_lower(final_name), final_name);
-    }
-    return out;
-}
 
 // Override part names that differ only in case from an entry's final name take that name.
 std::optional<std::string> align_content_types(std::string_view text, const NameMap& final_map) {
@@ -66,14 +57,6 @@ std::optional<std::string> align_content_types(std::string_view text, const Name
 
 }  // namespace
 
-std::optional<std::string> read_small_entry(const zip::Archive& package, std::string_view name) {
-    const auto index = package.find(name);
-    if (!index || package.entries()[*index].uncompressed_size > kSmallEntryLimit) return std::nullopt;
-    auto bytes = zip::read_zip_entry(package, name);
-    if (!bytes) return std::nullopt;
-    return std::move(*bytes);
-}
-
 std::shared_ptr<const std::string> align_part_name_case(std::shared_ptr<const std::string> package_bytes) {
     auto opened = zip::open_package(package_bytes);
     if (!opened) return package_bytes;
@@ -95,7 +78,7 @@ std::shared_ptr<const std::string> align_part_name_case(std::shared_ptr<const st
         if (!is_rels_part(name)) continue;
         const auto source = ooxml::rels_source_part(name);
         if (!source) continue;
-        const auto bytes = read_small_entry(package, name);
+        const auto bytes = read_zip_entry_text(package, name);
         if (!bytes) continue;
         for (const ooxml::Relationship& rel : ooxml::parse_relationships(*source, *bytes).entries) {
             if (rel.external) continue;
@@ -106,7 +89,7 @@ std::shared_ptr<const std::string> align_part_name_case(std::shared_ptr<const st
         }
     }
 
-    NameMap final_map = final_names(names, renames);
+    NameMap final_map = build_part_name_index(names, renames);
     std::vector<std::pair<std::string, std::string>> rels_moves;
     for (const std::string& name : names) {
         if (!is_rels_part(name)) continue;
@@ -117,10 +100,10 @@ std::shared_ptr<const std::string> align_part_name_case(std::shared_ptr<const st
         rels_moves.emplace_back(name, ooxml::rels_part_for(found->second));
     }
     for (auto& [from, to] : rels_moves) renames.emplace(from, std::move(to));
-    final_map = final_names(names, renames);
+    final_map = build_part_name_index(names, renames);
 
     std::optional<std::string> content_types;
-    if (const auto text = read_small_entry(package, kContentTypes); text && text::is_valid_utf8(*text)) {
+    if (const auto text = read_zip_entry_text(package, kContentTypes)) {
         content_types = align_content_types(*text, final_map);
     }
     if (renames.empty() && !content_types) return package_bytes;

@@ -15,11 +15,6 @@
 
 namespace ondrel::sheets::reader {
 
-inline constexpr std::uint64_t kSmallEntryLimit = 16u << 20;
-
-// The entry whole when it exists and declares at most 16 MiB; none on any failure.
-std::optional<std::string> read_small_entry(const zip::Archive& package, std::string_view name);
-
 // The package bytes with aligned names, or the given bytes when nothing changes or cannot.
 std::shared_ptr<const std::string> align_part_name_case(std::shared_ptr<const std::string> package_bytes);
 

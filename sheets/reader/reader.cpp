@@ -10,13 +10,19 @@
 #include "sheets/detail/decimal.hpp"
 #include "sheets/detail/xml_attr.hpp"
 #include "sheets/detail/xml_scan.hpp"
+#include "sheets/comments.hpp"
+#include "sheets/external_links.hpp"
+#include "sheets/hyperlinks.hpp"
+#include "sheets/ignored_errors.hpp"
+#include "sheets/package_entry_text.hpp"
+#include "sheets/threaded_comments.hpp"
+#include "sheets/unreadable.hpp"
+#include "sheets/xml_entities.hpp"
 #include "sheets/reader/caixa_das_parts.hpp"
 #include "sheets/reader/default_font.hpp"
-#include "sheets/reader/hyperlinks.hpp"
 #include "sheets/reader/rich_text.hpp"
 #include "sheets/reader/sheet_cells.hpp"
 #include "sheets/reader/sheet_paths.hpp"
-#include "sheets/reader/unreadable.hpp"
 #include "sheets/styles/cell_format.hpp"
 #include "sheets/styles/color.hpp"
 #include "sheets/styles/dxf.hpp"
@@ -113,9 +119,8 @@ WorkbookPartFacts scan_workbook_part(std::string_view xml) {
 
 // The shared string table named by the workbook's relationships; the usual name when they name
 // none (some writers leave the relationship out).
-std::string shared_strings_part(const zip::Archive& package) {
-    const std::string rels = read_part_or_empty(package, "xl/_rels/workbook.xml.rels");
-    for (const ooxml::Relationship& rel : ooxml::parse_relationships(kWorkbookPart, rels).entries) {
+std::string shared_strings_part(const ooxml::Relationships& workbook_rels) {
+    for (const ooxml::Relationship& rel : workbook_rels.entries) {
         if (!rel.external && rel.rel_type.ends_with("/sharedStrings")) {
             return ooxml::resolve_rel_target(kWorkbookPart, rel.target);
         }
@@ -140,6 +145,7 @@ StyleInputs read_style_inputs(const zip::Archive& package) {
 }
 
 struct OpenContext {
+    const std::shared_ptr<const std::string>& package_bytes;  // as opened (names aligned)
     const zip::Archive& package;
     const styles::StylesResult& styles;
     const styles::SheetStylesContext& style_context;
@@ -215,8 +221,6 @@ void apply_formatting(styles::SheetFormatting&& f, const styles::StylesResult& s
     sheet.worksheet_ext_lst_raw = std::move(f.worksheet_ext_lst_raw);
 }
 
-constexpr std::string_view kHyperlinkFeature = "hyperlinks (`<hyperlink>` do worksheet)";
-
 // Hyperlinks go on existing rows only (a link never creates a row); on its row, a link past the
 // last cell extends the row with empty cells.
 void attach_hyperlinks(std::vector<SheetHyperlink> links, const std::string& sheet_name, std::vector<Row>& rows) {
@@ -233,21 +237,32 @@ void attach_hyperlinks(std::vector<SheetHyperlink> links, const std::string& she
 }
 
 // The sheet's hyperlinks; a read failure ends the sheet with FeatureLoss when the worksheet holds
-// any `hyperlink`, and otherwise costs nothing.
-Result<void, SheetReadError> read_sheet_hyperlinks(const OpenContext& ctx, const SheetJob& job, std::string_view sheet_xml,
-                                                   std::vector<Row>& rows) {
-    const std::string stripped = strip_sheet_data(sheet_xml);
-    auto links = read_hyperlinks(job.path, stripped, ctx.package);
+// any `hyperlink` (or the package cannot be reread to tell), and otherwise costs nothing.
+Result<void, SheetReadError> read_sheet_hyperlinks(const OpenContext& ctx, const SheetJob& job,
+                                                   std::string_view sheet_xml_without_data, std::vector<Row>& rows) {
+    auto links = read_hyperlinks(job.path, sheet_xml_without_data, ctx.package);
     if (links) {
         attach_hyperlinks(std::move(*links), job.name, rows);
         return {};
     }
+    const std::string error = links.error().message();
     log::warn(kTarget, "falha ao extrair hyperlinks da planilha — conferindo se ha link a perder",
-              {{"sheet", job.name}, {"error", links.error()}});
-    const std::vector<ContentCheck> checks{{"", ElementProbe{"hyperlink"}}};
-    if (auto loss = probe_unreadable_content(ctx.package, job.path, std::string(kHyperlinkFeature), links.error(), checks)) {
+              {{"sheet", job.name}, {"error", error}});
+    if (auto loss = probe_unreadable_content(ctx.package_bytes, job.position, std::string(kHyperlinkFeature), error,
+                                             ElementProbe{"hyperlink"}, std::nullopt)) {
         return std::unexpected(SheetReadError::feature_loss(std::move(loss->feature), std::move(loss->part), std::move(loss->detail)));
     }
+    return {};
+}
+
+// The sheet's notes; a part that cannot be read leaves the sheet without notes, with a warning.
+std::vector<CellComment> read_sheet_notes(const OpenContext& ctx, const SheetJob& job) {
+    auto notes = read_comments_of_sheet_part(ctx.package, job.path);
+    if (notes) return std::move(*notes);
+    const std::string error = notes.error().message();
+    log::warn(kTarget, "falha ao extrair comments da planilha — seguindo sem comments", {{"sheet", job.name}, {"error", error}});
+    record_fidelity_warning("comentarios_nao_lidos",
+                            "As notas da planilha não puderam ser lidas (" + error + "): ela abre sem notas.", job.name);
     return {};
 }
 
@@ -295,7 +310,9 @@ SheetOutcome read_one_sheet(const OpenContext& ctx, const SheetJob& job) {
         out.error = SheetReadError::read_failure(job.name, cells.error());
         return out;
     }
-    if (auto links = read_sheet_hyperlinks(ctx, job, *bytes, cells->rows); !links) {
+    // The elements around the cell block are read from the part without it: a small text.
+    const std::string without_data = strip_sheet_data(*bytes);
+    if (auto links = read_sheet_hyperlinks(ctx, job, without_data, cells->rows); !links) {
         out.kind = SheetOutcome::Kind::Failed;
         out.error = std::move(links.error());
         return out;
@@ -303,6 +320,8 @@ SheetOutcome read_one_sheet(const OpenContext& ctx, const SheetJob& job) {
     out.kind = SheetOutcome::Kind::Read;
     Sheet& sheet = out.sheet;
     sheet.name = job.name;
+    sheet.cell_comments = read_sheet_notes(ctx, job);
+    sheet.ignored_errors_raw = extract_ignored_errors_raw(without_data);
     std::uint64_t max_col = 0;
     for (const Row& row : cells->rows) max_col = std::max<std::uint64_t>(max_col, row.cells.size());
     sheet.max_col = max_col;
@@ -352,6 +371,43 @@ std::vector<SheetJob> list_sheets(const zip::Archive& package, const WorkbookPar
         jobs.push_back(SheetJob{i, facts.sheet_names[i], i < paths.size() ? paths[i] : std::string{}});
     }
     return jobs;
+}
+
+Bytes to_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// The workbook's external link parts in the order of its `externalReference` elements (the N of
+// "[N]Plan1!A1"), with their bytes and relationship parts, for the external links reader and for
+// the save that puts them back.
+void collect_external_link_parts(const zip::Archive& package, std::string_view workbook_xml,
+                                 const ooxml::Relationships& rels, PreservedParts& preserved) {
+    detail::scan_xml(workbook_xml, [&](const xml::Event& ev) {
+        if (!ev.is_tag("externalReference")) return detail::ScanStep::go_on;
+        const auto id = read_attr(ev, "r:id");
+        const ooxml::Relationship* rel = id ? rels.find(*id) : nullptr;
+        if (rel == nullptr || rel->external) return detail::ScanStep::go_on;
+        const std::string part = ooxml::resolve_rel_target(kWorkbookPart, rel->target);
+        preserved.external_link_parts.push_back(part);
+        for (const std::string& name : {part, ooxml::rels_part_for(part)}) {
+            if (!zip::zip_entry_exists(package, name)) continue;
+            if (auto bytes = zip::read_zip_entry(package, name)) preserved.parts.insert_or_assign(name, to_bytes(*bytes));
+        }
+        return detail::ScanStep::go_on;
+    });
+}
+
+// The persons that threaded comments name, from the persons part of the workbook's relationships.
+std::vector<Person> read_persons(const zip::Archive& package, const ooxml::Relationships& rels) {
+    std::vector<Person> persons;
+    for (const ooxml::Relationship& rel : rels.entries) {
+        if (rel.external || !rel.rel_type.ends_with("/person")) continue;
+        const std::string part = ooxml::resolve_rel_target(kWorkbookPart, rel.target);
+        const std::string xml = read_part_or_empty(package, part);
+        const std::vector<std::string_view> elements = person_element_texts(xml);
+        std::span<const std::string_view> rest(elements);
+        while (auto element = read_person_element(rest)) persons.push_back(std::move(element->person));
+        break;
+    }
+    return persons;
 }
 
 // Print areas and titles are defined names keyed by sheet position: applied while every
@@ -453,8 +509,10 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
     const WorkbookPartFacts facts = scan_workbook_part(workbook_xml);
     const std::vector<SheetVisibility> states = styles::read_sheet_state(workbook_xml);
 
+    const ooxml::Relationships workbook_rels = ooxml::parse_relationships(
+        kWorkbookPart, read_zip_entry_text(package, "xl/_rels/workbook.xml.rels").value_or(""));
     SharedStrings strings;
-    if (const std::string strings_part = shared_strings_part(package); zip::zip_entry_exists(package, strings_part)) {
+    if (const std::string strings_part = shared_strings_part(workbook_rels); zip::zip_entry_exists(package, strings_part)) {
         auto bytes = zip::read_zip_entry(package, strings_part);
         if (!bytes) return std::unexpected(SheetReadError::reader_open_failure(bytes.error().message()));
         auto table = read_shared_strings(*bytes);
@@ -464,7 +522,7 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
 
     const std::vector<SheetJob> jobs = list_sheets(package, facts);
     const std::size_t sheets_to_read = only_sheet ? 1 : jobs.size();
-    const OpenContext ctx{package, styles, style_context, strings, facts.date1904, states,
+    const OpenContext ctx{package_bytes, package, styles, style_context, strings, facts.date1904, states,
                           sheets_to_read < usable_processors()};
 
     Workbook workbook;
@@ -520,6 +578,9 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
         workbook.active_sheet = *tab;
     }
     workbook.default_font = read_default_font(read_part_or_empty(package, kStylesPart));
+    collect_external_link_parts(package, workbook_xml, workbook_rels, workbook.preserved_parts);
+    workbook.external_links = read_external_links(workbook.preserved_parts);
+    workbook.persons = read_persons(package, workbook_rels);
     workbook.cell_styles = std::move(styles.cell_styles);
     return workbook;
 }

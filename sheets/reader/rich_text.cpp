@@ -5,14 +5,13 @@
 #include "sheets/detail/decimal.hpp"
 #include "sheets/detail/xml_attr.hpp"
 #include "sheets/detail/xml_scan.hpp"
+#include "sheets/xml_entities.hpp"
 
 namespace ondrel::sheets::reader {
 namespace {
 
-bool flag_value(const xml::Event& tag) {
-    const auto val = detail::attr_text(tag, "val");
-    return !val || *val == "1" || text::equals_ignoring_ascii_case(*val, "true");
-}
+// An element without `val` states true.
+bool flag_value(const xml::Event& tag) { return read_bool_val_attr(tag).value_or(true); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "core/xml/reader.hpp"
 #include "ooxml/relationships.hpp"
 #include "sheets/detail/xml_attr.hpp"
+#include "sheets/package_entry_text.hpp"
 
 namespace ondrel::sheets::reader {
 namespace {
@@ -56,9 +57,8 @@ std::vector<std::string> sheet_part_paths(const zip::Archive& package) {
     }
 
     const std::string rels_part = ooxml::rels_part_for(kWorkbookPartName);
-    std::string rels_xml;
-    if (zip::zip_entry_exists(package, rels_part)) rels_xml = zip::read_zip_entry(package, rels_part).value_or("");
-    const ooxml::Relationships rels = ooxml::parse_relationships(kWorkbookPartName, rels_xml);
+    const ooxml::Relationships rels =
+        ooxml::parse_relationships(kWorkbookPartName, read_zip_entry_text(package, rels_part).value_or(""));
 
     std::vector<std::string> paths;
     paths.reserve(scan->ids.size());

@@ -34,7 +34,7 @@ void read_print_options(const xml::Event& tag, PageSetupScan& s) {
         else if (name == "gridLines") o.grid_lines = on_value(v);
         else if (name == "horizontalCentered") o.horizontal_centered = on_value(v);
         else if (name == "verticalCentered") o.vertical_centered = on_value(v);
-        else o.extra_attrs_xml += " " + std::string((*a)->name) + "=\"" + escape_xml(v) + "\"";
+        else append_raw_attribute(o.extra_attrs_xml, (*a)->name, v);
     }
     s.setup.print_options = std::move(o);
     s.seen = true;

@@ -66,7 +66,7 @@ Name read_name(const xml::Event& tag) {
         } else if (local == "localSheetId") {
             n.sheet = v ? detail::parse_u64(*v) : std::nullopt;
         } else {
-            n.extra += " " + text::to_utf8_lossy((*a)->name) + "=\"" + escape_xml(v.value_or("")) + "\"";
+            append_raw_attribute(n.extra, text::to_utf8_lossy((*a)->name), v.value_or(""));
         }
     }
     return n;

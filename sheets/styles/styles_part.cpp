@@ -4,6 +4,7 @@
 #include "sheets/detail/decimal.hpp"
 #include "sheets/detail/xml_attr.hpp"
 #include "sheets/styles/color.hpp"
+#include "sheets/xml_entities.hpp"
 
 namespace ondrel::sheets::styles {
 namespace {
@@ -30,14 +31,14 @@ bool is_true_or_one(const std::optional<std::string>& v) { return v && (*v == "t
 // not parse); a missing attribute leaves the field alone.
 template <class T, class Parse>
 void replace_if_present(const xml::Event& tag, std::string_view name, std::optional<T>& field, Parse parse) {
-    const auto raw = detail::last_raw_attr(tag, name);
+    const auto raw = detail::raw_attr(tag, name);
     if (!raw) return;
     const auto v = detail::decode_attr_value(*raw);
     field = v ? parse(*v) : std::nullopt;
 }
 
 void replace_text_if_present(const xml::Event& tag, std::string_view name, std::optional<std::string>& field) {
-    if (const auto raw = detail::last_raw_attr(tag, name)) field = detail::decode_attr_value(*raw);
+    if (const auto raw = detail::raw_attr(tag, name)) field = detail::decode_attr_value(*raw);
 }
 
 RawBorderEdge* edge_named(RawBorder& border, std::string_view name) {
@@ -103,7 +104,7 @@ bool dxf_start_element(const xml::Event& tag, std::string_view name, StylesParse
     }
     if (name == "b" || name == "i") {
         if (s.in_dxf_font && s.open_dxf) {
-            (name == "b" ? s.open_dxf->bold : s.open_dxf->italic) = bool_val_attr(tag).value_or(true);
+            (name == "b" ? s.open_dxf->bold : s.open_dxf->italic) = read_bool_val_attr(tag).value_or(true);
         }
         return true;
     }
@@ -188,7 +189,7 @@ bool is_font_child(std::string_view name) {
 
 void font_child(const xml::Event& tag, std::string_view name, RawFont& f) {
     if (name == "b" || name == "i" || name == "strike") {
-        const bool v = bool_val_attr(tag).value_or(true);
+        const bool v = read_bool_val_attr(tag).value_or(true);
         (name == "b" ? f.bold : name == "i" ? f.italic : f.strike) = v;
     } else if (name == "u") {
         f.underline = underline_val_attr(tag);
@@ -234,7 +235,7 @@ void color_element(const xml::Event& tag, StylesParseState& s) {
 }
 
 void pattern_fill(const xml::Event& tag, StylesParseState& s) {
-    const auto raw = detail::last_raw_attr(tag, "patternType");
+    const auto raw = detail::raw_attr(tag, "patternType");
     if (!raw) return;
     const auto v = detail::decode_attr_value(*raw);
     if (v && *v == "solid") {
@@ -278,8 +279,8 @@ void gradient_fill(const xml::Event& tag, StylesParseState& s) {
 void alignment(const xml::Event& tag, RawXf& xf) {
     replace_text_if_present(tag, "horizontal", xf.horizontal);
     replace_text_if_present(tag, "vertical", xf.vertical);
-    if (detail::last_raw_attr(tag, "wrapText")) xf.wrap_text = is_true_or_one(attr_text(tag, "wrapText"));
-    if (detail::last_raw_attr(tag, "shrinkToFit")) xf.shrink_to_fit = is_true_or_one(attr_text(tag, "shrinkToFit"));
+    if (detail::raw_attr(tag, "wrapText")) xf.wrap_text = is_true_or_one(attr_text(tag, "wrapText"));
+    if (detail::raw_attr(tag, "shrinkToFit")) xf.shrink_to_fit = is_true_or_one(attr_text(tag, "shrinkToFit"));
     if (const auto v = attr_text(tag, "textRotation")) {
         if (const auto r = detail::parse_i16(*v)) xf.text_rotation = r;
     }
@@ -289,8 +290,8 @@ void alignment(const xml::Event& tag, RawXf& xf) {
 }
 
 void protection(const xml::Event& tag, RawXf& xf) {
-    if (detail::last_raw_attr(tag, "locked")) xf.locked = is_true_or_one(attr_text(tag, "locked"));
-    if (detail::last_raw_attr(tag, "hidden")) xf.hidden = is_true_or_one(attr_text(tag, "hidden"));
+    if (detail::raw_attr(tag, "locked")) xf.locked = is_true_or_one(attr_text(tag, "locked"));
+    if (detail::raw_attr(tag, "hidden")) xf.hidden = is_true_or_one(attr_text(tag, "hidden"));
 }
 
 void cell_style(const xml::Event& tag, StylesParseState& s) {
@@ -317,13 +318,6 @@ std::string_view local_name_view(std::string_view name) {
 }  // namespace
 
 std::string qualified_local_name(std::string_view name) { return std::string(local_name_view(name)); }
-
-std::optional<bool> bool_val_attr(const xml::Event& tag) {
-    const auto raw = detail::last_raw_attr(tag, "val");
-    if (!raw) return std::nullopt;
-    const auto v = detail::decode_attr_value(*raw);
-    return v && (*v == "true" || *v == "True" || *v == "1");
-}
 
 std::optional<UnderlineStyle> underline_val_attr(const xml::Event& tag) {
     const auto v = attr_text(tag, "val");

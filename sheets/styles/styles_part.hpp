@@ -180,9 +180,6 @@ struct StylesParseState {
 // are not UTF-8.
 std::string qualified_local_name(std::string_view name);
 
-// The `val` attribute as a flag: none without one; true for exactly "true", "True" or "1".
-std::optional<bool> bool_val_attr(const xml::Event& tag);
-
 // The `val` attribute of `u`: no attribute, or one that is not UTF-8, is single; "none" is none.
 std::optional<UnderlineStyle> underline_val_attr(const xml::Event& tag);
 

@@ -76,7 +76,7 @@ std::vector<SheetVisibility> read_sheet_state(std::string_view xml) {
     detail::scan_xml(xml, [&out](const xml::Event& ev) {
         if (!detail::is_start(ev) || ev.local_name() != "sheet") return ScanStep::go_on;
         SheetVisibility vis = SheetVisibility::visible;
-        if (const auto raw = detail::last_raw_attr(ev, "state")) {
+        if (const auto raw = detail::raw_attr(ev, "state")) {
             if (const auto v = detail::decode_attr_value(*raw)) {
                 const std::string_view s = text::trim(*v);
                 if (s == "hidden") vis = SheetVisibility::hidden;

@@ -70,7 +70,7 @@ void on_start(const xml::Event& tag, bool self_closing, Scan& s) {
         return;
     }
     if (name == "conditionalFormatting") {
-        if (const auto raw = detail::last_raw_attr(tag, "sqref")) s.cf.range = detail::decode_attr_value(*raw);
+        if (const auto raw = detail::raw_attr(tag, "sqref")) s.cf.range = detail::decode_attr_value(*raw);
         return;
     }
     if (name == "cfRule") {

@@ -151,12 +151,12 @@ std::string apply_cell_value_fixes(std::string_view xml, const std::map<std::str
 }
 
 std::string data_table_formula(const DataTable& t) {
-    std::string out = "<f t=\"dataTable\" ref=\"" + escape_xml(t.range) + "\" dt2D=\"" + (t.dt2d ? "1" : "0") +
+    std::string out = "<f t=\"dataTable\" ref=\"" + escape_xml_string(t.range) + "\" dt2D=\"" + (t.dt2d ? "1" : "0") +
                       "\" dtr=\"" + (t.dtr ? "1" : "0") + "\"";
     if (t.del1) out += " del1=\"1\"";
     if (t.del2) out += " del2=\"1\"";
-    out += " r1=\"" + escape_xml(t.r1) + "\"";
-    if (t.r2) out += " r2=\"" + escape_xml(*t.r2) + "\"";
+    out += " r1=\"" + escape_xml_string(t.r1) + "\"";
+    if (t.r2) out += " r2=\"" + escape_xml_string(*t.r2) + "\"";
     return out + "/>";
 }
 

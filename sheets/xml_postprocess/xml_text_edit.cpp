@@ -113,7 +113,7 @@ std::string remove_element(std::string_view text, std::string_view name) {
     return out;
 }
 
-void push_escaped_xml(std::string& out, std::string_view value) { out += escape_xml(value); }
+void push_escaped_xml(std::string& out, std::string_view value) { out += escape_xml(value).view(); }
 
 void push_escaped_text(std::string& out, std::string_view value) {
     for (const char c : value) {

@@ -1,8 +1,9 @@
-// Notes written by openpyxl, a thread of comments added to that package by the test's script, and
+// Notes, hyperlinks and a link to another workbook written by openpyxl, notes with a thread of comments added to that package by the test's script, and
 // formulas that read a second workbook, written by LibreOffice from flat ODS files the script
 // builds, opened by the reader. The cells those records hang on must come through whole, and the
 // linking formulas must keep their reference to the other book and the values LibreOffice
-// cached for them, as the cells' JSON writer gives them.
+// cached for them, as the cells' JSON writer gives them. The notes, hyperlinks and linked books
+// the open reads must be what openpyxl reads of the same file.
 #include "core/tests/interop/zip_tools.hpp"
 #include "core/zip/package.hpp"
 #include "serde/json.hpp"
@@ -12,6 +13,8 @@
 #include "sheets/tests/interop/openpyxl_json.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ondrel::sheets::reader {
 namespace {
@@ -70,6 +73,100 @@ void make(std::string_view what, const std::filesystem::path& out) {
     ASSERT_EQ(made.status, 0) << made.output;
 }
 
+std::string json_text(std::string_view s) { return serde::to_json(std::string(s)); }
+
+std::string json_value(const CellValue& v) {
+    if (v.is_number()) return serde::to_json(v.as_number());
+    if (v.is_bool()) return v.as_bool() ? "true" : "false";
+    return json_text(v.text());
+}
+
+// Our open of the file in the shape of the script's report.
+std::string our_report(const Workbook& wb) {
+    const Sheet& sheet = wb.sheets.at(0);
+    std::vector<CellComment> notes = sheet.cell_comments;
+    std::ranges::sort(notes, {}, [](const CellComment& n) { return std::pair{n.row, n.col}; });
+    std::string out = "{\"notes\":[";
+    for (const CellComment& n : notes) {
+        out += (out.back() == '[' ? "[" : ",[") + json_text(format_cell_ref(n.row, n.col)) + "," + json_text(n.text) +
+               "," + json_text(n.author) + "]";
+    }
+    out += "],\"links\":[";
+    for (std::uint32_t r = 0; r < sheet.rows->size(); ++r) {
+        const auto& cells = sheet.rows->at(r).cells;
+        for (std::uint32_t c = 0; c < cells.size(); ++c) {
+            if (!cells[c].hyperlink()) continue;
+            out += (out.back() == '[' ? "[" : ",[") + json_text(format_cell_ref(r, c)) + "," + json_text(*cells[c].hyperlink()) + "]";
+        }
+    }
+    out += "],\"external\":[";
+    for (const ExternalLink& link : wb.external_links) {
+        if (out.back() != '[') out += ",";
+        out += "{\"target\":" + json_text(link.target) + ",\"sheets\":[";
+        std::string cells;
+        for (std::size_t s = 0; s < link.sheets.size(); ++s) {
+            out += (s ? "," : "") + json_text(link.sheets[s].name);
+            for (const ExternalCachedCell& cell : link.sheets[s].cells) {
+                cells += (cells.empty() ? "[" : ",[") + std::to_string(s) + "," + json_text(format_cell_ref(cell.row, cell.col)) +
+                         "," + json_value(cell.value) + "]";
+            }
+        }
+        out += "],\"cells\":[" + cells + "]}";
+    }
+    return out + "]}";
+}
+
+// What openpyxl reads of `file` equals what the open reads.
+void expect_openpyxl_agrees(const std::filesystem::path& file, const Workbook& ours) {
+    const auto theirs = run("timeout 120 /usr/bin/python3 " + sh(kNotesScript) + " report " + sh(file));
+    ASSERT_EQ(theirs.status, 0) << theirs.output;
+    const std::string mine = our_report(ours);
+    const auto a = serde::parse_json(theirs.output);
+    const auto b = serde::parse_json(mine);
+    ASSERT_TRUE(a && b) << theirs.output << "\n" << mine;
+    EXPECT_TRUE(testing::same_json(*a, *b)) << "openpyxl: " << theirs.output << "\nours:     " << mine;
+}
+
+TEST(NotesLinksInterop, OpenpyxlNotesHyperlinksAndLinkedBooksOpenWhole) {
+    ScratchDir dir;
+    const auto file = dir / "parts.xlsx";
+    make("parts", file);
+    auto read = open_file(file);
+    ASSERT_TRUE(read) << read.error().display();
+    ASSERT_EQ(read->external_links.size(), 1u);
+    EXPECT_EQ(read->external_links[0].path, "C:/Dados/Livro 1.xlsx");
+    EXPECT_FALSE(read->sheets.at(0).cell_comments.empty());
+    expect_openpyxl_agrees(file, *read);
+}
+
+// Notes that Gnumeric and LibreOffice write from their own formats open with the texts and authors
+// openpyxl reads; LibreOffice's runs (one of them bold) are kept as markup for the save.
+TEST(NotesLinksInterop, GnumericAndLibreOfficeNotesOpenAsOpenpyxlReadsThem) {
+    ScratchDir dir;
+    make("gnumeric", dir.path());
+    make("lonotes", dir.path());
+    const auto gnumeric = run("timeout 120 ssconvert " + sh(dir / "notas.gnumeric") + " " + sh(dir / "gnumeric.xlsx"));
+    ASSERT_EQ(gnumeric.status, 0) << gnumeric.output;
+    const auto lo = run("timeout 120 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                        " --headless --convert-to xlsx --outdir " + sh(dir / "lo") + " " + sh(dir / "notas.fods"));
+    ASSERT_EQ(lo.status, 0) << lo.output;
+    for (const auto& file : {dir / "gnumeric.xlsx", dir / "lo" / "notas.xlsx"}) {
+        SCOPED_TRACE(file.string());
+        auto read = open_file(file);
+        ASSERT_TRUE(read) << read.error().display();
+        EXPECT_EQ(read->sheets.at(0).cell_comments.size(), 2u);
+        expect_openpyxl_agrees(file, *read);
+    }
+    auto lo_read = open_file(dir / "lo" / "notas.xlsx");
+    ASSERT_TRUE(lo_read);
+    const auto& notes = lo_read->sheets.at(0).cell_comments;
+    const auto bold = std::ranges::find_if(notes, [](const CellComment& n) { return n.row == 0 && n.col == 0; });
+    ASSERT_NE(bold, notes.end());
+    ASSERT_TRUE(bold->rich_text_xml);
+    EXPECT_NE(bold->rich_text_xml->find("<b val=\"true\"/>"), std::string::npos) << *bold->rich_text_xml;
+    EXPECT_NE(bold->rich_text_xml->find(">conferido</t>"), std::string::npos) << *bold->rich_text_xml;
+}
+
 TEST(NotesLinksInterop, NotesAndThreadedCommentsLeaveTheirCellsWhole) {
     ScratchDir dir;
     for (const std::string_view what : {"notes", "threaded"}) {
@@ -81,6 +178,8 @@ TEST(NotesLinksInterop, NotesAndThreadedCommentsLeaveTheirCellsWhole) {
         ASSERT_EQ(read->sheets.size(), 1u);
         EXPECT_EQ(read->sheets[0].name, "Notas");
         expect_cells(read->sheets[0], kNotedCells);
+        EXPECT_EQ(read->sheets[0].cell_comments.size(), 3u);
+        expect_openpyxl_agrees(file, *read);
     }
 }
 
@@ -100,6 +199,11 @@ TEST(NotesLinksInterop, LibreOfficeLinkingFormulasKeepTheOtherBookAndTheirCached
     ASSERT_FALSE(read->sheets.empty());
     EXPECT_EQ(read->sheets[0].name, "Contas");
     expect_cells(read->sheets[0], kLinkingCells);
+    // LibreOffice writes the link's sheet names but no cached cells (it does not load the other
+    // book while converting); the openpyxl-written link above carries cached values.
+    ASSERT_EQ(read->external_links.size(), 1u);
+    EXPECT_EQ(read->external_links[0].file_name, "fonte.fods");
+    expect_openpyxl_agrees(file, *read);
 }
 
 }  // namespace

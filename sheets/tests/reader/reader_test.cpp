@@ -1,6 +1,7 @@
 #include "sheets/reader/reader.hpp"
 
 #include "core/fidelity.hpp"
+#include "sheets/external_links.hpp"
 #include "sheets/tests/styles/styles_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -173,8 +174,96 @@ TEST(ReadWorkbook, HyperlinksGoOnExistingRowsAndAnUnreadableOneRefusesTheOpen) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, SheetReadError::Kind::FeatureLoss);
     EXPECT_TRUE(refused.error().display().starts_with(
-        "BUG-299: hyperlinks (`<hyperlink>` do worksheet) em xl/worksheets/s.xml nao pode ser lido (leitor XML rels: "))
+        "BUG-299: hyperlinks (`<hyperlink>` do worksheet) em xl/worksheets/s.xml nao pode ser lido (XML mal-formado em "
+        "xl/worksheets/_rels/s.xml.rels: leitor XML rels: "))
         << refused.error().display();
+}
+
+// A one-sheet workbook whose worksheet ends with `after_data`, with an external reference and a
+// persons part beside it when `with_workbook_parts`.
+std::shared_ptr<const std::string> parts_package(const std::string& after_data, Entries sheet_parts,
+                                                 bool with_workbook_parts) {
+    std::string wb = "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Aba\" sheetId=\"1\" r:id=\"rId1\"/></sheets>";
+    std::string rels = "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+    if (with_workbook_parts) {
+        wb += "<externalReferences><externalReference r:id=\"rId7\"/></externalReferences>";
+        rels += "<Relationship Id=\"rId7\" Type=\"x/externalLink\" Target=\"externalLinks/externalLink1.xml\"/>"
+                "<Relationship Id=\"rId8\" Type=\"x/person\" Target=\"persons/person.xml\"/>";
+    }
+    Entries entries{{"xl/workbook.xml", wb + "</workbook>"},
+                    {"xl/_rels/workbook.xml.rels", rels + "</Relationships>"},
+                    {"xl/worksheets/sheet1.xml",
+                     worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row>", after_data)}};
+    if (with_workbook_parts) {
+        entries.emplace_back("xl/externalLinks/externalLink1.xml",
+                             "<externalLink xmlns:r=\"r\"><externalBook r:id=\"rId1\"><sheetNames><sheetName val=\"Dados\"/>"
+                             "</sheetNames><sheetDataSet><sheetData sheetId=\"0\"><row r=\"1\"><cell r=\"A1\"><v>42.5</v></cell>"
+                             "</row></sheetData></sheetDataSet></externalBook></externalLink>");
+        entries.emplace_back("xl/externalLinks/_rels/externalLink1.xml.rels",
+                             "<Relationships><Relationship Id=\"rId1\" Type=\"x/externalLinkPath\" Target=\"fonte.xlsx\" "
+                             "TargetMode=\"External\"/></Relationships>");
+        entries.emplace_back("xl/persons/person.xml",
+                             "<personList><person displayName=\"Carla\" id=\"{P1}\" userId=\"carla\"/></personList>");
+    }
+    for (auto& e : sheet_parts) entries.push_back(std::move(e));
+    return make_package(entries);
+}
+
+TEST(ReadWorkbook, NotesIgnoredErrorsExternalLinksAndPersonsComeWithTheWorkbook) {
+    const std::string ignored = "<ignoredErrors><ignoredError sqref=\"A1\" numberStoredAsText=\"1\"/></ignoredErrors>";
+    const Entries notes{
+        {"xl/worksheets/_rels/sheet1.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"x/comments\" Target=\"../comments1.xml\"/></Relationships>"},
+        {"xl/comments1.xml", "<comments><authors><author>Ana</author></authors><commentList><comment ref=\"B1\" "
+                             "authorId=\"0\"><text><t>Conferir</t></text></comment></commentList></comments>"}};
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "whole open" : "progressive open");
+        auto read = read_workbook(parts_package(ignored, notes, true), whole ? std::nullopt : std::optional<std::size_t>(0));
+        ASSERT_TRUE(read) << read.error().display();
+        const Sheet& sheet = read->sheets.at(0);
+        EXPECT_EQ(sheet.cell_comments, (std::vector<CellComment>{{0, 1, "Conferir", "Ana", std::nullopt}}));
+        EXPECT_EQ(sheet.ignored_errors_raw, ignored);
+        ASSERT_EQ(read->external_links.size(), 1u);
+        EXPECT_EQ(read->external_links[0].file_name, "fonte.xlsx");
+        EXPECT_EQ(external_cached_value(read->external_links, 1, "Dados", 0, 0), CellValue::number(42.5));
+        EXPECT_EQ(read->preserved_parts.external_link_parts, std::vector<std::string>{"xl/externalLinks/externalLink1.xml"});
+        EXPECT_EQ(read->persons, (std::vector<Person>{{"{P1}", "Carla", "carla", std::nullopt}}));
+    }
+    // A comments part that cannot be parsed costs the notes, not the workbook.
+    FidelityScope scope;
+    auto broken = read_workbook(
+        parts_package("", {notes[0], {"xl/comments1.xml", "<comments><commentList></comments>"}}, false), std::nullopt);
+    ASSERT_TRUE(broken) << broken.error().display();
+    EXPECT_TRUE(broken->sheets.at(0).cell_comments.empty());
+    EXPECT_TRUE(broken->external_links.empty());
+    const auto report = scope.take_fidelity_report();
+    ASSERT_EQ(report.size(), 1u);
+    EXPECT_EQ(report[0].kind, "comentarios_nao_lidos");
+}
+
+// The cell reader refuses a malformed worksheet by itself; what reaches the hyperlinks step damaged
+// is a block that reads whole but breaks once the cell block is cut out around it (here a literal
+// end of the cell block inside an attribute value).
+TEST(ReadWorkbook, DamagedHyperlinksBlockRefusesOnlyWhenALinkIsThere) {
+    struct Case {
+        std::string after_data;
+        bool refused;
+    };
+    const std::vector<Case> cases{
+        {"<hyperlinks><hyperlink ref=\"A1\" location=\"&lt;/sheetData>\"/></hyperlinks>", false},
+        {"<hyperlinks><hyperlink ref=\"A1\" location=\"</sheetData>\"/></hyperlinks>", true},
+        {"<hyperlinks><link ref=\"A1\" location=\"</sheetData>\"/></hyperlinks>", false},
+    };
+    for (const Case& c : cases) {
+        auto read = read_workbook(parts_package(c.after_data, {}, false), std::nullopt);
+        EXPECT_EQ(!read, c.refused) << c.after_data << (read ? "" : read.error().display());
+        if (c.refused && !read) {
+            EXPECT_TRUE(read.error().display().starts_with(
+                "BUG-299: hyperlinks (`<hyperlink>` do worksheet) em xl/worksheets/sheet1.xml nao pode ser lido (XML "
+                "mal-formado em xl/worksheets/sheet1.xml: leitor XML hyperlinks: "))
+                << read.error().display();
+        }
+    }
 }
 
 TEST(ReadWorkbook, PartStoredInAnotherCaseIsFound) {

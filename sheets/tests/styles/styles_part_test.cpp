@@ -31,9 +31,10 @@ TEST(StylesPart, FontFlagsAndValues) {
         {"<b/>", true, false, false, std::nullopt},
         {"<b val=\"0\"/>", false, false, false, std::nullopt},
         {"<b val=\"false\"/>", false, false, false, std::nullopt},
-        {"<b val=\"TRUE\"/>", false, false, false, std::nullopt},
+        {"<b val=\"TRUE\"/>", true, false, false, std::nullopt},  // as rich-text runs read it
+        {"<b val=\" 1\"/>", false, false, false, std::nullopt},
         {"<b val=\"True\"/><i val=\"1\"/><strike/>", true, true, true, std::nullopt},
-        {"<i val=\"true\"/><b val=\"1\" val=\"0\"/>", false, true, false, std::nullopt},  // the last val counts
+        {"<i val=\"true\"/><b val=\"1\" val=\"0\"/>", true, true, false, std::nullopt},  // the first val counts
         {"<u/>", false, false, false, UnderlineStyle::single},
         {"<u val=\"none\"/>", false, false, false, std::nullopt},
         {"<u val=\"double\"/>", false, false, false, UnderlineStyle::double_},
