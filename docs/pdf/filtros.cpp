@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <zlib.h>
 
 namespace ondrel::docs::pdf {
@@ -74,38 +75,52 @@ PdfResult<std::string> run_length_decode(std::string_view in) {
 }
 
 // One inflate attempt: zlib (window bits 15) or raw deflate (-15). Damage ends the output quietly.
+// zlib writes straight into the result, at most one piece per call, so that the size checks run
+// after every piece; the result grows geometrically from a guess of four times the input.
 PdfResult<std::string> inflate_with(std::string_view in, int window_bits, PdfBudget* budget) {
     z_stream zs{};
     if (::inflateInit2(&zs, window_bits) != Z_OK) return std::string();
-    std::string out;
-    std::array<unsigned char, kPiece> piece;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     std::size_t remaining = in.size();
-    PdfResult<std::string> result;
-    for (;;) {
-        if (zs.avail_in == 0 && remaining > 0) {
-            const std::size_t feed = std::min<std::size_t>(remaining, 1u << 30);
-            zs.avail_in = static_cast<uInt>(feed);
-            remaining -= feed;
-        }
-        zs.next_out = piece.data();
-        zs.avail_out = static_cast<uInt>(piece.size());
-        const int rc = ::inflate(&zs, Z_NO_FLUSH);
-        const std::size_t produced = piece.size() - zs.avail_out;
-        if (out.size() + produced > MAX_DECODED_BYTES) {
-            result = std::unexpected(PdfError::grande_demais());
-            break;
-        }
-        out.append(reinterpret_cast<const char*>(piece.data()), produced);
-        if (auto ok = charge(budget, produced); !ok) {
-            result = std::unexpected(ok.error());
-            break;
-        }
-        if (rc != Z_OK) break;  // end of stream, damage, or no progress possible
-        if (produced == 0 && zs.avail_in == 0 && remaining == 0) break;
+    std::optional<PdfError> error;
+    bool done = false;
+    std::string out;
+    std::size_t capacity = std::clamp<std::size_t>(in.size() * 4, kPiece, MAX_DECODED_BYTES + kPiece);
+    while (!done && !error) {
+        out.resize_and_overwrite(capacity, [&](char* buffer, std::size_t size) {
+            std::size_t length = out.size();
+            while (length < size) {
+                if (zs.avail_in == 0 && remaining > 0) {
+                    const std::size_t feed = std::min<std::size_t>(remaining, 1u << 30);
+                    zs.avail_in = static_cast<uInt>(feed);
+                    remaining -= feed;
+                }
+                zs.next_out = reinterpret_cast<Bytef*>(buffer + length);
+                zs.avail_out = static_cast<uInt>(std::min(kPiece, size - length));
+                const uInt before = zs.avail_out;
+                const int rc = ::inflate(&zs, Z_NO_FLUSH);
+                const std::size_t produced = before - zs.avail_out;
+                length += produced;
+                if (length > MAX_DECODED_BYTES) {
+                    error = PdfError::grande_demais();
+                    break;
+                }
+                if (auto ok = charge(budget, produced); !ok) {
+                    error = ok.error();
+                    break;
+                }
+                // End of stream, damage, or no progress possible.
+                if (rc != Z_OK || (produced == 0 && zs.avail_in == 0 && remaining == 0)) {
+                    done = true;
+                    break;
+                }
+            }
+            return length;
+        });
+        capacity = std::min<std::size_t>(capacity * 2, MAX_DECODED_BYTES + kPiece);
     }
     ::inflateEnd(&zs);
-    if (!result) return result;
+    if (error) return std::unexpected(*error);
     return out;
 }
 
