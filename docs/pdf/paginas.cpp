@@ -101,19 +101,9 @@ SharedObject resolve_object(PdfFile& file, const PdfObject& object) {
     return std::make_shared<const PdfObject>(object);
 }
 
-SharedObject resolve_object(PdfFile& file, const SharedObject& object) {
-    if (object->as_ref()) return resolve_object(file, *object);
-    return object;
-}
-
 SharedObject dict_get_resolved(PdfFile& file, const PdfDict& dict, std::string_view key) {
     const PdfObject* value = dict.get(key);
-    if (!value) return shared_null();
-    if (!value->as_ref()) {
-        // Plain values are small (or are copied once per lookup, as a page's own entries).
-        return std::make_shared<const PdfObject>(*value);
-    }
-    return resolve_object(file, *value);
+    return value ? resolve_object(file, *value) : shared_null();
 }
 
 SharedObject dict_get_resolved(PdfFile& file, const SharedDict& dict, std::string_view key) {

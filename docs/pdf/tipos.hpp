@@ -68,8 +68,8 @@ public:
     const PdfObject* get(std::string_view key) const;
     void set(std::string key, PdfObject value);
     bool contains(std::string_view key) const { return get(key) != nullptr; }
-    bool empty() const { return entries_.empty(); }
-    std::size_t size() const { return entries_.size(); }
+    bool empty() const;
+    std::size_t size() const;
     const std::vector<PdfDictEntry>& entries() const { return entries_; }
     std::vector<PdfDictEntry>& entries() { return entries_; }
     bool operator==(const PdfDict&) const;
@@ -127,6 +127,9 @@ struct PdfDictEntry {
     PdfObject value;
     bool operator==(const PdfDictEntry&) const = default;
 };
+
+inline bool PdfDict::empty() const { return entries_.empty(); }
+inline std::size_t PdfDict::size() const { return entries_.size(); }
 
 using SharedObject = std::shared_ptr<const PdfObject>;
 // A dictionary shared with the object that holds it (an aliasing pointer), never a copy.
@@ -311,8 +314,8 @@ struct PdfPage {
     std::int64_t rotate = 0;
 };
 
+// A reference becomes the object it names (Null when it cannot load); any other value a shared copy.
 SharedObject resolve_object(PdfFile& file, const PdfObject& object);
-SharedObject resolve_object(PdfFile& file, const SharedObject& object);
 // A missing key or an unloadable reference gives Null. With a shared dictionary a direct value is
 // shared with it; with a plain one it is copied.
 SharedObject dict_get_resolved(PdfFile& file, const PdfDict& dict, std::string_view key);
