@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <zlib.h>
 
 namespace ondrel::docs::pdf {
@@ -74,54 +74,79 @@ PdfResult<std::string> run_length_decode(std::string_view in) {
     return out;
 }
 
+// A growable byte buffer over malloc and realloc. Large blocks grow in place (glibc remaps them),
+// so output that grows to hundreds of MiB is neither copied nor faulted in twice, and a stream
+// that ends past the cap is dropped without ever being copied into a string.
+class GrowBuffer {
+public:
+    GrowBuffer() = default;
+    ~GrowBuffer() { std::free(data_); }
+    GrowBuffer(const GrowBuffer&) = delete;
+    GrowBuffer& operator=(const GrowBuffer&) = delete;
+
+    // False when the memory is not there (an address-space limit, for one).
+    bool reserve(std::size_t capacity) {
+        if (capacity <= capacity_) return true;
+        void* grown = std::realloc(data_, capacity);
+        if (!grown) return false;
+        data_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+        return true;
+    }
+    char* tail() { return data_ + size_; }
+    std::size_t room() const { return capacity_ - size_; }
+    std::size_t size() const { return size_; }
+    void grow(std::size_t n) { size_ += n; }
+    std::string str() const { return std::string(data_ ? data_ : "", size_); }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // One inflate attempt: zlib (window bits 15) or raw deflate (-15). Damage ends the output quietly.
-// zlib writes straight into the result, at most one piece per call, so that the size checks run
-// after every piece; the result grows geometrically from a guess of four times the input.
+// zlib writes straight into the buffer, at most one piece per call, so that the size checks run
+// after every piece; the buffer grows geometrically from a guess of four times the input.
 PdfResult<std::string> inflate_with(std::string_view in, int window_bits, PdfBudget* budget) {
     z_stream zs{};
     if (::inflateInit2(&zs, window_bits) != Z_OK) return std::string();
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     std::size_t remaining = in.size();
-    std::optional<PdfError> error;
-    bool done = false;
-    std::string out;
+    GrowBuffer out;
     std::size_t capacity = std::clamp<std::size_t>(in.size() * 4, kPiece, MAX_DECODED_BYTES + kPiece);
-    while (!done && !error) {
-        out.resize_and_overwrite(capacity, [&](char* buffer, std::size_t size) {
-            std::size_t length = out.size();
-            while (length < size) {
-                if (zs.avail_in == 0 && remaining > 0) {
-                    const std::size_t feed = std::min<std::size_t>(remaining, 1u << 30);
-                    zs.avail_in = static_cast<uInt>(feed);
-                    remaining -= feed;
-                }
-                zs.next_out = reinterpret_cast<Bytef*>(buffer + length);
-                zs.avail_out = static_cast<uInt>(std::min(kPiece, size - length));
-                const uInt before = zs.avail_out;
-                const int rc = ::inflate(&zs, Z_NO_FLUSH);
-                const std::size_t produced = before - zs.avail_out;
-                length += produced;
-                if (length > MAX_DECODED_BYTES) {
-                    error = PdfError::grande_demais();
-                    break;
-                }
-                if (auto ok = charge(budget, produced); !ok) {
-                    error = ok.error();
-                    break;
-                }
-                // End of stream, damage, or no progress possible.
-                if (rc != Z_OK || (produced == 0 && zs.avail_in == 0 && remaining == 0)) {
-                    done = true;
-                    break;
-                }
+    PdfResult<void> status;
+    for (;;) {
+        if (out.room() == 0) {
+            if (!out.reserve(capacity)) {
+                status = std::unexpected(PdfError::grande_demais());
+                break;
             }
-            return length;
-        });
-        capacity = std::min<std::size_t>(capacity * 2, MAX_DECODED_BYTES + kPiece);
+            capacity = std::min<std::size_t>(capacity * 2, MAX_DECODED_BYTES + kPiece);
+        }
+        if (zs.avail_in == 0 && remaining > 0) {
+            const std::size_t feed = std::min<std::size_t>(remaining, 1u << 30);
+            zs.avail_in = static_cast<uInt>(feed);
+            remaining -= feed;
+        }
+        zs.next_out = reinterpret_cast<Bytef*>(out.tail());
+        zs.avail_out = static_cast<uInt>(std::min(kPiece, out.room()));
+        const uInt before = zs.avail_out;
+        const int rc = ::inflate(&zs, Z_NO_FLUSH);
+        const std::size_t produced = before - zs.avail_out;
+        out.grow(produced);
+        if (out.size() > MAX_DECODED_BYTES) {
+            status = std::unexpected(PdfError::grande_demais());
+            break;
+        }
+        status = charge(budget, produced);
+        if (!status) break;
+        // End of stream, damage, or no progress possible.
+        if (rc != Z_OK || (produced == 0 && zs.avail_in == 0 && remaining == 0)) break;
     }
     ::inflateEnd(&zs);
-    if (error) return std::unexpected(*error);
-    return out;
+    if (!status) return std::unexpected(status.error());
+    return out.str();
 }
 
 PdfResult<std::string> flate_decode(std::string_view in, PdfBudget* budget) {

@@ -165,7 +165,15 @@ PdfResult<std::string> page_content_bytes(PdfFile& file, const PdfPage& page) {
     if (file.budget.exhausted) return std::unexpected(PdfError::grande_demais());
     if (const auto* array = contents->as_array()) {
         std::string out;
+        // Parts found to decode past the cap: a repeat of one is charged to the import's budget as
+        // decoded again, without the work (100 references to one bomb would take minutes).
+        std::unordered_set<std::uint32_t> oversized;
         for (const PdfObject& element : *array) {
+            const ObjRef* ref = element.as_ref();
+            if (ref && oversized.contains(ref->number)) {
+                if (auto ok = file.budget.add_decoded(MAX_DECODED_BYTES); !ok) return std::unexpected(ok.error());
+                continue;
+            }
             auto decoded = stream_data(file, *resolve_object(file, element));
             if (!decoded) {
                 // A part that does not decode is skipped, but a spent import budget or deadline ends
@@ -174,6 +182,7 @@ PdfResult<std::string> page_content_bytes(PdfFile& file, const PdfPage& page) {
                 if (file.budget.exhausted || kind == PdfError::Kind::TempoEsgotado) {
                     return std::unexpected(decoded.error());
                 }
+                if (ref && kind == PdfError::Kind::GrandeDemais) oversized.insert(ref->number);
                 continue;
             }
             out += decoded->data;

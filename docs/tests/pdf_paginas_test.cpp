@@ -190,6 +190,35 @@ TEST(PdfPages, ContentBytesJoinDecodableParts) {
     EXPECT_EQ(not_stream->data, "");
 }
 
+TEST(PdfPages, RepeatedOversizedPartsSpendTheImportBudget) {
+    // Object 5 inflates one byte past the per-stream cap. A page naming it twice keeps its other
+    // part; a page naming it ten times spends the import's budget of decoded bytes and fails.
+    const std::string bomb = testing::zlib_zeros(MAX_DECODED_BYTES + 1);
+    for (int references : {2, 10}) {
+        std::string contents = "4 0 R";
+        for (int i = 0; i < references; ++i) contents += " 5 0 R";
+        PdfWriter w;
+        w.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        w.object(2, "<< /Type /Pages /Kids [3 0 R] >>");
+        w.object(3, "<< /Type /Page /Contents [" + contents + "] >>");
+        w.stream(4, "", "BT ET");
+        w.stream(5, "/Filter /FlateDecode", bomb);
+        const std::string bytes = w.finish("/Root 1 0 R");
+        auto file = open_pdf(bytes);
+        ASSERT_TRUE(file.has_value());
+        auto pages = collect_pages(*file);
+        ASSERT_TRUE(pages.has_value() && pages->size() == 1);
+        auto content = page_content_bytes(*file, (*pages)[0]);
+        if (references == 2) {
+            ASSERT_TRUE(content.has_value());
+            EXPECT_EQ(*content, "BT ET\n");
+        } else {
+            ASSERT_FALSE(content.has_value());
+            EXPECT_EQ(content.error(), PdfError::grande_demais());
+        }
+    }
+}
+
 TEST(PdfPages, LookupsShareLoadedObjects) {
     const std::string bytes = tree_file({{2, "<< /Type /Pages /Kids [3 0 R] >>"}, {3, "<< /Type /Page /R 4 0 R >>"},
                                          {4, "<< /Big [1 2 3] >>"}});

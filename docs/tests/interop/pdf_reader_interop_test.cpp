@@ -389,8 +389,9 @@ TEST(PdfReaderInterop, HostileFilesEndQuicklyUnderAMemoryLimit) {
         cases.push_back({"encrypted without password", read_file(dir / "enc.pdf"), {}, "o PDF é protegido por senha"});
     }
 
-    for (const auto& c : cases) {
-        const auto path = dir / "hostil.pdf";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const auto path = dir / fmt::format("hostil-{}.pdf", i);
         write_file(path, c.bytes);
         const auto start = std::chrono::steady_clock::now();
         const auto child = run("ONDREL_PDF_HOSTIL=" + quote(path.string()) + " prlimit --as=1073741824 /proc/" +
@@ -400,6 +401,7 @@ TEST(PdfReaderInterop, HostileFilesEndQuicklyUnderAMemoryLimit) {
         EXPECT_EQ(child.status, 0) << c.name << ": " << child.output;
         EXPECT_NE(child.output.find("resultado: " + c.expected + "\n"), std::string::npos) << c.name << ": " << child.output;
         EXPECT_LT(seconds, 5.0) << c.name;
+        std::filesystem::remove(path);
     }
 }
 
