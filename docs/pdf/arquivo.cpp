@@ -149,14 +149,20 @@ PdfResult<std::optional<PdfDict>> read_xref_stream(PdfFile& file, std::uint64_t 
     return std::optional<PdfDict>(stream->dict);
 }
 
-void merge_missing(PdfDict& trailer, const PdfDict& older) {
-    for (const auto& entry : older.entries()) {
-        if (!trailer.contains(entry.key)) trailer.set(entry.key, entry.value);
+// The union of dictionaries given oldest first: of a key in several, the newest value. Built in
+// one sort, since a hostile chain of 512 trailers with many keys each would make key-by-key
+// insertion quadratic.
+PdfDict merge_newest_last(std::vector<PdfDict> dicts) {
+    std::vector<PdfDictEntry> entries;
+    for (auto& dict : dicts) {
+        for (auto& entry : dict.entries()) entries.push_back(std::move(entry));
     }
+    return PdfDict::from_entries(std::move(entries));
 }
 
-// The cross-reference chain from "startxref". False when the file needs the rebuild.
-bool walk_xref_chain(PdfFile& file) {
+// The cross-reference chain from "startxref", with each section's trailer dictionary, newest
+// first. False when the file needs the rebuild.
+bool walk_xref_chain(PdfFile& file, std::vector<PdfDict>& trailers) {
     const std::string_view data = file.data;
     const std::size_t window_start = data.size() > 2048 ? data.size() - 2048 : 0;
     const std::size_t at = data.substr(window_start).rfind("startxref");
@@ -185,16 +191,12 @@ bool walk_xref_chain(PdfFile& file) {
             if (!read_xref_section(file, *stm)) return false;
         }
         const auto prev = dict_number(dict, "Prev");
-        if (first) {
-            file.trailer = dict;
-        } else {
-            merge_missing(file.trailer, dict);
-        }
+        trailers.push_back(std::move(**section));
         if (!prev) break;
         offset = *prev;
         first = false;
     }
-    return file.trailer.contains("Root");
+    return true;
 }
 
 PdfResult<void> rebuild(PdfFile& file) {
@@ -204,15 +206,16 @@ PdfResult<void> rebuild(PdfFile& file) {
         file.xref[number] = XrefEntry{XrefEntry::Kind::Offset, offset, 0, 0};
     }
 
-    // Trailers anywhere in the file; the last one wins key by key.
+    // Trailers anywhere in the file, over what the chain gathered; the last one wins key by key.
     const std::string_view data = file.data;
+    std::vector<PdfDict> trailers{std::move(file.trailer)};
     for (std::size_t at = data.find("trailer"); at != std::string_view::npos; at = data.find("trailer", at + 7)) {
         PdfLexer lx = lexer_at(file, at + 7);
         if (next_token(lx).kind != PdfToken::Kind::DictOpen) continue;
         auto dict = parse_pdf_dictionary(lx, 1);
-        if (!dict) continue;
-        for (auto& entry : dict->entries()) file.trailer.set(entry.key, entry.value);
+        if (dict) trailers.push_back(std::move(*dict));
     }
+    file.trailer = merge_newest_last(std::move(trailers));
 
     for (const auto& [number, offset] : index) {
         if (auto ok = file.budget.check_deadline(); !ok) return ok;
@@ -540,7 +543,13 @@ PdfResult<PdfFile> read_xref_and_trailer(std::string_view data, const std::optio
     PdfFile file;
     file.data = data;
     file.budget.deadline = deadline;
-    if (!walk_xref_chain(file)) {
+    std::vector<PdfDict> trailers;
+    const bool chained = walk_xref_chain(file, trailers);
+    // Newer sections win: merged oldest first, so that the newest value of a key comes last. What
+    // was gathered stays when the file is rebuilt.
+    std::reverse(trailers.begin(), trailers.end());
+    file.trailer = merge_newest_last(std::move(trailers));
+    if (!chained || !file.trailer.contains("Root")) {
         if (file.budget.exhausted) return std::unexpected(PdfError::grande_demais());
         if (auto ok = rebuild(file); !ok) return std::unexpected(ok.error());
         if (auto ok = find_catalogue(file); !ok) return std::unexpected(ok.error());

@@ -251,6 +251,19 @@ TEST(PdfOpen, RebuildFindsObjectsTrailersAndTheCatalogue) {
     EXPECT_EQ(*found->trailer.get("Root"), PdfObject(ObjRef{1, 0}));
     EXPECT_TRUE(found->object_cache.empty());
 
+    // A chain whose stream section names no Root: rebuilt, and what the chain gathered stays.
+    PdfWriter gathered;
+    write_basic_document(gathered);
+    const std::size_t stm = gathered.size();
+    gathered.raw(xref_stream_object(9, "/W [1 1 0] /Size 1 /Marca 7", row({1, 9})));
+    gathered.raw("startxref\n" + std::to_string(stm) + "\n%%EOF\n");
+    const std::string gathered_bytes = gathered.bytes();
+    auto kept = open_pdf(gathered_bytes);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_TRUE(kept->scan_index.has_value());
+    EXPECT_EQ(*kept->trailer.get("Marca"), PdfObject{std::int64_t{7}});
+    EXPECT_EQ(*kept->trailer.get("Root"), PdfObject(ObjRef{1, 0}));
+
     // No catalogue anywhere.
     const std::string nothing = "%PDF-1.4\n1 0 obj\n<< /Type /Pages >>\nendobj\n";
     auto missing = open_pdf(nothing);
