@@ -5,7 +5,7 @@
 // decrypted becomes empty, and a wrong key yields bytes that later steps treat as any others.
 #include "docs/pdf/tipos.hpp"
 
-#include "core/float.hpp"
+#include "core/text/utf8.hpp"
 
 #include <algorithm>
 #include <array>
@@ -190,7 +190,7 @@ PdfResult<StandardSecurity> setup_standard_decryption(const PdfDict& encrypt, st
                                                       const std::optional<std::string>& password) {
     if (const PdfObject* filter = encrypt.get("Filter")) {
         if (const auto* name = filter->as_name(); name && *name != "Standard") {
-            return std::unexpected(PdfError::malformado("proteção não suportada (" + lossy_utf8(*name) + ")"));
+            return std::unexpected(PdfError::malformado("proteção não suportada (" + text::to_utf8_lossy(*name) + ")"));
         }
     }
     const std::int64_t v = number(encrypt, "V").value_or(0);

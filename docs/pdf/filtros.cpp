@@ -5,6 +5,8 @@
 // output is charged to it, which also checks the import's deadline while a large stream decodes.
 #include "docs/pdf/tipos.hpp"
 
+#include "core/text/utf8.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -354,7 +356,7 @@ PdfResult<DecodedStream> decode_stream_filters(const PdfDict& dict, std::string_
             result.pending_filter = name;
             return result;
         } else {
-            return std::unexpected(PdfError::malformado("filtro desconhecido " + lossy_utf8(name)));
+            return std::unexpected(PdfError::malformado("filtro desconhecido " + text::to_utf8_lossy(name)));
         }
         if (!next) return std::unexpected(next.error());
         result.data = std::move(*next);

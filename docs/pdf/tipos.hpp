@@ -201,9 +201,6 @@ std::optional<PdfRect> read_rect(const PdfObject& object);
 // skipped and a lone last digit is completed with a zero. Hex strings and ASCIIHexDecode alike.
 std::string decode_hex_digits(std::string_view data, std::size_t& pos);
 
-// Bytes as display text: invalid UTF-8 sequences become U+FFFD.
-std::string lossy_utf8(std::string_view bytes);
-
 // ---- Stream filters -------------------------------------------------------------------------
 
 struct DecodedStream {

@@ -203,7 +203,6 @@ TEST(PdfSyntax, ErrorsShowTheirPortugueseTexts) {
         {PdfError::tempo_esgotado(), "a conversão do PDF passou do tempo limite"},
     };
     for (const auto& [error, text] : cases) EXPECT_EQ(error.message(), text);
-    EXPECT_EQ(lossy_utf8("a\xFF\xC3\xA9"), "a\xEF\xBF\xBD\xC3\xA9");
 }
 
 TEST(PdfSyntax, ObjectBudgetEndsAHugeArray) {
