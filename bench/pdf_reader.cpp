@@ -1,0 +1,125 @@
+// The PDF reader: opening a file and decoding every page's content, inflating one stream, and
+// the password setup of an encrypted file.
+//
+//   build/release/bench/bench_pdf_reader dump FILE [--password P]
+//       prints the page count, each page's box, rotation and decoded content length, or the error
+//   build/release/bench/bench_pdf_reader open FILE [iterations] [--password P]
+//       best time of opening the file and decoding every page's content
+//   build/release/bench/bench_pdf_reader inflate FILE.zlib [iterations]
+//       best time of inflating a zlib stream (the same bytes `zlib-flate -uncompress` reads)
+//   build/release/bench/bench_pdf_reader setup FILE --password P [iterations]
+//       best time of opening the file structure, password setup included
+//
+// With iterations 1, `open` and `inflate` do the work once, for whole-process timings beside
+// `qpdf --check FILE` and `zlib-flate -uncompress < FILE.zlib`.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "bench/best_time.hpp"
+#include "docs/pdf/tipos.hpp"
+
+namespace {
+
+namespace pdf = ondrel::docs::pdf;
+
+std::string read_all(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+struct Args {
+    std::optional<std::string> password;
+    int iterations = 10;
+};
+
+Args parse_args(int argc, char** argv, int from) {
+    Args args;
+    for (int i = from; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--password" && i + 1 < argc) {
+            args.password = argv[++i];
+        } else {
+            args.iterations = std::max(1, std::atoi(argv[i]));
+        }
+    }
+    return args;
+}
+
+pdf::Clock::time_point deadline() { return pdf::Clock::now() + std::chrono::seconds(180); }
+
+// Opens the file and decodes every page; the total of decoded bytes, or the error.
+pdf::PdfResult<std::size_t> open_and_decode(const std::string& bytes, const Args& args, bool print) {
+    auto file = pdf::read_xref_and_trailer(bytes, args.password, deadline());
+    if (!file) return std::unexpected(file.error());
+    auto pages = pdf::collect_pages(*file);
+    if (!pages) return std::unexpected(pages.error());
+    if (print) std::printf("páginas: %zu\n", pages->size());
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < pages->size(); ++i) {
+        const auto& page = (*pages)[i];
+        auto content = pdf::page_content_bytes(*file, page);
+        const std::size_t length = content ? content->size() : 0;
+        total += length;
+        if (print) {
+            std::printf("%zu: [%g %g %g %g] rotação %lld, conteúdo %zu bytes%s\n", i + 1, page.page_box.x0,
+                        page.page_box.y0, page.page_box.x1, page.page_box.y1, static_cast<long long>(page.rotate),
+                        length, content ? "" : (" (" + content.error().message() + ")").c_str());
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "uso: %s dump|open|inflate|setup ARQUIVO [iterações] [--password SENHA]\n", argv[0]);
+        return 2;
+    }
+    const std::string_view mode = argv[1];
+    const std::string bytes = read_all(argv[2]);
+    const Args args = parse_args(argc, argv, 3);
+
+    if (mode == "dump") {
+        auto result = open_and_decode(bytes, args, true);
+        if (!result) {
+            std::printf("%s\n", result.error().message().c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (mode == "open") {
+        std::size_t total = 0;
+        const double ms = ondrel::bench::best_ms(args.iterations, [&] { total = open_and_decode(bytes, args, false).value_or(0); });
+        std::printf("abrir e decodificar todas as páginas: %.2f ms (%zu bytes de conteúdo)\n", ms, total);
+        return 0;
+    }
+    if (mode == "inflate") {
+        pdf::PdfDict dict;
+        dict.set("Filter", pdf::PdfObject{pdf::PdfName{"FlateDecode"}});
+        std::size_t out = 0;
+        const double ms = ondrel::bench::best_ms(args.iterations, [&] {
+            auto decoded = pdf::decode_stream_filters(dict, bytes);
+            out = decoded ? decoded->data.size() : 0;
+        });
+        std::printf("inflate: %.2f ms, %zu -> %zu bytes, %.0f MB/s\n", ms, bytes.size(), out, out / ms / 1000.0);
+        return 0;
+    }
+    if (mode == "setup") {
+        bool ok = true;
+        const double ms = ondrel::bench::best_ms(args.iterations, [&] {
+            ok = pdf::read_xref_and_trailer(bytes, args.password, deadline()).has_value();
+        });
+        std::printf("abertura com senha: %.2f ms (%s)\n", ms, ok ? "ok" : "falhou");
+        return 0;
+    }
+    std::fprintf(stderr, "modo desconhecido: %s\n", argv[1]);
+    return 2;
+}
