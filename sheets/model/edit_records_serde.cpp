@@ -7,6 +7,8 @@
 #include "sheets/model/edit_records.hpp"
 
 #include "serde/dsl.hpp"
+#include "serde/sink.hpp"
+#include "serde/source.hpp"
 
 namespace ondrel::sheets {
 
@@ -25,6 +27,38 @@ const serde::Codec& numbered_rows_codec() {
     return codec;
 }
 
+// The spill information of a changed cell keeps its three states apart: the key left out (no
+// information), null (a spill that has none) and a text.
+class DerrameCodec final : public serde::CustomCodec {
+    using Derrame = std::optional<std::optional<std::string>>;
+
+public:
+    bool read(serde::Source& source, void* out) const override {
+        auto& derrame = *static_cast<Derrame*>(out);
+        bool was_null = false;
+        if (!source.take_null(was_null)) return false;
+        if (was_null) {
+            derrame.emplace();
+            return true;
+        }
+        return source.read_string(derrame.emplace().emplace(), "a string");
+    }
+    void write(serde::Sink& sink, const void* value) const override {
+        const auto& derrame = *static_cast<const Derrame*>(value);
+        if (derrame && *derrame) {
+            sink.write_string(**derrame);
+        } else {
+            sink.write_null();
+        }
+    }
+    bool is_empty(const void* value) const override { return !static_cast<const Derrame*>(value)->has_value(); }
+};
+
+const serde::Codec& derrame_codec() {
+    static const DerrameCodec codec;
+    return codec;
+}
+
 }  // namespace
 
 // ---- the result of a recalculation ----
@@ -35,7 +69,7 @@ const serde::Codec& serde_codec(const ChangedCell*) {
                                   .field("row", &ChangedCell::row, usize)
                                   .field("col", &ChangedCell::col, usize)
                                   .field("value", &ChangedCell::value)
-                                  .field("derrame", &ChangedCell::derrame, if_set);
+                                  .field("derrame", &ChangedCell::derrame, &derrame_codec, if_not_empty);
     return codec;
 }
 
