@@ -102,37 +102,37 @@ TEST(EditRecords, SqliteFailuresAreTaggedByCodigo) {
     }
 }
 
-std::string aba(const std::string& entries) { return "[{" + entries + "}]"; }
-constexpr const char* kAudit = R"({"path":"/t/a.xlsx"})";
+std::string partial_sheets_of(const std::string& entries) { return "[{" + entries + "}]"; }
+constexpr const char* kAuditPathOnly = R"({"path":"/t/a.xlsx"})";
 
 INSTANTIATE_TEST_SUITE_P(
     EditRecordJson, Reads,
     testing::Values(
         // Partial sheets.
-        Case{"a partial sheet without revertidas", from_tree<Abas>, aba(R"("aba":"P","len":3,"linhas":[])"),
+        Case{"a partial sheet without revertidas", from_tree<Abas>, partial_sheets_of(R"("aba":"P","len":3,"linhas":[])"),
              R"([{"aba":"P","len":3,"linhas":[]}])"},
         Case{"a partial sheet in array form", from_tree<Abas>, R"([["P",3,[]]])", R"([{"aba":"P","len":3,"linhas":[]}])"},
         Case{"a partial sheet of two values", from_tree<Abas>, R"([["P",3]])",
              "invalid length 2, expected struct AbaParcial with 4 elements"},
         Case{"a partial sheet of five values", from_tree<Abas>, R"([["P",3,[],[],1]])",
              "invalid length 5, expected fewer elements in array"},
-        Case{"without len and linhas", from_tree<Abas>, aba(R"("aba":"P")"), "missing field `len`"},
-        Case{"without aba, whatever else is missing", from_tree<Abas>, aba(R"("revertidas":[])"), "missing field `aba`"},
+        Case{"without len and linhas", from_tree<Abas>, partial_sheets_of(R"("aba":"P")"), "missing field `len`"},
+        Case{"without aba, whatever else is missing", from_tree<Abas>, partial_sheets_of(R"("revertidas":[])"), "missing field `aba`"},
         Case{"a partial sheet as null", from_tree<Abas>, "[null]", "invalid type: null, expected struct AbaParcial"},
         Case{"the list as an object", from_tree<Abas>, "{}", "invalid type: map, expected a sequence"},
-        Case{"row 3 with no cells", from_tree<Abas>, aba(R"("aba":"P","len":5,"linhas":[[3,{"cells":[]}]])"),
+        Case{"row 3 with no cells", from_tree<Abas>, partial_sheets_of(R"("aba":"P","len":5,"linhas":[[3,{"cells":[]}]])"),
              R"([{"aba":"P","len":5,"linhas":[[3,{"cells":[]}]]}])"},
-        Case{"a numbered row as an object", from_tree<Abas>, aba(R"("aba":"P","len":5,"linhas":[{"3":{"cells":[]}}])"),
+        Case{"a numbered row as an object", from_tree<Abas>, partial_sheets_of(R"("aba":"P","len":5,"linhas":[{"3":{"cells":[]}}])"),
              "invalid type: map, expected a tuple of size 2"},
-        Case{"a numbered row of one", from_tree<Abas>, aba(R"("aba":"P","len":5,"linhas":[[3]])"),
+        Case{"a numbered row of one", from_tree<Abas>, partial_sheets_of(R"("aba":"P","len":5,"linhas":[[3]])"),
              "invalid length 1, expected a tuple of size 2"},
-        Case{"a numbered row of three", from_tree<Abas>, aba(R"("aba":"P","len":5,"linhas":[[3,{"cells":[]},1]])"),
+        Case{"a numbered row of three", from_tree<Abas>, partial_sheets_of(R"("aba":"P","len":5,"linhas":[[3,{"cells":[]},1]])"),
              "invalid length 3, expected fewer elements in array"},
-        Case{"len -1", from_tree<Abas>, aba(R"("aba":"P","len":-1,"linhas":[])"),
+        Case{"len -1", from_tree<Abas>, partial_sheets_of(R"("aba":"P","len":-1,"linhas":[])"),
              "invalid value: integer `-1`, expected usize"},
-        Case{"a reverted row 1.5", from_tree<Abas>, aba(R"("aba":"P","len":1,"linhas":[],"revertidas":[1.5])"),
+        Case{"a reverted row 1.5", from_tree<Abas>, partial_sheets_of(R"("aba":"P","len":1,"linhas":[],"revertidas":[1.5])"),
              "invalid type: floating point `1.5`, expected usize"},
-        Case{"a numbered row whose row fails", from_tree<Abas>, aba(R"("aba":"P","len":1,"linhas":[[0,[]]])"),
+        Case{"a numbered row whose row fails", from_tree<Abas>, partial_sheets_of(R"("aba":"P","len":1,"linhas":[[0,[]]])"),
              "invalid length 0, expected struct Row with 1 element"},
         // Row and formula patches.
         Case{"a row patch without inteira", from_tree<RemendosDeLinhas>, R"([{"aba":"P","len":3,"linhas":[]}])",
@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
              R"([{"aba":"P","len":1,"linhas":[[0,[],1]]}])", "invalid length 3, expected fewer elements in array"},
         Case{"patches null", from_tree<RemendosDeFormulas>, "null", "invalid type: null, expected a sequence"},
         // Trips of the audit and of the evaluation.
-        Case{"an audit trip of a path alone", from_tree<IdaDaAuditoria>, kAudit, kAudit},
-        Case{"an audit trip of one value", from_tree<IdaDaAuditoria>, R"(["/t/a.xlsx"])", kAudit},
+        Case{"an audit trip of a path alone", from_tree<IdaDaAuditoria>, kAuditPathOnly, kAuditPathOnly},
+        Case{"an audit trip of one value", from_tree<IdaDaAuditoria>, R"(["/t/a.xlsx"])", kAuditPathOnly},
         Case{"an audit trip as an empty object", from_tree<IdaDaAuditoria>, "{}", "missing field `path`"},
         Case{"an audit trip as an empty array", from_tree<IdaDaAuditoria>, "[]",
              "invalid length 0, expected struct IdaDaAuditoria with 3 elements"},

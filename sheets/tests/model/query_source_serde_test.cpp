@@ -79,16 +79,16 @@ TEST(QuerySources, EverySourceKindRoundTrips) {
     }
 }
 
-constexpr const char* kQuery = R"({"id":"q","nome":"n","sql":"s","aba":"a","celula":"A1"})";
+constexpr const char* kQueryFiveKeys = R"({"id":"q","nome":"n","sql":"s","aba":"a","celula":"A1"})";
 std::string query_with(const std::string& entry) {
     return R"({"id":"q","nome":"n","sql":"s","aba":"a","celula":"A1",)" + entry + "}";
 }
 std::string query_with_bank(const std::string& bank) { return query_with(R"("banco":)" + bank); }
-constexpr const char* kBank = R"({"motor":"m","servidor":"s","banco":"b","usuario":"u"})";
+constexpr const char* kBankFourKeys = R"({"motor":"m","servidor":"s","banco":"b","usuario":"u"})";
 std::string table_with(const std::string& entry) {
     return R"({"aba":"T","tabela":"t","colunas":[],"total_de_linhas":5,)" + entry + "}";
 }
-constexpr const char* kTable =
+constexpr const char* kSqliteTable =
     R"({"aba":"T","tabela":"t","visao":false,"sem_rowid":false,"colunas":[],"total_de_linhas":5})";
 std::string table_written_with(const std::string& entry) {
     return R"({"aba":"T","tabela":"t","visao":false,"sem_rowid":false,"colunas":[],)" + entry + "}";
@@ -98,8 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     QuerySourceJson, Reads,
     testing::Values(
         // Saved queries.
-        Case{"the five required keys", from_tree<ConsultaSalva>, kQuery, kQuery},
-        Case{"an array of five strings", from_tree<ConsultaSalva>, R"(["q","n","s","a","A1"])", kQuery},
+        Case{"the five required keys", from_tree<ConsultaSalva>, kQueryFiveKeys, kQueryFiveKeys},
+        Case{"an array of five strings", from_tree<ConsultaSalva>, R"(["q","n","s","a","A1"])", kQueryFiveKeys},
         Case{"an array of four", from_tree<ConsultaSalva>, R"(["q","n","s","a"])",
              "invalid length 4, expected struct ConsultaSalva with 10 elements"},
         Case{"an array of three", from_tree<ConsultaSalva>, R"(["q","n","s"])",
@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SQL in capitals is another key", from_tree<ConsultaSalva>,
              R"({"id":"q","nome":"n","SQL":"s","aba":"a","celula":"A1"})", "missing field `sql`"},
         Case{"fontes null", from_tree<ConsultaSalva>, query_with(R"("fontes":null)"), "invalid type: null, expected a sequence"},
-        Case{"fontes empty", from_tree<ConsultaSalva>, query_with(R"("fontes":[])"), kQuery},
+        Case{"fontes empty", from_tree<ConsultaSalva>, query_with(R"("fontes":[])"), kQueryFiveKeys},
         Case{"banco and ultima_execucao null", from_tree<ConsultaSalva>,
-             query_with(R"("banco":null,"ultima_execucao":null,"linhas":null)"), kQuery},
+             query_with(R"("banco":null,"ultima_execucao":null,"linhas":null)"), kQueryFiveKeys},
         Case{"ultima_execucao 5", from_tree<ConsultaSalva>, query_with(R"("ultima_execucao":5)"),
              "invalid type: integer `5`, expected a string"},
         Case{"linhas 0 is not none", from_tree<ConsultaSalva>, query_with(R"("linhas":0)"), query_with(R"("linhas":0)")},
@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a source as a number", from_tree<Fontes>, "[1]", "invalid type: integer `1`, expected struct FonteDaConsulta"},
         Case{"the source list as text", from_tree<Fontes>, R"("a.csv")", "invalid type: string \"a.csv\", expected a sequence"},
         // Databases.
-        Case{"a database of the four texts", from_tree<ConsultaSalva>, query_with_bank(kBank), query_with_bank(kBank)},
+        Case{"a database of the four texts", from_tree<ConsultaSalva>, query_with_bank(kBankFourKeys), query_with_bank(kBankFourKeys)},
         Case{"a database of five values", from_tree<ConsultaSalva>, query_with_bank(R"(["m","s",null,"b","u"])"),
-             query_with_bank(kBank)},
+             query_with_bank(kBankFourKeys)},
         Case{"a database of four values", from_tree<ConsultaSalva>, query_with_bank(R"(["m","s",null,"b"])"),
              "invalid length 4, expected struct OrigemDeBanco with 7 elements"},
         Case{"a database of eight values", from_tree<ConsultaSalva>,
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
              "invalid value: integer `65536`, expected u16"},
         Case{"aceitar_certificado false not written back", from_tree<ConsultaSalva>,
              query_with_bank(R"({"motor":"m","servidor":"s","banco":"b","usuario":"u","aceitar_certificado":false})"),
-             query_with_bank(kBank)},
+             query_with_bank(kBankFourKeys)},
         Case{"aceitar_certificado null", from_tree<ConsultaSalva>,
              query_with_bank(R"({"motor":"m","servidor":"s","banco":"b","usuario":"u","aceitar_certificado":null})"),
              "invalid type: null, expected a boolean"},
@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
              "invalid length 1, expected struct OrigemSqlite with 2 elements"},
         Case{"an origin as text", from_tree<OrigemSqlite>, R"("b.db")",
              "invalid type: string \"b.db\", expected struct OrigemSqlite"},
-        Case{"a table of its required keys", from_tree<TabelaDoSqlite>, table_with(R"("x":0)"), kTable},
+        Case{"a table of its required keys", from_tree<TabelaDoSqlite>, table_with(R"("x":0)"), kSqliteTable},
         Case{"linhas_carregadas and somente_leitura null", from_tree<TabelaDoSqlite>,
-             table_with(R"("linhas_carregadas":null,"somente_leitura":null)"), kTable},
+             table_with(R"("linhas_carregadas":null,"somente_leitura":null)"), kSqliteTable},
         Case{"visao null", from_tree<TabelaDoSqlite>, table_with(R"("visao":null)"), "invalid type: null, expected a boolean"},
         Case{"a table of two values", from_tree<TabelaDoSqlite>, R"(["T","t"])",
              "invalid length 4, expected struct TabelaDoSqlite with 8 elements"},

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         golden_json<Sheet>("Sheet, rows loaded", [] { return made<Sheet>([](Sheet& s) { s.name = "Plan1"; s.rows_loaded = true; }); },
                            R"({"name":"Plan1","rows":[],"max_col":0,"rows_loaded":true})")));
 
-constexpr const char* kPlan1 = R"({"name":"Plan1","rows":[],"max_col":0})";
+constexpr const char* kPlan1Sheet = R"({"name":"Plan1","rows":[],"max_col":0})";
 
 // An object with the required keys and one more entry.
 std::string plan1_with(const std::string& entry) {
@@ -109,12 +109,12 @@ using Sheets = std::vector<Sheet>;
 INSTANTIATE_TEST_SUITE_P(
     SheetJson, Reads,
     testing::Values(
-        Case{"the three required keys", from_tree<Sheet>, kPlan1, kPlan1},
-        Case{"array of the three required values", from_tree<Sheet>, R"(["Plan1",[],0])", kPlan1},
+        Case{"the three required keys", from_tree<Sheet>, kPlan1Sheet, kPlan1Sheet},
+        Case{"array of the three required values", from_tree<Sheet>, R"(["Plan1",[],0])", kPlan1Sheet},
         Case{"array of two", from_tree<Sheet>, R"(["Plan1",[]])", "invalid length 2, expected struct Sheet with 36 elements"},
         Case{"empty array", from_tree<Sheet>, "[]", "invalid length 0, expected struct Sheet with 36 elements"},
         Case{"array of all 36 at their empty values", from_tree<Sheet>,
-             std::string(kSheetArrayOf37).replace(std::string(kSheetArrayOf37).rfind(",1]"), 3, "]"), kPlan1},
+             std::string(kSheetArrayOf37).replace(std::string(kSheetArrayOf37).rfind(",1]"), 3, "]"), kPlan1Sheet},
         Case{"array of 37", from_tree<Sheet>, kSheetArrayOf37, "invalid length 37, expected fewer elements in array"},
         Case{"as a string", from_tree<Sheet>, R"("Plan1")", "invalid type: string \"Plan1\", expected struct Sheet"},
         Case{"as null", from_tree<Sheet>, "null", "invalid type: null, expected struct Sheet"},
@@ -122,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"without name and rows", from_tree<Sheet>, R"({"max_col":0})", "missing field `name`"},
         Case{"Name in capitals is another key", from_tree<Sheet>, R"({"Name":"Plan1","rows":[],"max_col":0})",
              "missing field `name`"},
-        Case{"unknown keys skipped, their values unread", from_tree<Sheet>, plan1_with(R"("futuro":{"x":[1,null]})"), kPlan1},
-        Case{"zoom null", from_tree<Sheet>, plan1_with(R"("zoom":null)"), kPlan1},
-        Case{"tab_color null", from_tree<Sheet>, plan1_with(R"("tab_color":null)"), kPlan1},
-        Case{"auto_filter null", from_tree<Sheet>, plan1_with(R"("auto_filter":null)"), kPlan1},
+        Case{"unknown keys skipped, their values unread", from_tree<Sheet>, plan1_with(R"("futuro":{"x":[1,null]})"), kPlan1Sheet},
+        Case{"zoom null", from_tree<Sheet>, plan1_with(R"("zoom":null)"), kPlan1Sheet},
+        Case{"tab_color null", from_tree<Sheet>, plan1_with(R"("tab_color":null)"), kPlan1Sheet},
+        Case{"auto_filter null", from_tree<Sheet>, plan1_with(R"("auto_filter":null)"), kPlan1Sheet},
         Case{"merges null", from_tree<Sheet>, plan1_with(R"("merges":null)"), "invalid type: null, expected a sequence"},
         Case{"column_widths null", from_tree<Sheet>, plan1_with(R"("column_widths":null)"),
              "invalid type: null, expected a map"},
@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
              "invalid type: floating point `3.0`, expected usize"},
         Case{"default_row_height integer", from_tree<Sheet>, plan1_with(R"("default_row_height":15)"),
              plan1_with(R"("default_row_height":15.0)")},
-        Case{"default_row_height null", from_tree<Sheet>, plan1_with(R"("default_row_height":null)"), kPlan1},
-        Case{"visibility visible not written back", from_tree<Sheet>, plan1_with(R"("visibility":"visible")"), kPlan1},
+        Case{"default_row_height null", from_tree<Sheet>, plan1_with(R"("default_row_height":null)"), kPlan1Sheet},
+        Case{"visibility visible not written back", from_tree<Sheet>, plan1_with(R"("visibility":"visible")"), kPlan1Sheet},
         Case{"visibility Hidden", from_tree<Sheet>, plan1_with(R"("visibility":"Hidden")"),
              "unknown variant `Hidden`, expected one of `visible`, `hidden`, `veryHidden`"},
         Case{"visibility as a one-key object", from_tree<Sheet>, plan1_with(R"("visibility":{"hidden":null})"),
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
              "invalid type: integer `2`, expected string or map"},
         Case{"visibility as an object of two keys", from_tree<Sheet>, plan1_with(R"("visibility":{"a":null,"b":null})"),
              "invalid value: map, expected map with a single key"},
-        Case{"rows_loaded false not written back", from_tree<Sheet>, plan1_with(R"("rows_loaded":false)"), kPlan1},
+        Case{"rows_loaded false not written back", from_tree<Sheet>, plan1_with(R"("rows_loaded":false)"), kPlan1Sheet},
         Case{"rows_loaded null", from_tree<Sheet>, plan1_with(R"("rows_loaded":null)"),
              "invalid type: null, expected a boolean"},
         Case{"show_gridlines false written back", from_tree<Sheet>, plan1_with(R"("show_gridlines":false)"),

@@ -13,7 +13,7 @@
 namespace ondrel::sheets::testing_serde {
 namespace {
 
-ConditionalFormatRule rule_of(CfRuleKind kind, std::uint32_t priority) {
+ConditionalFormatRule every_kind_rule(CfRuleKind kind, std::uint32_t priority) {
     return ConditionalFormatRule{"A1:A9", priority, std::move(kind), priority % 2 == 0};
 }
 
@@ -27,14 +27,14 @@ Sheet every_family_sheet() {
     s.merges = {MergeRange{0, 0, 0, 1}};
     const CfFormat format = every_cf_format_field();
     s.conditional_formats = {
-        rule_of(CfCellIs{CfOperator::between, "1", "10", format}, 1),
-        rule_of(CfColorScale{"FF0000", "00FF00", "0000FF", {CfvoType{}}}, 2),
-        rule_of(CfDuplicateValues{true, format}, 3),
-        rule_of(CfDataBar{}, 4),
-        rule_of(CfIconSetRule{}, 5),
-        rule_of(CfTopN{10, true, true, 3}, 6),
-        rule_of(CfAboveAverage{false, true, 1, format}, 7),
-        rule_of(CfExpression{"A1>0", 2, format}, 8),
+        every_kind_rule(CfCellIs{CfOperator::between, "1", "10", format}, 1),
+        every_kind_rule(CfColorScale{"FF0000", "00FF00", "0000FF", {CfvoType{}}}, 2),
+        every_kind_rule(CfDuplicateValues{true, format}, 3),
+        every_kind_rule(CfDataBar{}, 4),
+        every_kind_rule(CfIconSetRule{}, 5),
+        every_kind_rule(CfTopN{10, true, true, 3}, 6),
+        every_kind_rule(CfAboveAverage{false, true, 1, format}, 7),
+        every_kind_rule(CfExpression{"A1>0", 2, format}, 8),
     };
     s.auto_filter = AutoFilter{"A1:C10", {every_column_field()}, "", std::vector<std::uint32_t>{2}, std::nullopt};
     s.sort_state = SortState{"A2:C10", {SortCondition{"B2:B10", true}}};
