@@ -227,6 +227,7 @@ public:
     bool deny_unknown_fields = false;
     bool has_flatten = false;
     bool map_only = false;  // no array form
+    bool seq_only = false;  // a tuple struct: only the array form, read and written
     // A check of the whole record once its fields are read: false with `message` set fails the
     // read with that message (for bounds no single field can express).
     bool (*check)(const void* record, std::string& message) = nullptr;

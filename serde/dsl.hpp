@@ -30,9 +30,10 @@
 //   flatten (the field's record has its keys in this record's object), alias("k") (a second key
 //   accepted on reading), with(&codec), usize (another codec for the field) or null_as_nan (an f64
 //   that reads null as NaN, since a non-finite float is written as null; each_null_as_nan for a list
-//   of them). A field whose type has no codec of its own names its hand-written one in place of
-//   the options:
+//   of them); optional_usize and each_usize are usize for an optional and a list of u64. A field
+//   whose type has no codec of its own names its hand-written one in place of the options:
 //   .field("format", &Cell::format, &format_codec, defaulted).
+// A record whose JSON form is a bare array ends its descriptor with .tuple_struct().
 //
 // A member kept behind accessors (in a side record that most values never allocate) is declared
 // with accessor<&T::getter, &T::getter_mut>("key", options): `getter` returns a const reference,
@@ -135,6 +136,8 @@ template <class T>
 class OptionalOf final : public OptionalCodec {
 public:
     OptionalOf() : OptionalCodec(&CodecOf<T>::get) {}
+    // The value through another codec of the same type.
+    explicit OptionalOf(CodecRef inner) : OptionalCodec(inner) {}
     bool has_value(const void* o) const override { return static_cast<const std::optional<T>*>(o)->has_value(); }
     const void* value(const void* o) const override { return &**static_cast<const std::optional<T>*>(o); }
     void* emplace(void* o) const override { return &static_cast<std::optional<T>*>(o)->emplace(); }
@@ -225,6 +228,8 @@ class PairOf final : public TupleCodec {
 
 public:
     PairOf() : TupleCodec(&CodecOf<A>::get, &CodecOf<B>::get) {}
+    // The two elements through other codecs of the same types.
+    PairOf(CodecRef first, CodecRef second) : TupleCodec(first, second) {}
     using TupleCodec::get;
     const void* get(const void* p, int index) const override {
         const P& pair = *static_cast<const P*>(p);
@@ -331,6 +336,10 @@ extern template class MapOf<std::string, std::string>;
 
 // A std::vector<double> whose elements read null back as NaN, as the f64 of null_as_nan.
 const Codec& f64_list_null_as_nan_codec();
+// A std::optional<std::uint64_t> and a std::vector<std::uint64_t> whose numbers are sizes or
+// indexes ("usize" in messages).
+const Codec& optional_usize_codec();
+const Codec& usize_list_codec();
 
 // ---- the descriptor builders ----
 
@@ -390,6 +399,8 @@ inline constexpr Opt flatten = [] {
     return o;
 }();
 inline constexpr Opt usize = with(&usize_codec);
+inline constexpr Opt optional_usize = with(&optional_usize_codec);
+inline constexpr Opt each_usize = with(&usize_list_codec);
 // The combinations most model records use: a flag that is false when absent and written only when
 // true, an optional value that is none when absent and written only when set, and a list, map or
 // text that is empty when absent and written only when it holds something.
@@ -416,6 +427,7 @@ void add_accessor_field(RecordCodec& rec, std::string_view key, const void* (*ge
                         void* (*slot)(void*), CodecRef codec, const Opt& opt, bool is_optional);
 void name_record(RecordCodec& rec, std::string_view name);
 void name_variant_record(RecordCodec& rec, std::string_view enum_name, std::string_view variant);
+void name_tuple_record(RecordCodec& rec);
 void name_enum(EnumCodec& e, std::string_view name);
 void add_variant(EnumCodec& e, std::string_view name, std::string_view display, bool unit, CodecRef codec);
 
@@ -474,6 +486,12 @@ public:
         RecordCodec::check = [](const void* record, std::string& message) {
             return Check(*static_cast<const T*>(record), message);
         };
+        return std::move(*this);
+    }
+    // A tuple struct ("tuple struct Name"): written as the array of every field in order, read
+    // only from an array; an object fails as a value of the wrong type.
+    RecordDef&& tuple_struct() && {
+        internal::name_tuple_record(*this);
         return std::move(*this);
     }
     // Only the object form is read; an array fails as a value of the wrong type.

@@ -279,4 +279,29 @@ std::string CsvImportError::message() const {
         v);
 }
 
+namespace {
+
+std::string quoted_char(char32_t cp) {
+    std::string out = "'";
+    append_escaped(out, cp, '\'');
+    out += '\'';
+    return out;
+}
+
+}  // namespace
+
+std::string CsvImportInputError::message() const {
+    return std::visit(
+        Overloaded{
+            [](const Empty&) { return std::string("CSV vazio (sem linhas detectadas)"); },
+            [](const InvalidDelimiter& e) {
+                return "delimiter invalido: " + quoted_char(e.delimiter) + " (esperado ',', ';', TAB ou '|')";
+            },
+            [](const InvalidDecimalSeparator& e) {
+                return "separador decimal invalido: " + quoted_char(e.separator) + " (esperado ',' ou '.')";
+            },
+        },
+        v);
+}
+
 }  // namespace ondrel::sheets

@@ -173,6 +173,16 @@ struct CsvImportError {
     std::string message() const;
 };
 
+// CSV import options the import refuses: the character is shown between single quotes with the
+// escapes of a character literal (a tab as \t).
+struct CsvImportInputError {
+    struct Empty {};
+    struct InvalidDelimiter { char32_t delimiter = 0; };
+    struct InvalidDecimalSeparator { char32_t separator = 0; };
+    std::variant<Empty, InvalidDelimiter, InvalidDecimalSeparator> v;
+    std::string message() const;
+};
+
 // The texts of the eight error kinds the cell reader reports, in its order.
 inline constexpr std::string_view kReaderErrorCellTexts[8] = {
     "#DIV/0!", "#N/A", "#NAME?", "#NULL!", "#NUM!", "#REF!", "#VALUE!", "#DATA!"};

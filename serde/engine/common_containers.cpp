@@ -33,4 +33,14 @@ const Codec& f64_list_null_as_nan_codec() {
     return codec;
 }
 
+const Codec& optional_usize_codec() {
+    static const detail_dsl::OptionalOf<std::uint64_t> codec(&usize_codec);
+    return codec;
+}
+
+const Codec& usize_list_codec() {
+    static const detail_dsl::VectorOf<std::uint64_t> codec(&usize_codec);
+    return codec;
+}
+
 }  // namespace ondrel::serde

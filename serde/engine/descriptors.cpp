@@ -56,6 +56,12 @@ void name_variant_record(RecordCodec& rec, std::string_view enum_name, std::stri
     count_fields(rec);
 }
 
+void name_tuple_record(RecordCodec& rec) {
+    rec.expecting.insert(0, "tuple ");
+    rec.seq_only = true;
+    count_fields(rec);
+}
+
 void name_enum(EnumCodec& e, std::string_view name) {
     e.name = name;
     switch (e.repr) {

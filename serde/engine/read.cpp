@@ -188,6 +188,11 @@ bool read_record(Source& src, const RecordCodec& rec, void* out) {
         if (!src.peek(kind)) return false;
         if (kind != ValueKind::Map) return src.reject_value(rec.expecting);
     }
+    if (rec.seq_only) {
+        ValueKind kind{};
+        if (!src.peek(kind)) return false;
+        if (kind != ValueKind::Seq) return src.reject_value(rec.expecting);
+    }
     Source::RecordForm form{};
     if (!src.open_record(rec.expecting, form)) return false;
     const bool read = form == Source::RecordForm::Map ? read_record_map(src, rec, out) : read_record_seq(src, rec, out);

@@ -2,6 +2,8 @@
 
 #include "serde/json_builder.hpp"
 
+#include <cstring>
+
 namespace ondrel::serde::engine {
 
 void JsonTextSink::write_null() {
@@ -64,7 +66,34 @@ void JsonTextSink::begin_map(std::size_t) {
 
 void JsonTextSink::end_map() { close('}'); }
 
+namespace {
+
+// A key that goes out as it stands: printable ASCII without a quote or a backslash, which every
+// record key is.
+bool plain_key(std::string_view key) {
+    for (const char c : key) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void JsonTextSink::write_key(std::string_view key) {
+    if (!pretty_ && plain_key(key)) {
+        // The separator, the quoted key and the colon in one copy.
+        Level& level = levels_.back();
+        char* p = out_.room(key.size() + 4);
+        if (level.count++ > 0) *p++ = ',';
+        *p++ = '"';
+        std::memcpy(p, key.data(), key.size());
+        p += key.size();
+        *p++ = '"';
+        *p++ = ':';
+        out_.commit(p);
+        return;
+    }
     before_key();
     detail::write_json_string(out_, key);
     after_key();

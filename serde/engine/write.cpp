@@ -21,6 +21,12 @@ bool is_empty(const Codec& codec, const void* value) {
             return !static_cast<const OptionalCodec&>(codec).has_value(value);
         }
         case CodecKind::Custom: return static_cast<const CustomCodec&>(codec).is_empty(value);
+        case CodecKind::Boxed: {
+            // A shared list is empty as the list it points to is.
+            const auto& c = static_cast<const BoxedCodec&>(codec);
+            const void* inner = c.value(value);
+            return inner == nullptr || is_empty(c.inner(), inner);
+        }
         default: return false;
     }
 }
@@ -230,6 +236,12 @@ void write_value(Sink& sink, const Codec& codec, const void* value) {
         }
         case CodecKind::Record: {
             const auto& rec = static_cast<const RecordCodec&>(codec);
+            if (rec.seq_only) {
+                sink.begin_seq(rec.fields.size());
+                for (const FieldDesc& f : rec.fields) write_value(sink, f.codec(), field_in(f, value));
+                sink.end_seq();
+                return;
+            }
             sink.begin_map(sink.needs_counts() ? count_fields(rec, value) : 0);
             write_fields(sink, rec, value);
             sink.end_map();

@@ -151,6 +151,7 @@ private:
     }
 
     bool array_form(const RecordCodec& rec) {
+        if (rec.seq_only) return true;  // a tuple struct has no object form
         return forms_ == Forms::Any && !rec.has_flatten && !rec.map_only && form_coin();
     }
 

@@ -53,6 +53,12 @@ struct WorkbookPreview {
     std::uint64_t named_ranges_cortados = 0;
 };
 
+// The window answer: the four run lists, the format table, the data tables and the sheet's
+// structures each left out when empty or absent. The preview: all four keys always
+// (cell_window_serde.cpp).
+const serde::Codec& serde_codec(const SheetWindow*);
+const serde::Codec& serde_codec(const WorkbookPreview*);
+
 // Rows [row0, row0+rows) clamped to the sheet, cells [0, col0+cols) of each (additions saturate).
 SheetWindow read_cell_window(const Sheet& sheet, std::uint32_t row0, std::uint32_t col0,
                              std::uint32_t rows, std::uint32_t cols);

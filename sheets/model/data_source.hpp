@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace ondrel::sheets {
@@ -105,17 +106,17 @@ struct ColunaDoSqlite {
     bool operator==(const ColunaDoSqlite&) const = default;
 };
 
-enum class SomenteLeituraCodigo : std::uint8_t { visao, sem_chave, acima_da_grade };
-template <>
-struct EnumNames<SomenteLeituraCodigo> {
-    static constexpr std::array<std::string_view, 3> names{"visao", "sem_chave", "acima_da_grade"};
+struct AcimaDaGrade {
+    std::uint64_t total = 0;  // rows the table holds, more than a sheet can
+    bool operator==(const AcimaDaGrade&) const = default;
 };
 
-// Why a table opened as a sheet is read-only; `total` belongs to acima_da_grade only.
-struct SomenteLeitura {
-    SomenteLeituraCodigo codigo = SomenteLeituraCodigo::visao;
-    std::uint64_t total = 0;
-    bool operator==(const SomenteLeitura&) const = default;
+// Why a table opened as a sheet is read-only, by alternative: a view, a table without a key by
+// which its rows can be addressed, a table with more rows than a sheet holds.
+struct SomenteLeitura : std::variant<std::monostate, std::monostate, AcimaDaGrade> {
+    using variant::variant;
+    static SomenteLeitura visao() { return SomenteLeitura(std::in_place_index<0>); }
+    static SomenteLeitura sem_chave() { return SomenteLeitura(std::in_place_index<1>); }
 };
 
 struct TabelaDoSqlite {
@@ -158,8 +159,22 @@ struct ExternalLink {
     bool operator==(const ExternalLink&) const = default;
 };
 
-// How data tables and external links travel as JSON and MessagePack (data_source_serde.cpp).
+// How these records travel as JSON and MessagePack (data_source_serde.cpp).
 const serde::Codec& serde_codec(const DataTable*);
+const serde::Codec& serde_codec(const ScenarioCell*);
+const serde::Codec& serde_codec(const Scenario*);
+const serde::Codec& serde_codec(const TipoDaFonte*);
+const serde::Codec& serde_codec(const FonteDaConsulta*);
+const serde::Codec& serde_codec(const OrigemDeBanco*);
+const serde::Codec& serde_codec(const ConsultaSalva*);
+const serde::Codec& serde_codec(const PreviaDeDados*);
+const serde::Codec& serde_codec(const TipoDaColuna*);
+const serde::Codec& serde_codec(const FormatoDeData*);
+const serde::Codec& serde_codec(const ColunaDoSqlite*);
+const serde::Codec& serde_codec(const AcimaDaGrade*);
+const serde::Codec& serde_codec(const SomenteLeitura*);
+const serde::Codec& serde_codec(const TabelaDoSqlite*);
+const serde::Codec& serde_codec(const OrigemSqlite*);
 const serde::Codec& serde_codec(const ExternalCachedCell*);
 const serde::Codec& serde_codec(const ExternalSheetCache*);
 const serde::Codec& serde_codec(const ExternalLink*);

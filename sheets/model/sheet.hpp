@@ -79,6 +79,10 @@ struct Sheet {
     bool operator==(const Sheet&) const = default;
 };
 
+// Every key of the table above; the raw blocks are never written and read back empty
+// (sheet_serde.cpp).
+const serde::Codec& serde_codec(const Sheet*);
+
 // The stored cell at a zero-based position, or null when the position lies beyond the stored
 // rows or beyond its row's stored cells (such a position reads as an empty cell).
 inline const Cell* cell_at(const Sheet& sheet, std::uint64_t row, std::uint64_t col) {

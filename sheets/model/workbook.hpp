@@ -52,7 +52,6 @@ struct DefaultFont {
     std::optional<double> font_size;
     bool operator==(const DefaultFont&) const = default;
 };
-const serde::Codec& serde_codec(const DefaultFont*);  // workbook_serde.cpp
 
 // A named cell style of the styles part.
 struct CellStyleDef {
@@ -66,7 +65,6 @@ struct CellStyleDef {
     bool deleted = false;
     bool operator==(const CellStyleDef&) const = default;
 };
-const serde::Codec& serde_codec(const CellStyleDef*);  // workbook_serde.cpp
 
 struct Workbook {
     std::vector<Sheet> sheets;
@@ -99,6 +97,14 @@ struct Workbook {
 
     bool operator==(const Workbook& other) const;
 };
+
+// How the workbook-level records travel as JSON and MessagePack (workbook_serde.cpp).
+const serde::Codec& serde_codec(const NamedRange*);
+const serde::Codec& serde_codec(const CalcMode*);
+const serde::Codec& serde_codec(const CalcProperties*);
+const serde::Codec& serde_codec(const DefaultFont*);
+const serde::Codec& serde_codec(const CellStyleDef*);
+const serde::Codec& serde_codec(const Workbook*);
 
 // The sheet position of a name: the first sheet whose name equals it byte for byte, else the
 // first whose name lower-cased (full Unicode mapping) equals it lower-cased.

@@ -105,6 +105,29 @@ std::expected<const Json*, std::string> CommandCall::arg_value(std::string_view 
     return v;
 }
 
+std::string CommandCall::record_error(std::string_view key, std::string_view error) const {
+    std::string text = "invalid args `";
+    text += key;
+    text += "` for command `";
+    text += command();
+    text += "`: ";
+    text += error;
+    return text;
+}
+
+std::expected<const Json*, std::string> CommandCall::record_value(std::string_view key, bool optional) const {
+    const std::string name(command());
+    if (message_.raw_body) {
+        return std::unexpected(record_error(key, "command " + name + " expected a value for key " + std::string(key) +
+                                                     " but the IPC call used a bytes payload"));
+    }
+    const Json* value = message_.args.is_object() ? message_.args.find(key) : nullptr;
+    if (value == nullptr && !optional) {
+        return std::unexpected(record_error(key, "command " + name + " missing required key " + std::string(key)));
+    }
+    return value;
+}
+
 template <class T>
 std::expected<T, std::string> CommandCall::arg(std::string_view key) const {
     auto v = arg_value(key);

@@ -37,6 +37,7 @@
 #include "platform/host.hpp"
 #include "platform/invoke.hpp"
 #include "serde/json.hpp"
+#include "serde/serde.hpp"
 #include "src/commands/command_table.hpp"
 
 namespace ondrel::app::commands {
@@ -85,8 +86,18 @@ public:
     std::expected<std::optional<T>, std::string> optional_arg(std::string_view key) const;
 
     // The error text for an argument that is present but cannot be read; areas with their own
-    // readers (model records) use it so that every argument error names key and command.
+    // readers use it so that every argument error names key and command.
     std::string argument_error(std::string_view key, std::string_view reason) const;
+
+    // A required argument that is a model record with a descriptor (serde/dsl.hpp), read by the
+    // record's own reader. Every failure reads "invalid args `<key>` for command `<command>`:
+    // <error>", the error being the reader's text or, for an absent key, "command <command>
+    // missing required key <key>": the front end matches these texts.
+    template <class T>
+    std::expected<T, std::string> record_arg(std::string_view key) const;
+    // The same for an optional record argument: absent or null gives none.
+    template <class T>
+    std::expected<std::optional<T>, std::string> optional_record_arg(std::string_view key) const;
 
     // Managed state by type; `key` is the parameter's name, for the error.
     template <class T>
@@ -100,9 +111,32 @@ public:
 
 private:
     std::string state_error(std::string_view key) const;
+    // The value of a record argument (null when `optional` and the key is absent), or the wrapped
+    // error of an absent key or a call that carries bytes instead of JSON arguments.
+    std::expected<const serde::Json*, std::string> record_value(std::string_view key, bool optional) const;
+    std::string record_error(std::string_view key, std::string_view error) const;
     const platform::InvokeMessage& message_;
     platform::Host& host_;
 };
+
+template <class T>
+std::expected<T, std::string> CommandCall::record_arg(std::string_view key) const {
+    auto value = record_value(key, false);
+    if (!value) return std::unexpected(std::move(value.error()));
+    auto read = serde::from_json<T>(**value);
+    if (!read) return std::unexpected(record_error(key, read.error().message()));
+    return std::move(*read);
+}
+
+template <class T>
+std::expected<std::optional<T>, std::string> CommandCall::optional_record_arg(std::string_view key) const {
+    auto value = record_value(key, true);
+    if (!value) return std::unexpected(std::move(value.error()));
+    if (*value == nullptr || (*value)->is_null()) return std::optional<T>();
+    auto read = serde::from_json<T>(**value);
+    if (!read) return std::unexpected(record_error(key, read.error().message()));
+    return std::optional<T>(std::move(*read));
+}
 
 using Body = std::function<Answer(CommandCall&)>;
 using RawHandler = std::function<void(platform::Invoke&&)>;

@@ -2,10 +2,16 @@
 // exports, database queries, what-if.
 // Each handler is filled here with slots.fill(CommandArea::SheetsData, "<name>", body); see
 // dispatcher.hpp.
+#include "serde/serde.hpp"
+#include "sheets/api/construction.hpp"
 #include "src/commands/areas.hpp"
 
 namespace ondrel::app::commands {
 
-void register_sheets_data_commands([[maybe_unused]] CommandSlots& slots) {}
+void register_sheets_data_commands(CommandSlots& slots) {
+    // A new workbook lives only in the front end until its first save: nothing enters the cache.
+    slots.fill(CommandArea::SheetsData, "new_workbook",
+               [](CommandCall&) -> Answer { return Output::json_text(serde::to_json(sheets::api::new_workbook())); });
+}
 
 }  // namespace ondrel::app::commands

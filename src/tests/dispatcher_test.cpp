@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "platform/headless/headless_host.hpp"
+#include "sheets/model/edit_records.hpp"
+#include "sheets/model/workbook.hpp"
 #include "src/commands/command_table.hpp"
 
 namespace ondrel::app::commands {
@@ -305,6 +307,81 @@ TEST(Dispatcher, ArgumentsAreReadInOrderAndTheFirstFailureIsTheAnswer) {
         }
     }
     EXPECT_EQ(runs.load(), expected_runs) << "a body runs only when every argument was read";
+}
+
+// A test area whose commands read model records: `save_xlsx` a required workbook, `sheets_precedents`
+// an optional audit trip. Each answers what it read, written back.
+void record_argument_area(CommandSlots& slots) {
+    slots.fill(CommandArea::SheetsData, "save_xlsx", [](CommandCall& call) -> Answer {
+        auto workbook = call.record_arg<sheets::Workbook>("workbook");
+        if (!workbook) return std::unexpected(workbook.error());
+        return Output::json_text(serde::to_json(*workbook));
+    });
+    slots.fill(CommandArea::SheetsData, "sheets_precedents", [](CommandCall& call) -> Answer {
+        auto ida = call.optional_record_arg<sheets::IdaDaAuditoria>("ida");
+        if (!ida) return std::unexpected(ida.error());
+        return *ida ? Output::json_text(serde::to_json(**ida)) : Output::null();
+    });
+}
+
+TEST(Dispatcher, RecordArgumentsAnswerWithTheReadersTextsUnderOneWrapper) {
+    struct Case {
+        const char* command;
+        const char* args;
+        const char* answer;  // JSON text of the reply
+        bool ok;
+    };
+    const Case cases[] = {
+        {"save_xlsx", R"({"workbook":{"sheets":[]}})", R"({"sheets":[],"calc":{"iterate":false,"iterate_count":100,"iterate_delta":0.001}})", true},
+        {"save_xlsx", R"({"workbook":{}})", R"("invalid args `workbook` for command `save_xlsx`: missing field `sheets`")", false},
+        {"save_xlsx", R"({"workbook":{"sheets":[["Plan1",[]]]}})", R"("invalid args `workbook` for command `save_xlsx`: invalid length 2, expected struct Sheet with 36 elements")", false},
+        {"save_xlsx", R"({"workbook":null})", R"("invalid args `workbook` for command `save_xlsx`: invalid type: null, expected struct Workbook")", false},
+        {"save_xlsx", R"({"Workbook":{"sheets":[]}})", R"("invalid args `workbook` for command `save_xlsx`: command save_xlsx missing required key workbook")", false},
+        {"save_xlsx", R"([{"sheets":[]}])", R"("invalid args `workbook` for command `save_xlsx`: command save_xlsx missing required key workbook")", false},
+        {"sheets_precedents", R"({})", "null", true},
+        {"sheets_precedents", R"({"ida":null})", "null", true},
+        {"sheets_precedents", R"({"ida":{"path":"/t/a.xlsx","remendos":[]}})", R"({"path":"/t/a.xlsx"})", true},
+        {"sheets_precedents", R"({"ida":{}})", R"("invalid args `ida` for command `sheets_precedents`: missing field `path`")", false},
+        {"sheets_precedents", R"({"ida":{"path":"p","nomes_da_abertura":1}})", R"("invalid args `ida` for command `sheets_precedents`: invalid type: integer `1`, expected a boolean")", false},
+    };
+    auto host = quiet_host();
+    Dispatcher dispatcher(kInline, record_argument_area);
+    for (const Case& c : cases) {
+        Answers answers;
+        platform::Invoke inv = answers.invoke(*host, c.command, *serde::parse_json(c.args));
+        ASSERT_TRUE(dispatcher.invoke_handler(inv));
+        ASSERT_TRUE(answers.wait_for(1));
+        const platform::Reply& reply = answers.replies[0].second;
+        EXPECT_EQ(reply.kind, c.ok ? platform::Reply::Kind::Json : platform::Reply::Kind::Error) << c.args;
+        EXPECT_EQ(reply.json, c.answer) << c.command << " " << c.args;
+    }
+
+    // A call that carries bytes instead of JSON arguments.
+    Answers answers;
+    platform::Invoke inv = answers.invoke(*host, "save_xlsx");
+    inv.message.raw_body = std::vector<unsigned char>{1, 2, 3};
+    ASSERT_TRUE(dispatcher.invoke_handler(inv));
+    ASSERT_TRUE(answers.wait_for(1));
+    EXPECT_EQ(answers.replies[0].second.json,
+              serde::to_json_text(Json("invalid args `workbook` for command `save_xlsx`: command save_xlsx expected a "
+                                       "value for key workbook but the IPC call used a bytes payload")));
+}
+
+TEST(Dispatcher, NewWorkbookAnswersOneEmptySheet) {
+    auto host = quiet_host();
+    Dispatcher dispatcher(kInline);
+    Answers answers;
+    platform::Invoke inv = answers.invoke(*host, "new_workbook");
+    ASSERT_TRUE(dispatcher.invoke_handler(inv));
+    ASSERT_TRUE(answers.wait_for(1));
+    const platform::Reply& reply = answers.replies[0].second;
+    EXPECT_EQ(reply.kind, platform::Reply::Kind::Json);
+    EXPECT_EQ(reply.json, R"({"sheets":[{"name":"Plan1","rows":[],"max_col":0,"rows_loaded":true}],)"
+                          R"("calc":{"iterate":false,"iterate_count":100,"iterate_delta":0.001}})");
+    auto back = serde::from_json_text<sheets::Workbook>(reply.json);
+    ASSERT_TRUE(back.has_value()) << back.error().message();
+    ASSERT_EQ(back->sheets.size(), 1u);
+    EXPECT_TRUE(back->sheets[0].rows_loaded) << "a new sheet can be saved as it stands";
 }
 
 TEST(Dispatcher, SynchronousCommandsRunInOrderOnTheCallingThread) {

@@ -27,6 +27,9 @@ ChartPosition a_position() {
                          std::numeric_limits<std::int64_t>::min()};
 }
 
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 SheetsChart every_chart_field() {
     SheetsChart c;
     c.id = "chart1";
@@ -43,6 +46,11 @@ SheetsChart every_chart_field() {
     return c;
 }
 
+namespace {
+
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 SheetDrawingObject every_drawing_field() {
     SheetDrawingObject d;
     d.id = "7";
@@ -71,6 +79,8 @@ SheetDrawingObject every_drawing_field() {
     d.deleted = true;
     return d;
 }
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(
     Charts, Goldens,

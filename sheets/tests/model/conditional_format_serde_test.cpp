@@ -20,6 +20,9 @@ ConditionalFormatRule rule(CfRuleKind kind) {
     return r;
 }
 
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 CfFormat every_cf_format_field() {
     CfFormat f;
     f.background_color = "FFFF0000";
@@ -32,6 +35,8 @@ CfFormat every_cf_format_field() {
     f.align_vertical = "top";
     return f;
 }
+
+namespace {
 
 constexpr const char* kEveryCfFormatKey =
     R"("background_color":"FFFF0000","font_color":"FF00FF00","bold":true,"italic":false,"num_format":"0.00",)"

@@ -13,6 +13,9 @@ using Links = std::vector<ExternalLink>;
 using Styles = std::vector<CellStyleDef>;
 using DataTables = std::vector<DataTable>;
 
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 ExternalLink every_link_field() {
     ExternalLink link;
     link.index = 1;
@@ -24,6 +27,8 @@ ExternalLink every_link_field() {
                    ExternalSheetCache{"Vazia", {}}};
     return link;
 }
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(
     DataSources, Goldens,

@@ -96,6 +96,7 @@ TEST(Errors, ParseWriteAndPostProcessTexts) {
 TEST(Errors, NeighbouringFeatureTexts) {
     using S = SqliteSaveError;
     using C = CsvImportError;
+    using I = CsvImportInputError;
     const Case cases[] = {
         {AbaFriaError{AbaFriaError::BadSignature{}}.message(),
          "bytes não são uma aba fria (assinatura ausente ou truncada)"},
@@ -127,6 +128,11 @@ TEST(Errors, NeighbouringFeatureTexts) {
         {C{C::InvalidDelimiter{U'"'}}.message(), R"(delimitador inválido: '"')"},
         {C{C::InvalidDelimiter{U'§'}}.message(), "delimitador inválido: '§'"},
         {C{C::Cancelled{}}.message(), "cancelado"},
+        {I{I::Empty{}}.message(), "CSV vazio (sem linhas detectadas)"},
+        {I{I::InvalidDelimiter{U':'}}.message(), "delimiter invalido: ':' (esperado ',', ';', TAB ou '|')"},
+        {I{I::InvalidDelimiter{U'§'}}.message(), "delimiter invalido: '§' (esperado ',', ';', TAB ou '|')"},
+        {I{I::InvalidDecimalSeparator{U'\t'}}.message(), R"(separador decimal invalido: '\t' (esperado ',' ou '.'))"},
+        {I{I::InvalidDecimalSeparator{U'\''}}.message(), R"(separador decimal invalido: '\'' (esperado ',' ou '.'))"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
     EXPECT_EQ((S{S::ChaveVazia{"T", 2}}.codigo()), "chave_vazia");

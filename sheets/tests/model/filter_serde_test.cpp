@@ -13,6 +13,9 @@ namespace {
 using FilterColumns = std::vector<FilterColumn>;
 using Validations = std::vector<DataValidation>;
 
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 FilterColumn every_column_field() {
     FilterColumn c;
     c.col_id = 2;
@@ -26,10 +29,17 @@ FilterColumn every_column_field() {
     return c;
 }
 
+namespace {
+
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 DataValidation every_validation_field() {
     return DataValidation{"whole", "A1:A10 C1", "between", "1", "10", false, true, "Título", "Digite",
                           true, "warning", "Erro", "Fora do intervalo"};
 }
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(
     Filters, Goldens,

@@ -14,6 +14,9 @@ namespace {
 using RowFormats = std::unordered_map<std::uint32_t, CellFormat>;
 using ColumnFormats = std::vector<ColumnFormatRange>;
 
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 CellFormat every_format_field() {
     CellFormat f;
     f.bold = true;
@@ -46,10 +49,17 @@ CellFormat every_format_field() {
     return f;
 }
 
+namespace {
+
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 CellBorders every_border_field() {
     return CellBorders{BorderEdge{"thin", "1"}, BorderEdge{"hair", std::nullopt}, BorderEdge{"dotted", std::nullopt},
                        BorderEdge{"double", std::nullopt}, BorderEdge{"thick", "2"}, true, true};
 }
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, Goldens,

@@ -14,6 +14,9 @@ using Breaks = std::optional<std::vector<PageBreak>>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPageInf = std::numeric_limits<double>::infinity();
 
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 PageSetup every_setting() {
     PageSetup s;
     s.orientation = Orientation::landscape;
@@ -32,6 +35,8 @@ PageSetup every_setting() {
     s.col_breaks = std::vector<PageBreak>{{2, 0, 1048575, true, true}};
     return s;
 }
+
+namespace {
 
 INSTANTIATE_TEST_SUITE_P(
     PageSetup, Goldens,

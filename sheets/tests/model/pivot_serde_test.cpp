@@ -16,6 +16,9 @@ namespace {
 using PivotTables = std::vector<PivotTable>;
 using AxisItems = std::vector<PivotAxisItemSnapshot>;
 
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 PivotRefreshLayout every_refresh_layout_field() {
     return PivotRefreshLayout{"A3:C9", 4, 1, "Dados", "A1:D50", 2, 3,
                               {PivotRefreshDataField{3, PivotAgg::average}},
@@ -23,6 +26,11 @@ PivotRefreshLayout every_refresh_layout_field() {
                               {PivotColSlot{PivotSlot::all, 0}}};
 }
 
+namespace {
+
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 PivotModel every_model_field() {
     PivotModel m;
     m.fields = {"Região", "Produto", "Valor"};
@@ -38,12 +46,19 @@ PivotModel every_model_field() {
     return m;
 }
 
+namespace {
+
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 PivotLayoutSnapshot every_layout_field() {
     return PivotLayoutSnapshot{"A3:C9", 1, 2, 1, 2,
                                {PivotAxisItemSnapshot{"", 0, 0, {0}}, PivotAxisItemSnapshot{"grand", 0, 0, {}}},
                                {PivotAxisItemSnapshot{}},
                                {{"Norte", "Sul"}, {}}};
 }
+
+namespace {
 
 constexpr const char* kEveryModelField =
     R"({"fields":["Região","Produto","Valor"],"rows":[0],"cols":[1],"data":[{"field":2,"agg":"max","name":"Máximo de Valor"}],)"

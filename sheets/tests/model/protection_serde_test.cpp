@@ -8,6 +8,9 @@
 namespace ondrel::sheets::testing_serde {
 namespace {
 
+}  // namespace
+
+// Shared with the whole-workbook round trip (model_fixtures.hpp).
 SheetProtectionFlags every_flag() {
     SheetProtectionFlags f;
     f.format_cells = true;
@@ -25,6 +28,8 @@ SheetProtectionFlags every_flag() {
     f.scenarios = true;
     return f;
 }
+
+namespace {
 
 constexpr const char* kEveryFlag =
     R"({"format_cells":true,"format_columns":false,"format_rows":true,"insert_columns":false,"insert_rows":true,)"

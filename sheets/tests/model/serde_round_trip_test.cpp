@@ -9,6 +9,7 @@
 #include "sheets/model/cell.hpp"
 #include "sheets/model/conditional_format.hpp"
 #include "sheets/model/data_source.hpp"
+#include "sheets/model/edit_records.hpp"
 #include "sheets/model/filter.hpp"
 #include "sheets/model/format.hpp"
 #include "sheets/model/page.hpp"
@@ -305,6 +306,27 @@ TEST(SerdeRoundTrip, GeneratedPivots) {
 TEST(SerdeRoundTrip, GeneratedDataTablesAndStyles) {
     check_generated_many<std::vector<DataTable>>();
     check_generated_many<std::vector<CellStyleDef>>();
+}
+// Whole workbooks: every record family a sheet and a workbook hold, nested as they travel.
+TEST(SerdeRoundTrip, GeneratedWorkbooks) {
+    check_generated_many<Workbook>();
+    check_generated_many<WorkbookPreview>();
+    check_generated_many<SheetWindow>();
+}
+TEST(SerdeRoundTrip, GeneratedQueriesAndSqliteOrigins) {
+    check_generated_many<std::vector<ConsultaSalva>>();
+    check_generated_many<std::vector<PreviaDeDados>>();
+    check_generated_many<OrigemSqlite>();
+}
+TEST(SerdeRoundTrip, GeneratedEditRecords) {
+    check_generated_many<RecomputeResult>();
+    check_generated_many<std::vector<AbaParcial>>();
+    check_generated_many<IdaDaAuditoria>();
+    check_generated_many<IdaDaAvaliacao>();
+    check_generated_many<std::vector<DiferencaDaAba>>();
+    check_generated_many<CsvImportOptions>();
+    check_generated_many<std::vector<SolverConstraintDto>>();
+    check_generated_many<ResultadoDeImportacao>();
 }
 
 }  // namespace
