@@ -38,9 +38,22 @@ std::optional<std::vector<Shape>> cached_template(const zip::Archive& archive, c
     return shapes;
 }
 
+// Whether raw shape XML carries a p:ph in its non-visual properties.
+bool raw_has_placeholder(std::string_view xml) {
+    for (std::size_t at = xml.find("<p:ph"); at != std::string_view::npos; at = xml.find("<p:ph", at + 1)) {
+        const std::size_t after = at + 5;
+        if (after < xml.size() && (xml[after] == ' ' || xml[after] == '/' || xml[after] == '>')) return true;
+    }
+    return false;
+}
+
+// Placeholders are the slide's to fill, not decorations. The shape reader keeps a filled
+// placeholder without text (LibreOffice writes its layouts' placeholders so) as a raw shape, which
+// must not turn into an empty box on every slide of the layout.
 bool is_placeholder_text(const Shape& shape) {
-    const auto* text = std::get_if<Shape::Text>(&shape.value);
-    return text != nullptr && text->placeholder.has_value();
+    if (const auto* text = std::get_if<Shape::Text>(&shape.value)) return text->placeholder.has_value();
+    if (const auto* raw = std::get_if<Shape::CustomGeometry>(&shape.value)) return raw_has_placeholder(raw->raw_xml);
+    return false;
 }
 
 void drop_placeholder_texts(std::vector<Shape>& shapes) { std::erase_if(shapes, is_placeholder_text); }

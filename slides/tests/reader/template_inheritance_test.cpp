@@ -105,7 +105,7 @@ TEST(TemplateInheritance, MasterFirstThenLayout) {
     EXPECT_EQ(hidden.master_shape_count, 0u);
 }
 
-TEST(TemplateInheritance, BrokenLinksNarrowTheResult) {
+TEST(TemplateInheritance, PlaceholdersAndBrokenLinksNarrowTheResult) {
     struct Case {
         std::string name;
         std::function<void(PackageEntries&)> change;
@@ -133,6 +133,14 @@ TEST(TemplateInheritance, BrokenLinksNarrowTheResult) {
              replace_entry(e, "ppt/slides/_rels/slide1.xml.rels", rels_of({{"rId1", R"(slideLayout|..\slideLayouts\slideLayout1.xml)"}}));
          },
          {50, 101}, 1, master},
+        {"empty filled layout placeholder is no decoration",
+         [](PackageEntries& e) {
+             const std::string empty_placeholder =
+                 R"(<p:sp><p:nvSpPr><p:cNvPr id="9" name="B"/><p:cNvSpPr/><p:nvPr><p:ph type="body" idx="1"/></p:nvPr></p:nvSpPr>)"
+                 R"(<p:spPr><a:noFill/></p:spPr><p:txBody><a:bodyPr/><a:p/></p:txBody></p:sp>)";
+             replace_entry(e, "ppt/slideLayouts/slideLayout1.xml", part_with_tree("sldLayout", deco_sp(101) + empty_placeholder));
+         },
+         {50, 101}, 1, "ppt/slideMasters/slideMaster1.xml"},
         {"slide without layout",
          [](PackageEntries& e) { replace_entry(e, "ppt/slides/_rels/slide1.xml.rels", rels_of({})); }, {}, 0, std::nullopt},
     };
