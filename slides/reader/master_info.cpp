@@ -169,6 +169,11 @@ std::optional<SlideMasterInfo> parse_slide_master_info(const zip::Archive& packa
     return info;
 }
 
+std::map<std::string, std::string, std::less<>> color_scheme_of_theme_bytes(std::string theme_bytes) {
+    const std::string bytes = std::move(theme_bytes);
+    return parse_color_scheme(bytes).scheme;
+}
+
 LevelSizes read_style_level_sizes(std::string_view master_xml, std::string_view style_name) {
     LevelSizes sizes;
     xml::Reader reader(master_xml, xml::ReaderOptions{.validate_utf8 = false});

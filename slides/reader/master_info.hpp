@@ -4,6 +4,8 @@
 // font sizes per outline level of a master text style.
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +19,9 @@ namespace ondrel::slides {
 // Nothing when ppt/slideMasters/slideMaster1.xml is missing or unreadable; otherwise a record,
 // however incomplete. `shapes` and `layouts` are left to the package reader.
 std::optional<SlideMasterInfo> parse_slide_master_info(const zip::Archive& package);
+
+// Slot name to hex colour of a theme part's colour scheme; the bytes are released afterwards.
+std::map<std::string, std::string, std::less<>> color_scheme_of_theme_bytes(std::string theme_bytes);
 
 // Entry N-1 is the first usable sz of the defRPr of lvlNpPr inside the named style element.
 using LevelSizes = std::array<std::optional<std::uint32_t>, 9>;

@@ -88,6 +88,9 @@ TEST(MasterInfo, SummaryOfMasterAndTheme) {
     EXPECT_EQ(info->color_scheme_name, "Office");
     EXPECT_EQ(info->theme_id, std::nullopt) << "a foreign theme is no built-in one";
     EXPECT_EQ(info->background_xml, std::nullopt);
+    const auto scheme = color_scheme_of_theme_bytes(test::deck_theme());
+    ASSERT_EQ(scheme.size(), info->color_scheme.size());
+    for (const auto& entry : info->color_scheme) EXPECT_EQ(scheme.at(entry.slot), entry.hex) << entry.slot;
 
     EXPECT_FALSE(parse_slide_master_info(package_of({{"ppt/slideMasters/slideMaster2.xml", master_with("")}})));
     const auto broken = parse_slide_master_info(package_of(master_package(master_with("", "<p:sp>"))));

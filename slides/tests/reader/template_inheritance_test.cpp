@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tests/zip_forge.hpp"
+#include "core/zip/package.hpp"
 #include "core/zip/writer.hpp"
+#include "slides/reader/package_entries.hpp"
 #include "slides/reader/master_theme.hpp"
 #include "slides/reader/part_paths.hpp"
 #include "slides/reader/template_inheritance.hpp"
@@ -155,6 +158,35 @@ TEST(TemplateInheritance, PlaceholdersAndBrokenLinksNarrowTheResult) {
         EXPECT_EQ(got.master_shape_count, c.master_count) << c.name;
         EXPECT_EQ(got.master_path, c.master_path) << c.name;
     }
+}
+
+// Parts that say they inflate past the ceiling (a likely decompression bomb) are refused unread;
+// the read goes on without them.
+TEST(TemplateInheritance, PartsPastTheCeilingAreLeftOut) {
+    std::vector<zip::testing::ForgeEntry> forged;
+    for (const auto& [name, bytes] : deck(1, 1, first_layout)) {
+        auto entry = zip::testing::stored(name, bytes);
+        if (name == "ppt/slideLayouts/slideLayout1.xml" || name == "ppt/theme/theme1.xml") entry.usize = 2ull << 30;
+        forged.push_back(std::move(entry));
+    }
+    auto opened = zip::open_package(std::make_shared<const std::string>(zip::testing::forge(forged)));
+    ASSERT_TRUE(opened.has_value());
+    const zip::Archive& archive = *opened;
+
+    const auto refused = read_package_entry(archive, "ppt/theme/theme1.xml");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message(),
+              "entry \"ppt/theme/theme1.xml\" excede o teto de descompressão (1073741824 bytes) — possível ZIP bomb");
+    EXPECT_EQ(read_package_entry_opt(archive, "ppt/theme/theme1.xml"), std::nullopt);
+
+    PackageReadState state;
+    const auto rels = slide_rels(archive, 1);
+    const ThemeColors colors = read_master_theme(archive, rels, "ppt/slides/slide1.xml", state);
+    EXPECT_TRUE(colors.scheme.empty());
+    EXPECT_EQ(colors.clr_map.size(), 12u) << "the master's colour map still counts";
+    const InheritedShapes got = resolve_slide_inheritance(archive, rels, "ppt/slides/slide1.xml", colors, state, true);
+    EXPECT_EQ(source_ids(got.shapes), (std::vector<std::uint32_t>{50})) << "the master's share survives the layout";
+    EXPECT_FALSE(state.layouts.contains("ppt/slideLayouts/slideLayout1.xml")) << "a failed read is not cached";
 }
 
 TEST(TemplateInheritance, EachPartParsedOncePerRead) {
