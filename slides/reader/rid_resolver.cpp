@@ -92,7 +92,9 @@ void apply_outcome(std::optional<Hyperlink>& link, const LinkTargets& targets) {
     if (outcome.kind == RidHyperlinkOutcome::Kind::Replace) link = std::move(outcome.replacement);
 }
 
-void resolve_paragraph_links(std::vector<Paragraph>& paragraphs, const LinkTargets& targets) {
+}  // namespace
+
+void resolve_run_hyperlinks(std::vector<Paragraph>& paragraphs, const LinkTargets& targets) {
     for (Paragraph& paragraph : paragraphs) {
         for (Run& run : paragraph.runs) {
             apply_outcome(run.hyperlink, targets);
@@ -100,8 +102,6 @@ void resolve_paragraph_links(std::vector<Paragraph>& paragraphs, const LinkTarge
         }
     }
 }
-
-}  // namespace
 
 void resolve_shape_blips(std::vector<Shape>& shapes, const ResolvedImages& pictures) {
     for (Shape& shape : shapes) {
@@ -141,11 +141,11 @@ void resolve_shape_hyperlinks(std::vector<Shape>& shapes, const LinkTargets& tar
             [&](auto& value) {
                 using T = std::decay_t<decltype(value)>;
                 if constexpr (requires { value.hyperlink; }) apply_outcome(value.hyperlink, targets);
-                if constexpr (std::is_same_v<T, Shape::Text>) resolve_paragraph_links(value.paragraphs, targets);
+                if constexpr (std::is_same_v<T, Shape::Text>) resolve_run_hyperlinks(value.paragraphs, targets);
                 if constexpr (std::is_same_v<T, Shape::Group>) resolve_shape_hyperlinks(value.children, targets);
                 if constexpr (std::is_same_v<T, Shape::Table>) {
                     for (TableRow& row : value.rows) {
-                        for (TableCell& cell : row.cells) resolve_paragraph_links(cell.text_blocks, targets);
+                        for (TableCell& cell : row.cells) resolve_run_hyperlinks(cell.text_blocks, targets);
                     }
                 }
             },

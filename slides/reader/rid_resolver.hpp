@@ -37,6 +37,8 @@ struct RidHyperlinkOutcome {
 // part missing from the order falls back to the number in its name (slideN.xml); any other target
 // is a url link to the target as stored.
 RidHyperlinkOutcome resolve_rid_hyperlink(const std::optional<Hyperlink>& link, const LinkTargets& targets);
+// The click and mouse-over links of every run of the paragraphs.
+void resolve_run_hyperlinks(std::vector<Paragraph>& paragraphs, const LinkTargets& targets);
 // Applies resolve_rid_hyperlink to the click link of every shape (groups included) and to the
 // click and mouse-over links of every run.
 void resolve_shape_hyperlinks(std::vector<Shape>& shapes, const LinkTargets& targets);

@@ -5,6 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "core/zip/archive.hpp"
+#include "core/zip/package.hpp"
 
 namespace ondrel::slides::test {
 
@@ -21,6 +27,13 @@ inline Ran run(const std::string& command) {
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) ran.output.append(buffer, n);
     ran.status = ::pclose(pipe);
     return ran;
+}
+
+// A part of a converted package as text; a part that cannot be read fails the test.
+inline std::string entry_text(const zip::Archive& archive, std::string_view name) {
+    auto bytes = zip::read_zip_entry(archive, name);
+    EXPECT_TRUE(bytes.has_value()) << name;
+    return bytes ? std::move(*bytes) : std::string();
 }
 
 inline void write_text(const std::filesystem::path& path, const std::string& text) {

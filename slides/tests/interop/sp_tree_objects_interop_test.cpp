@@ -22,6 +22,8 @@
 namespace ondrel::slides {
 namespace {
 
+using test::entry_text;
+
 constexpr std::string_view kObjectsDeck = R"FODP(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
 <office:body><office:presentation><draw:page draw:name="p1">
@@ -64,12 +66,6 @@ struct SlideRead {
     zip::Archive archive;
     SpTreeRead tree;
 };
-
-std::string entry_text(const zip::Archive& archive, std::string_view name) {
-    auto bytes = zip::read_zip_entry(archive, name);
-    EXPECT_TRUE(bytes.has_value()) << name;
-    return bytes ? std::move(*bytes) : std::string();
-}
 
 // The first slide read as the package reader reads it: relationships, pictures, shape tree,
 // chart parts.
