@@ -34,27 +34,29 @@ void LineBuilder::clear() {
     pending_empty.reset();
 }
 
-WordPiece make_word_piece(std::span<const PositionedGlyph> glyphs,
-                          std::span<const ShapedGlyph> shaped, double start_x, double narrowest,
-                          std::uint8_t level, const std::optional<LineMetrics>& extra) {
-    WordPiece piece;
+void make_word_piece(WordPiece& piece, std::span<const PositionedGlyph> glyphs,
+                     std::span<const ShapedGlyph> shaped, double start_x, double narrowest,
+                     std::uint8_t level, const std::optional<LineMetrics>& extra) {
     piece.glyphs.assign(glyphs.begin(), glyphs.end());
-    piece.shaped.assign(shaped.begin(), shaped.end());
+    piece.trailing.clear();
+    piece.space_width = 0;
+    piece.break_points.clear();
+    piece.width = 0;
+    piece.glue = 0;
+    piece.no_break = false;
+    piece.hyphen.reset();
     piece.level = level;
     piece.extra_metrics = extra;
     for (PositionedGlyph& g : piece.glyphs) g.x -= start_x;
-    for (const ShapedGlyph& s : piece.shaped) piece.width += s.x_advance;
+    for (const ShapedGlyph& s : shaped) piece.width += s.x_advance;
     const bool wider = !(narrowest >= piece.width);  // NaN on either side counts as wider
-    if (wider && piece.shaped.size() >= 2) {
-        double x = piece.shaped[0].x_advance;
-        for (std::size_t i = 1; i < piece.shaped.size(); ++i) {
-            if (piece.shaped[i].cluster != piece.shaped[i - 1].cluster) {
-                piece.break_points.push_back({i, x});
-            }
-            x += piece.shaped[i].x_advance;
+    if (wider && shaped.size() >= 2) {
+        double x = shaped[0].x_advance;
+        for (std::size_t i = 1; i < shaped.size(); ++i) {
+            if (shaped[i].cluster != shaped[i - 1].cluster) piece.break_points.push_back({i, x});
+            x += shaped[i].x_advance;
         }
     }
-    return piece;
 }
 
 LineRoom line_band(const ParagraphInput& paragraph, double width, bool first_line,
@@ -186,7 +188,7 @@ double full_line_width(const ParagraphState& state) {
 
 }  // namespace
 
-void place_word(ParagraphState& state, WordPiece piece, std::span<const Decoration> decorations,
+void place_word(ParagraphState& state, WordPiece& piece, std::span<const Decoration> decorations,
                 const LineMetrics& primary) {
     LineMetrics metrics = primary;
     if (piece.extra_metrics) {
@@ -236,13 +238,11 @@ void place_word(ParagraphState& state, WordPiece piece, std::span<const Decorati
         const BreakPoint cut = piece.break_points[k];
         WordPiece head;
         head.glyphs.assign(piece.glyphs.begin(), piece.glyphs.begin() + cut.glyph_index);
-        head.shaped.assign(piece.shaped.begin(), piece.shaped.begin() + cut.glyph_index);
         head.width = cut.x;
         head.level = piece.level;
         head.extra_metrics = piece.extra_metrics;
         WordPiece tail = std::move(piece);
         tail.glyphs.erase(tail.glyphs.begin(), tail.glyphs.begin() + cut.glyph_index);
-        tail.shaped.erase(tail.shaped.begin(), tail.shaped.begin() + cut.glyph_index);
         for (PositionedGlyph& g : tail.glyphs) g.x -= cut.x;
         std::vector<BreakPoint> rest;
         for (std::size_t i = k + 1; i < tail.break_points.size(); ++i) {

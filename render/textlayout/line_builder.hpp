@@ -28,8 +28,9 @@ struct HyphenGlyph {
 };
 
 struct WordPiece {
-    std::vector<PositionedGlyph> glyphs;  // x relative to the piece's start
-    std::vector<ShapedGlyph> shaped;
+    // x relative to the piece's start; the shaped glyphs are needed only for the break points
+    // and are not kept.
+    std::vector<PositionedGlyph> glyphs;
     std::vector<PositionedGlyph> trailing;  // spaces after the piece, x relative to their start
     double space_width = 0;
     std::vector<BreakPoint> break_points;  // only for pieces wider than the narrowest line
@@ -147,16 +148,18 @@ struct LineRoom {
     double width = 0;
 };
 
-WordPiece make_word_piece(std::span<const PositionedGlyph> glyphs,
-                          std::span<const ShapedGlyph> shaped, double start_x, double narrowest,
-                          std::uint8_t level, const std::optional<LineMetrics>& extra);
+// Fills `piece` afresh (its buffers are reused: a paragraph makes one piece per word).
+void make_word_piece(WordPiece& piece, std::span<const PositionedGlyph> glyphs,
+                     std::span<const ShapedGlyph> shaped, double start_x, double narrowest,
+                     std::uint8_t level, const std::optional<LineMetrics>& extra);
 
 LineRoom line_band(const ParagraphInput& paragraph, double width, bool first_line,
                    std::span<const TextExclusion> exclusions, double top, double bottom);
 
 void append_word(LineBuilder& line, WordPiece& piece, std::span<const Decoration> decorations);
 
-void place_word(ParagraphState& state, WordPiece piece, std::span<const Decoration> decorations,
+// Places the piece, which is left in an unspecified state.
+void place_word(ParagraphState& state, WordPiece& piece, std::span<const Decoration> decorations,
                 const LineMetrics& primary);
 
 // Whether a piece of extent `extent` fits at the pen within `available`, honouring a pending

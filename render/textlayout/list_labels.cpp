@@ -41,7 +41,11 @@ NumberFormat default_format(std::size_t level) {
 std::string format_list_number(NumberFormat format, std::uint32_t n) {
     switch (format) {
         case NumberFormat::Decimal: return std::to_string(n);
-        case NumberFormat::DecimalZero: return (n < 10 ? "0" : "") + std::to_string(n);
+        case NumberFormat::DecimalZero: {
+            std::string text = n < 10 ? "0" : "";
+            text += std::to_string(n);
+            return text;
+        }
         case NumberFormat::LowerLetter:
         case NumberFormat::UpperLetter: {
             if (n == 0) return "0";
@@ -91,7 +95,9 @@ std::string expand_level_text(const std::vector<ListLevel>& levels, std::uint8_t
     const std::size_t l = std::min(level, max_level);
     std::string fallback;
     if (l >= levels.size()) {
-        fallback = "%" + std::to_string(l + 1) + (l % 3 == 1 ? ")" : ".");
+        fallback.push_back('%');
+        fallback += std::to_string(l + 1);
+        fallback.push_back(l % 3 == 1 ? ')' : '.');
     }
     const std::string_view templ = l < levels.size() ? std::string_view(levels[l].text) : fallback;
     std::string out;

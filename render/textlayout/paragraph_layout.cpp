@@ -33,8 +33,8 @@ struct Segment {
     SegmentClass kind = SegmentClass::Word;
 };
 
-std::vector<Segment> cut_segments(std::string_view text) {
-    std::vector<Segment> segments;
+void cut_segments(std::string_view text, std::vector<Segment>& segments) {
+    segments.clear();
     std::uint32_t utf16 = 0;
     for (std::size_t i = 0; i < text.size();) {
         const CodePoint cp = decode_utf8_at(text, i);
@@ -44,7 +44,6 @@ std::vector<Segment> cut_segments(std::string_view text) {
         segments.back().end = i;
         utf16 += utf16_length(cp.value);
     }
-    return segments;
 }
 
 std::uint32_t utf16_count(std::string_view text) {
@@ -95,15 +94,16 @@ public:
 
     void text_run(RunContext& rc) {
         const std::string_view text = rc.run.text;
-        std::optional<WordPiece> pending;
+        // The pending word lives in the driver's buffer, reused from word to word.
+        WordPiece* pending = nullptr;
         const auto place_pending = [&] {
             if (pending) {
-                place_word(state_, std::move(*pending), rc.setup.decorations,
-                           rc.setup.primary_metrics);
-                pending.reset();
+                place_word(state_, *pending, rc.setup.decorations, rc.setup.primary_metrics);
+                pending = nullptr;
             }
         };
-        for (const Segment& seg : cut_segments(text)) {
+        cut_segments(text, segments_);
+        for (const Segment& seg : segments_) {
             const std::string_view seg_text = text.substr(seg.start, seg.end - seg.start);
             if (seg.kind == SegmentClass::Tab) {
                 place_pending();
@@ -112,14 +112,16 @@ public:
                 if (!state_.line.leaders.empty()) state_.line.raise(rc.setup.primary_metrics);
                 continue;
             }
-            ShapedSegment shaped = shape_segment(rc, seg, seg_text);
+            ShapedSegment& shaped = shape_segment(rc, seg, seg_text);
             const std::optional<LineMetrics> extra = extra_metrics(rc.shaper);
             if (seg.kind == SegmentClass::Space) {
                 if (!pending) {
-                    pending.emplace();
-                    pending->level = shaped.pieces.empty() ? 0 : shaped.pieces.front().level;
+                    pending = &pending_buffer_;
+                    make_word_piece(*pending, {}, {}, 0, state_.narrowest,
+                                    shaped.pieces.empty() ? 0 : shaped.pieces.front().level,
+                                    std::nullopt);
                 }
-                pending->trailing = std::move(shaped.glyphs);
+                pending->trailing.assign(shaped.glyphs.begin(), shaped.glyphs.end());
                 pending->space_width = shaped.pen;
                 if (extra) pending->extra_metrics = merge(pending->extra_metrics, *extra);
                 if (seg_text.find('\n') != std::string_view::npos) {
@@ -135,17 +137,17 @@ public:
                 double pen_from = 0;
                 for (std::size_t p = 0; p < shaped.pieces.size(); ++p) {
                     const std::size_t glyph_to = shaped.piece_glyph_ends[p];
-                    WordPiece piece = piece_of(shaped, glyph_from, glyph_to, pen_from,
-                                               shaped.pieces[p].level, extra);
+                    WordPiece& piece = pending_buffer_;
+                    piece_of(piece, shaped, glyph_from, glyph_to, pen_from, shaped.pieces[p].level,
+                             extra);
                     piece.no_break = p > 0;
                     piece.glue = shaped.pen - shaped.piece_pen_ends[p];
                     glyph_from = glyph_to;
                     pen_from = shaped.piece_pen_ends[p];
                     if (p + 1 < shaped.pieces.size()) {
-                        place_word(state_, std::move(piece), rc.setup.decorations,
-                                   rc.setup.primary_metrics);
+                        place_word(state_, piece, rc.setup.decorations, rc.setup.primary_metrics);
                     } else {
-                        pending = std::move(piece);
+                        pending = &piece;
                     }
                 }
                 continue;
@@ -161,19 +163,20 @@ public:
                     ++glyph_to;
                 }
                 if (glyph_to == glyph_from || glyph_to == shaped.shaped.size()) continue;
-                WordPiece piece = piece_of(shaped, glyph_from, glyph_to, pen_from, level, extra);
+                WordPiece& piece = pending_buffer_;
+                piece_of(piece, shaped, glyph_from, glyph_to, pen_from, level, extra);
                 if (seg_text.substr(0, offset).ends_with("\xC2\xAD")) {
                     double advance = 0;
                     if (auto glyph = single_glyph_of(rc.shaper, "-", advance)) {
                         piece.hyphen = HyphenGlyph{*glyph, advance};
                     }
                 }
-                place_word(state_, std::move(piece), rc.setup.decorations,
-                           rc.setup.primary_metrics);
+                place_word(state_, piece, rc.setup.decorations, rc.setup.primary_metrics);
                 glyph_from = glyph_to;
                 pen_from = pen_to;
             }
-            pending = piece_of(shaped, glyph_from, shaped.shaped.size(), pen_from, level, extra);
+            pending = &pending_buffer_;
+            piece_of(*pending, shaped, glyph_from, shaped.shaped.size(), pen_from, level, extra);
         }
         place_pending();
     }
@@ -255,15 +258,23 @@ private:
         }
     }
 
-    WordPiece piece_of(const ShapedSegment& s, std::size_t from, std::size_t to, double pen_from,
-                       std::uint8_t level, const std::optional<LineMetrics>& extra) const {
-        return make_word_piece(std::span(s.glyphs).subspan(from, to - from),
+    void piece_of(WordPiece& piece, const ShapedSegment& s, std::size_t from, std::size_t to,
+                  double pen_from, std::uint8_t level,
+                  const std::optional<LineMetrics>& extra) const {
+        make_word_piece(piece, std::span(s.glyphs).subspan(from, to - from),
                                std::span(s.shaped).subspan(from, to - from), pen_from,
                                state_.narrowest, level, extra);
     }
 
-    ShapedSegment shape_segment(RunContext& rc, const Segment& seg, std::string_view seg_text) {
-        ShapedSegment out;
+    // Shapes into the driver's buffer, reused from segment to segment.
+    ShapedSegment& shape_segment(RunContext& rc, const Segment& seg, std::string_view seg_text) {
+        ShapedSegment& out = segment_buffer_;
+        out.glyphs.clear();
+        out.shaped.clear();
+        out.pieces.clear();
+        out.piece_glyph_ends.clear();
+        out.piece_pen_ends.clear();
+        out.pen = 0;
         if (levels_) {
             out.pieces = split_by_level(*levels_, rc.byte_start + seg.start, seg_text);
         } else {
@@ -303,6 +314,9 @@ private:
     ParagraphState& state_;
     const std::optional<ParagraphLevels>& levels_;
     std::string_view all_text_;
+    std::vector<Segment> segments_;
+    ShapedSegment segment_buffer_;
+    WordPiece pending_buffer_;
 };
 
 void place_bullet(ParagraphState& state) {
