@@ -111,6 +111,9 @@ TEST_F(ParagraphLayoutTest, LinesBreakAtSpacesAndHyphens) {
     const double w = width_of("The quick brown fox");  // the trailing space hangs
     const ParagraphLayout l = lay(para({run(text)}), w);
     expect_invariants(l, text.size());
+    // One glyph per character here, each pointing at its own character, spaces included.
+    ASSERT_EQ(l.glyphs.size(), text.size());
+    for (std::size_t i = 0; i < l.glyphs.size(); ++i) EXPECT_EQ(l.glyphs[i].char_index, i);
     const auto texts = line_texts(l);
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[0], "The quick brown fox ");

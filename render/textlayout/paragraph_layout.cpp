@@ -56,6 +56,13 @@ std::uint32_t utf16_count(std::string_view text) {
     return n;
 }
 
+bool is_ascii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 bool has_line_feed_or_return(std::string_view text) {
     return text.find_first_of("\n\r") != std::string_view::npos;
 }
@@ -93,6 +100,7 @@ public:
         : state_(state), levels_(levels), all_text_(all_text) {}
 
     void text_run(RunContext& rc) {
+        space_memo_.reset();
         const std::string_view text = rc.run.text;
         // The pending word lives in the driver's buffer, reused from word to word.
         WordPiece* pending = nullptr;
@@ -294,16 +302,35 @@ private:
                 !levels_ ? Direction::None : (piece.level % 2 == 1 ? Direction::Rtl : Direction::Ltr);
             Utf16Cursor cursor{.text = piece_text};
             cursor.base = rc.utf16_start + seg.utf16_start + piece_utf16;
+            cursor.ascii = !strip && is_ascii(piece_text);  // byte offsets are UTF-16 offsets
             const TextAround around{all_text_, rc.byte_start + seg.start + piece.start};
-            if (strip) {
+            const bool single_space = !levels_ && piece_text == " ";
+            if (single_space && space_memo_) {
+                // Shaping one space of this run again would give the very same glyph; only its
+                // character index differs.
+                PositionedGlyph glyph = space_memo_->first;
+                glyph.char_index = cursor.base;
+                glyph.x += out.pen;
+                out.glyphs.push_back(glyph);
+                out.shaped.push_back(space_memo_->second);
+                out.pen += space_memo_->second.x_advance;
+            } else if (strip) {
                 cursor.line_feeds_removed = true;
                 const std::string stripped = without_line_feeds(piece_text);
                 shape_piece_with_fallback(rc.shaper, stripped, static_cast<std::uint32_t>(piece.start),
                                           direction, cursor, out.pen, out.glyphs, out.shaped);
             } else {
+                const std::size_t before = out.glyphs.size();
+                const double pen_before = out.pen;
                 shape_piece_with_fallback(rc.shaper, piece_text,
                                           static_cast<std::uint32_t>(piece.start), direction,
                                           cursor, out.pen, out.glyphs, out.shaped, around);
+                if (single_space && out.glyphs.size() == before + 1 &&
+                    out.glyphs.back().char_index == cursor.base) {
+                    PositionedGlyph glyph = out.glyphs.back();
+                    glyph.x -= pen_before;
+                    space_memo_.emplace(glyph, out.shaped.back());
+                }
             }
             out.piece_glyph_ends.push_back(out.glyphs.size());
             out.piece_pen_ends.push_back(out.pen);
@@ -317,6 +344,7 @@ private:
     std::vector<Segment> segments_;
     ShapedSegment segment_buffer_;
     WordPiece pending_buffer_;
+    std::optional<std::pair<PositionedGlyph, ShapedGlyph>> space_memo_;  // of the current run
 };
 
 void place_bullet(ParagraphState& state) {
