@@ -465,20 +465,23 @@ TEST_F(ParagraphLayoutTest, HostileInputStaysLinear) {
     ParagraphInput far_leader = para({run("a\tb")});
     far_leader.tab_stops = {{1e15, TabStopAlign::Right, TabStopLeader::Dot}};
     std::string big;
-    while (big.size() < 2'000'000) big += "lorem ipsum dolor sit amet ";
+    while (big.size() < 10'000'000) big += "lorem ipsum dolor sit amet ";
     ParagraphInput huge = para({run(big)});
     const Case cases[] = {
         {"NaN size", nan_size, 300},
         {"a thousand tabs", tabs, 300},
         {"a leader to a far stop", far_leader, 300},
-        {"a 2 MB run", huge, 400},
+        {"a 10 MB run", huge, 400},
     };
     for (const auto& c : cases) {
         const auto start = clock::now();
         const ParagraphLayout l = lay(c.paragraph, c.width);
         EXPECT_LT(clock::now() - start, std::chrono::seconds(20)) << c.what;
         EXPECT_FALSE(l.lines.empty()) << c.what;
-        EXPECT_LT(l.glyphs.size(), 5'000'000u) << c.what;
+        // At most a glyph per byte of text, and leaders only as many as the line's band shows.
+        std::size_t bytes = 0;
+        for (const RunInput& r : c.paragraph.runs) bytes += r.text.size();
+        EXPECT_LE(l.glyphs.size(), bytes + 64) << c.what;
     }
 }
 
