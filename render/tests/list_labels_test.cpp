@@ -109,5 +109,40 @@ TEST(WrapSpans, FreeStretchesOfABand) {
     }
 }
 
+TEST(WrapSpans, AnchoredObjectsLandByOffsetOrAlignment) {
+    constexpr std::int64_t inch = 914400;
+    // Letter page, one-inch margins, anchoring paragraph 3 inches down.
+    const PageFrame page{17 * inch / 2, 11 * inch, inch, inch, inch, inch, 3 * inch};
+    const std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* what;
+        AnchoredObjectPosition object;
+        PlacedBox box;
+    };
+    const Case cases[] = {
+        {"centred on the page", {std::nullopt, std::nullopt, 2 * inch, inch, 1, 0, 1, 1},
+         {312, 0, 192, 96}},
+        {"the offset wins over the alignment", {inch / 2, 0, inch, inch, 2, 2, 1, 1},
+         {48, 0, 96, 96}},
+        {"from the paragraph's top", {0, 0, inch, inch, 0, 0, 2, 2}, {96, 288, 96, 96}},
+        {"end of the right margin band", {std::nullopt, std::nullopt, inch / 2, inch, 2, 4, 5, 5},
+         {768, 960, 48, 96}},
+        {"start of the left margin band, top margin band", {std::nullopt, std::nullopt, inch, inch, 3, 5, 4, 4},
+         {0, 0, 96, 96}},
+        {"unknown frames are the margin box", {std::nullopt, std::nullopt, inch, inch, 0, 0, 9, 9},
+         {96, 96, 96, 96}},
+        {"huge offsets do not wrap around", {max, max, 0, 0, 0, 0, 1, 1},
+         {static_cast<double>(max) / 9525, static_cast<double>(max) / 9525, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(place_anchored_object(c.object, page, 96), c.box) << c.what;
+    }
+    // An odd centring remainder is dropped: a frame 5 EMU wider than the object.
+    const PageFrame narrow{105, 100, 0, 0, 0, 0, 0};
+    const PlacedBox centred = place_anchored_object({std::nullopt, std::nullopt, 100, 100, 1, 1, 1, 1},
+                                                    narrow, 914400);
+    EXPECT_EQ(centred.x, 2);
+}
+
 }  // namespace
 }  // namespace ondrel::render
