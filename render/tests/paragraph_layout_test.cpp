@@ -297,6 +297,17 @@ TEST_F(ParagraphLayoutTest, LeadersFillTheGap) {
     }
 }
 
+TEST_F(ParagraphLayoutTest, NoLeaderWhenTheFontHasNeitherCharacter) {
+    // The colour emoji face has neither a middle dot nor a full stop: the gap stays empty.
+    register_font(t.fonts, "Emoji", false, false, test::font_bytes(test::noto_color_emoji), 0);
+    ParagraphInput p = para({run("\t\xF0\x9F\x98\x80", 20, "Emoji")});
+    p.tab_stops = {{100, TabStopAlign::Left, TabStopLeader::MiddleDot}};
+    const ParagraphLayout l = lay(p, 1000);
+    ASSERT_EQ(l.glyphs.size(), 1u);
+    EXPECT_EQ(l.glyphs[0].char_index, 1u);
+    EXPECT_NEAR(l.glyphs[0].x, 100, 1e-9);
+}
+
 TEST_F(ParagraphLayoutTest, BarTabsRuleEveryLine) {
     ParagraphInput p = para({run("one\ntwo\nthree")});
     p.runs[0].color = Rgba{10, 20, 30, 255};
