@@ -3,6 +3,10 @@
 // level segments, shaping each piece (with the face's cache, fallback to other registered faces
 // and the glyph table with outlines) and putting each paragraph's pieces into visual order.
 // Prints paragraphs per second, first over cold caches, then warm.
+// Then whole-paragraph layout (line breaking, alignment, bidi line order) of Latin paragraphs and
+// of the mixed ones, beside the text core's share alone over the same paragraphs in the same
+// run, with the shape cache's hit ratio during layout. Layout of Latin paragraphs is meant to
+// cost at most 1.5 times the shaping alone.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -11,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "best_time.hpp"
 #include "render/render_context.hpp"
 #include "render/text/bidi.hpp"
+#include "render/textlayout/paragraph_layout.hpp"
 
 using namespace ondrel::render;
 
@@ -27,7 +33,7 @@ std::vector<std::uint8_t> read(const char* path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<ParagraphInput> make_paragraphs(std::size_t count) {
+std::vector<ParagraphInput> make_paragraphs(std::size_t count, bool latin_only = false) {
     const std::vector<std::string> latin = {
         "apresentação", "de", "dados", "trimestre", "resultado", "crescimento", "mercado",
         "equipe", "projeto", "o", "a", "para", "com", "receita", "meta", "cliente", "análise",
@@ -50,7 +56,7 @@ std::vector<ParagraphInput> make_paragraphs(std::size_t count) {
             run.size_px = 14 + static_cast<double>(random() % 3) * 4;
             const std::size_t words = 6 + random() % 14;
             for (std::size_t w = 0; w < words; ++w) {
-                const unsigned kind = random() % 20;
+                const unsigned kind = latin_only ? 19 : random() % 20;
                 run.text += kind == 0 ? pick(hebrew) : kind == 1 ? pick(arabic)
                             : kind == 2 ? pick(greek) : pick(latin);
                 run.text += w + 1 < words ? " " : "";
@@ -157,5 +163,51 @@ int main() {
                     pass == 0 ? "cold caches" : "warm caches", count, bytes, pieces, glyphs, seconds,
                     count / seconds, bytes / seconds / 1e6, context.glyph_outline_table.entries().size());
     }
+
+    // Whole-paragraph layout beside the shaping alone, both over warm caches of one context.
+    struct Set {
+        const char* name;
+        std::vector<ParagraphInput> paragraphs;
+    };
+    const Set sets[] = {{"Latin", make_paragraphs(count, true)}, {"mixed bidi", paragraphs}};
+    bool floor_met = true;
+    for (const Set& set : sets) {
+        RenderContext warm;
+        warm.font_collection = fonts;
+        TextLayoutContext layout_context{*fonts, warm.face_cache, warm.glyph_outline_table,
+                                         warm.font_list, warm.color_table};
+        std::size_t lines = 0;
+        const auto layout_all = [&] {
+            lines = 0;
+            for (const auto& paragraph : set.paragraphs) {
+                lines += layout_paragraphs(paragraph, layout_context, 400, {}).lines.size();
+            }
+        };
+        const auto shape_all = [&] {
+            for (const auto& paragraph : set.paragraphs) shape_paragraph(warm, paragraph);
+        };
+        layout_all();  // fills the caches
+        const auto lookups = [&] {
+            std::pair<std::size_t, std::size_t> sum{0, 0};
+            for (const auto& face : warm.face_cache.faces) {
+                sum.first += face->cache_lookups;
+                sum.second += face->cache_hits;
+            }
+            return sum;
+        };
+        const auto before = lookups();
+        const double layout_ms = ondrel::bench::best_ms(5, layout_all);
+        const auto after = lookups();
+        const double shape_ms = ondrel::bench::best_ms(5, shape_all);
+        const double hit_ratio = static_cast<double>(after.second - before.second) /
+                                 static_cast<double>(std::max<std::size_t>(after.first - before.first, 1));
+        const double ratio = layout_ms / shape_ms;
+        std::printf("%s layout: %zu paragraphs (%zu lines) at %.0f paragraphs/s; shaping alone "
+                    "%.0f paragraphs/s; layout costs %.2fx shaping; shape cache hits %.1f%%\n",
+                    set.name, count, lines, count / (layout_ms / 1000), count / (shape_ms / 1000),
+                    ratio, hit_ratio * 100);
+        if (std::string_view(set.name) == "Latin" && ratio > 1.5) floor_met = false;
+    }
+    std::printf("floor (Latin layout at most 1.5x shaping): %s\n", floor_met ? "met" : "missed");
     return 0;
 }

@@ -236,6 +236,8 @@ TEST(RunShaping, ShapingResultsAreCachedUpToTheLimit) {
     const CachedFace& cached = face_for(faces, font);
     EXPECT_EQ(cached.stored_results, 3u);
     EXPECT_EQ(cached.shape_caches.size(), 3u);
+    EXPECT_EQ(cached.cache_lookups, 4u);
+    EXPECT_EQ(cached.cache_hits, 1u);
     ASSERT_EQ(out.size(), 16u);
     EXPECT_EQ(std::vector<ShapedGlyph>(out.begin(), out.begin() + 4),
               std::vector<ShapedGlyph>(out.begin() + 4, out.begin() + 8));
@@ -243,6 +245,7 @@ TEST(RunShaping, ShapingResultsAreCachedUpToTheLimit) {
     const std::string long_text(65, 'x');
     shape_cached(faces, font, long_text, 16, Direction::None, out);
     EXPECT_EQ(cached.stored_results, 3u);  // longer than 64 bytes: shaped, not stored
+    EXPECT_EQ(cached.cache_lookups, 4u);
 
     for (int i = 0; i < 5000; ++i) shape_cached(faces, font, std::to_string(i), 16, Direction::None, out);
     EXPECT_EQ(cached.stored_results, shape_cache_max_results);

@@ -83,6 +83,8 @@ struct CachedFace {
     ShapingContext shaping;
     std::vector<ShapeCache> shape_caches;
     std::size_t stored_results = 0;  // over all shape caches
+    std::size_t cache_lookups = 0;   // short texts looked up, and found, in the shape caches
+    std::size_t cache_hits = 0;
 };
 
 struct FaceCache {

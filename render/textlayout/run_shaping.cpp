@@ -236,7 +236,9 @@ void shape_cached(FaceCache& faces, const Font& font, std::string_view text, dou
         cached.shape_caches.push_back({size_bits, direction, {}});
         cache = std::prev(cached.shape_caches.end());
     }
+    ++cached.cache_lookups;
     if (const auto hit = cache->results.find(text); hit != cache->results.end()) {
+        ++cached.cache_hits;
         out.insert(out.end(), hit->second.begin(), hit->second.end());
         return;
     }
