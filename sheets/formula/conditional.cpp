@@ -9,7 +9,7 @@
 namespace ondrel::sheets::formula {
 namespace {
 
-const CellValue& empty_cell() {
+const CellValue& empty_criteria_cell() {
     static const CellValue kEmpty;
     return kEmpty;
 }
@@ -65,10 +65,10 @@ CellList CellList::with_shape_of(const CellList& shape) const {
 }
 
 const CellValue& CellList::at(std::uint64_t q, CellValue& scratch) const {
-    if (!is_rect_) return q == 0 ? value_ : empty_cell();
+    if (!is_rect_) return q == 0 ? value_ : empty_criteria_cell();
     const std::uint64_t w = rect_.width();
     const Cell* cell = cell_at(*rect_.sheet, rect_.top + q / w, rect_.left + q % w);
-    return cell ? evaluation_view(cell->value, scratch) : empty_cell();
+    return cell ? evaluation_view(cell->value, scratch) : empty_criteria_cell();
 }
 
 CellList::Cursor::Cursor(const CellList& list) : list_(list) {
@@ -185,7 +185,7 @@ std::uint64_t count_matching_positions(std::span<const CriteriaPair> pairs) {
         bool all = true;
         for (std::size_t k = 0; k < pairs.size() && all; ++k) {
             const bool here = !cursors[k].done() && cursors[k].position() == q;
-            const CellValue& cell = here ? cursors[k].cell(scratch) : empty_cell();
+            const CellValue& cell = here ? cursors[k].cell(scratch) : empty_criteria_cell();
             all = criterion_matches(cell, pairs[k].criterion);
         }
         if (all) ++count;
