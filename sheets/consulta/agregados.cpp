@@ -60,6 +60,7 @@ void dobrar(sqlite3_context* ctx, sqlite3_value* v, int sign) {
             const double d = sqlite3_value_double(v);
             acc->soma += sign * d;
             acc->contagem = sign > 0 ? acc->contagem + 1 : acc->contagem - 1;
+            if (numeric_kind) return;  // the ordered sets serve MIN and MAX alone
             if (std::isnan(d)) {
                 acc->nans = sign > 0 ? acc->nans + 1 : acc->nans - 1;
             } else if (sign > 0) {
