@@ -136,10 +136,23 @@ bool linha_tem_conteudo(const Row& row, std::uint64_t row_index, std::uint64_t l
     return false;
 }
 
-std::expected<PlanoDeColunas, std::uint64_t> plano_de_colunas(std::span<const Row> rows, std::uint64_t max_col,
-                                                              std::span<const AreaDeConsulta> areas,
-                                                              std::string_view aba) {
-    PlanoDeColunas plan;
+namespace {
+
+// What the cells alone say: header, date flags, aliases and ambiguous names. `used` is the used
+// width (header included), `longest` the longest stored row.
+struct PlanoBruto {
+    bool cabecalho = false;
+    std::uint64_t n_slots = 1;
+    std::uint64_t longest = 0;
+    std::uint64_t used = 0;
+    std::vector<bool> flagged;  // one per stored column
+    std::vector<Apelido> apelidos;
+    std::vector<NomeAmbiguo> ambiguos;
+};
+
+PlanoBruto plano_bruto(std::span<const Row> rows, std::uint64_t max_col, std::span<const AreaDeConsulta> areas,
+                       std::string_view aba) {
+    PlanoBruto plan;
     // Only the stored width carries data; `max_col` may be a whole sheet's 16,384 columns and only
     // enters as a number.
     std::uint64_t longest = 0;
@@ -179,14 +192,9 @@ std::expected<PlanoDeColunas, std::uint64_t> plano_de_colunas(std::span<const Ro
         }
     }
 
-    plan.largura = std::min(n_slots, std::max<std::uint64_t>(used, 1));
-    for (std::uint64_t c = 0; c < plan.largura; ++c) plan.colunas_fisicas.push_back(letras_da_coluna(c));
-    for (std::uint64_t c = 0; c < plan.largura && c < longest; ++c) {
-        if (!flagged[c]) continue;
-        plan.colunas_com_data.push_back(c);
-        plan.colunas_fisicas.push_back(letras_da_coluna(c) + "_serial");
-    }
-    if (plan.colunas_fisicas.size() > kMaxColunasFisicas) return std::unexpected(plan.largura);
+    plan.n_slots = n_slots;
+    plan.longest = longest;
+    plan.used = used;
 
     std::vector<Apelido> candidates;
     for (std::uint64_t c = 0; c < longest; ++c) {
@@ -239,6 +247,41 @@ std::expected<PlanoDeColunas, std::uint64_t> plano_de_colunas(std::span<const Ro
             if (letter_aliases.insert(name).second) plan.apelidos.push_back({std::move(name), *n - 1, false});
         }
     }
+    plan.flagged = std::move(flagged);
+    return plan;
+}
+
+}  // namespace
+
+ColunasDaFonte colunas_da_fonte(std::span<const Row> rows, std::uint64_t max_col) {
+    PlanoBruto raw = plano_bruto(rows, max_col, {}, "");
+    ColunasDaFonte out;
+    out.cabecalho = raw.cabecalho;
+    out.colunas.reserve(raw.n_slots);
+    for (std::uint64_t c = 0; c < raw.n_slots; ++c) {
+        out.colunas.push_back({letras_da_coluna(c), c < raw.longest && raw.flagged[c]});
+    }
+    out.apelidos = std::move(raw.apelidos);
+    out.ambiguos = std::move(raw.ambiguos);
+    return out;
+}
+
+std::expected<PlanoDeColunas, std::uint64_t> plano_de_colunas(std::span<const Row> rows, std::uint64_t max_col,
+                                                              std::span<const AreaDeConsulta> areas,
+                                                              std::string_view aba) {
+    PlanoBruto raw = plano_bruto(rows, max_col, areas, aba);
+    PlanoDeColunas plan;
+    plan.cabecalho = raw.cabecalho;
+    plan.largura = std::min(raw.n_slots, std::max<std::uint64_t>(raw.used, 1));
+    for (std::uint64_t c = 0; c < plan.largura; ++c) plan.colunas_fisicas.push_back(letras_da_coluna(c));
+    for (std::uint64_t c = 0; c < plan.largura && c < raw.longest; ++c) {
+        if (!raw.flagged[c]) continue;
+        plan.colunas_com_data.push_back(c);
+        plan.colunas_fisicas.push_back(letras_da_coluna(c) + "_serial");
+    }
+    if (plan.colunas_fisicas.size() > kMaxColunasFisicas) return std::unexpected(plan.largura);
+    plan.apelidos = std::move(raw.apelidos);
+    plan.ambiguos = std::move(raw.ambiguos);
     return plan;
 }
 

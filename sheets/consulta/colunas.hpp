@@ -61,6 +61,23 @@ std::expected<PlanoDeColunas, std::uint64_t> plano_de_colunas(std::span<const Ro
                                                               std::span<const AreaDeConsulta> areas,
                                                               std::string_view aba);
 
+// The raw plan of a data source's cells (no excluded areas): its column slots (N of them, each
+// with its letters and whether it holds date-times), the kept aliases followed by the "coluna_"
+// ones, and the ambiguous names (their `aba` left empty). The width, the physical names and the
+// view are the caller's.
+struct ColunaDaFonte {
+    std::string letras;
+    bool data = false;
+    bool operator==(const ColunaDaFonte&) const = default;
+};
+struct ColunasDaFonte {
+    bool cabecalho = false;
+    std::vector<ColunaDaFonte> colunas;
+    std::vector<Apelido> apelidos;
+    std::vector<NomeAmbiguo> ambiguos;
+};
+ColunasDaFonte colunas_da_fonte(std::span<const Row> rows, std::uint64_t max_col);
+
 // The aliases that reach the view, as (source column, alias) pairs, limited so that the view's
 // columns stay within `limite_de_colunas`; the aliases left out by that limit are named.
 struct ApelidosDaVisao {

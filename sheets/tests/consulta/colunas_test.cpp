@@ -173,6 +173,18 @@ TEST(PlanoDeColunas, HeadersAliasesAndAmbiguities) {
     }
 }
 
+TEST(PlanoDeColunas, RawPlanOfADataSource) {
+    // Every slot of the recorded width is listed, with its date flag; ambiguities carry no sheet.
+    const auto raw = colunas_da_fonte(linhas({{"s:Quando", "s:b", "s:Quando"}, {"d:2024-01-15T00:00:00", "n:1", "n:2"}}), 4);
+    EXPECT_TRUE(raw.cabecalho);
+    EXPECT_EQ(raw.colunas, (std::vector<ColunaDaFonte>{{"A", true}, {"B", false}, {"C", false}, {"D", false}}));
+    ASSERT_EQ(raw.ambiguos.size(), 1u);
+    EXPECT_EQ(raw.ambiguos[0], (NomeAmbiguo{"quando", "", {"A", "C"}}));
+    PlanoDeColunas as_plan;
+    as_plan.apelidos = raw.apelidos;
+    EXPECT_EQ(apelidos_texto(as_plan), "a_serial=A* quando_serial=A* coluna_A=A coluna_C=C");
+}
+
 TEST(PlanoDeColunas, ExcludedAreasReadAsEmpty) {
     // The header of column B lies in a query's output area: only column A is headed.
     const auto rows = linhas({{"s:Nome", "s:Saida"}, {"n:1", "n:2"}, {"n:3", ""}});
