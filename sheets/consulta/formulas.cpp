@@ -1,6 +1,12 @@
 #include "sheets/consulta/formulas.hpp"
 
+#include "sheets/consulta/lexico.hpp"
 #include "sheets/detail/ascii.hpp"
+#include "sheets/formula/cell_ref.hpp"
+#include "core/text/utf8.hpp"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace ondrel::sheets::consulta {
 
@@ -48,20 +54,77 @@ bool formula_uses_consulta(std::string_view f) {
     return false;
 }
 
+namespace {
+
+// Calls visit(row, column, cell) for every cell of the sheet whose formula calls the query
+// function, in row then column order.
+template <class F>
+void cada_celula_de_consulta(const Sheet& sheet, F&& visit) {
+    const auto& rows = sheet.rows.get();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& cells = rows[r].cells;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const Cell& cell = cells[c];
+            if (cell.formula && formula_uses_consulta(*cell.formula)) visit(r, c, cell);
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<FormulaDeConsulta> coletar_formulas_de_consulta(const Workbook& workbook) {
     std::vector<FormulaDeConsulta> out;
     for (const Sheet& sheet : workbook.sheets) {
-        const auto& rows = sheet.rows.get();
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const auto& cells = rows[r].cells;
-            for (std::size_t c = 0; c < cells.size(); ++c) {
-                const Cell& cell = cells[c];
-                if (!cell.formula || !formula_uses_consulta(*cell.formula)) continue;
-                const auto& array = cell.array_formula();
-                out.push_back(FormulaDeConsulta{sheet.name, static_cast<std::uint32_t>(r),
-                                                static_cast<std::uint32_t>(c), array ? array->range : std::string()});
+        cada_celula_de_consulta(sheet, [&](std::size_t r, std::size_t c, const Cell& cell) {
+            const auto& array = cell.array_formula();
+            out.push_back(FormulaDeConsulta{sheet.name, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(c),
+                                            array ? array->range : std::string()});
+        });
+    }
+    return out;
+}
+
+std::vector<AreaDeConsulta> celulas_com_consulta(const Sheet& sheet) {
+    std::vector<AreaDeConsulta> out;
+    cada_celula_de_consulta(sheet, [&](std::size_t r, std::size_t c, const Cell& cell) {
+        AreaDeConsulta area{sheet.name, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(c),
+                            static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(c)};
+        if (const auto& array = cell.array_formula()) {
+            const std::string_view range = array->range;
+            const std::size_t colon = range.find(':');
+            const auto a = formula::parse_cell_ref(ondrel::text::trim(range.substr(0, colon)));
+            const auto b = formula::parse_cell_ref(
+                ondrel::text::trim(colon == std::string_view::npos ? range : range.substr(colon + 1)));
+            constexpr std::uint64_t kMax = UINT32_MAX;
+            if (a && b) {
+                area.linha_inicial = static_cast<std::uint32_t>(std::min({a->first, b->first, kMax}));
+                area.linha_final = static_cast<std::uint32_t>(std::min(std::max(a->first, b->first), kMax));
+                area.coluna_inicial = static_cast<std::uint32_t>(std::min({a->second, b->second, kMax}));
+                area.coluna_final = static_cast<std::uint32_t>(std::min(std::max(a->second, b->second), kMax));
             }
         }
+        out.push_back(std::move(area));
+    });
+    return out;
+}
+
+std::vector<std::size_t> abas_citadas_na_consulta(const Workbook& workbook, std::string_view sql) {
+    std::vector<std::size_t> out;
+    const auto tokens = lexico_sql(sql);
+    if (!tokens) return out;
+    std::unordered_set<std::string> names;
+    for (const TokenSql& t : *tokens) {
+        if (t.tipo == TipoDeToken::palavra || t.tipo == TipoDeToken::identificador) {
+            names.insert(detail::ascii_lower_copy(t.texto));
+        }
+    }
+    for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
+        const Sheet& sheet = workbook.sheets[i];
+        const bool named = names.contains(detail::ascii_lower_copy(sheet.name)) ||
+                           std::any_of(sheet.tables.begin(), sheet.tables.end(), [&](const SheetsTable& t) {
+                               return names.contains(detail::ascii_lower_copy(t.name));
+                           });
+        if (named) out.push_back(i);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Which cells run the query function. Their value is the query's result, kept in the file as a
 // plain value: other programs do not know the function.
+#include "sheets/consulta/registros.hpp"
 #include "sheets/model/workbook.hpp"
 
 #include <cstdint>
@@ -23,5 +24,13 @@ struct FormulaDeConsulta {
 };
 
 std::vector<FormulaDeConsulta> coletar_formulas_de_consulta(const Workbook& workbook);
+
+// The areas the query cells of one sheet cover (their spill range, else the cell itself), in
+// row then column order: a query run by the function on that sheet does not read them.
+std::vector<AreaDeConsulta> celulas_com_consulta(const Sheet& sheet);
+
+// Zero-based indices, in workbook order, of the sheets an SQL text names (by their own name or
+// the name of one of their tables); empty when the text does not lex.
+std::vector<std::size_t> abas_citadas_na_consulta(const Workbook& workbook, std::string_view sql);
 
 }  // namespace ondrel::sheets::consulta

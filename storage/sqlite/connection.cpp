@@ -43,9 +43,15 @@ CachedStatement::~CachedStatement() {
 struct Connection::Impl {
     sqlite3* db = nullptr;
     CachedStatement::Cache cache;
+    // Held here because SQLite keeps only a pointer to them; the connection closes first.
+    std::function<bool()> progress;
+    Authorizer authorizer;
 
     ~Impl() {
         cache.clear();
+        // The callbacks die with this object; SQLite must not call them on a deferred close.
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        sqlite3_set_authorizer(db, nullptr, nullptr);
         // close_v2 defers the close until every statement is finalised, so a statement that
         // outlives its connection by mistake does not turn into a use after free.
         sqlite3_close_v2(db);
@@ -89,6 +95,60 @@ Result<Connection> Connection::open_in_memory() {
     auto impl = std::make_unique<Impl>();
     impl->db = *db;
     return Connection(std::move(impl));
+}
+
+Result<Connection> Connection::open_read_only_uri(const std::string& uri) {
+    constexpr int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    auto db = open_handle(uri, flags);
+    if (!db) return std::unexpected(db.error());
+    auto impl = std::make_unique<Impl>();
+    impl->db = *db;
+    return Connection(std::move(impl));
+}
+
+namespace {
+
+int call_progress(void* data) { return (*static_cast<std::function<bool()>*>(data))() ? 1 : 0; }
+
+int call_authorizer(void* data, int action, const char* a, const char* b, const char* c, const char* d) {
+    return (*static_cast<Connection::Authorizer*>(data))(action, a, b, c, d);
+}
+
+}  // namespace
+
+void Connection::set_progress_handler(int instructions, std::function<bool()> interrupt) {
+    impl_->progress = std::move(interrupt);
+    if (!impl_->progress) {
+        sqlite3_progress_handler(impl_->db, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(impl_->db, instructions, call_progress, &impl_->progress);
+}
+
+void Connection::set_authorizer(Authorizer authorizer) {
+    impl_->authorizer = std::move(authorizer);
+    if (!impl_->authorizer) {
+        sqlite3_set_authorizer(impl_->db, nullptr, nullptr);
+        return;
+    }
+    sqlite3_set_authorizer(impl_->db, call_authorizer, &impl_->authorizer);
+}
+
+Result<void> Connection::configure(int option, int value) {
+    int now = 0;
+    const int rc = sqlite3_db_config(impl_->db, option, value, &now);
+    if (rc != SQLITE_OK) return std::unexpected(Error::from_code(rc));
+    return {};
+}
+
+int Connection::limit(int id, int value) { return sqlite3_limit(impl_->db, id, value); }
+
+Result<void> Connection::create_window_function(const std::string& name, int arguments, int flags,
+                                                const WindowFunction& f) {
+    const int rc = sqlite3_create_window_function(impl_->db, name.c_str(), arguments, flags, f.user_data, f.step,
+                                                  f.final, f.value, f.inverse, f.destroy);
+    if (rc != SQLITE_OK) return std::unexpected(Error::from_connection(impl_->db));
+    return {};
 }
 
 Result<void> Connection::execute_batch(std::string_view sql) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@
 #include "storage/sqlite/statement.hpp"
 
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace ondrel::storage::sqlite {
 
@@ -48,6 +51,8 @@ public:
     // Read-write, created when missing, URI file names allowed, no per-connection mutex.
     static Result<Connection> open(const std::filesystem::path& path);
     static Result<Connection> open_in_memory();
+    // A URI file name ("file:...?mode=ro") opened read-only, no per-connection mutex.
+    static Result<Connection> open_read_only_uri(const std::string& uri);
 
     Connection(Connection&&) noexcept;
     Connection& operator=(Connection&&) noexcept;
@@ -63,6 +68,31 @@ public:
     Result<std::int64_t> execute(std::string_view sql, const Args&... args);
 
     Result<void> set_busy_timeout(std::chrono::milliseconds timeout);
+
+    // Called every `instructions` virtual-machine steps of a running statement; returning true
+    // interrupts it (the statement fails with SQLITE_INTERRUPT). An empty function removes it.
+    void set_progress_handler(int instructions, std::function<bool()> interrupt);
+    // The authorizer SQLite consults while preparing: (action code, the four texts SQLite passes,
+    // each possibly null) to SQLITE_OK, SQLITE_DENY or SQLITE_IGNORE. Replaces any earlier one.
+    using Authorizer = std::function<int(int, const char*, const char*, const char*, const char*)>;
+    void set_authorizer(Authorizer authorizer);
+    // sqlite3_db_config with one integer setting (SQLITE_DBCONFIG_DEFENSIVE and the like).
+    Result<void> configure(int option, int value);
+    // sqlite3_limit: sets a run-time limit and returns the previous one; a negative value only reads.
+    int limit(int id, int value);
+
+    // Registers an aggregate that can also run as a window function (inverse and value given)
+    // under `name` with `arguments` arguments; `destroy` releases `user_data` when SQLite drops
+    // the function, also when the registration fails.
+    struct WindowFunction {
+        void (*step)(sqlite3_context*, int, sqlite3_value**) = nullptr;
+        void (*final)(sqlite3_context*) = nullptr;
+        void (*value)(sqlite3_context*) = nullptr;
+        void (*inverse)(sqlite3_context*, int, sqlite3_value**) = nullptr;
+        void* user_data = nullptr;
+        void (*destroy)(void*) = nullptr;
+    };
+    Result<void> create_window_function(const std::string& name, int arguments, int flags, const WindowFunction& f);
 
     std::int64_t last_insert_rowid() const;
     std::int64_t changes() const;

@@ -1,5 +1,7 @@
 #include "sheets/formula/dependency/graph.hpp"
 
+#include "sheets/consulta/formulas.hpp"
+
 #include "sheets/formula/dependency/formula_text.hpp"
 #include "sheets/formula/dependency/references.hpp"
 #include "sheets/formula/cell_ref.hpp"
@@ -69,6 +71,20 @@ std::size_t graph_build_workers(std::size_t rows, std::size_t processors) {
     return std::min(rows / kRowsPerWorker, processors);
 }
 
+// A query that reads its own sheet reads every column of it, the columns holding its own result
+// and the other query cells' included; without this the query and those columns would form a
+// cycle. Drops the sheet's whole-column nodes of every query cell's left column.
+static void exclude_query_columns(const Sheet& sheet, std::vector<CellKey>& refs) {
+    std::vector<std::uint64_t> columns;
+    for (const consulta::AreaDeConsulta& area : consulta::celulas_com_consulta(sheet)) {
+        columns.push_back(area.coluna_inicial);
+    }
+    std::erase_if(refs, [&](const CellKey& k) {
+        return is_whole_column(k) && k.sheet == sheet.name &&
+               std::find(columns.begin(), columns.end(), k.col) != columns.end();
+    });
+}
+
 std::vector<RowPrecedents> collect_row_precedents(const Workbook& workbook,
                                                   std::span<const std::pair<std::size_t, std::size_t>> items) {
     std::vector<RowPrecedents> out;
@@ -86,6 +102,7 @@ std::vector<RowPrecedents> collect_row_precedents(const Workbook& workbook,
             if (tree) {
                 refs.clear();
                 collect_references(*tree, sheet.name, workbook, refs);
+                if (consulta::formula_uses_consulta(*cells[c].formula)) exclude_query_columns(sheet, refs);
                 sort_unique_keys(refs);
                 entry.precedents = refs;
                 entry.tree = std::make_shared<const Expr>(std::move(*tree));

@@ -1,5 +1,6 @@
 #include "sheets/formula/dependency/references.hpp"
 
+#include "sheets/consulta/formulas.hpp"
 #include "sheets/detail/ascii.hpp"
 #include "sheets/formula/cell_ref.hpp"
 #include "sheets/formula/context.hpp"
@@ -39,6 +40,7 @@ public:
                     } else if constexpr (std::is_same_v<N, UnaryExpr>) {
                         next = &*n.operand;
                     } else if constexpr (std::is_same_v<N, CallExpr>) {
+                        if (!n.args.empty() && is_sqlquery_name(n.name)) add_query_sheets(n.args.front());
                         for (const Expr& arg : n.args) walk(arg);
                     } else if constexpr (std::is_same_v<N, NameExpr>) {
                         add_name(n.name);
@@ -111,6 +113,21 @@ private:
             for (std::uint64_t c = std::min(*a, *b); c <= std::max(*a, *b); ++c) {
                 target_.push_back(whole_column_key(wb_.sheets[s].name, c));
             }
+        }
+    }
+
+    // A query written as a literal reads every column of the sheets its text names; a query
+    // computed at run time (a cell, a concatenation) cannot be told and adds nothing here.
+    void add_query_sheets(const Expr& first) {
+        const auto* sql = first.as<std::string>();
+        if (sql == nullptr) return;
+        for (const std::size_t s : consulta::abas_citadas_na_consulta(wb_, *sql)) {
+            const Sheet& sheet = wb_.sheets[s];
+            std::uint64_t columns = sheet.max_col;
+            if (sheet.rows_loaded) {
+                for (const Row& row : sheet.rows.get()) columns = std::max<std::uint64_t>(columns, row.cells.size());
+            }
+            for (std::uint64_t c = 0; c < columns; ++c) target_.push_back(whole_column_key(sheet.name, c));
         }
     }
 

@@ -1,5 +1,7 @@
 #include "sheets/formula/dependency/volatile.hpp"
 
+#include "sheets/formula/reference.hpp"
+
 #include "sheets/detail/ascii.hpp"
 #include "sheets/detail/unicode.hpp"
 #include "sheets/formula/dependency/expr_walk.hpp"
@@ -40,10 +42,16 @@ bool is_volatile_node(const Expr& root) {
     return any_node(root, [](const Expr& node) {
         const std::string english = english_call_name(node);
         if (english.empty()) return false;
-        // The sheets a query reads cannot be told from its text yet, so no query is tracked
-        // through the graph: every query call counts as volatile.
-        return std::find(kVolatileFunctions.begin(), kVolatileFunctions.end(), english) != kVolatileFunctions.end() ||
-               is_sqlquery_name(node.as<CallExpr>()->name);
+        if (std::find(kVolatileFunctions.begin(), kVolatileFunctions.end(), english) != kVolatileFunctions.end()) {
+            return true;
+        }
+        // A literal query's sheets are tracked through the graph as whole columns, which only
+        // exist while whole-column references are on; any other query is recomputed every time.
+        const auto* call = node.as<CallExpr>();
+        if (!is_sqlquery_name(call->name)) return false;
+        const bool tracked = !call->args.empty() && call->args.front().as<std::string>() != nullptr &&
+                             whole_column_references_enabled();
+        return !tracked;
     });
 }
 
