@@ -1,4 +1,4 @@
-#include "sheets/consulta/consultas_salvas.hpp"
+#include "sheets/model/data_source.hpp"
 
 #include "serde/serde.hpp"
 
