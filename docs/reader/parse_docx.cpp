@@ -14,6 +14,7 @@
 #include "docs/reader/package_tables.hpp"
 #include "docs/reader/reader_context.hpp"
 #include "docs/sections/sections_reader.hpp"
+#include "docs/soft_hyphen/soft_hyphen.hpp"
 #include "docs/wml/reader.hpp"
 
 namespace ondrel::docs::reader {
@@ -141,9 +142,11 @@ Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
     // The object-model reader's own report is held back: its nesting record is replaced by one
     // for everything this read drops, so a deep chain is reported once.
     FidelityScope structured_scope;
+    // The structured read sees hyphen elements as text; every raw scan reads the input bytes.
+    const std::optional<std::string> materialized = materialize_hyphen_elements(package);
     Result<wml::WordPackage, wml::ReadError> read = [&] {
         std::shared_lock lock(api::docx_model_lock());
-        return wml::read_package(package);
+        return wml::read_package(materialized ? std::string_view(*materialized) : package);
     }();
     std::vector<FidelityWarning> structured_report = structured_scope.take_fidelity_report();
     if (!read) return std::unexpected(read.error().message());
