@@ -198,7 +198,11 @@ Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
     if (auto archive = zip::Archive::open_view(package); archive && archive->find("word/numbering.xml")) {
         document.numbering = numbering_levels(wp.numbering);
     }
-    document.sections = sections::read_sections(package);
+    // The main part's text is decoded once and serves every scan of it.
+    if (main_text) {
+        const auto rels = sections::read_entry_text(package, "word/_rels/document.xml.rels");
+        document.sections = sections::scan_sections(*main_text, sections::document_rel_targets(rels.value_or("")));
+    }
     document.custom_xml_entries = custom_xml_entries(package);
     return out;
 }
