@@ -13,6 +13,7 @@
 #include "docs/reader/parse_docx.hpp"
 #include "docs/reader/reader_context.hpp"
 #include "docx_reader_support.hpp"
+#include "storage/tests/log_capture.hpp"
 #include "wml_test_support.hpp"
 
 namespace ondrel::docs::reader {
@@ -349,6 +350,45 @@ TEST(DocxReaderTables, CellsMergesAndContentControls) {
     EXPECT_EQ(c.borders->left->width_eighths_pt, 4u);
     EXPECT_EQ(c.borders->left->color, "");
     EXPECT_FALSE(c.borders->bottom.has_value());
+}
+
+// Each fallback the reader takes is logged with its text, and the reading goes on as stated.
+TEST(DocxReaderPipeline, FallbacksAreLoggedAndTheReadGoesOn) {
+    struct Case {
+        std::string what;
+        std::string body;
+        std::string expected;
+        std::string warning;
+    };
+    std::string deep;
+    for (int i = 0; i < 9; ++i) deep += "<w:tbl><w:tr><w:tc>" + p(r(std::to_string(i)));
+    for (int i = 0; i < 9; ++i) deep += "</w:tc></w:tr></w:tbl>";
+    const std::vector<Case> cases = {
+        {"unknown justification", p(r("a"), "<w:jc w:val=\"distribute\"/>"), "P^0[a]",
+         "valor de justificação não reconhecido — alinhamento à esquerda"},
+        {"picture of an unknown relationship", p(picture_run("rId77")), "P[]",
+         "rId do drawing não encontrado entre as imagens do pacote — imagem perdida"},
+        {"section properties the raw scan cannot pair",
+         p(r("a"), "<x:sectPr xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>"), "P[a] S",
+         "número de w:sectPr de parágrafo difere entre a varredura crua e a leitura estruturada"},
+        // What stays of the chain is checked by the nesting test.
+        {"table nested too deep", deep, "",
+         "sub-tabela alem da profundidade maxima (8) descartada"},
+        {"table of contents in a cell",
+         table({{cell("<w:sdt><w:sdtPr><w:docPartObj><w:docPartGallery w:val=\"Table of Contents\"/></w:docPartObj>"
+                      "</w:sdtPr><w:sdtContent>" + p(r("toc")) + "</w:sdtContent></w:sdt>" + p(r("resto")))}}),
+         "T[[P[resto]]]", "conteúdo em célula não-suportado (toc) — ignorado"},
+        {"a body child of another kind", "<w:altChunk r:id=\"rId9\"/>" + p(r("a")), "P[a]",
+         "tipo de filho do body não suportado — ignorado"},
+    };
+    auto& log = storage::testing::LogCapture::instance();
+    for (const auto& c : cases) {
+        const std::string read = describe_body(rich_package(c.body));
+        if (!c.expected.empty()) {
+            EXPECT_EQ(read, c.expected) << c.what;
+        }
+        EXPECT_NE(log.text().find(c.warning), std::string::npos) << c.what;
+    }
 }
 
 // Tables in cells and content controls in cells count on one depth: eight levels are kept, the
