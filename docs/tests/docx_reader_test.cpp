@@ -444,16 +444,21 @@ TEST(DocxReaderPipeline, SectionXmlPairsWithSectionParagraphs) {
 }
 
 TEST(DocxReaderPipeline, CustomXmlEntriesAndMissingSecondaryParts) {
-    const std::string bytes = package(p(r("a")) + list_p("b", 1), relationship("rIdN", "numbering", "numbering.xml"),
+    const std::string bytes = package(p(r("a"), "<w:pStyle w:val=\"Titulo\"/>") + list_p("b", 1),
+                                      relationship("rIdN", "numbering", "numbering.xml") +
+                                          relationship("rIdS", "styles", "styles.xml"),
                                       {{"customXml/item2.xml", "<b/>"},
                                        {"customXml/item1.xml", "<a>12</a>"},
-                                       {"word/numbering.xml", "<w:numbering"}});
+                                       {"word/numbering.xml", "<w:numbering"},
+                                       {"word/styles.xml", styles_part().substr(0, 120)},
+                                       {"word/_rels/header1.xml.rels", "<Relationships><Relationship Id="}});
     auto parsed = parse_docx(bytes);
     ASSERT_TRUE(parsed.has_value()) << parsed.error();
     EXPECT_EQ(parsed->document.custom_xml_entries,
               (std::vector<CustomXmlEntry>{{"customXml/item1.xml", 9}, {"customXml/item2.xml", 4}}));
-    // A broken numbering part: the list paragraph is an ordinary one.
-    EXPECT_EQ(describe(parsed->document.blocks), "P[a] P[b]");
+    // Broken numbering and styles parts: the list paragraph is an ordinary one, the custom
+    // heading style an ordinary style.
+    EXPECT_EQ(describe(parsed->document.blocks), "P(Titulo)[a] P[b]");
     EXPECT_TRUE(parsed->document.numbering.empty());
 }
 
