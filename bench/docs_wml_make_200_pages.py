@@ -1,6 +1,7 @@
 # Writes a document of about 200 pages with python-docx, for the docs_wml_read benchmark:
 # headings, paragraphs of mixed formatting, bulleted and numbered items, and a table every few
 # pages. Run with Debian's own python3: /usr/bin/python3 bench/docs_wml_make_200_pages.py OUT.docx
+# [TIMES] (TIMES copies of the chapters, for measuring how reading time grows with length).
 import sys
 import docx
 from docx.shared import Pt
@@ -11,8 +12,9 @@ WORDS = ('o relatório descreve as vendas do trimestre com detalhes sobre cada r
 def sentence(seed, n):
     return ' '.join(WORDS[(seed + i * 7) % len(WORDS)] for i in range(n))
 
+times = int(sys.argv[2]) if len(sys.argv) > 2 else 1
 d = docx.Document()
-for page in range(212):
+for page in range(212 * times):
     d.add_heading(f'Capítulo {page + 1}', 1 if page % 10 == 0 else 2)
     for k in range(4):
         p = d.add_paragraph(sentence(page + k, 40) + ' ')

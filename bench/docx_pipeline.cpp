@@ -14,6 +14,14 @@
 //   build/release/bench/bench_docx_pipeline write [iterations]
 //   build/release/bench/bench_docx_pipeline write-text [iterations]   (without the pictures)
 //   build/release/bench/bench_docx_pipeline save OUT.docx [iterations]
+//
+// Mode read: parse_docx of a file (block counts by kind and the fidelity warnings), beside
+// python-docx's Document(path) of the same file in the same run. Without a file, the document of
+// bench/docs_wml_make_200_pages.py at one and at ten times its length, with how the time grows.
+// Mode roundtrip: parse_docx of IN.docx, then the save pipeline into OUT.docx.
+//
+//   build/release/bench/bench_docx_pipeline read [IN.docx] [iterations]
+//   build/release/bench/bench_docx_pipeline roundtrip IN.docx OUT.docx
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,12 +30,14 @@
 #include <string>
 #include <vector>
 
+#include "core/fidelity.hpp"
 #include "core/zip/archive.hpp"
 #include "docs/api/write_docx.hpp"
 #include "docs/image/image_cache.hpp"
 #include "docs/image/picture.hpp"
 #include "docs/package/save_stage.hpp"
 #include "docs/package/zip_patch.hpp"
+#include "docs/reader/parse_docx.hpp"
 #include "docs/writer/body_writer.hpp"
 #include "docs/writer/writer_state.hpp"
 #include "best_time.hpp"
@@ -241,6 +251,100 @@ int save_mode(const char* out_path, int iterations) {
     return 0;
 }
 
+std::string read_whole(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buffer[1 << 16];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// python-docx opening the file, best of `iterations`, in milliseconds (0 when it cannot run).
+double python_docx_open_ms(const std::string& path, int iterations) {
+    const std::string command = "/usr/bin/python3 -c \"import sys, time, docx\nbest = None\nfor _ in range(" +
+                                std::to_string(iterations) +
+                                "):\n    s = time.perf_counter(); docx.Document(sys.argv[1]); t = (time.perf_counter() - s) * "
+                                "1000\n    best = t if best is None else min(best, t)\nprint(f'{best:.3f}')\" '" +
+                                path + "'";
+    double python = 0;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, p) != nullptr) python = std::atof(line);
+        pclose(p);
+    }
+    return python;
+}
+
+docs::reader::ParsedDocx parse_or_die(std::string_view bytes) {
+    auto parsed = docs::reader::parse_docx(bytes);
+    if (!parsed) {
+        std::fprintf(stderr, "falha ao parsear .docx: %s\n", parsed.error().c_str());
+        std::exit(1);
+    }
+    return std::move(*parsed);
+}
+
+// Reads one file: best time beside python-docx's; returns our time.
+double read_file_timed(const std::string& path, int iterations) {
+    const std::string bytes = read_whole(path);
+    ondrel::FidelityScope scope;
+    docs::reader::ParsedDocx parsed = parse_or_die(bytes);
+    const auto warnings = scope.take_fidelity_report();
+    std::size_t counts[std::size(docs::kBlockTags)] = {};
+    for (const docs::Block& block : parsed.document.blocks) ++counts[block.value.index()];
+    std::printf("%s: %zu bytes, %zu blocos (", path.c_str(), bytes.size(), parsed.document.blocks.size());
+    for (std::size_t i = 0; i < std::size(counts); ++i) {
+        if (counts[i] > 0) std::printf(" %s=%zu", std::string(docs::kBlockTags[i]).c_str(), counts[i]);
+    }
+    std::printf(" ), %zu imagens, %zu avisos de fidelidade\n", parsed.media_bytes.size(), warnings.size());
+    for (const auto& warning : warnings) std::printf("  aviso %s: %s\n", warning.kind.c_str(), warning.detail.c_str());
+
+    const double ours = best_ms(iterations, [&] { (void)parse_or_die(bytes); });
+    const double python = python_docx_open_ms(path, iterations);
+    std::printf("  parse_docx: melhor %.2f ms; python-docx Document(): melhor %.2f ms; razão %.1fx\n", ours, python,
+                ours > 0 ? python / ours : 0.0);
+    return ours;
+}
+
+int read_mode(const char* path, int iterations) {
+    if (path != nullptr) {
+        (void)read_file_timed(path, iterations);
+        return 0;
+    }
+    const std::string one = "/tmp/ondrel_bench_read_1x.docx";
+    const std::string ten = "/tmp/ondrel_bench_read_10x.docx";
+    for (const auto& [out, times] : {std::pair{one, 1}, std::pair{ten, 10}}) {
+        const std::string make = "/usr/bin/python3 " ONDREL_SOURCE_DIR "/bench/docs_wml_make_200_pages.py " + out + " " +
+                                 std::to_string(times);
+        if (std::system(make.c_str()) != 0) {
+            std::fprintf(stderr, "python-docx não gerou %s\n", out.c_str());
+            return 1;
+        }
+    }
+    const double small = read_file_timed(one, iterations);
+    const double large = read_file_timed(ten, std::max(1, iterations / 4));
+    std::printf("10x as páginas: %.1fx o tempo\n", small > 0 ? large / small : 0.0);
+    return 0;
+}
+
+int roundtrip_mode(const char* in, const char* out) {
+    const docs::reader::ParsedDocx parsed = parse_or_die(read_whole(in));
+    for (const auto& [key, bytes] : parsed.media_bytes) docs::image_store_pin(key, bytes);
+    auto saved = docs::api::write_docx(parsed.document, std::nullopt, nullptr);
+    if (!saved) {
+        std::fprintf(stderr, "%s\n", saved.error().message().c_str());
+        return 1;
+    }
+    if (FILE* f = std::fopen(out, "wb")) {
+        std::fwrite(saved->data(), 1, saved->size(), f);
+        std::fclose(f);
+    }
+    std::printf("%s: %zu blocos lidos; %s: %zu bytes\n", in, parsed.document.blocks.size(), out, saved->size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,6 +359,18 @@ int main(int argc, char** argv) {
         }
         return save_mode(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 10);
     }
-    std::fprintf(stderr, "modo desconhecido: %s (use write, write-text ou save)\n", mode.c_str());
+    if (mode == "read") {
+        const bool has_file = argc > 2 && std::string_view(argv[2]).ends_with(".docx");
+        const int read_iterations = argc > (has_file ? 3 : 2) ? std::max(1, std::atoi(argv[has_file ? 3 : 2])) : 10;
+        return read_mode(has_file ? argv[2] : nullptr, read_iterations);
+    }
+    if (mode == "roundtrip") {
+        if (argc < 4) {
+            std::fprintf(stderr, "uso: bench_docx_pipeline roundtrip ENTRADA.docx SAIDA.docx\n");
+            return 2;
+        }
+        return roundtrip_mode(argv[2], argv[3]);
+    }
+    std::fprintf(stderr, "modo desconhecido: %s (use write, write-text, save, read ou roundtrip)\n", mode.c_str());
     return 2;
 }

@@ -1,5 +1,6 @@
 // The save pipeline's frame and its stages; see write_docx.hpp.
 #include "docs/api/write_docx.hpp"
+#include "docs/soft_hyphen/soft_hyphen.hpp"
 
 #include <mutex>
 #include <vector>
@@ -135,6 +136,7 @@ private:
         if (label == "06 markers RawXml") return markers_stage();
         if (label == "14 footnotes") return footnotes_stage();
         if (label == "24 section_props (3 sub-passes)") return final_section_stage();
+        if (label == "28 soft_hyphen") return soft_hyphen_stage();
     }
 
     Result<void, DocsError> base_package() {
@@ -221,6 +223,12 @@ private:
                                        });
         detail::apply_stage_outcome(package_, outcome_of(std::move(patched)),
                                     "falha no post-process de geometria do sectPr; salvando sem essas mutações");
+    }
+
+    // Optional and non-breaking hyphens in run text become the elements Word writes.
+    void soft_hyphen_stage() {
+        detail::apply_stage_outcome(package_, outcome_of(soft_hyphen_pass(package_)),
+                                    "falha no post-process de soft hyphen; salvando com os caracteres no texto");
     }
 
     const Document& document_;

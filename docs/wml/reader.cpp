@@ -27,6 +27,10 @@ using xml::EventKind;
 using xml::XmlError;
 
 constexpr std::string_view kLogTarget = "ondrel_docs::reader";
+// Stories nest far deeper than other parts in files from the wild (tables in cells in tables):
+// what lies beyond the modelled depth is skipped, not refused, up to this many open elements
+// (16 bytes of reader state each).
+constexpr std::size_t kMaxStoryElementNesting = std::size_t{1} << 16;
 
 // Parts are UTF-8 nearly always; a few producers write UTF-16 with a byte-order mark. Either
 // comes back as UTF-8 without the mark (unpaired surrogates become U+FFFD).
@@ -139,7 +143,7 @@ Result<StoryRead, XmlError> PackageReader::read_story(std::string_view xml, std:
         return found == targets.end() ? std::string() : found->second;
     };
 
-    NsReader reader(xml);
+    NsReader reader(xml, kMaxStoryElementNesting);
     auto root = root_element(reader);
     if (!root) return std::unexpected(root.error());
     if (root->kind == EventKind::EndOfInput || !reader.name(*root).is(Ns::W, root_local)) {
@@ -302,13 +306,14 @@ void PackageReader::read_numbering(WordPackage& package) const {
             const auto id = integer(tag, "abstractNumId");
             if (!id) continue;
             out.abstract_numberings.push_back({*id, {}});
-            abstract = &out.abstract_numberings.back();
+            // A self-closing element has no children and no end tag to close it.
+            abstract = tag.kind == EventKind::StartTag ? &out.abstract_numberings.back() : nullptr;
             abstract_depth = element_depth;
         } else if (n.local == "num" && abstract == nullptr) {
             const auto id = integer(tag, "numId");
             if (!id) continue;
             out.instances.push_back({*id, 0});
-            instance = &out.instances.back();
+            instance = tag.kind == EventKind::StartTag ? &out.instances.back() : nullptr;
             instance_depth = element_depth;
         } else if (n.local == "rPr" && level != nullptr && tag.kind == EventKind::StartTag) {
             // The label's run properties: a bullet drawn from Symbol or Wingdings needs its font.
@@ -323,7 +328,7 @@ void PackageReader::read_numbering(WordPackage& package) const {
             NumberingLevel l;
             l.level = integer(tag, "ilvl").value_or(0);
             abstract->levels.push_back(l);
-            level = &abstract->levels.back();
+            level = tag.kind == EventKind::StartTag ? &abstract->levels.back() : nullptr;
             level_depth = element_depth;
         } else if (level != nullptr) {
             if (n.local == "start") level->start = detail::parse_integer(val().value_or(""));
@@ -407,10 +412,16 @@ Result<WordPackage, ReadError> PackageReader::read() {
         return std::unexpected(
             ReadError(ReadError::Kind::NoMainPart, "nenhuma relação officeDocument em _rels/.rels"));
     }
-    const auto main_xml = part(package.main_part);
-    if (!main_xml) {
-        return std::unexpected(ReadError(ReadError::Kind::NoMainPart, package.main_part + " ausente do pacote"));
+    // A main part that cannot be read is named for what went wrong: missing, damaged, or
+    // inflating past the ceiling.
+    auto main_bytes = zip::read_zip_entry(*archive_, package.main_part);
+    if (!main_bytes) {
+        if (main_bytes.error().kind == zip::PackageReadError::Kind::EntryNotFound) {
+            return std::unexpected(ReadError(ReadError::Kind::NoMainPart, package.main_part + " ausente do pacote"));
+        }
+        return std::unexpected(ReadError(ReadError::Kind::NoMainPart, main_bytes.error().message()));
     }
+    const std::optional<std::string> main_xml = decode_part(std::move(*main_bytes));
     package.main_relationships = relationships_of(package.main_part);
 
     auto body = read_story(*main_xml, "document", package.main_part, true);

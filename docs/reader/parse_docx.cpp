@@ -1,0 +1,210 @@
+#include "docs/reader/parse_docx.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <shared_mutex>
+
+#include "core/fidelity.hpp"
+#include "core/text/utf8.hpp"
+#include "core/text/ascii.hpp"
+#include "core/zip/archive.hpp"
+#include "docs/api/builder_lock.hpp"
+#include "docs/fidelity_catalogue.hpp"
+#include "docs/reader/block_reader.hpp"
+#include "docs/reader/package_tables.hpp"
+#include "docs/reader/reader_context.hpp"
+#include "docs/sections/sections_reader.hpp"
+#include "docs/soft_hyphen/soft_hyphen.hpp"
+#include "docs/wml/reader.hpp"
+
+namespace ondrel::docs::reader {
+namespace {
+
+
+constexpr std::string_view kNestedContentSkipped = "conteudo_aninhado_descartado";
+
+bool is_tag_boundary(std::string_view xml, std::size_t at) {
+    return at >= xml.size() || xml[at] == ' ' || xml[at] == '>' || xml[at] == '/' || xml[at] == '\t' ||
+           xml[at] == '\n' || xml[at] == '\r';
+}
+
+std::vector<CustomXmlEntry> custom_xml_entries(std::string_view package) {
+    std::vector<CustomXmlEntry> out;
+    auto archive = zip::Archive::open_view(package);
+    if (!archive) return out;
+    for (const zip::Entry& entry : archive->entries()) {
+        if (entry.name.starts_with("customXml/") || entry.name.starts_with("word/customXml/")) {
+            out.push_back({entry.name, entry.uncompressed_size});
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.path < b.path; });
+    return out;
+}
+
+std::optional<std::string> main_part_text(std::string_view package) {
+    return sections::read_entry_text(package, kMainPart);
+}
+
+void collect_alt_texts(const std::vector<wml::ParagraphChild>& children, std::map<std::string, AltText, std::less<>>& out);
+
+void collect_alt_texts(const std::vector<wml::BlockChild>& children, std::map<std::string, AltText, std::less<>>& out) {
+    for (const wml::BlockChild& child : children) {
+        if (const auto* p = std::get_if<wml::Paragraph>(&child.value)) {
+            collect_alt_texts(p->children, out);
+        } else if (const auto* table = std::get_if<wml::Table>(&child.value)) {
+            for (const auto& row : table->rows) {
+                for (const auto& cell : row.cells) collect_alt_texts(cell.content, out);
+            }
+        } else if (const auto* control = std::get_if<wml::StructuredDocumentTag>(&child.value)) {
+            collect_alt_texts(control->content, out);
+        }
+    }
+}
+
+void collect_alt_texts(const std::vector<wml::ParagraphChild>& children, std::map<std::string, AltText, std::less<>>& out) {
+    for (const wml::ParagraphChild& child : children) {
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, wml::Run>) {
+                    for (const wml::RunChild& rc : value.children) {
+                        const auto* drawing = std::get_if<wml::Drawing>(&rc);
+                        if (drawing == nullptr || !drawing->picture_rel_id || !drawing->description) continue;
+                        const bool blank = drawing->description->find_first_not_of(" \t\r\n") == std::string::npos;
+                        if (!blank) out[*drawing->picture_rel_id] = AltText{drawing->description, false};
+                    }
+                } else if constexpr (std::is_same_v<T, wml::Insertion> || std::is_same_v<T, wml::Deletion> ||
+                                     std::is_same_v<T, wml::Hyperlink>) {
+                    collect_alt_texts(value.children, out);
+                }
+            },
+            child.value);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> paragraph_sect_pr_xmls(std::string_view xml) {
+    constexpr std::string_view kOpen = "<w:sectPr";
+    constexpr std::string_view kClose = "</w:sectPr>";
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while ((at = xml.find(kOpen, at)) != std::string_view::npos) {
+        if (!is_tag_boundary(xml, at + kOpen.size())) {
+            at += kOpen.size();
+            continue;
+        }
+        // The element's end, counting nested w:sectPr (a w:sectPrChange holds one).
+        std::size_t depth = 0;
+        std::size_t pos = at;
+        std::size_t end = std::string_view::npos;
+        while (pos < xml.size()) {
+            const auto open = xml.find(kOpen, pos);
+            const auto close = xml.find(kClose, pos);
+            if (open != std::string_view::npos && (close == std::string_view::npos || open < close) &&
+                is_tag_boundary(xml, open + kOpen.size())) {
+                const auto gt = xml.find('>', open);
+                if (gt == std::string_view::npos) break;
+                if (xml[gt - 1] == '/') {
+                    if (depth == 0) {
+                        end = gt + 1;
+                        break;
+                    }
+                } else {
+                    ++depth;
+                }
+                pos = gt + 1;
+            } else if (open != std::string_view::npos && (close == std::string_view::npos || open < close)) {
+                pos = open + kOpen.size();
+            } else if (close != std::string_view::npos) {
+                pos = close + kClose.size();
+                if (--depth == 0) {
+                    end = pos;
+                    break;
+                }
+            } else {
+                break;
+            }
+        }
+        if (end == std::string_view::npos) break;
+        // The body's own section properties stand last, just before </w:body>.
+        std::size_t after = end;
+        while (after < xml.size() && (xml[after] == ' ' || xml[after] == '\n' || xml[after] == '\r' || xml[after] == '\t')) {
+            ++after;
+        }
+        if (!xml.substr(after).starts_with("</w:body>")) out.emplace_back(xml.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
+    // The object-model reader's own report is held back: its nesting record is replaced by one
+    // for everything this read drops, so a deep chain is reported once.
+    FidelityScope structured_scope;
+    // The structured read sees hyphen elements as text; every raw scan reads the input bytes.
+    const std::optional<std::string> materialized = materialize_hyphen_elements(package);
+    Result<wml::WordPackage, wml::ReadError> read = [&] {
+        std::shared_lock lock(api::docx_model_lock());
+        return wml::read_package(materialized ? std::string_view(*materialized) : package);
+    }();
+    std::vector<FidelityWarning> structured_report = structured_scope.take_fidelity_report();
+    if (!read) return std::unexpected(read.error().message());
+    const wml::WordPackage& wp = *read;
+
+    ParsedDocx out;
+    Document& document = out.document;
+    PackageTables tables = read_package_tables(package);
+    out.media_bytes = std::move(tables.media_bytes);
+
+    HyperlinkRels reader_hyperlinks;
+    for (const wml::Relationship& rel : wp.hyperlink_relationships()) reader_hyperlinks[rel.id] = rel.target;
+
+    const ListKinds kinds = list_kinds(wp.numbering);
+    ReadTablesGuard guard;
+    ListInstanceIds ids;
+    for (const auto& [id, kind] : kinds) ids.insert(id);
+    guard.install_list_instance_ids(std::move(ids));
+
+    ReaderContext context;
+    HeadingStyleTable headings;
+    for (const wml::Style& style : wp.styles) {
+        if (!style.name) continue;
+        if (style.type == wml::StyleType::Character && text::equals_ignoring_ascii_case(*style.name, "hyperlink")) {
+            context.hyperlink_style_ids.insert(style.id);
+        } else if (style.type == wml::StyleType::Paragraph) {
+            if (const auto level = builtin_heading_level(*style.name)) headings[style.id] = *level;
+        }
+    }
+    guard.install_heading_styles(std::move(headings));
+
+    context.image_rels = &image_rels_of(tables, kMainPart);
+    context.hyperlink_rels = &hyperlink_rels_of(tables, kMainPart, reader_hyperlinks);
+    context.list_kinds = &kinds;
+    collect_alt_texts(wp.body.children, context.alt_texts);
+    std::vector<std::string> sect_prs;
+    const auto main_text = main_part_text(package);
+    if (main_text) sect_prs = paragraph_sect_pr_xmls(*main_text);
+    std::uint64_t dropped_nested = 0;
+    context.dropped_nested = &dropped_nested;
+    walk_body(wp.body.children, context, sect_prs, document.blocks);
+    for (FidelityWarning& warning : structured_report) {
+        if (dropped_nested > 0 && warning.kind == kNestedContentSkipped) continue;
+        record_fidelity_warning(warning.kind, std::move(warning.detail), std::move(warning.location));
+    }
+    if (dropped_nested > 0) fidelity::nested_content_skipped(dropped_nested, kMaxTableDepth + 1);
+
+    // The levels come with the numbering part under its usual name only.
+    if (auto archive = zip::Archive::open_view(package); archive && archive->find("word/numbering.xml")) {
+        document.numbering = numbering_levels(wp.numbering);
+    }
+    // The main part's text is decoded once and serves every scan of it.
+    if (main_text) {
+        const auto rels = sections::read_entry_text(package, "word/_rels/document.xml.rels");
+        document.sections = sections::scan_sections(*main_text, sections::document_rel_targets(rels.value_or("")));
+    }
+    document.custom_xml_entries = custom_xml_entries(package);
+    return out;
+}
+
+}  // namespace ondrel::docs::reader
