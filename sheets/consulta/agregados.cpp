@@ -138,6 +138,43 @@ void final(sqlite3_context* ctx) {
 
 void liberar(void* p) { delete static_cast<Registro*>(p); }
 
+// string_agg(value, separator) means what group_concat does: NULL values are skipped, the
+// separator goes before every value but the first (a NULL separator is an empty one), and a group
+// with no value gives NULL. The SQLite shipped here predates string_agg, so it is registered here.
+struct Juncao {
+    std::string texto;
+    bool algum = false;
+};
+
+Juncao* juncao(sqlite3_context* ctx, bool create) {
+    auto** slot = static_cast<Juncao**>(sqlite3_aggregate_context(ctx, create ? sizeof(Juncao*) : 0));
+    if (slot == nullptr) return nullptr;
+    if (*slot == nullptr && create) *slot = new Juncao();
+    return *slot;
+}
+
+void juntar_passo(sqlite3_context* ctx, int, sqlite3_value** args) {
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) return;
+    Juncao* j = juncao(ctx, true);
+    if (j == nullptr) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (j->algum) j->texto += texto_utf8(args[1]);
+    j->texto += texto_utf8(args[0]);
+    j->algum = true;
+}
+
+void juntar_final(sqlite3_context* ctx) {
+    Juncao* j = juncao(ctx, false);
+    if (j == nullptr || !j->algum) {
+        sqlite3_result_null(ctx);
+    } else {
+        sqlite3_result_text(ctx, j->texto.data(), static_cast<int>(j->texto.size()), SQLITE_TRANSIENT);
+    }
+    delete j;
+}
+
 }  // namespace
 
 storage::sqlite::Result<void> registrar_agregados(storage::sqlite::Connection& db,
@@ -158,7 +195,10 @@ storage::sqlite::Result<void> registrar_agregados(storage::sqlite::Connection& d
         f.destroy = liberar;
         if (auto ok = db.create_window_function(nome, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, f); !ok) return ok;
     }
-    return {};
+    storage::sqlite::Connection::WindowFunction juncao_de_textos;
+    juncao_de_textos.step = juntar_passo;
+    juncao_de_textos.final = juntar_final;
+    return db.create_window_function("string_agg", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, juncao_de_textos);
 }
 
 }  // namespace ondrel::sheets::consulta

@@ -71,6 +71,11 @@ TEST(AgregadosDaConsulta, SpreadsheetSemanticsAndIgnoredCells) {
         {"SELECT MIN(x) FROM e", "null", 0},
         {"SELECT COUNT(x) FROM e", "i0", 0},
         {"SELECT MIN(3, 1, 2)", "i1", 0},
+        // string_agg joins as group_concat does: NULLs skipped, the separator between values only.
+        {"SELECT string_agg(x, ', ') FROM v WHERE typeof(x) <> 'blob'", "'1, abc, 2, '", 0},
+        {"SELECT string_agg(x, NULL) FROM v WHERE typeof(x) = 'integer'", "'12'", 0},
+        {"SELECT string_agg(x, ',') FROM e", "null", 0},
+        {"SELECT string_agg(x, ',') FROM v WHERE x IS NULL", "null", 0},
         {"SELECT SUM(x) OVER (ORDER BY rowid ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM v WHERE typeof(x) <> 'blob'",
          "r1 r1 r2 r2 r0", 1},  // a text is counted once, as it enters the frame
         {"SELECT MAX(x) OVER (ORDER BY rowid ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM v WHERE typeof(x) IN ('integer')",
