@@ -21,32 +21,26 @@ using ondrel::testing::slurp;
 
 const std::string kLayoutScript = std::string(ONDREL_SOURCE_DIR) + "/sheets/tests/interop/sheet_layout_workbook.py";
 
-// A member of the sheet's JSON, named by its keys from the sheet down, and the JSON it must hold.
+// A member of the sheet's JSON and the JSON it must hold.
 struct ExpectedMember {
-    std::vector<std::string_view> keys;
+    std::string_view path;  // keys from the sheet down, "/"-separated
     std::string_view json;
 };
 
-// What the script asked of LibreOffice, in the form the sheet's JSON gives it. Column and break
-// positions are zero-based: the page break before row 6 is LibreOffice's break after index 5.
+// What the script asked of LibreOffice, in the form the sheet's JSON gives it. Columns are
+// zero-based (C and D are 2 and 3); the page break before the sixth row has id 5.
 const ExpectedMember kLayoutMembers[] = {
-    {{"name"}, R"("Plano")"},
-    {{"page_setup", "orientation"}, R"("landscape")"},
-    {{"page_setup", "paper_size"}, "9"},
-    {{"page_setup", "print_area"}, R"("$A$1:$D$6")"},
-    {{"page_setup", "print_titles", "rows"}, R"("$1:$1")"},
-    {{"page_setup", "header_footer", "odd_header"}, R"("&CRelatório de vendas")"},
-    {{"page_setup", "header_footer", "odd_footer"}, R"("&CConfidencial")"},
-    {{"page_setup", "row_breaks"}, R"([{"id":5,"min":0,"max":16383,"man":true}])"},
-    {{"column_hidden"}, R"({"2":true,"3":true})"},
-    {{"column_outline_levels"}, R"({"2":1,"3":1})"},
+    {"name", R"("Plano")"},
+    {"page_setup/orientation", R"("landscape")"},
+    {"page_setup/paper_size", "9"},
+    {"page_setup/print_area", R"("$A$1:$D$6")"},
+    {"page_setup/print_titles/rows", R"("$1:$1")"},
+    {"page_setup/header_footer/odd_header", R"("&CRelatório de vendas")"},
+    {"page_setup/header_footer/odd_footer", R"("&CConfidencial")"},
+    {"page_setup/row_breaks", R"([{"id":5,"min":0,"max":16383,"man":true}])"},
+    {"column_hidden", R"({"2":true,"3":true})"},
+    {"column_outline_levels", R"({"2":1,"3":1})"},
 };
-
-const serde::Json& member_at(const serde::Json& root, std::span<const std::string_view> keys) {
-    const serde::Json* j = &root;
-    for (const std::string_view key : keys) j = &testing::at(*j, key);
-    return *j;
-}
 
 TEST(SheetLayoutInterop, LibreOfficePrintSetupAndHiddenColumnsReachTheSheetJson) {
     ScratchDir dir;
@@ -69,17 +63,15 @@ TEST(SheetLayoutInterop, LibreOfficePrintSetupAndHiddenColumnsReachTheSheetJson)
     const auto sheet = serde::parse_json(text);
     ASSERT_TRUE(sheet) << text;
     for (const ExpectedMember& m : kLayoutMembers) {
-        std::string where;
-        for (const std::string_view key : m.keys) where += "/" + std::string(key);
-        SCOPED_TRACE(where);
+        SCOPED_TRACE(m.path);
         const auto expected = serde::parse_json(m.json);
         ASSERT_TRUE(expected);
-        const serde::Json& ours = member_at(*sheet, m.keys);
+        const serde::Json& ours = testing::member_at(*sheet, m.path);
         EXPECT_TRUE(testing::same_json(ours, *expected))
-            << serde::to_json(ours) << "\nin: " << serde::to_json(testing::at(*sheet, m.keys.front()));
+            << serde::to_json(ours) << "\nin: " << serde::to_json(testing::at(*sheet, m.path.substr(0, m.path.find('/'))));
     }
     // 1.5 cm side margins, in inches (LibreOffice rounds them to its own units).
-    const serde::Json& margins = member_at(*sheet, std::vector<std::string_view>{"page_setup", "margins"});
+    const serde::Json& margins = testing::member_at(*sheet, "page_setup/margins");
     for (const char* side : {"left", "right"}) {
         const auto inches = testing::at(margins, side).get_f64();
         ASSERT_TRUE(inches) << side << ": " << serde::to_json(margins);
