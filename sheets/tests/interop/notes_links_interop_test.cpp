@@ -3,7 +3,8 @@
 // builds, opened by the reader. The cells those records hang on must come through whole, and the
 // linking formulas must keep their reference to the other book and the values LibreOffice
 // cached for them, as the cells' JSON writer gives them. The notes, hyperlinks and linked books
-// the open reads must be what openpyxl reads of the same file.
+// the open reads must be what openpyxl reads of the same file, and the workbook's JSON must carry
+// them as the records the files' input makes of them.
 #include "core/tests/interop/zip_tools.hpp"
 #include "core/zip/package.hpp"
 #include "serde/json.hpp"
@@ -204,6 +205,66 @@ TEST(NotesLinksInterop, LibreOfficeLinkingFormulasKeepTheOtherBookAndTheirCached
     ASSERT_EQ(read->external_links.size(), 1u);
     EXPECT_EQ(read->external_links[0].file_name, "fonte.fods");
     expect_openpyxl_agrees(file, *read);
+}
+
+
+// The opened workbook's JSON: a member and the JSON the
+// script's input makes of it. Notes and persons come from openpyxl's package (the persons part is
+// the script's addition beside its thread); the linked books from openpyxl, whose link carries its
+// cached cells, and from LibreOffice, whose link carries the other book's sheet names only.
+struct ExpectedRecords {
+    std::string_view what;  // the script's workbook; "links" is the one LibreOffice converts
+    std::string_view path;  // keys and array positions from the workbook down, "/"-separated
+    std::string_view json;
+};
+
+const ExpectedRecords kWorkbookRecords[] = {
+    {"notes",
+     "sheets/0/cell_comments",
+     R"([{"row":0,"col":0,"text":"Valores em reais","author":"Ana Souza"},
+         {"row":1,"col":1,"text":"Conferir com o extrato\nde março","author":"Bruno"},
+         {"row":5,"col":3,"text":"Célula vazia comentada","author":"Ana Souza"}])"},
+    {"threaded",
+     "persons",
+     R"([{"id":"{6A1B0C2D-0000-4000-8000-000000000001}","display_name":"Carla Dias","user_id":"carla","provider_id":"None"},
+         {"id":"{6A1B0C2D-0000-4000-8000-000000000002}","display_name":"Davi Lima","user_id":"davi","provider_id":"None"}])"},
+    {"parts",
+     "sheets/0/cell_comments",
+     R"([{"row":0,"col":0,"text":"Fonte: <interna> & revisada","author":"Ana Souza"},
+         {"row":3,"col":2,"text":"  dois espaços\ne linha  ","author":"Bruno"}])"},
+    {"parts",
+     "external_links",
+     R"([{"index":1,"target":"file:///C:/Dados/Livro%201.xlsx","path":"C:/Dados/Livro 1.xlsx","file_name":"Livro 1.xlsx",
+          "sheets":[{"name":"Resumo"},
+                    {"name":"Dados","cells":[{"row":0,"col":0,"value":{"type":"number","value":42.5}},
+                                             {"row":0,"col":1,"value":{"type":"string","value":"Preço"}},
+                                             {"row":1,"col":0,"value":{"type":"bool","value":true}},
+                                             {"row":1,"col":1,"value":{"type":"error","value":"#N/A"}}]}]}])"},
+    // Converted beside the book it links to, so LibreOffice names it by its bare file name.
+    {"links",
+     "external_links",
+     R"([{"index":1,"target":"fonte.fods","path":"fonte.fods","file_name":"fonte.fods","sheets":[{"name":"Dados"}]}])"},
+};
+
+TEST(NotesLinksInterop, OpenedWorkbookJsonCarriesTheNotePersonAndLinkRecords) {
+    ScratchDir dir;
+    make("links", dir.path());
+    const auto converted = run("timeout 120 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                               " --headless --convert-to xlsx --outdir " + sh(dir.path()) + " " + sh(dir / "contas.fods"));
+    ASSERT_EQ(converted.status, 0) << converted.output;
+    std::filesystem::rename(dir / "contas.xlsx", dir / "links.xlsx");
+    for (const std::string_view what : {"notes", "threaded", "parts"}) make(what, dir / (std::string(what) + ".xlsx"));
+    for (const ExpectedRecords& e : kWorkbookRecords) {
+        SCOPED_TRACE(std::string(e.what) + ": " + std::string(e.path));
+        auto read = open_file(dir / (std::string(e.what) + ".xlsx"));
+        ASSERT_TRUE(read) << read.error().display();
+        const std::string text = serde::to_json(*read);
+        const auto ours = serde::parse_json(text);
+        const auto expected = serde::parse_json(e.json);
+        ASSERT_TRUE(ours && expected) << e.json;
+        const serde::Json& got = testing::member_at(*ours, e.path);
+        EXPECT_TRUE(testing::same_json(got, *expected)) << serde::to_json(got);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "serde/json.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,26 @@ inline std::optional<std::string> model_rgb(const serde::Json& j) {
 inline std::span<const serde::Json> list(const serde::Json& j) {
     if (!j.is_array()) return {};
     return j.items();
+}
+
+// The member at a "/"-separated path of keys and array indices; null when absent.
+inline const serde::Json& member_at(const serde::Json& root, std::string_view path) {
+    static const serde::Json kAbsent;
+    const serde::Json* at = &root;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        std::size_t index = 0;
+        if (at->is_array() && std::from_chars(step.data(), step.data() + step.size(), index).ec == std::errc{}) {
+            if (index >= at->items().size()) return kAbsent;
+            at = &at->items()[index];
+        } else {
+            at = at->find(step);
+        }
+        if (!at) return kAbsent;
+    }
+    return *at;
 }
 
 // Numbers compare by value (one writer gives 2 where another gives 2.0); everything else as JSON.

@@ -22,6 +22,7 @@ using ondrel::testing::run;
 using ondrel::testing::ScratchDir;
 using ondrel::testing::sh;
 using ondrel::testing::slurp;
+using testing::member_at;
 
 const std::string kRulesScript = std::string(ONDREL_SOURCE_DIR) + "/sheets/tests/interop/rules_json_workbook.py";
 
@@ -103,26 +104,6 @@ const ExpectedMember kExpectedRules[] = {
     {"protection", "", "flags/insert_rows", "false"},
     {"protection", "", "flags/format_cells", "true"},
 };
-
-// The member at a "/"-separated path of keys and array indices; null when absent.
-const serde::Json& member_at(const serde::Json& root, std::string_view path) {
-    static const serde::Json kAbsent;
-    const serde::Json* at = &root;
-    while (!path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view step = path.substr(0, slash);
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        std::size_t index = 0;
-        if (at->is_array() && std::from_chars(step.data(), step.data() + step.size(), index).ec == std::errc{}) {
-            if (index >= at->items().size()) return kAbsent;
-            at = &at->items()[index];
-        } else {
-            at = at->find(step);
-        }
-        if (!at) return kAbsent;
-    }
-    return *at;
-}
 
 // The record as the JSON writer gives it, parsed.
 template <class T>
