@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -538,9 +539,11 @@ TEST(DocxReaderPipeline, LargeParagraphReadsInLinearTime) {
         }
         return std::chrono::duration<double>(elapsed).count();
     };
-    const double small = time_for(5'000'000);
-    const double large = time_for(50'000'000);
-    EXPECT_LT(large, small * 25 + 0.5) << small << " s for 5 MB, " << large << " s for 50 MB";
+    // Best of two each, and a bound far below the hundredfold a quadratic read would take, so that
+    // a machine busy with other tests does not fail a linear read.
+    const double small = std::min(time_for(5'000'000), time_for(5'000'000));
+    const double large = std::min(time_for(50'000'000), time_for(50'000'000));
+    EXPECT_LT(large, small * 40 + 1.0) << small << " s for 5 MB, " << large << " s for 50 MB";
 }
 
 TEST(DocxReaderPipeline, TenThousandNestedTablesDoNotCrash) {
