@@ -105,6 +105,8 @@ TEST(SlidesModelJson, PositionReading) {
          R"({"x_emu":1,"y_emu":2,"width_emu":3,"height_emu":4,"rot_60k":-60000,"flip_v":true,)"
          R"("inherited_box":{"x_emu":9,"y_emu":8,"width_emu":7,"height_emu":6}})"},
         {"[1,2,3]", "invalid length 3, expected struct Position with 8 elements"},
+        {"[1,2,3,4,0,false,false,null,9]", "invalid length 9, expected 8 elements in sequence",
+         "invalid length 9, expected fewer elements in array"},
         {R"({"x_emu":1,"width_emu":3,"height_emu":4})", "missing field `y_emu`"},
         {R"({"X_EMU":1,"x_emu":1,"y_emu":2,"width_emu":3,"height_emu":4,"extra":[{}]})",
          R"({"x_emu":1,"y_emu":2,"width_emu":3,"height_emu":4})"},
@@ -141,6 +143,12 @@ TEST(SlidesModelJson, PlaceholderReading) {
         {R"({"ph_type":{"kind":"title"},"idx":-1})", "invalid value: integer `-1`, expected u32"},
         {"{}", "missing field `ph_type`"},
         {"[]", "invalid length 0, expected struct Placeholder with 2 elements"},
+        {R"({"ph_type":["title"]})", "invalid length 1, expected adjacently tagged enum PlaceholderType"},
+        {R"({"ph_type":["title",null,1]})", "invalid length 3, expected 2 elements in sequence",
+         "invalid length 3, expected fewer elements in array"},
+        {R"({"ph_type":{"kind":1}})", "invalid type: integer `1`, expected string or map"},
+        {R"({"ph_type":{"kind":{"pic":null}}})", R"({"ph_type":{"kind":"pic"}})"},
+        {R"({"ph_type":{"kind":"title","kind":"body"}})", R"({"ph_type":{"kind":"body"}})"},
     });
 }
 
@@ -170,6 +178,11 @@ TEST(SlidesModelJson, HyperlinkGoldensAndReading) {
         {R"({"kind":"url","href":"a","tooltip":null})", R"({"kind":"url","href":"a"})"},
         {R"(["url","h"])", R"({"kind":"url","href":"h"})"},
         {R"(["slide",2,"t"])", R"({"kind":"slide","slide_index":2,"tooltip":"t"})"},
+        {R"(["slide"])", "invalid length 0, expected struct variant Hyperlink::Slide with 2 elements"},
+        {R"(["url","h","t","x"])", "invalid length 3, expected 2 elements in sequence"},
+        {"[]", "missing field `kind`"},
+        {R"({"kind":"action","action":"end_show"})",
+         R"(invalid type: string "end_show", expected internally tagged enum HyperlinkAction)"},
         {R"({"kind":"slide","slide_index":-2})", "invalid value: integer `-2`, expected u32"},
         {R"("url")", R"(invalid type: string "url", expected internally tagged enum Hyperlink)"},
     });
@@ -286,6 +299,10 @@ TEST(SlidesModelJson, TextBodyProperties) {
         {R"({"anchor":"center"})",
          "unknown variant `center`, expected one of `top`, `middle`, `bottom`, `justify`, `distribute`"},
         {R"({"wrap":"tight"})", "unknown variant `tight`, expected `square` or `none`"},
+        {R"({"anchor":{"top":null}})", R"({"anchor":"top"})"},
+        {R"({"anchor":{"top":{}}})", R"({"anchor":"top"})", "invalid type: map, expected unit"},
+        {R"({"anchor":{}})", "invalid value: map, expected map with a single key"},
+        {R"({"anchor":{"top":1}})", "invalid type: integer `1`, expected unit"},
         {R"({"autofit":"shape_autofit"})", R"(invalid type: string "shape_autofit", expected internally tagged enum AutofitKind)"},
         {R"({"anchor":null,"autofit":{"kind":"normal_autofit"},"Anchor":"top"})", R"({"autofit":{"kind":"normal_autofit"}})"},
         {R"({"autofit":{"kind":"no_autofit","font_scale_x1000":1}})", R"({"autofit":{"kind":"no_autofit"}})"},
@@ -595,6 +612,7 @@ TEST(SlidesModelJson, ExpectedNamesAndArrayFormCounts) {
         EXPECT_EQ(static_cast<const serde::EnumCodec&>(e.codec).expecting, e.expecting);
     }
 }
+
 
 }  // namespace
 }  // namespace ondrel::slides
