@@ -45,9 +45,10 @@
 // Enumerations: unit_enum<E>("Name", {"a", "b"}) (or a span of names) for enum classes whose
 // values are 0, 1, ...;
 // enum_of<V>("Name", internally_tagged("type")).variant("cell_is").variant("min", "Min")... for
-// std::variant types (or types derived from one), one variant() per alternative in order. An
-// alternative of type std::monostate is a variant without data; a record alternative is a struct
-// variant (its descriptor names itself with record<T>("Enum", "Variant")); any other type is the
+// std::variant types (or types derived from one, or records holding one as `value`), one
+// variant() per alternative in order. An alternative of type std::monostate (or an empty struct
+// that declares no codec) is a variant without data; a record alternative is a struct variant
+// (its descriptor names itself with record<T>("Enum", "Variant")); any other type is the
 // variant's content.
 //
 // Everything here is thin: the builders fill the runtime descriptions of serde/codec.hpp, and the
@@ -433,6 +434,10 @@ void add_variant(EnumCodec& e, std::string_view name, std::string_view display, 
 
 template <class... A>
 std::variant<A...>& as_variant(std::variant<A...>& v);
+// A record that holds its variant in a member `value` travels as that variant.
+template <class T>
+    requires requires(T& t) { as_variant(t.value); }
+auto as_variant(T& t) -> decltype(as_variant(t.value));
 
 }  // namespace internal
 
@@ -590,8 +595,14 @@ public:
     void* emplace(void* v, std::size_t i) const override { return emplace_at(base(v), i, std::make_index_sequence<kCount>{}); }
 
 private:
-    static const Base& base(const void* v) { return *static_cast<const V*>(v); }
-    static Base& base(void* v) { return *static_cast<V*>(v); }
+    static const Base& base(const void* v) {
+        if constexpr (std::is_base_of_v<Base, V>) return *static_cast<const V*>(v);
+        else return static_cast<const V*>(v)->value;
+    }
+    static Base& base(void* v) {
+        if constexpr (std::is_base_of_v<Base, V>) return *static_cast<V*>(v);
+        else return static_cast<V*>(v)->value;
+    }
 
     template <std::size_t... I>
     static void* emplace_at(Base& b, std::size_t i, std::index_sequence<I...>) {
@@ -609,7 +620,10 @@ private:
     template <std::size_t I>
     void add_alternative(std::string_view name, std::string_view display, CodecRef content) {
         using A = std::variant_alternative_t<I, Base>;
-        constexpr bool unit = std::is_same_v<A, std::monostate>;
+        // An empty struct without a descriptor of its own is a variant without data too, so that a
+        // model may name its data-less alternatives (the variant's own type keeps them apart).
+        constexpr bool unit = std::is_same_v<A, std::monostate> ||
+                              (std::is_empty_v<A> && !requires { serde_codec(static_cast<const A*>(nullptr)); });
         if constexpr (unit) {
             internal::add_variant(*this, name, display, true, content);
         } else {

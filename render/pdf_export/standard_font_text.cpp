@@ -141,7 +141,7 @@ WidthTables tables_of(std::uint8_t index) {
     }
 }
 
-void append_numbers(std::string& out, std::initializer_list<double> values) {
+void append_text_numbers(std::string& out, std::initializer_list<double> values) {
     for (double v : values) {
         append_number(out, v);
         out += ' ';
@@ -259,7 +259,7 @@ void write_glyph_run_outlines(PageContentWriter& w, const item::GlyphRun& run, c
             last_scaling = scaling_text;
         }
         block += "1 0 0 -1 ";
-        append_numbers(block, {p.x, p.y});
+        append_text_numbers(block, {p.x, p.y});
         block += "Tm " + pdf_literal_string(encoded.bytes) + " Tj\n";
         started = true;
     }
@@ -324,11 +324,11 @@ void write_cell_text(PageContentWriter& w, const item::CellText& cell, const Dis
     w.set_alpha_state(style.color.a, 255);
     w.set_fill_colour(style.color);
     w.content += "q ";
-    append_numbers(w.content, {cell.x, cell.y, cell.w, cell.h});
+    append_text_numbers(w.content, {cell.x, cell.y, cell.w, cell.h});
     w.content += "re W n BT /F" + std::to_string(k) + ' ';
-    append_numbers(w.content, {size});
+    append_text_numbers(w.content, {size});
     w.content += "Tf ";
-    append_numbers(w.content, {a, b, c, d, e, f});
+    append_text_numbers(w.content, {a, b, c, d, e, f});
     w.content += "Tm " + pdf_literal_string(encoded.bytes) + " Tj ET Q\n";
     w.clear_caches();
 }

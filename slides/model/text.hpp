@@ -35,13 +35,15 @@ struct BulletStyle {
 };
 
 struct SpacingValue {
+    // No member initialisers here: with one, g++ takes the nested record for not default-
+    // constructible inside this class, and so the spacing itself; value-initialised, val is 0.
     struct Percent {
-        std::int32_t val = 0;  // thousandths of a percent; 100000 is single spacing
+        std::int32_t val;  // thousandths of a percent; 100000 is single spacing
 
         bool operator==(const Percent&) const = default;
     };
     struct Points {
-        std::int32_t val = 0;  // hundredths of a point
+        std::int32_t val;  // hundredths of a point
 
         bool operator==(const Points&) const = default;
     };

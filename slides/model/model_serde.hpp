@@ -1,0 +1,69 @@
+#pragma once
+// The codecs of the presentation model's records and enums (found by argument-dependent lookup;
+// serde/serde.hpp reads and writes any of them). Records are objects with their keys in
+// declaration order; the tagged enums carry their tag key first.
+#include "serde/fwd.hpp"
+
+#include "slides/model/animation.hpp"
+#include "slides/model/fill.hpp"
+#include "slides/model/hyperlink.hpp"
+#include "slides/model/placeholder.hpp"
+#include "slides/model/position.hpp"
+#include "slides/model/text.hpp"
+
+namespace ondrel::slides {
+
+const serde::Codec& serde_codec(const InheritedBox*);
+const serde::Codec& serde_codec(const Position*);
+const serde::Codec& serde_codec(const PlaceholderType::Other*);  // the kind's name, a bare string
+const serde::Codec& serde_codec(const PlaceholderType*);
+const serde::Codec& serde_codec(const Placeholder*);
+
+const serde::Codec& serde_codec(const HyperlinkAction*);
+const serde::Codec& serde_codec(const HyperlinkAction::Unsupported*);
+const serde::Codec& serde_codec(const Hyperlink*);
+const serde::Codec& serde_codec(const Hyperlink::Url*);
+const serde::Codec& serde_codec(const Hyperlink::Slide*);
+const serde::Codec& serde_codec(const Hyperlink::Action*);
+
+const serde::Codec& serde_codec(const BulletStyle*);
+const serde::Codec& serde_codec(const BulletStyle::Char*);
+const serde::Codec& serde_codec(const BulletStyle::AutoNum*);
+const serde::Codec& serde_codec(const SpacingValue*);
+const serde::Codec& serde_codec(const SpacingValue::Percent*);
+const serde::Codec& serde_codec(const SpacingValue::Points*);
+const serde::Codec& serde_codec(const TextField*);
+const serde::Codec& serde_codec(const Run*);
+const serde::Codec& serde_codec(const Paragraph*);
+const serde::Codec& serde_codec(const TextAnchor*);
+const serde::Codec& serde_codec(const TextWrap*);
+const serde::Codec& serde_codec(const AutofitKind*);
+const serde::Codec& serde_codec(const AutofitKind::NormalAutofit*);
+const serde::Codec& serde_codec(const TextBodyProperties*);
+const serde::Codec& serde_codec(const TextInsets*);
+
+const serde::Codec& serde_codec(const FillRectFrac*);
+const serde::Codec& serde_codec(const GradientStop*);
+const serde::Codec& serde_codec(const GradientPathShape*);
+const serde::Codec& serde_codec(const RectAlignment*);
+const serde::Codec& serde_codec(const BlipMode*);
+const serde::Codec& serde_codec(const BlipMode::Stretch*);
+const serde::Codec& serde_codec(const BlipMode::Tile*);
+const serde::Codec& serde_codec(const Fill*);
+const serde::Codec& serde_codec(const Fill::Solid*);
+const serde::Codec& serde_codec(const Fill::Gradient*);
+const serde::Codec& serde_codec(const Fill::Blip*);
+const serde::Codec& serde_codec(const Fill::Pattern*);
+
+const serde::Codec& serde_codec(const AnimationKind*);
+const serde::Codec& serde_codec(const AnimationCategory*);
+const serde::Codec& serde_codec(const AnimationTrigger*);
+const serde::Codec& serde_codec(const MotionPath*);
+const serde::Codec& serde_codec(const ShapeAnimation*);
+
+// An f64 that a deck needs as a number (fill rectangles, gradient stops, tile scales, motion-path
+// points): a value that is not finite is written as 0.0 rather than null, so that what was opened
+// can always be saved again; reading is the plain f64 one.
+const serde::Codec& finite_f64_codec();
+
+}  // namespace ondrel::slides
