@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -282,6 +283,14 @@ TEST(PdfReaderInterop, LzwAndAscii85FromAnIndependentEncoder) {
     }
 }
 
+// User and system time of every child waited for so far.
+double children_cpu_seconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return secs(usage.ru_utime) + secs(usage.ru_stime);
+}
+
 // ---- Hostile files, each opened in a child under `prlimit --as=1073741824` ----------------------
 
 // The child: opens the file named by the environment, lists the pages, decodes every page's
@@ -393,11 +402,13 @@ TEST(PdfReaderInterop, HostileFilesEndQuicklyUnderAMemoryLimit) {
         const Case& c = cases[i];
         const auto path = dir / fmt::format("hostil-{}.pdf", i);
         write_file(path, c.bytes);
-        const auto start = std::chrono::steady_clock::now();
+        // CPU time of the child rather than wall time: "ends quickly" is about the work the reader
+        // does, and wall time grows with whatever else the machine runs beside the tests.
+        const double before = children_cpu_seconds();
         const auto child = run("ONDREL_PDF_HOSTIL=" + quote(path.string()) + " prlimit --as=1073741824 /proc/" +
                                std::to_string(::getpid()) +
                                "/exe --gtest_also_run_disabled_tests --gtest_filter=PdfHostileChild.DISABLED_Open");
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = children_cpu_seconds() - before;
         EXPECT_EQ(child.status, 0) << c.name << ": " << child.output;
         EXPECT_NE(child.output.find("resultado: " + c.expected + "\n"), std::string::npos) << c.name << ": " << child.output;
         EXPECT_LT(seconds, 5.0) << c.name;
