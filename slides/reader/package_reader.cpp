@@ -151,15 +151,31 @@ bool needs_raw_rels(const Slide& slide) {
            std::any_of(slide.shapes.begin(), slide.shapes.end(), shape_has_raw_hyperlink);
 }
 
-// The paragraphs of the notes placeholder (body) of a notes slide.
-std::vector<Paragraph> notes_paragraphs(std::vector<Shape>& shapes) {
-    std::vector<Paragraph> out;
+void collect_text_paragraphs(std::vector<Shape>& shapes, bool body_only, std::vector<Paragraph>& out, bool& found) {
     for (Shape& shape : shapes) {
+        if (auto* group = std::get_if<Shape::Group>(&shape.value)) {
+            collect_text_paragraphs(group->children, body_only, out, found);
+            continue;
+        }
         auto* text = std::get_if<Shape::Text>(&shape.value);
-        if (text == nullptr || !text->placeholder) continue;
-        if (!std::holds_alternative<PlaceholderType::Body>(text->placeholder->ph_type.value)) continue;
+        if (text == nullptr) continue;
+        const bool body = text->placeholder &&
+                          std::holds_alternative<PlaceholderType::Body>(text->placeholder->ph_type.value);
+        if (body_only && !body) continue;
+        found = found || body;
         std::move(text->paragraphs.begin(), text->paragraphs.end(), std::back_inserter(out));
     }
+}
+
+// The notes are the paragraphs of the notes slide's body placeholder; a notes slide written
+// without one (a plain text box) gives the paragraphs of all its text shapes.
+std::vector<Paragraph> notes_paragraphs(std::vector<Shape>& shapes) {
+    std::vector<Paragraph> out;
+    bool found = false;
+    collect_text_paragraphs(shapes, true, out, found);
+    if (found) return out;
+    out.clear();
+    collect_text_paragraphs(shapes, false, out, found);
     return out;
 }
 
