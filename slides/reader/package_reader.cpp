@@ -449,9 +449,12 @@ void read_main_content_type(const zip::Archive& archive, Presentation& presentat
 }  // namespace
 
 Result<PptxRead, PptxReadError> read_pptx(std::string_view bytes) {
-    auto owned = std::make_shared<const std::string>(bytes);
-    const std::uint64_t budget = std::max<std::uint64_t>(pptx_read_budget_floor, std::uint64_t{16} * bytes.size());
-    auto opened = zip::Archive::open(std::move(owned), zip::ArchiveLimits{.total_budget = budget});
+    return read_pptx(std::make_shared<const std::string>(bytes));
+}
+
+Result<PptxRead, PptxReadError> read_pptx(std::shared_ptr<const std::string> bytes) {
+    const std::uint64_t budget = std::max<std::uint64_t>(pptx_read_budget_floor, std::uint64_t{16} * bytes->size());
+    auto opened = zip::Archive::open(std::move(bytes), zip::ArchiveLimits{.total_budget = budget});
     if (!opened) {
         return std::unexpected(zip_read_error(
             PackageEntryError{PackageEntryError::Kind::Zip, "abrir zip", opened.error().message(), 0}));

@@ -5,6 +5,8 @@
 // The read aborts only when it cannot give a truthful picture of the slides; everything else
 // leaves its field empty and logs a warning under "ondrel_slides::reader".
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -25,5 +27,7 @@ using PptxRead = std::pair<Presentation, ImageMap>;
 // out); Xml when a slide's relationships part or shape tree is malformed; GroupDepthExceeded when
 // a slide nests groups too deep.
 Result<PptxRead, PptxReadError> read_pptx(std::string_view bytes);
+// The same over bytes the caller hands over, without a second copy of a large file.
+Result<PptxRead, PptxReadError> read_pptx(std::shared_ptr<const std::string> bytes);
 
 }  // namespace ondrel::slides

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "core/time/clock.hpp"
-#include "core/zip/writer.hpp"
 #include "slides/reader/package_reader.hpp"
 #include "slides/tests/reader/deck_fixture.hpp"
 
@@ -14,14 +12,6 @@ namespace ondrel::slides {
 namespace {
 
 using test::PackageEntries;
-
-std::string bytes_of(const PackageEntries& entries) {
-    zip::Writer writer(time::system_clock());
-    for (const auto& [name, bytes] : entries) EXPECT_TRUE(writer.add(name, bytes).has_value()) << name;
-    auto bytes = writer.finish();
-    EXPECT_TRUE(bytes.has_value());
-    return bytes ? std::move(*bytes) : std::string();
-}
 
 void replace_entry(PackageEntries& entries, const std::string& name, std::string bytes) {
     for (auto& [entry, content] : entries) {
@@ -38,7 +28,7 @@ void remove_entry(PackageEntries& entries, const std::string& name) {
 }
 
 PptxRead read_ok(const PackageEntries& entries) {
-    auto read = read_pptx(bytes_of(entries));
+    auto read = read_pptx(test::package_bytes_of(entries));
     EXPECT_TRUE(read.has_value()) << (read ? "" : read.error().message());
     return read ? std::move(*read) : PptxRead{};
 }
@@ -363,7 +353,7 @@ TEST(PackageReader, AbortsOnTheSlideFailuresItCannotDegrade) {
     for (const Case& c : cases) {
         PackageEntries entries = test::deck(1, 1, first_layout);
         replace_entry(entries, c.entry, *c.bytes);
-        auto read = read_pptx(bytes_of(entries));
+        auto read = read_pptx(test::package_bytes_of(entries));
         ASSERT_FALSE(read.has_value()) << c.name;
         EXPECT_NE(read.error().message().find(c.message_part), std::string::npos)
             << c.name << ": " << read.error().message();
