@@ -16,6 +16,7 @@
 #include "slides/reader/package_entries.hpp"
 #include "slides/reader/part_paths.hpp"
 #include "slides/reader/placeholder_lookup.hpp"
+#include "slides/reader/presentation_props.hpp"
 #include "slides/reader/read_state.hpp"
 #include "slides/reader/relationships.hpp"
 #include "slides/reader/rid_resolver.hpp"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr std::string_view package_log_target = "ondrel_slides::reader";
 constexpr std::string_view first_master_part = "ppt/slideMasters/slideMaster1.xml";
-constexpr std::string_view presentation_part = "ppt/presentation.xml";
 
 PptxReadError zip_read_error(PackageEntryError error) { return PptxReadError{PptxReadError::Zip{std::move(error)}}; }
 
@@ -402,50 +402,6 @@ void read_master_record(const zip::Archive& archive, PackageReadState& state, Pr
     presentation.master = std::move(master);
 }
 
-std::optional<std::int64_t> parse_emu(std::optional<std::string> text) {
-    if (!text || text->empty()) return std::nullopt;
-    std::int64_t value = 0;
-    const char* first = text->data();
-    const char* last = first + text->size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc{} || end != last) return std::nullopt;
-    return value;
-}
-
-void read_slide_size(std::string_view presentation_xml, Presentation& presentation) {
-    xml::Reader reader(presentation_xml);
-    for (;;) {
-        auto event = reader.next();
-        if (!event || event->kind == xml::EventKind::EndOfInput) return;
-        if (!event->is_tag("sldSz")) continue;
-        if (const auto cx = parse_emu(find_attr(*event, "cx")); cx && *cx > 0) presentation.slide_width_emu = *cx;
-        if (const auto cy = parse_emu(find_attr(*event, "cy")); cy && *cy >= 1) presentation.slide_height_emu = *cy;
-        if (auto type = find_attr(*event, "type"); type && !type->empty()) presentation.slide_size_type = *type;
-        return;
-    }
-}
-
-void read_main_content_type(const zip::Archive& archive, Presentation& presentation) {
-    const auto types = read_package_entry_opt(archive, "[Content_Types].xml");
-    if (!types) return;
-    xml::Reader reader(*types);
-    for (;;) {
-        auto event = reader.next();
-        if (!event) {
-            log::warn(package_log_target,
-                      "[Content_Types].xml malformado — content-type da parte principal cai no default",
-                      {{"entry", "[Content_Types].xml"}, {"error", event.error().message()}});
-            return;
-        }
-        if (event->kind == xml::EventKind::EndOfInput) return;
-        if (!event->is_tag("Override") || find_attr(*event, "PartName") != "/ppt/presentation.xml") continue;
-        if (auto type = find_attr(*event, "ContentType"); type && !type->empty()) {
-            presentation.main_part_content_type = std::move(*type);
-        }
-        return;
-    }
-}
-
 }  // namespace
 
 Result<PptxRead, PptxReadError> read_pptx(std::string_view bytes) {
@@ -473,8 +429,7 @@ Result<PptxRead, PptxReadError> read_pptx(std::shared_ptr<const std::string> byt
     collect_slide_layouts(archive, state, presentation);
     presentation.footer_settings = read_footer_settings(archive);
     read_master_record(archive, state, presentation);
-    if (const auto xml = read_package_entry_opt(archive, presentation_part)) read_slide_size(*xml, presentation);
-    read_main_content_type(archive, presentation);
+    read_presentation_props(archive, presentation);
     return PptxRead{std::move(presentation), std::move(state.images)};
 }
 

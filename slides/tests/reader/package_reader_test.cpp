@@ -383,3 +383,63 @@ TEST(PackageReader, PathTargetsClimbingOutOfThePackageStayInside) {
 
 }  // namespace
 }  // namespace ondrel::slides
+
+namespace ondrel::slides {
+namespace {
+
+PptxRead read_with_presentation(const std::string& inner, const std::string& root_attrs = "",
+                                const test::PackageEntries& extra_rels = {}) {
+    PackageEntries entries = test::deck(3, 1, first_layout);
+    replace_entry(entries, "ppt/presentation.xml",
+                  R"(<p:presentation xmlns:p="urn:p" xmlns:r="urn:r")" + root_attrs +
+                      R"(><p:sldIdLst><p:sldId id="256" r:id="rId1"/><p:sldId id="257" r:id="rId2"/><p:sldId id="258" r:id="rId3"/></p:sldIdLst>)" +
+                      inner + "</p:presentation>");
+    std::vector<std::pair<std::string, std::string>> rels = {
+        {"rId1", "slide|slides/slide1.xml"}, {"rId2", "slide|slides/slide2.xml"}, {"rId3", "slide|slides/slide3.xml"}};
+    for (const auto& rel : extra_rels) rels.push_back(rel);
+    replace_entry(entries, "ppt/_rels/presentation.xml.rels", test::rels_of(rels));
+    return read_ok(entries);
+}
+
+TEST(PresentationProps, SectionsMapSlideIdsToIndices) {
+    const auto [presentation, images] = read_with_presentation(
+        R"(<p:extLst><p:ext uri="{521415D9}"><p14:sectionLst xmlns:p14="urn:p14">)"
+        R"(<p14:section name="Abertura" id="{A}"><p14:sldIdLst><p14:sldId id="258"/><p14:sldId id="256"/></p14:sldIdLst></p14:section>)"
+        R"(<p14:section name="Fim" id="{B}"><p14:sldIdLst><p14:sldId id="999"/><p14:sldId id="x"/></p14:sldIdLst></p14:section>)"
+        R"(<p14:section name="Vazia"/></p14:sectionLst></p:ext></p:extLst>)");
+    const std::vector<PresentationSection> expected = {
+        {"Abertura", {2, 0}, "{A}"}, {"Fim", {}, "{B}"}, {"Vazia", {}, std::nullopt}};
+    EXPECT_EQ(presentation.sections, expected);
+}
+
+TEST(PresentationProps, CustomShowsKeepTheirListAndKnownSlides) {
+    const std::string list =
+        R"(<p:custShowLst><p:custShow name="Curta" id="0"><p:sldLst><p:sld r:id="rId3"/><p:sld r:id="rId9"/><p:sld r:id="rId1"/></p:sldLst></p:custShow>)"
+        R"(<p:custShow name="Nada" id="1"/></p:custShowLst>)";
+    const auto [presentation, images] = read_with_presentation(list);
+    EXPECT_EQ(presentation.custom_show_list_xml, list);
+    const std::vector<CustomShow> expected = {{"Curta", 0, {2, 0}}, {"Nada", 1, {}}};
+    EXPECT_EQ(presentation.custom_shows, expected);
+}
+
+TEST(PresentationProps, RootAttributesFontsAndTextStyleTravelRaw) {
+    const std::string fonts = R"(<p:embeddedFontLst><p:embeddedFont><p:font typeface="X"/><p:regular r:id="rId12"/></p:embeddedFont></p:embeddedFontLst>)";
+    const std::string style = R"(<p:defaultTextStyle><a:lvl1pPr xmlns:a="urn:a"/></p:defaultTextStyle>)";
+    const auto [presentation, images] =
+        read_with_presentation(fonts + style, R"( saveSubsetFonts="1" autoCompressPictures="0" xmlns:x="urn:x" x:y="2")",
+                               {{"rId12", "font|fonts/font2.fntdata"}, {"rId10", "font|fonts/font1.fntdata"}});
+    EXPECT_EQ(presentation.presentation_root_attrs, R"( saveSubsetFonts="1" autoCompressPictures="0")");
+    EXPECT_EQ(presentation.embedded_font_lst_xml, fonts);
+    EXPECT_EQ(presentation.default_text_style_xml, style);
+    const std::vector<EmbeddedFontRel> expected = {{"rId10", "fonts/font1.fntdata"}, {"rId12", "fonts/font2.fntdata"}};
+    EXPECT_EQ(presentation.embedded_font_rels, expected);
+
+    const auto [bare, bare_images] = read_with_presentation("");
+    EXPECT_FALSE(bare.presentation_root_attrs.has_value());
+    EXPECT_FALSE(bare.embedded_font_lst_xml.has_value());
+    EXPECT_TRUE(bare.sections.empty());
+    EXPECT_TRUE(bare.custom_shows.empty());
+}
+
+}  // namespace
+}  // namespace ondrel::slides
