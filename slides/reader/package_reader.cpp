@@ -1,6 +1,7 @@
 #include "slides/reader/package_reader.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -144,6 +145,48 @@ SlideBackground classify_background(const std::string& fragment) {
     return SlideBackground{SlideBackground::Raw{fragment}};
 }
 
+constexpr std::array<std::string_view, 12> colour_map_slots = {
+    "bg1", "tx1", "bg2", "tx2", "accent1", "accent2", "accent3", "accent4", "accent5", "accent6", "hlink", "folHlink"};
+
+std::string_view default_slot(std::string_view name) {
+    if (name == "bg1") return "lt1";
+    if (name == "tx1") return "dk1";
+    if (name == "bg2") return "lt2";
+    if (name == "tx2") return "dk2";
+    return name;
+}
+
+// The slide's colour-map override applied to its theme: each mapped name whose override leads
+// to another slot takes that slot's colour. Nothing when the override changes no colour.
+std::optional<ThemeColors> override_colors(std::string_view fragment, const ThemeColors& colors) {
+    std::map<std::string, std::string, std::less<>> mapping;
+    xml::Reader reader(fragment);
+    for (;;) {
+        auto event = reader.next();
+        if (!event || event->kind == xml::EventKind::EndOfInput) break;
+        if (!event->is_tag("overrideClrMapping")) continue;
+        for (const std::string_view slot : colour_map_slots) {
+            if (auto value = find_attr(*event, slot)) mapping.emplace(slot, std::move(*value));
+        }
+        break;
+    }
+    if (mapping.empty()) return std::nullopt;
+    ThemeColors changed = colors;
+    bool any = false;
+    for (const std::string_view slot : colour_map_slots) {
+        const auto found = mapping.find(slot);
+        const std::string_view target = found != mapping.end() ? std::string_view(found->second) : default_slot(slot);
+        const std::string_view plain = default_slot(slot);
+        if (target == plain) continue;
+        if (auto colour = resolve_scheme_color(colors, target)) {
+            changed.scheme[std::string(plain)] = std::move(*colour);
+            any = true;
+        }
+    }
+    if (!any) return std::nullopt;
+    return changed;
+}
+
 bool needs_raw_rels(const Slide& slide) {
     const auto has_r = [](const std::string& fragment) { return fragment.find("r:") != std::string::npos; };
     return std::any_of(slide.ole_objects_xml.begin(), slide.ole_objects_xml.end(), has_r) ||
@@ -240,6 +283,12 @@ Result<Slide, PptxReadError> assemble_slide(const zip::Archive& archive, std::st
     const ThemeColors colors = read_master_theme(archive, *rels, slide_part, state);
     auto tree = parse_sp_tree(*slide_xml, SpTreeContext{.colors = colors, .pictures = &pictures});
     if (!tree) return std::unexpected(map_shape_tree_error(slide_part, std::move(tree.error())));
+    if (tree->clr_map_ovr_xml) {
+        if (const auto changed = override_colors(*tree->clr_map_ovr_xml, colors)) {
+            tree = parse_sp_tree(*slide_xml, SpTreeContext{.colors = *changed, .pictures = &pictures});
+            if (!tree) return std::unexpected(map_shape_tree_error(slide_part, std::move(tree.error())));
+        }
+    }
 
     Slide slide;
     std::vector<Shape> own = std::move(tree->shapes);

@@ -443,3 +443,52 @@ TEST(PresentationProps, RootAttributesFontsAndTextStyleTravelRaw) {
 
 }  // namespace
 }  // namespace ondrel::slides
+
+namespace ondrel::slides {
+namespace {
+
+// The solid colour of a decoration, whichever shape kind the reader made of it.
+std::string solid_colour(const Shape& shape) {
+    return std::visit(
+        [](const auto& value) -> std::string {
+            if constexpr (requires { value.fill_color; }) {
+                if (value.fill_color) return *value.fill_color;
+            }
+            if constexpr (requires { value.fill; }) {
+                if (value.fill) {
+                    if (const auto* solid = std::get_if<Fill::Solid>(&value.fill->value)) return solid->color;
+                }
+            }
+            return "none";
+        },
+        shape.value);
+}
+
+TEST(SlideColourOverride, OverrideSwapsTheColoursTheSlideReadsWith) {
+    struct Case {
+        std::string override_xml;
+        std::string bg1_fill;
+        std::string tx1_fill;
+    };
+    const std::vector<Case> cases = {
+        {R"(<p:clrMapOvr><a:overrideClrMapping bg1="dk1" tx1="lt1" bg2="lt2" tx2="dk2" accent1="accent1"/></p:clrMapOvr>)",
+         "000000", "FFFFFF"},
+        {R"(<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr>)", "FFFFFF", "000000"},
+        {R"(<p:clrMapOvr><a:overrideClrMapping bg1="lt1" tx1="dk1"/></p:clrMapOvr>)", "FFFFFF", "000000"},
+    };
+    for (const Case& c : cases) {
+        PackageEntries entries = test::deck(1, 1, first_layout);
+        replace_entry(entries, "ppt/slides/slide1.xml",
+                      test::part_with_tree("sld", test::deco_sp(5, "bg1") + test::deco_sp(6, "tx1"), "", c.override_xml));
+        const auto [presentation, images] = read_ok(entries);
+        ASSERT_EQ(presentation.slides.size(), 1u);
+        const auto& shapes = presentation.slides[0].shapes;
+        ASSERT_GE(shapes.size(), 2u);
+        EXPECT_EQ(solid_colour(shapes[shapes.size() - 2]), c.bg1_fill) << c.override_xml;
+        EXPECT_EQ(solid_colour(shapes.back()), c.tx1_fill) << c.override_xml;
+        EXPECT_EQ(presentation.slides[0].clr_map_ovr_xml, c.override_xml);
+    }
+}
+
+}  // namespace
+}  // namespace ondrel::slides
