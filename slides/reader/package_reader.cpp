@@ -26,6 +26,7 @@
 #include "slides/reader/sp_tree.hpp"
 #include "slides/reader/template_inheritance.hpp"
 #include "slides/reader/transition_reader.hpp"
+#include "slides/theme/theme_parts.hpp"
 #include "slides/theme/xml_attr.hpp"
 
 namespace ondrel::slides {
@@ -148,18 +149,10 @@ SlideBackground classify_background(const std::string& fragment) {
 constexpr std::array<std::string_view, 12> colour_map_slots = {
     "bg1", "tx1", "bg2", "tx2", "accent1", "accent2", "accent3", "accent4", "accent5", "accent6", "hlink", "folHlink"};
 
-std::string_view default_slot(std::string_view name) {
-    if (name == "bg1") return "lt1";
-    if (name == "tx1") return "dk1";
-    if (name == "bg2") return "lt2";
-    if (name == "tx2") return "dk2";
-    return name;
-}
-
 // The slide's colour-map override applied to its theme: each mapped name whose override leads
 // to another slot takes that slot's colour. Nothing when the override changes no colour.
 std::optional<ThemeColors> override_colors(std::string_view fragment, const ThemeColors& colors) {
-    std::map<std::string, std::string, std::less<>> mapping;
+    ClrMap mapping;
     xml::Reader reader(fragment);
     for (;;) {
         auto event = reader.next();
@@ -174,12 +167,11 @@ std::optional<ThemeColors> override_colors(std::string_view fragment, const Them
     ThemeColors changed = colors;
     bool any = false;
     for (const std::string_view slot : colour_map_slots) {
-        const auto found = mapping.find(slot);
-        const std::string_view target = found != mapping.end() ? std::string_view(found->second) : default_slot(slot);
-        const std::string_view plain = default_slot(slot);
+        const std::string target = apply_clr_map(mapping, slot);
+        const std::string plain = apply_clr_map(ClrMap{}, slot);
         if (target == plain) continue;
         if (auto colour = resolve_scheme_color(colors, target)) {
-            changed.scheme[std::string(plain)] = std::move(*colour);
+            changed.scheme[plain] = std::move(*colour);
             any = true;
         }
     }
