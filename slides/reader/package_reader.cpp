@@ -15,6 +15,7 @@
 #include "slides/reader/master_info.hpp"
 #include "slides/reader/master_theme.hpp"
 #include "slides/reader/package_entries.hpp"
+#include "slides/reader/origin_scan.hpp"
 #include "slides/reader/part_paths.hpp"
 #include "slides/reader/placeholder_lookup.hpp"
 #include "slides/reader/presentation_props.hpp"
@@ -323,6 +324,7 @@ Result<Slide, PptxReadError> assemble_slide(const zip::Archive& archive, std::st
         }
     }
     slide.notes = read_notes(archive, *rels, slide_part, state);
+    slide.origin_shapes = scan_origin_shapes(*slide_xml);
     return slide;
 }
 
