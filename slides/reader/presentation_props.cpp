@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/log/log.hpp"
+#include "core/text/utf8.hpp"
 #include "core/xml/escape.hpp"
 #include "core/xml/reader.hpp"
 #include "slides/reader/master_info.hpp"
@@ -13,6 +14,7 @@
 #include "slides/reader/package_entries.hpp"
 #include "slides/reader/part_paths.hpp"
 #include "slides/reader/relationships.hpp"
+#include "slides/reader/show_props.hpp"
 #include "slides/theme/xml_attr.hpp"
 
 namespace ondrel::slides {
@@ -228,6 +230,9 @@ void read_presentation_props(const zip::Archive& archive, Presentation& presenta
         presentation.presentation_root_attrs = read_root_attrs(*xml);
     }
     read_main_content_type(archive, presentation);
+    if (const auto props = read_package_entry_opt(archive, "ppt/presProps.xml"); props && text::is_valid_utf8(*props)) {
+        presentation.show_props = read_show_props(*props);
+    }
 }
 
 }  // namespace ondrel::slides

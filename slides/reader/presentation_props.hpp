@@ -16,7 +16,7 @@ namespace ondrel::slides {
 std::optional<std::string> first_raw_element(std::string_view xml_text, std::string_view local_name);
 
 // Fills sections, custom shows, slide size, fonts, default text style, root attributes and the
-// main content type. A missing ppt/presentation.xml leaves the defaults; nothing fails.
+// main content type, and the show settings of ppt/presProps.xml. A missing ppt/presentation.xml leaves the defaults; nothing fails.
 void read_presentation_props(const zip::Archive& archive, Presentation& presentation);
 
 }  // namespace ondrel::slides

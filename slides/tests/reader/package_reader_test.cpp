@@ -492,3 +492,36 @@ TEST(SlideColourOverride, OverrideSwapsTheColoursTheSlideReadsWith) {
 
 }  // namespace
 }  // namespace ondrel::slides
+
+namespace ondrel::slides {
+namespace {
+
+TEST(ShowPropsOnRead, LoopAndPenColourFromThePropertiesPart) {
+    struct Case {
+        std::optional<std::string> part;  // absent: no presProps.xml
+        std::optional<ShowProps> expected;
+    };
+    const auto props = [](bool loop, std::optional<std::string> pen) { return ShowProps{loop, std::move(pen)}; };
+    const std::string head = R"(<p:presentationPr xmlns:p="urn:p" xmlns:a="urn:a">)";
+    const std::vector<Case> cases = {
+        {head + R"(<p:showPr loop="1" useTimings="0"><p:penClr><a:srgbClr val="ff0000"/></p:penClr></p:showPr></p:presentationPr>)",
+         props(true, "FF0000")},
+        {head + R"(<p:showPr/></p:presentationPr>)", props(false, std::nullopt)},
+        {head + R"(<p:showPr loop="On"><p:penClr><a:srgbClr val="F00"/></p:penClr></p:showPr></p:presentationPr>)",
+         props(true, std::nullopt)},
+        {head + R"(<p:showPr loop="yes"><p:penClr><a:prstClr val="red"/></p:penClr></p:showPr></p:presentationPr>)",
+         props(false, std::nullopt)},
+        {head + R"(<p:showPr><a:srgbClr val="00FF00"/></p:showPr></p:presentationPr>)", props(false, std::nullopt)},
+        {head + "</p:presentationPr>", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PackageEntries entries = test::deck(0, 1, first_layout);
+        if (c.part) entries.emplace_back("ppt/presProps.xml", *c.part);
+        const auto [presentation, images] = read_ok(entries);
+        EXPECT_EQ(presentation.show_props, c.expected) << c.part.value_or("(none)");
+    }
+}
+
+}  // namespace
+}  // namespace ondrel::slides
