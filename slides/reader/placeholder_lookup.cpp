@@ -1,37 +1,15 @@
 #include "slides/reader/placeholder_lookup.hpp"
 
-#include <type_traits>
-
 namespace ondrel::slides {
-namespace {
 
-// The placeholder and position of the variants that can carry one.
-struct PlaceholderView {
-    const std::optional<Placeholder>* placeholder = nullptr;
-    const Position* position = nullptr;
-};
-
-PlaceholderView placeholder_view(const Shape& shape) {
-    return std::visit(
-        [](const auto& value) -> PlaceholderView {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, Shape::Text> || std::is_same_v<T, Shape::Image> ||
-                          std::is_same_v<T, Shape::Table> || std::is_same_v<T, Shape::Chart> ||
-                          std::is_same_v<T, Shape::Geometric>) {
-                return {&value.placeholder, &value.position};
-            } else {
-                return {};
-            }
-        },
-        shape.value);
-}
-
-bool only_inherited(const Position& position) {
+bool position_is_only_inherited(const Position& position) {
     const auto& box = position.inherited_box;
     return box && box->x_emu == position.x_emu && box->y_emu == position.y_emu &&
            box->width_emu == position.width_emu && box->height_emu == position.height_emu && position.rot_60k == 0 &&
            !position.flip_h && !position.flip_v;
 }
+
+namespace {
 
 bool any_body_prop_set(const TextBodyProperties& props) {
     return props.anchor || props.vert || props.wrap || props.rotation_60k || props.column_count ||
@@ -46,9 +24,9 @@ bool placeholders_match(const Placeholder& a, const Placeholder& b) {
 
 std::optional<Position> find_placeholder_position(std::span<const Shape> shapes, const Placeholder& wanted) {
     for (const Shape& shape : shapes) {
-        const PlaceholderView view = placeholder_view(shape);
+        const auto view = placeholder_parts(shape);
         if (view.placeholder == nullptr || !*view.placeholder) continue;
-        if (!placeholders_match(**view.placeholder, wanted) || only_inherited(*view.position)) continue;
+        if (!placeholders_match(**view.placeholder, wanted) || position_is_only_inherited(*view.position)) continue;
         return *view.position;
     }
     return std::nullopt;

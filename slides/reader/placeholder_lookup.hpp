@@ -3,6 +3,8 @@
 // type and index (a missing idx counts as 0) among its layout's or master's shapes.
 #include <optional>
 #include <span>
+#include <type_traits>
+#include <variant>
 
 #include "slides/model/placeholder.hpp"
 #include "slides/model/position.hpp"
@@ -11,6 +13,33 @@
 
 namespace ondrel::slides {
 
+// The placeholder and position of the shape kinds that can fill a placeholder (text, picture,
+// table, chart, geometric); both null for the others.
+template <class ShapeRef>
+struct PlaceholderParts {
+    using PositionPtr = std::conditional_t<std::is_const_v<ShapeRef>, const Position*, Position*>;
+    const std::optional<Placeholder>* placeholder = nullptr;
+    PositionPtr position = nullptr;
+};
+
+template <class ShapeRef>
+PlaceholderParts<ShapeRef> placeholder_parts(ShapeRef& shape) {
+    return std::visit(
+        [](auto& value) -> PlaceholderParts<ShapeRef> {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, Shape::Text> || std::is_same_v<T, Shape::Image> ||
+                          std::is_same_v<T, Shape::Table> || std::is_same_v<T, Shape::Chart> ||
+                          std::is_same_v<T, Shape::Geometric>) {
+                return {&value.placeholder, &value.position};
+            } else {
+                return {};
+            }
+        },
+        shape.value);
+}
+
+// A position that is no more than a copy of the box it took from its layout or master.
+bool position_is_only_inherited(const Position& position);
 bool placeholders_match(const Placeholder& a, const Placeholder& b);
 // The first matching shape whose position is its own (not a bare copy of its inherited box).
 std::optional<Position> find_placeholder_position(std::span<const Shape> shapes, const Placeholder& wanted);

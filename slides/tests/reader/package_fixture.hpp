@@ -16,12 +16,17 @@ namespace ondrel::slides::test {
 
 using PackageEntries = std::vector<std::pair<std::string, std::string>>;
 
-inline zip::Archive package_of(const PackageEntries& entries) {
+// The package's ZIP bytes.
+inline std::string package_bytes_of(const PackageEntries& entries) {
     zip::Writer writer(time::system_clock());
     for (const auto& [name, bytes] : entries) EXPECT_TRUE(writer.add(name, bytes).has_value()) << name;
     auto bytes = writer.finish();
     EXPECT_TRUE(bytes.has_value());
-    auto archive = zip::Archive::open(std::make_shared<const std::string>(bytes ? std::move(*bytes) : std::string()));
+    return bytes ? std::move(*bytes) : std::string();
+}
+
+inline zip::Archive package_of(const PackageEntries& entries) {
+    auto archive = zip::Archive::open(std::make_shared<const std::string>(package_bytes_of(entries)));
     EXPECT_TRUE(archive.has_value());
     return std::move(*archive);
 }
