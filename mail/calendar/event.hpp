@@ -7,6 +7,7 @@
 
 #include "core/time/civil.hpp"
 #include "mail/calendar/recurrence.hpp"
+#include "serde/fwd.hpp"
 
 namespace ondrel::mail::calendar {
 
@@ -47,6 +48,12 @@ struct CalendarEvent {
     std::optional<std::string> method;
     bool operator==(const CalendarEvent&) const = default;
 };
+
+// JSON forms: keys as the field names ("class" for class_), empty texts and lists and absent values
+// left out; PartStat as "accepted", "tentative", "declined", "needs-action".
+const serde::Codec& serde_codec(const PartStat*);
+const serde::Codec& serde_codec(const Attendee*);
+const serde::Codec& serde_codec(const CalendarEvent*);
 
 std::string_view partstat_name(PartStat status);  // "ACCEPTED" ...
 // Exactly one of the four names after full upper-casing; anything else is none.

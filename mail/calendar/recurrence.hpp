@@ -11,6 +11,7 @@
 #include "core/result.hpp"
 #include "core/time/civil.hpp"
 #include "mail/errors.hpp"
+#include "serde/fwd.hpp"
 
 namespace ondrel::mail::calendar {
 
@@ -29,6 +30,10 @@ struct Recurrence {
     std::vector<std::string> raw_extra;  // "KEY=value", key upper-cased
     bool operator==(const Recurrence&) const = default;
 };
+
+const serde::Codec& serde_codec(const Frequency*);  // "daily" ...
+const serde::Codec& serde_codec(const Weekday*);    // "sun" ...
+const serde::Codec& serde_codec(const Recurrence*);
 
 std::string_view frequency_name(Frequency freq);  // "DAILY" ...
 std::string_view weekday_code(Weekday day);       // "SU" ...
