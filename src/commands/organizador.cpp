@@ -2,10 +2,59 @@
 // parts, categories, search folders, scheduled mail.
 // Each handler is filled here with slots.fill(CommandArea::Organiser, "<name>", body); see
 // dispatcher.hpp.
+#include <vector>
+
+#include "mail/calendar/calendar_files.hpp"
+#include "mail/calendar/free_busy.hpp"
+#include "serde/serde.hpp"
 #include "src/commands/areas.hpp"
 
 namespace ondrel::app::commands {
 
-void register_organizador_commands([[maybe_unused]] CommandSlots& slots) {}
+namespace {
+
+using mail::calendar::AttendeeEvents;
+using mail::calendar::CalendarEvent;
+
+Answer calendar_import_ics(CommandCall& call) {
+    auto path = call.arg<std::string>("filePath");
+    if (!path) return std::unexpected(path.error());
+    auto events = mail::calendar::import_ics_file(*path);
+    if (!events) return std::unexpected(events.error());
+    return Output::json_text("{\"imported\":" + std::to_string(events->size()) +
+                             ",\"events\":" + serde::to_json(*events) + "}");
+}
+
+Answer calendar_export_ics(CommandCall& call) {
+    auto path = call.arg<std::string>("filePath");
+    if (!path) return std::unexpected(path.error());
+    auto events = call.record_arg<std::vector<CalendarEvent>>("events");
+    if (!events) return std::unexpected(events.error());
+    auto written = mail::calendar::export_ics_file(*path, *events);
+    if (!written) return std::unexpected(written.error());
+    return Output::json_text(std::to_string(*written));
+}
+
+Answer mail_get_free_busy(CommandCall& call) {
+    auto attendees = call.record_arg<std::vector<AttendeeEvents>>("attendees");
+    if (!attendees) return std::unexpected(attendees.error());
+    auto range_start = call.arg<std::string>("rangeStart");
+    if (!range_start) return std::unexpected(range_start.error());
+    auto range_end = call.arg<std::string>("rangeEnd");
+    if (!range_end) return std::unexpected(range_end.error());
+    auto slot_minutes = call.optional_arg<std::int64_t>("slotMinutes");
+    if (!slot_minutes) return std::unexpected(slot_minutes.error());
+    auto answer = mail::calendar::free_busy_answer(*attendees, *range_start, *range_end, *slot_minutes);
+    if (!answer) return std::unexpected(answer.error());
+    return Output::json_text(std::move(*answer));
+}
+
+}  // namespace
+
+void register_organizador_commands(CommandSlots& slots) {
+    slots.fill(CommandArea::Organiser, "calendar_import_ics", calendar_import_ics);
+    slots.fill(CommandArea::Organiser, "calendar_export_ics", calendar_export_ics);
+    slots.fill(CommandArea::Organiser, "mail_get_free_busy", mail_get_free_busy);
+}
 
 }  // namespace ondrel::app::commands
