@@ -9,6 +9,7 @@ namespace ondrel::net {
 struct CurlTransfer::State {
     CURL* curl = nullptr;
     std::string last_reply;
+    std::string last_refusal;  // the last 4xx or 5xx line: what went wrong, not the closing "221 Bye"
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point last_progress;
     curl_off_t last_sent = 0;
@@ -23,13 +24,15 @@ void ensure_global_init() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// Server reply lines arrive as CURLINFO_HEADER_IN for SMTP; the last complete one is kept.
+// Server reply lines arrive as CURLINFO_HEADER_IN for SMTP; the last one, and the last refusal, are kept.
 int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     if (type != CURLINFO_HEADER_IN) return 0;
     auto* state = static_cast<CurlTransfer::State*>(user);
     std::string line(data, size);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (!line.empty()) state->last_reply = std::move(line);
+    if (line.empty()) return 0;
+    if (line.front() == '4' || line.front() == '5') state->last_refusal = line;
+    state->last_reply = std::move(line);
     return 0;
 }
 
@@ -97,7 +100,8 @@ bool CurlTransfer::perform(const CurlLimits& limits, CurlFailure& failure) {
     failure.timed_out = state_->timed_out || code == CURLE_OPERATION_TIMEDOUT;
     failure.text = curl_easy_strerror(code);
     if (detail[0] != '\0' && failure.text != detail) failure.text += std::string(" (") + detail + ")";
-    if (!state_->last_reply.empty()) failure.text += "; o servidor respondeu: " + state_->last_reply;
+    const std::string& reply = state_->last_refusal.empty() ? state_->last_reply : state_->last_refusal;
+    if (!reply.empty()) failure.text += "; o servidor respondeu: " + reply;
     return false;
 }
 
