@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "mail/mime/message_parser.hpp"
+#include "mail/read_receipts.hpp"
+#include "storage/tests/schema_helpers.hpp"
 #include "mail/smtp/smtp_sender.hpp"
 #include "mail/tests/interop/smtp_sink_server.hpp"
 #include "mail/tests/interop/test_pki.hpp"
@@ -223,6 +225,79 @@ TEST(SmtpSend, ConnectionModesAndFailures) {
                                           SecretText(std::string(kSmtpPassword)), smtp_settings());
     ASSERT_FALSE(policy_failure.has_value());
     EXPECT_NE(policy_failure.error().message().find("5.7.0"), std::string::npos) << policy_failure.error().message();
+}
+
+// The read receipt of a cached message goes to the address it asked for, as a multipart/report that
+// Python reads, and the message leaves the pending list; a declined one leaves it as well.
+TEST(ReadReceiptSend, SentReceiptIsMarkedAndDeclinedOneLeavesTheList) {
+    REQUIRE_SMTP_PEERS();
+    storage::DbState db(storage::testing::migrated_database());
+    {
+        auto connection = db.lock();
+        ASSERT_TRUE(connection.has_value());
+        for (int uid : {7, 8, 9}) {
+            const std::string sql =
+                "INSERT INTO email_messages (account_email, folder, uid, uidvalidity, subject, fetched_at, date_iso, "
+                "read_receipt_requested, read_receipt_to) VALUES ('ana@exemplo.test', 'INBOX', " + std::to_string(uid) +
+                ", 1, " + (uid == 8 ? std::string("NULL") : "'Relatório " + std::to_string(uid) + "'") +
+                ", '2026-12-17T10:00:00Z', '2026-12-1" + std::to_string(uid - 6) + "T10:00:00Z', 1, " +
+                (uid == 9 ? std::string("NULL") : "'pede@exemplo.test'") + ")";
+            ASSERT_TRUE((*connection)->execute_batch(sql)) << sql;
+        }
+    }
+    auto account = smtp_account(smtp_peers->starttls.port());
+    account.display_name = "Ana";
+    auto stored_password = [](std::string_view) -> std::expected<std::optional<SecretText>, KeyringError> {
+        return SecretText(std::string(kSmtpPassword));
+    };
+    auto no_password = [](std::string_view) -> std::expected<std::optional<SecretText>, KeyringError> {
+        return std::optional<SecretText>();
+    };
+    const time::UtcTime now{1'797'500'000, 0};
+    auto pending = [&] { return mail::pending_read_receipts_json(db).value_or("erro"); };
+    EXPECT_EQ(pending(),
+              R"([{"account":"ana@exemplo.test","folder":"INBOX","uid":9,"subject":"Relatório 9","read_receipt_to":""},)"
+              R"({"account":"ana@exemplo.test","folder":"INBOX","uid":8,"subject":null,"read_receipt_to":"pede@exemplo.test"},)"
+              R"({"account":"ana@exemplo.test","folder":"INBOX","uid":7,"subject":"Relatório 7","read_receipt_to":"pede@exemplo.test"}])");
+
+    struct Case {
+        const char* name;
+        std::uint32_t uid;
+        PasswordLookup password;
+        std::string error;
+    };
+    const Case failures[] = {
+        {"never cached", 99, stored_password, "ler mensagem original: nenhuma linha retornada"},
+        {"no receipt asked", 9, stored_password, "mensagem nao pediu read receipt"},
+        {"no password", 7, no_password, "senha nao salva para ana@exemplo.test"},
+    };
+    const int before = smtp_peers->starttls.count();
+    for (const auto& c : failures) {
+        const auto sent = send_read_receipt(db, account, "INBOX", c.uid, smtp_settings(), now, c.password);
+        ASSERT_FALSE(sent.has_value()) << c.name;
+        EXPECT_EQ(sent.error(), c.error) << c.name;
+    }
+    EXPECT_EQ(smtp_peers->starttls.count(), before);
+
+    const auto sent = send_read_receipt(db, account, "INBOX", 8, smtp_settings(), now, stored_password);
+    ASSERT_TRUE(sent.has_value()) << sent.error();
+    const int n = before + 1;
+    ASSERT_EQ(smtp_peers->starttls.count(), n);
+    EXPECT_EQ(smtp_peers->starttls.envelope(n), R"({"mail_from": "ana@exemplo.test", "rcpt_tos": ["pede@exemplo.test"]})");
+    EXPECT_EQ(python_reading(smtp_peers->starttls.message_path(n)),
+              // Python reads the notification fields as the headers of an enclosed message, and drops
+              // the subject's trailing blank (GMime does not write it either).
+              "multipart/report(text/plain,message/disposition-notification(text/plain))\n"
+              "Confirmacao de leitura:\nsem bcc\n");
+    EXPECT_NE(smtp_peers->starttls.message(n).find("Subject: Confirmacao de leitura:"), std::string::npos);
+    EXPECT_NE(smtp_peers->starttls.message(n).find("report-type=disposition-notification"), std::string::npos);
+    EXPECT_NE(smtp_peers->starttls.message(n).find("From: Ana <ana@exemplo.test>"), std::string::npos);
+
+    ASSERT_TRUE(decline_read_receipt(db, "ana@exemplo.test", "INBOX", 9).has_value());
+    ASSERT_TRUE(decline_read_receipt(db, "ana@exemplo.test", "INBOX", 9).has_value());
+    ASSERT_TRUE(decline_read_receipt(db, "ninguem@exemplo.test", "INBOX", 1).has_value());
+    EXPECT_EQ(pending(),
+              R"([{"account":"ana@exemplo.test","folder":"INBOX","uid":7,"subject":"Relatório 7","read_receipt_to":"pede@exemplo.test"}])");
 }
 
 TEST(SmtpSend, ServerThatNeverAnswersEndsAtTheSetupLimit) {
