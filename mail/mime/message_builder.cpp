@@ -14,6 +14,7 @@
 #include <gmime/gmime.h>
 
 #include <algorithm>
+#include <span>
 
 #include "core/text/utf8.hpp"
 #include "mail/dsn.hpp"
