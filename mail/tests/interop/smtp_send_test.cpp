@@ -28,7 +28,7 @@ constexpr std::uint16_t kImplicitPort = 465;
 struct SmtpPeers {
     std::filesystem::path folder;
     testing_support::TestPki pki;
-    testing_support::SmtpSink starttls, implicit, plain;
+    testing_support::SmtpSink starttls, plain;
     std::string error;
 };
 SmtpPeers* smtp_peers = nullptr;
@@ -42,7 +42,6 @@ public:
         auto& p = *smtp_peers;
         p.error = p.pki.make(p.folder);
         if (p.error.empty()) p.error = p.starttls.start(p.folder / "starttls", p.pki, "starttls", 0, kSmtpUser, kSmtpPassword);
-        if (p.error.empty()) p.error = p.implicit.start(p.folder / "implicit", p.pki, "implicit", kImplicitPort, kSmtpUser, kSmtpPassword);
         if (p.error.empty()) p.error = p.plain.start(p.folder / "plain", p.pki, "plain", 0, kSmtpUser, kSmtpPassword);
     }
     void TearDown() override {
@@ -183,6 +182,11 @@ TEST(SmtpSend, SixBodyShapesReachTheServerIntact) {
 
 TEST(SmtpSend, ConnectionModesAndFailures) {
     REQUIRE_SMTP_PEERS();
+    // Only this test binds the fixed implicit-TLS port, so that test processes run side by side.
+    testing_support::SmtpSink implicit;
+    const auto implicit_error =
+        implicit.start(smtp_peers->folder / "implicit", smtp_peers->pki, "implicit", kImplicitPort, kSmtpUser, kSmtpPassword);
+    ASSERT_TRUE(implicit_error.empty()) << implicit_error;
     OutgoingMessage m;
     m.from = kSmtpUser;
     m.to = {"bruno@exemplo.test"};
