@@ -39,3 +39,17 @@ pkg_check_modules(LIBSECRET REQUIRED libsecret-1)
 add_library(ondrel_libsecret INTERFACE)
 target_include_directories(ondrel_libsecret SYSTEM INTERFACE ${LIBSECRET_INCLUDE_DIRS})
 target_link_libraries(ondrel_libsecret INTERFACE ${LIBSECRET_LINK_LIBRARIES})
+
+# Mail messages: GMime parses received mail (charsets, encoded words, groups, malformed input) and
+# builds outgoing MIME trees; gumbo parses HTML bodies for their text rendering. Headers and
+# libraries only, for the same reason as libsecret above.
+pkg_check_modules(GMIME REQUIRED gmime-3.0)
+add_library(ondrel_gmime INTERFACE)
+target_include_directories(ondrel_gmime SYSTEM INTERFACE ${GMIME_INCLUDE_DIRS})
+target_link_libraries(ondrel_gmime INTERFACE ${GMIME_LINK_LIBRARIES})
+pkg_check_modules(GUMBO REQUIRED gumbo)
+add_library(ondrel_gumbo INTERFACE)
+target_include_directories(ondrel_gumbo SYSTEM INTERFACE ${GUMBO_INCLUDE_DIRS})
+target_link_libraries(ondrel_gumbo INTERFACE ${GUMBO_LINK_LIBRARIES})
+# SMTP (and later HTTP) transfers go through libcurl built on OpenSSL.
+find_package(CURL REQUIRED)

@@ -5,6 +5,11 @@
 #include "mail/account.hpp"
 #include "mail/credentials.hpp"
 #include "mail/mailbox_commands.hpp"
+#include "mail/outgoing_records.hpp"
+#include "mail/read_receipts.hpp"
+#include "mail/smtp/smtp_sender.hpp"
+#include "storage/db_state.hpp"
+#include "core/time/clock.hpp"
 #include "serde/serde.hpp"
 #include "src/commands/areas.hpp"
 
@@ -80,9 +85,137 @@ Answer mail_list_folders(CommandCall& call) {
     return Output::json_text(serde::to_json(*folders));
 }
 
+mail::SmtpSettings smtp_settings(const CommandCall& call) {
+    mail::SmtpSettings settings;
+    settings.ca_file = connect_settings(call).ca_file;
+    return settings;
+}
+
+template <class T>
+std::expected<std::vector<T>, std::string> optional_records(
+    const CommandCall& call, std::string_view key, bool required,
+    std::expected<std::vector<T>, std::string> (*read)(const serde::Json&)) {
+    auto value = call.optional_arg<serde::Json>(key);
+    if (!value) return std::unexpected(value.error());
+    if (!*value) {
+        if (required) {
+            auto missing = call.arg_value(key);
+            if (!missing) return std::unexpected(missing.error());
+            return std::unexpected(call.argument_error(key, "invalid type: null, expected a sequence"));
+        }
+        return std::vector<T>{};
+    }
+    auto records = read(**value);
+    if (!records) return std::unexpected(call.argument_error(key, records.error()));
+    return std::move(*records);
+}
+
+struct SendArguments {
+    mail::AccountConfig account;
+    mail::OutgoingMessage message;
+    std::vector<mail::AttachmentInputDto> attachments;
+};
+
+// The arguments of both send commands, in their order; `with_attachments` adds the required
+// `attachments` array.
+std::expected<SendArguments, std::string> send_arguments(const CommandCall& call, bool with_attachments) {
+    SendArguments out;
+    auto account = account_argument(call);
+    if (!account) return std::unexpected(account.error());
+    out.account = std::move(*account);
+    auto from_display = call.optional_arg<std::string>("fromDisplay");
+    if (!from_display) return std::unexpected(from_display.error());
+    auto to = call.arg<serde::Json>("to");
+    if (!to) return std::unexpected(to.error());
+    auto strings = [&](std::string_view key, const serde::Json& value) -> std::expected<std::vector<std::string>, std::string> {
+        if (!value.is_array()) return std::unexpected(call.argument_error(key, "invalid type, expected a sequence"));
+        std::vector<std::string> list;
+        for (const auto& item : value.items()) {
+            if (!item.is_string()) return std::unexpected(call.argument_error(key, "invalid type, expected a string"));
+            list.emplace_back(item.as_string());
+        }
+        return list;
+    };
+    auto to_list = strings("to", *to);
+    if (!to_list) return std::unexpected(to_list.error());
+    auto cc = call.arg<serde::Json>("cc");
+    if (!cc) return std::unexpected(cc.error());
+    auto cc_list = strings("cc", *cc);
+    if (!cc_list) return std::unexpected(cc_list.error());
+    auto bcc = call.optional_arg<serde::Json>("bcc");
+    if (!bcc) return std::unexpected(bcc.error());
+    std::vector<std::string> bcc_list;
+    if (*bcc) {
+        auto read = strings("bcc", **bcc);
+        if (!read) return std::unexpected(read.error());
+        bcc_list = std::move(*read);
+    }
+    auto subject = call.arg<std::string>("subject");
+    if (!subject) return std::unexpected(subject.error());
+    auto body_text = call.arg<std::string>("bodyText");
+    if (!body_text) return std::unexpected(body_text.error());
+    auto body_html = call.optional_arg<std::string>("bodyHtml");
+    if (!body_html) return std::unexpected(body_html.error());
+    if (with_attachments) {
+        auto attachments = optional_records<mail::AttachmentInputDto>(call, "attachments", true, mail::read_attachments);
+        if (!attachments) return std::unexpected(attachments.error());
+        out.attachments = std::move(*attachments);
+    }
+    auto images = optional_records<mail::InlineImageDto>(call, "inlineImages", false, mail::read_inline_images);
+    if (!images) return std::unexpected(images.error());
+    auto read_receipt_to = call.optional_arg<std::string>("readReceiptTo");
+    if (!read_receipt_to) return std::unexpected(read_receipt_to.error());
+    auto delivery_receipt_to = call.optional_arg<std::string>("deliveryReceiptTo");
+    if (!delivery_receipt_to) return std::unexpected(delivery_receipt_to.error());
+
+    auto& m = out.message;
+    m.from = out.account.email;
+    m.from_name = *from_display ? std::move(*from_display) : out.account.display_name;
+    m.to = std::move(*to_list);
+    m.cc = std::move(*cc_list);
+    m.bcc = std::move(bcc_list);
+    m.subject = std::move(*subject);
+    m.body_text = std::move(*body_text);
+    m.body_html = std::move(*body_html);
+    m.inline_images = std::move(*images);
+    m.read_receipt_to = std::move(*read_receipt_to);
+    m.delivery_receipt_to = std::move(*delivery_receipt_to);
+    return out;
+}
+
+Answer send_email(CommandCall& call, bool with_attachments) {
+    auto arguments = send_arguments(call, with_attachments);
+    if (!arguments) return std::unexpected(arguments.error());
+    auto password = mail::account_password(arguments->account, "enviar");
+    if (!password) return std::unexpected(password.error());
+    auto sent = mail::smtp_send_with_attachments(arguments->message, arguments->attachments, arguments->account,
+                                                 *password, smtp_settings(call));
+    if (!sent) return std::unexpected(sent.error().message());
+    return Output::null();
+}
+
+Answer mail_send_mdn(CommandCall& call) {
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto account = account_argument(call);
+    if (!account) return std::unexpected(account.error());
+    auto folder = call.arg<std::string>("folder");
+    if (!folder) return std::unexpected(folder.error());
+    auto uid = call.arg<std::uint32_t>("uid");
+    if (!uid) return std::unexpected(uid.error());
+    auto sent = mail::send_read_receipt(**db, *account, *folder, *uid, smtp_settings(call), time::system_clock().now(),
+                                         mail::load_mail_password);
+    if (!sent) return std::unexpected(sent.error());
+    return Output::null();
+}
+
 }  // namespace
 
 void register_mail_commands(CommandSlots& slots) {
+    slots.fill(CommandArea::Mail, "mail_send_email", [](CommandCall& call) { return send_email(call, false); });
+    slots.fill(CommandArea::Mail, "mail_send_email_with_attachments",
+               [](CommandCall& call) { return send_email(call, true); });
+    slots.fill(CommandArea::Mail, "mail_send_mdn", mail_send_mdn);
     slots.fill(CommandArea::Mail, "mail_validate_credentials", mail_validate_credentials);
     slots.fill(CommandArea::Mail, "mail_save_password", [](CommandCall& call) { return save_password(call, ""); });
     slots.fill(CommandArea::Mail, "calendar_save_password",

@@ -1,0 +1,46 @@
+#pragma once
+// A thin owner of one libcurl transfer (SMTP now; HTTP for the calendar and contact servers):
+// process-wide initialisation, TLS verified against the system's roots or a given CA file with at
+// least TLS 1.2, a limit on the set-up phase (connect, TLS, login) and a separate limit on a
+// transfer that stops making progress, and the server's last reply line kept for error texts.
+// Nothing here logs; passwords handed to libcurl are not kept by this class.
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace ondrel::net {
+
+struct CurlLimits {
+    // From the start until the first byte of the body goes out: connecting, TLS, login, envelope.
+    std::chrono::milliseconds setup{20'000};
+    // Once the body is moving: the transfer fails only after this long without progress.
+    std::chrono::milliseconds stall{60'000};
+};
+
+struct CurlFailure {
+    int code = 0;  // CURLcode
+    bool timed_out = false;
+    std::string text;  // libcurl's description, its detail, and the server's last reply when there was one
+};
+
+class CurlTransfer {
+public:
+    CurlTransfer();
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // The CURL* easy handle, for options this class does not set itself.
+    void* handle();
+    // Verification on (peer and host), TLS >= 1.2; `ca_file` empty means the system's roots.
+    void require_verified_tls(const std::string& ca_file);
+    // Runs the transfer under `limits`.
+    bool perform(const CurlLimits& limits, CurlFailure& failure);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace ondrel::net

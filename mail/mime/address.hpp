@@ -1,0 +1,14 @@
+#pragma once
+// Our own strict reading of one e-mail address (RFC 5322 addr-spec, with UTF-8 allowed as in
+// RFC 6532). GMime's list parser silently drops text that is no address, which would send mail to
+// fewer people than the user typed; here every byte must belong to the address.
+#include <expected>
+#include <string>
+#include <string_view>
+
+namespace ondrel::mail {
+
+// The address unchanged when valid; otherwise the Portuguese reason.
+std::expected<std::string, std::string> parse_addr_spec(std::string_view text);
+
+}  // namespace ondrel::mail
