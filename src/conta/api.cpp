@@ -86,6 +86,11 @@ net::HttpsClientConfig config_da_conta(std::string ca_extra) {
     return config;
 }
 
+std::int64_t agora_em_segundos() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 std::shared_ptr<ContextoDaApi> montar_contexto(std::string base, std::string instalacao,
                                                std::shared_ptr<ContaTransport> http,
                                                std::shared_ptr<CofreDeSessao> cofre) {
@@ -95,6 +100,7 @@ std::shared_ptr<ContextoDaApi> montar_contexto(std::string base, std::string ins
     contexto->instalacao = std::move(instalacao);
     contexto->http = std::move(http);
     contexto->cofre = std::move(cofre);
+    contexto->agora = agora_em_segundos;
     return contexto;
 }
 

@@ -5,6 +5,7 @@
 // client implements in production and tests point at their own server.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -85,11 +86,16 @@ private:
 // `ca_extra` is a PEM file trusted besides the system's roots (tests only; empty in the product).
 net::HttpsClientConfig config_da_conta(std::string ca_extra = {});
 
+// The current UTC time in whole seconds since the Unix epoch.
+std::int64_t agora_em_segundos();
+
 struct ContextoDaApi {
     std::string base;
     std::string instalacao;
     std::shared_ptr<ContaTransport> http;
     std::shared_ptr<CofreDeSessao> cofre;
+    // Seconds since the Unix epoch; tests set their own clock.
+    std::function<std::int64_t()> agora;
     // Serialises renewals; taken inside the blocking section where requests run.
     std::mutex renovacao;
 
