@@ -1,0 +1,114 @@
+// The session vault over a private Secret Service, and without any.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/secrets/credential_store.hpp"
+#include "platform/tests/secret_service_session.hpp"
+#include "src/conta/sessao.hpp"
+
+namespace ondrel::app::conta {
+namespace {
+
+constexpr std::string_view kTokenDoCofre = "token-de-acesso-que-nao-pode-vazar";
+
+std::string lida(CofreDeSessao& cofre) {
+    auto sessao = cofre.ler_sessao();
+    if (!sessao) return "erro: " + sessao.error();
+    return *sessao ? sessao_em_texto(**sessao) : "<nenhuma>";
+}
+
+class ContaCofreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session_ = new testing_support::SecretServiceSession();
+        startup_error_ = new std::string(session_->start());
+    }
+    static void TearDownTestSuite() {
+        delete session_;
+        delete startup_error_;
+    }
+    void SetUp() override { ASSERT_EQ(*startup_error_, "") << "o Secret Service de teste não subiu"; }
+
+    static inline testing_support::SecretServiceSession* session_ = nullptr;
+    static inline std::string* startup_error_ = nullptr;
+};
+
+TEST_F(ContaCofreTest, StoresReadsReplacesAndDeletesTheSession) {
+    CofreDoSistema cofre;
+    ASSERT_TRUE(cofre.apagar_sessao().has_value());
+    EXPECT_EQ(lida(cofre), "<nenhuma>");
+    const Sessao primeira{std::string(kTokenDoCofre), "r1", 1'800'000'000};
+    ASSERT_TRUE(cofre.gravar_sessao(primeira).has_value());
+    EXPECT_EQ(lida(cofre), sessao_em_texto(primeira));
+    // The entry holds the compact JSON under the agreed service and user.
+    auto bruto = platform::secrets::load_secret(kServicoDoCofre, kUsuarioDoCofre);
+    ASSERT_TRUE(bruto && *bruto);
+    EXPECT_EQ((*bruto)->reveal(), sessao_em_texto(primeira));
+    const Sessao segunda{"a2", "r2", 1'800'003'600};
+    ASSERT_TRUE(cofre.gravar_sessao(segunda).has_value());
+    EXPECT_EQ(lida(cofre), sessao_em_texto(segunda));
+    ASSERT_TRUE(cofre.apagar_sessao().has_value());
+    EXPECT_EQ(lida(cofre), "<nenhuma>");
+    EXPECT_TRUE(cofre.apagar_sessao().has_value()) << "apagar o que não existe conta como apagado";
+}
+
+TEST_F(ContaCofreTest, UnreadableEntryIsNoSessionAndCanBeDeleted) {
+    CofreDoSistema cofre;
+    for (const std::string_view texto : {"{}", "não é json", R"({"acesso":"a","refresh":"r","expira_em":"1"})"}) {
+        SCOPED_TRACE(texto);
+        ASSERT_TRUE(platform::secrets::store_secret(kServicoDoCofre, kUsuarioDoCofre, SecretText(texto)));
+        EXPECT_EQ(lida(cofre), "<nenhuma>");
+        EXPECT_TRUE(cofre.apagar_sessao().has_value());
+        auto bruto = platform::secrets::load_secret(kServicoDoCofre, kUsuarioDoCofre);
+        ASSERT_TRUE(bruto.has_value());
+        EXPECT_FALSE(bruto->has_value());
+    }
+}
+
+bool pasta_contem(const std::filesystem::path& pasta, std::string_view texto) {
+    for (const auto& entrada : std::filesystem::recursive_directory_iterator(pasta)) {
+        if (!entrada.is_regular_file()) continue;
+        std::ifstream in(entrada.path(), std::ios::binary);
+        const std::string conteudo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (conteudo.find(texto) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Run only as a child of the next test, in a process without a session bus.
+TEST(ContaCofreFilho, DISABLED_WithoutSecretServiceTheVaultIsUnavailable) {
+    CofreDoSistema cofre;
+    EXPECT_EQ(cofre.gravar_sessao(Sessao{std::string(kTokenDoCofre), "r", 1}),
+              std::unexpected(std::string(kCofreIndisponivel)));
+    EXPECT_EQ(lida(cofre), "erro: cofre_indisponivel");
+    EXPECT_EQ(cofre.apagar_sessao(), std::unexpected(std::string(kCofreIndisponivel)));
+}
+
+TEST(ContaCofreSemServico, EveryOperationIsUnavailableAndNothingReachesTheDisk) {
+    const auto pasta = testing_support::make_temp_dir("ondrel-conta-sem-cofre");
+    const auto log = pasta / "filho.log";
+    auto filho = testing_support::PeerProcess::start(
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests",
+         "--gtest_filter=ContaCofreFilho.DISABLED_WithoutSecretServiceTheVaultIsUnavailable"},
+        {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + (pasta / "sem-barramento").string(), "HOME=" + pasta.string(),
+         "XDG_DATA_HOME=" + (pasta / "data").string(), "XDG_CONFIG_HOME=" + (pasta / "config").string()},
+        log);
+    ASSERT_TRUE(filho.running());
+    int status = -1;
+    const bool terminou = testing_support::wait_until(
+        [&] { return ::waitpid(filho.pid(), &status, WNOHANG) == filho.pid(); }, std::chrono::seconds(30));
+    std::ifstream in(log);
+    const std::string saida((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(terminou) << saida;
+    filho.forget();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << saida;
+    EXPECT_NE(saida.find("[  PASSED  ] 1 test"), std::string::npos) << saida;
+    EXPECT_FALSE(pasta_contem(pasta, kTokenDoCofre));
+    std::filesystem::remove_all(pasta);
+}
+
+}  // namespace
+}  // namespace ondrel::app::conta
