@@ -1,6 +1,5 @@
 // The session vault over a private Secret Service, and without any.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <iterator>
@@ -20,21 +19,7 @@ std::string lida(CofreDeSessao& cofre) {
     return *sessao ? sessao_em_texto(**sessao) : "<nenhuma>";
 }
 
-class ContaCofreTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        session_ = new testing_support::SecretServiceSession();
-        startup_error_ = new std::string(session_->start());
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        delete startup_error_;
-    }
-    void SetUp() override { ASSERT_EQ(*startup_error_, "") << "o Secret Service de teste não subiu"; }
-
-    static inline testing_support::SecretServiceSession* session_ = nullptr;
-    static inline std::string* startup_error_ = nullptr;
-};
+class ContaCofreTest : public testing_support::SecretServiceSuite {};
 
 TEST_F(ContaCofreTest, StoresReadsReplacesAndDeletesTheSession) {
     CofreDoSistema cofre;
@@ -89,23 +74,10 @@ TEST(ContaCofreFilho, DISABLED_WithoutSecretServiceTheVaultIsUnavailable) {
 
 TEST(ContaCofreSemServico, EveryOperationIsUnavailableAndNothingReachesTheDisk) {
     const auto pasta = testing_support::make_temp_dir("ondrel-conta-sem-cofre");
-    const auto log = pasta / "filho.log";
-    auto filho = testing_support::PeerProcess::start(
-        {"/proc/self/exe", "--gtest_also_run_disabled_tests",
-         "--gtest_filter=ContaCofreFilho.DISABLED_WithoutSecretServiceTheVaultIsUnavailable"},
-        {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + (pasta / "sem-barramento").string(), "HOME=" + pasta.string(),
-         "XDG_DATA_HOME=" + (pasta / "data").string(), "XDG_CONFIG_HOME=" + (pasta / "config").string()},
-        log);
-    ASSERT_TRUE(filho.running());
-    int status = -1;
-    const bool terminou = testing_support::wait_until(
-        [&] { return ::waitpid(filho.pid(), &status, WNOHANG) == filho.pid(); }, std::chrono::seconds(30));
-    std::ifstream in(log);
-    const std::string saida((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(terminou) << saida;
-    filho.forget();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << saida;
-    EXPECT_NE(saida.find("[  PASSED  ] 1 test"), std::string::npos) << saida;
+    testing_support::run_without_session_bus(
+        "ContaCofreFilho.DISABLED_WithoutSecretServiceTheVaultIsUnavailable", pasta,
+        {"HOME=" + pasta.string(), "XDG_DATA_HOME=" + (pasta / "data").string(),
+         "XDG_CONFIG_HOME=" + (pasta / "config").string()});
     EXPECT_FALSE(pasta_contem(pasta, kTokenDoCofre));
     std::filesystem::remove_all(pasta);
 }
