@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/base64.hpp"
+#include "src/tests/conta_cofre_em_memoria.hpp"
 
 namespace ondrel::app::conta {
 namespace {
@@ -38,34 +39,6 @@ private:
     Roteiro roteiro_;
     std::mutex mutex_;
     std::vector<net::HttpsRequest> pedidos_;
-};
-
-class CofreEmMemoria final : public CofreDeSessao {
-public:
-    std::expected<std::optional<Sessao>, std::string> ler_sessao() override {
-        std::lock_guard lock(mutex);
-        if (falha) return std::unexpected(std::string(kCofreIndisponivel));
-        return sessao;
-    }
-    std::expected<void, std::string> gravar_sessao(const Sessao& nova) override {
-        std::lock_guard lock(mutex);
-        if (falha) return std::unexpected(std::string(kCofreIndisponivel));
-        sessao = nova;
-        return {};
-    }
-    std::expected<void, std::string> apagar_sessao() override {
-        std::lock_guard lock(mutex);
-        if (falha) return std::unexpected(std::string(kCofreIndisponivel));
-        sessao.reset();
-        return {};
-    }
-    std::optional<Sessao> atual() {
-        std::lock_guard lock(mutex);
-        return sessao;
-    }
-    std::mutex mutex;
-    std::optional<Sessao> sessao;
-    bool falha = false;
 };
 
 std::string base64url_sem_padding(std::string_view texto) {

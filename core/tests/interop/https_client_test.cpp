@@ -2,7 +2,6 @@
 // start: what goes on the wire, what comes back, and every refusal.
 #include "core/net/https_client.hpp"
 #include "core/tests/interop/https_loopback.hpp"
-#include "core/tests/temp_dir.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +16,8 @@ namespace {
 using testing_support::HttpExchange;
 using testing_support::ScriptedServer;
 
-class HttpsLoopbackTest : public ::testing::Test {
+class HttpsLoopbackTest : public testing_support::LoopbackTlsSuite {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new ondrel::testing::TempDir;
-        pki_error_ = new std::string(pki_.make(folder_->path()));
-    }
-    static void TearDownTestSuite() {
-        delete pki_error_;
-        delete folder_;
-    }
-    void SetUp() override { ASSERT_EQ(*pki_error_, ""); }
 
     static HttpsClientConfig config() {
         HttpsClientConfig c;
@@ -44,10 +34,6 @@ protected:
         const auto& key = self ? pki_.self_key : other ? pki_.other_key : pki_.server_key;
         return ScriptedServer(ScriptedServer::Mode::Tls, cert.string(), key.string(), std::move(script));
     }
-
-    static inline ondrel::testing::TempDir* folder_ = nullptr;
-    static inline testing_support::TestPki pki_;
-    static inline std::string* pki_error_ = nullptr;
 };
 
 // One connection serves every request of the table: the client reuses it, sends exactly the

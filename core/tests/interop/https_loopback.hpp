@@ -1,12 +1,15 @@
 #pragma once
 // HTTP/1.1 over the scripted TLS server of the mail tests: a script reads each request the
 // client sends (request line, headers, a Content-Length body) and writes the reply it chooses.
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "mail/tests/interop/scripted_server.hpp"
+#include "core/tests/temp_dir.hpp"
 #include "mail/tests/interop/test_pki.hpp"
 
 namespace ondrel::testing_support {
@@ -64,5 +67,23 @@ inline std::string http_chunked_reply(int status, const std::string& body) {
     }
     return reply + "0\r\n\r\n";
 }
+
+// A suite whose tests share one test CA with its server certificates, made at suite start.
+class LoopbackTlsSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new ondrel::testing::TempDir;
+        pki_error_ = new std::string(pki_.make(folder_->path()));
+    }
+    static void TearDownTestSuite() {
+        delete pki_error_;
+        delete folder_;
+    }
+    void SetUp() override { ASSERT_EQ(*pki_error_, ""); }
+
+    static inline ondrel::testing::TempDir* folder_ = nullptr;
+    static inline TestPki pki_;
+    static inline std::string* pki_error_ = nullptr;
+};
 
 }  // namespace ondrel::testing_support
