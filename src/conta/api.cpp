@@ -13,17 +13,6 @@ serde::Json texto_ou_nulo(const std::optional<std::string>& texto) {
     return texto ? serde::Json(*texto) : serde::Json();
 }
 
-// Next code point of valid UTF-8 (the texts come from JSON), advancing `at`.
-char32_t proximo_ponto(std::string_view texto, std::size_t& at) {
-    const auto b = static_cast<unsigned char>(texto[at]);
-    std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    if (at + n > texto.size()) n = texto.size() - at;
-    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    for (std::size_t i = 1; i < n; ++i) c = (c << 6) | (static_cast<unsigned char>(texto[at + i]) & 0x3F);
-    at += n;
-    return c;
-}
-
 }  // namespace
 
 serde::Json perfil_json(const Perfil& perfil) {
@@ -167,7 +156,7 @@ std::string erro_da_resposta(const serde::Json& corpo) {
 bool email_valido(std::string_view email) {
     if (email.empty() || email.size() > 320) return false;
     for (std::size_t at = 0; at < email.size();) {
-        if (text::is_white_space(proximo_ponto(email, at))) return false;
+        if (text::is_white_space(text::next_code_point(email, at))) return false;
     }
     const auto arroba = email.find('@');
     if (arroba == std::string_view::npos || arroba == 0) return false;

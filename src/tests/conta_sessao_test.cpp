@@ -6,40 +6,12 @@
 #include <thread>
 
 #include "platform/base64.hpp"
-#include "src/tests/conta_cofre_em_memoria.hpp"
+#include "src/tests/conta_test_doubles.hpp"
 
 namespace ondrel::app::conta {
 namespace {
 
 constexpr std::int64_t kAgoraDoTeste = 1'800'000'000;
-
-// Answers each request with the handler of the test and keeps every request it saw.
-class TransporteRoteirizado final : public ContaTransport {
-public:
-    using Roteiro = std::function<net::HttpsResponse(const net::HttpsRequest&)>;
-    explicit TransporteRoteirizado(Roteiro roteiro) : roteiro_(std::move(roteiro)) {}
-    std::expected<net::HttpsResponse, net::NetError> enviar(const net::HttpsRequest& pedido) override {
-        {
-            std::lock_guard lock(mutex_);
-            pedidos_.push_back(pedido);
-        }
-        return roteiro_(pedido);
-    }
-    std::vector<net::HttpsRequest> pedidos() {
-        std::lock_guard lock(mutex_);
-        return pedidos_;
-    }
-    std::vector<std::string> caminhos() {
-        std::vector<std::string> out;
-        for (const auto& p : pedidos()) out.push_back(p.method + " " + p.url.substr(std::string_view("https://conta.test").size()));
-        return out;
-    }
-
-private:
-    Roteiro roteiro_;
-    std::mutex mutex_;
-    std::vector<net::HttpsRequest> pedidos_;
-};
 
 std::string base64url_sem_padding(std::string_view texto) {
     std::string b = platform::base64_encode(
@@ -51,22 +23,6 @@ std::string base64url_sem_padding(std::string_view texto) {
 
 std::string token_com_exp(std::int64_t exp) {
     return "h." + base64url_sem_padding("{\"exp\":" + std::to_string(exp) + "}") + ".s";
-}
-
-Perfil perfil_com(std::string email, std::string idioma = {}) {
-    Perfil perfil;
-    perfil.email = std::move(email);
-    perfil.idioma = std::move(idioma);
-    return perfil;
-}
-
-net::HttpsResponse resposta(std::uint16_t status, std::string corpo = {}) { return {status, std::move(corpo)}; }
-
-std::string cabecalho(const net::HttpsRequest& pedido, std::string_view nome) {
-    for (const auto& [k, v] : pedido.headers) {
-        if (k == nome) return v;
-    }
-    return {};
 }
 
 struct Montagem {

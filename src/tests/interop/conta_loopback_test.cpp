@@ -5,7 +5,7 @@
 
 #include "core/tests/interop/https_loopback.hpp"
 #include "src/conta/sessao.hpp"
-#include "src/tests/conta_cofre_em_memoria.hpp"
+#include "src/tests/conta_test_doubles.hpp"
 
 namespace ondrel::app::conta {
 namespace {
