@@ -3,7 +3,12 @@
 #include "core/log/log.hpp"
 #include "core/text/case_mapping.hpp"
 #include "core/text/utf8.hpp"
+#include "ondrel_build_settings.hpp"
 #include "ondrel_version.hpp"
+#include "platform/host.hpp"
+#include "src/conta/instalacao.hpp"
+#include "src/conta/sessao.hpp"
+#include "src/pasta_de_dados.hpp"
 
 namespace ondrel::app::conta {
 
@@ -91,6 +96,24 @@ std::shared_ptr<ContextoDaApi> montar_contexto(std::string base, std::string ins
     contexto->cofre = std::move(cofre);
     contexto->agora = agora_em_segundos;
     return contexto;
+}
+
+std::expected<std::shared_ptr<ContextoDaApi>, std::string> contexto_da_api(platform::Host& app) {
+    static std::mutex mutex;
+    static std::shared_ptr<ContextoDaApi> unico;
+    {
+        std::lock_guard lock(mutex);
+        if (unico) return unico;
+    }
+    const auto* dados = app.state().try_get<AppDataDir>();
+    if (dados == nullptr) return std::unexpected(std::string(kErroServidor));
+    auto cliente = std::make_shared<net::HttpsClient>(config_da_conta());
+    auto novo = montar_contexto(build::kAccountBase, id_da_instalacao(dados->path),
+                                std::make_shared<TransporteHttps>(std::move(cliente)),
+                                std::make_shared<CofreDoSistema>());
+    std::lock_guard lock(mutex);
+    if (!unico) unico = std::move(novo);
+    return unico;
 }
 
 std::expected<RespostaApi, std::string> chamar_api(ContextoDaApi& contexto, std::string_view metodo,

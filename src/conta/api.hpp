@@ -110,6 +110,18 @@ std::shared_ptr<ContextoDaApi> montar_contexto(std::string base, std::string ins
                                                std::shared_ptr<ContaTransport> http,
                                                std::shared_ptr<CofreDeSessao> cofre);
 
+}  // namespace ondrel::app::conta
+
+namespace ondrel::platform {
+class Host;
+}
+
+namespace ondrel::app::conta {
+
+// The process-wide context, built on first use from the data folder and the configured base
+// address; "erro_servidor" without a data folder.
+std::expected<std::shared_ptr<ContextoDaApi>, std::string> contexto_da_api(platform::Host& app);
+
 struct RespostaApi {
     std::uint16_t status = 0;
     // Null when the body is empty or not JSON; objects keep their text order.
