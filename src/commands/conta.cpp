@@ -51,6 +51,14 @@ Answer conta_estado(CommandCall& call) {
     return com_conta(call, [](conta::ContextoDaApi& c) -> RespostaDaConta { return conta::estado(c); });
 }
 
+Answer conta_atualizar(CommandCall& call) {
+    auto perfil = call.arg_value("perfil");
+    if (!perfil) return std::unexpected(perfil.error());
+    auto corpo = conta::corpo_da_atualizacao(**perfil);
+    if (!corpo) return std::unexpected(call.argument_error("perfil", corpo.error()));
+    return com_conta(call, [corpo = std::move(*corpo)](conta::ContextoDaApi& c) { return conta::atualizar(c, corpo); });
+}
+
 }  // namespace
 
 void register_conta_commands(CommandSlots& slots) {
@@ -60,6 +68,7 @@ void register_conta_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Account, "conta_estado", conta_estado);
     slots.fill(CommandArea::Account, "conta_sair",
                [](CommandCall& call) { return com_conta(call, [](conta::ContextoDaApi& c) { return conta::sair(c); }); });
+    slots.fill(CommandArea::Account, "conta_atualizar", conta_atualizar);
     slots.fill(CommandArea::Account, "conta_excluir", [](CommandCall& call) {
         return com_conta(call, [](conta::ContextoDaApi& c) { return conta::excluir(c); });
     });

@@ -134,4 +134,58 @@ std::expected<serde::Json, std::string> excluir(ContextoDaApi& contexto) {
     return serde::Json();
 }
 
+namespace {
+
+constexpr std::string_view kCamposEditaveis[] = {"nome",   "perfil_uso", "empresa",         "cargo",
+                                                 "pais",   "idioma",     "aceita_novidades"};
+// The first five can be emptied with null; the last two only set.
+constexpr std::size_t kCamposAnulaveis = 5;
+
+}  // namespace
+
+std::expected<serde::Json, std::string> corpo_da_atualizacao(const serde::Json& perfil) {
+    const std::string esperado = "esperado struct PerfilEditavel";
+    std::vector<std::pair<std::size_t, const serde::Json*>> valores;
+    if (perfil.is_array()) {
+        if (perfil.size() > std::size(kCamposEditaveis)) return std::unexpected(esperado + " com até 7 valores");
+        for (std::size_t i = 0; i < perfil.size(); ++i) valores.emplace_back(i, &perfil[i]);
+    } else if (perfil.is_object()) {
+        bool visto[std::size(kCamposEditaveis)] = {};
+        for (const auto& membro : perfil.members()) {
+            for (std::size_t i = 0; i < std::size(kCamposEditaveis); ++i) {
+                if (membro.key() != kCamposEditaveis[i]) continue;
+                if (visto[i]) return std::unexpected("campo repetido `" + std::string(kCamposEditaveis[i]) + "`");
+                visto[i] = true;
+                valores.emplace_back(i, &membro.value);
+            }
+        }
+    } else {
+        return std::unexpected(esperado);
+    }
+    serde::Json corpo = serde::Json::object();
+    for (const auto& [i, valor] : valores) {
+        const std::string_view campo = kCamposEditaveis[i];
+        const bool booleano = campo == "aceita_novidades";
+        if (valor->is_null()) {
+            if (i < kCamposAnulaveis) corpo.set(campo, serde::Json());
+            continue;
+        }
+        if (booleano ? !valor->is_bool() : !valor->is_string()) {
+            return std::unexpected("campo `" + std::string(campo) + "`: esperado " +
+                                   (booleano ? "booleano ou null" : "texto ou null"));
+        }
+        corpo.set(campo, *valor);
+    }
+    return corpo;
+}
+
+std::expected<serde::Json, std::string> atualizar(ContextoDaApi& contexto, const serde::Json& corpo) {
+    auto resposta = chamar_api_com_sessao(contexto, "PUT", "/conta", &corpo);
+    if (!resposta) return std::unexpected(resposta.error());
+    if (!sucesso(resposta->status)) return std::unexpected(codigo_do_status(resposta->status));
+    auto perfil = perfil_da_resposta(contexto, resposta->corpo);
+    if (!perfil) return std::unexpected(perfil.error());
+    return perfil_json(*perfil);
+}
+
 }  // namespace ondrel::app::conta

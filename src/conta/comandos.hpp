@@ -20,6 +20,14 @@ serde::Json estado(ContextoDaApi& contexto);
 std::expected<serde::Json, std::string> sair(ContextoDaApi& contexto);
 std::expected<serde::Json, std::string> excluir(ContextoDaApi& contexto);
 
+// The request body of a profile update from the `perfil` argument (an object, or an array of at
+// most seven values in field order): present texts and nulls of nome, perfil_uso, empresa, cargo
+// and pais, idioma when a text, aceita_novidades when a boolean. The error is the reason the
+// argument does not read.
+std::expected<serde::Json, std::string> corpo_da_atualizacao(const serde::Json& perfil);
+// PUT /conta with that body; the updated profile.
+std::expected<serde::Json, std::string> atualizar(ContextoDaApi& contexto, const serde::Json& corpo);
+
 // The code with white space and hyphens removed when six ASCII digits remain; else none.
 std::optional<std::string> codigo_normalizado(std::string_view codigo);
 

@@ -590,6 +590,10 @@ TEST_F(SessionScenario, AccountCommandsRefuseBadInputBeforeAnyRequest) {
          "codigo_invalido"},
         {{"conta_entrar", R"({"email":"@b.co","codigo":"123456"})"}, false, "email_invalido"},
         {{"conta_entrar", R"({"email":5,"codigo":"123456"})"}, false, "argumento inválido \"email\""},
+        {{"conta_atualizar", R"({"perfil":{"nome":5}})"}, false, "argumento inválido \"perfil\""},
+        {{"conta_atualizar", R"({"perfil":{"aceita_novidades":"sim"}})"}, false, "argumento inválido \"perfil\""},
+        {{"conta_atualizar", R"({"perfil":[1,2,3,4,5,6,7,8]})"}, false, "argumento inválido \"perfil\""},
+        {{"conta_atualizar", "{}"}, false, "argumento inválido \"perfil\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call.command + " " + c.call.args);

@@ -189,5 +189,72 @@ TEST(ContaComandos, SignOutAndDeletion) {
     }
 }
 
+TEST(ContaComandos, ProfileUpdateBodyFromThreeStateFields) {
+    struct Case {
+        std::string_view argumento;
+        std::string corpo;  // or "erro: ..." (start of the reason)
+    };
+    const Case cases[] = {
+        {"{}", "{}"},
+        {R"({"nome":"Ana","pais":null,"idioma":"en","aceita_novidades":false,"outro":1})",
+         R"({"aceita_novidades":false,"idioma":"en","nome":"Ana","pais":null})"},
+        {R"({"idioma":null,"aceita_novidades":null,"cargo":""})", R"({"cargo":""})"},
+        {R"({"empresa":null,"perfil_uso":null})", R"({"empresa":null,"perfil_uso":null})"},
+        {R"(["Ana",null,"E"])", R"({"empresa":"E","nome":"Ana","perfil_uso":null})"},
+        {R"([null,null,null,null,null,"es",true])", R"({"aceita_novidades":true,"cargo":null,"empresa":null,)"
+                                                    R"("idioma":"es","nome":null,"pais":null,"perfil_uso":null})"},
+        {R"([null,null,null,null,null,null,null,null])", "erro: esperado struct PerfilEditavel"},
+        {R"({"nome":5})", "erro: campo `nome`"},
+        {R"({"aceita_novidades":"sim"})", "erro: campo `aceita_novidades`"},
+        {R"({"idioma":3})", "erro: campo `idioma`"},
+        {R"({"nome":"A","nome":"B"})", "erro: campo repetido `nome`"},
+        {R"("Ana")", "erro: esperado struct PerfilEditavel"},
+        {"null", "erro: esperado struct PerfilEditavel"},
+    };
+    for (const auto& c : cases) {
+        auto argumento = serde::parse_json(c.argumento, {.keep_text_order = true});
+        ASSERT_TRUE(argumento.has_value()) << c.argumento;
+        const auto corpo = corpo_da_atualizacao(*argumento);
+        if (c.corpo.starts_with("erro: ")) {
+            ASSERT_FALSE(corpo.has_value()) << c.argumento;
+            EXPECT_TRUE(corpo.error().starts_with(c.corpo.substr(6))) << corpo.error();
+        } else {
+            ASSERT_TRUE(corpo.has_value()) << corpo.error();
+            EXPECT_EQ(serde::to_json_text(*corpo), c.corpo) << c.argumento;
+        }
+    }
+}
+
+TEST(ContaComandos, ProfileUpdateRepliesAndCache) {
+    struct Case {
+        const char* nome;
+        net::HttpsResponse resposta;
+        std::string resultado;
+        std::string perfil_guardado;
+    };
+    const Case cases[] = {
+        {"updated", resposta(200, R"({"email":"ana@b.co","nome":"Bia"})"), "Bia", "Bia"},
+        {"refused data", resposta(400, R"({"email":"ana@b.co","nome":"X"})"), "erro: dados_invalidos", "Ana"},
+        {"throttled", resposta(429), "erro: muitas_tentativas", "Ana"},
+        {"not a profile", resposta(200, R"({"email":false})"), "erro: erro_servidor", "Ana"},
+        {"server error", resposta(503), "erro: erro_servidor", "Ana"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nome);
+        auto b = bancada({c.resposta}, kSessaoValida);
+        Perfil antigo = perfil_com("ana@b.co");
+        antigo.nome = "Ana";
+        guardar_perfil(*b.contexto, antigo);
+        const serde::Json corpo = serde::Json::object({{"nome", "Bia"}, {"pais", serde::Json()}});
+        const auto r = atualizar(*b.contexto, corpo);
+        EXPECT_EQ(r ? std::string((*r)["nome"].as_string()) : "erro: " + r.error(), c.resultado);
+        const auto pedidos = b.transporte->pedidos();
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(pedidos[0].method + " " + pedidos[0].body, R"(PUT {"nome":"Bia","pais":null})");
+        EXPECT_EQ(cabecalho(pedidos[0], "Authorization"), "Bearer a1");
+        EXPECT_EQ(perfil_guardado(*b.contexto)->nome, c.perfil_guardado);
+    }
+}
+
 }  // namespace
 }  // namespace ondrel::app::conta
