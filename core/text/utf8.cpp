@@ -117,6 +117,12 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
+char32_t next_code_point(std::string_view utf8, std::size_t& at) {
+    const Decoded d = decode(utf8.substr(at));
+    at += d.length;
+    return d.valid ? d.code_point : U'\uFFFD';
+}
+
 bool is_white_space(char32_t c) {
     if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
     if (c < 0x85) return false;

@@ -22,6 +22,10 @@ void append_utf8(std::string& out, char32_t c);
 // Number of code points (not bytes, not grapheme clusters).
 std::size_t count_code_points(std::string_view utf8);
 
+// The code point that starts at byte `at` (which must be inside the text), moving `at` past it;
+// an ill-formed sequence gives U+FFFD and moves past its maximal subpart.
+char32_t next_code_point(std::string_view utf8, std::size_t& at);
+
 // Unicode's White_Space property: tab to carriage return, space, U+0085, U+00A0, U+1680,
 // U+2000..U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
 bool is_white_space(char32_t c);

@@ -9,27 +9,14 @@
 namespace ondrel::platform::secrets {
 namespace {
 
-class CredentialStoreTest : public ::testing::Test {
+class CredentialStoreTest : public testing_support::SecretServiceSuite {
 protected:
-    static void SetUpTestSuite() {
-        session_ = new testing_support::SecretServiceSession();
-        startup_error_ = new std::string(session_->start());
-    }
-    static void TearDownTestSuite() {
-        delete session_;
-        delete startup_error_;
-    }
-    void SetUp() override { ASSERT_EQ(*startup_error_, "") << "o Secret Service de teste não subiu"; }
-
     static std::string loaded(std::string_view user) {
         auto value = load_secret("ondrel-mail", user);
         if (!value) return "erro: " + value.error().description();
         if (!*value) return "<nenhuma>";
         return std::string((*value)->reveal());
     }
-
-    static inline testing_support::SecretServiceSession* session_ = nullptr;
-    static inline std::string* startup_error_ = nullptr;
 };
 
 TEST_F(CredentialStoreTest, StoresReplacesAndDeletesOneEntry) {
@@ -77,21 +64,8 @@ TEST(CredentialStoreChild, DISABLED_UnreachableServiceIsAPlatformFailure) {
 
 TEST(CredentialStoreUnreachable, EveryOperationFailsWithThePlatformText) {
     const auto folder = testing_support::make_temp_dir("ondrel-nobus");
-    const auto log = folder / "child.log";
-    auto child = testing_support::PeerProcess::start(
-        {"/proc/self/exe", "--gtest_also_run_disabled_tests",
-         "--gtest_filter=CredentialStoreChild.DISABLED_UnreachableServiceIsAPlatformFailure"},
-        {"DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-such-bus").string()}, log);
-    ASSERT_TRUE(child.running());
-    int status = -1;
-    const bool ended = testing_support::wait_until(
-        [&] { return ::waitpid(child.pid(), &status, WNOHANG) == child.pid(); }, std::chrono::seconds(30));
-    std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_TRUE(ended) << output;
-    child.forget();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    testing_support::run_without_session_bus(
+        "CredentialStoreChild.DISABLED_UnreachableServiceIsAPlatformFailure", folder);
     std::filesystem::remove_all(folder);
 }
 

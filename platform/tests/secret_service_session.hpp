@@ -3,8 +3,12 @@
 // nothing else answers) and gnome-keyring-daemon unlocked with a throwaway password, both in a
 // temporary folder. The test process talks to it through DBUS_SESSION_BUS_ADDRESS, the variable
 // every D-Bus client reads.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -69,5 +73,43 @@ private:
     PeerProcess bus_;
     PeerProcess keyring_;
 };
+
+// A suite whose tests share one private Secret Service, started once.
+class SecretServiceSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session_ = new SecretServiceSession();
+        startup_error_ = new std::string(session_->start());
+    }
+    static void TearDownTestSuite() {
+        delete session_;
+        delete startup_error_;
+    }
+    void SetUp() override { ASSERT_EQ(*startup_error_, "") << "o Secret Service de teste não subiu"; }
+
+    static inline SecretServiceSession* session_ = nullptr;
+    static inline std::string* startup_error_ = nullptr;
+};
+
+// Runs one disabled test of this executable in a child process whose session bus does not exist
+// (a process makes its bus connection once, so the case needs a process of its own), with the
+// extra environment given; fails the calling test unless the child ran and passed.
+inline void run_without_session_bus(const std::string& test_name, const std::filesystem::path& folder,
+                                    std::vector<std::string> environment = {}) {
+    const auto log = folder / "child.log";
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (folder / "no-such-bus").string());
+    auto child = PeerProcess::start(
+        {"/proc/self/exe", "--gtest_also_run_disabled_tests", "--gtest_filter=" + test_name}, environment, log);
+    ASSERT_TRUE(child.running());
+    int status = -1;
+    const bool ended =
+        wait_until([&] { return ::waitpid(child.pid(), &status, WNOHANG) == child.pid(); }, std::chrono::seconds(30));
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(ended) << output;
+    child.forget();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
 
 }  // namespace ondrel::testing_support

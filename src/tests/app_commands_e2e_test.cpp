@@ -573,6 +573,40 @@ TEST_F(SessionScenario, NumberFormatOfTheUsersLocale) {
 }
 
 // Portable mode: the executable copied into a folder of its own, where its data folder goes.
+// Account commands refuse bad input before any request, and without a session report signed out.
+TEST_F(SessionScenario, AccountCommandsRefuseBadInputBeforeAnyRequest) {
+    start();
+    struct Case {
+        CommandCall call;
+        bool ok;
+        std::string answer;  // the result's JSON text, or the start of the error
+    };
+    const Case cases[] = {
+        {{"conta_estado"}, true, R"({"conectado":false,"perfil":null})"},
+        {{"conta_pedir_codigo", R"({"email":"a@b","idioma":"en"})"}, false, "email_invalido"},
+        {{"conta_pedir_codigo", R"({"email":"a b@c.co","idioma":"en"})"}, false, "email_invalido"},
+        {{"conta_entrar", R"({"email":"a@b.co","codigo":"12345"})"}, false, "codigo_invalido"},
+        {{"conta_entrar", R"({"email":"a@b.co","codigo":"\u0661\u0662\u0663\u0664\u0665\u0666"})"}, false,
+         "codigo_invalido"},
+        {{"conta_entrar", R"({"email":"@b.co","codigo":"123456"})"}, false, "email_invalido"},
+        {{"conta_entrar", R"({"email":5,"codigo":"123456"})"}, false, "argumento inválido \"email\""},
+        {{"conta_atualizar", R"({"perfil":{"nome":5}})"}, false, "argumento inválido \"perfil\""},
+        {{"conta_atualizar", R"({"perfil":{"aceita_novidades":"sim"}})"}, false, "argumento inválido \"perfil\""},
+        {{"conta_atualizar", R"({"perfil":[1,2,3,4,5,6,7,8]})"}, false, "argumento inválido \"perfil\""},
+        {{"conta_atualizar", "{}"}, false, "argumento inválido \"perfil\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call.command + " " + c.call.args);
+        const CommandReply reply = call(c.call);
+        ASSERT_EQ(reply.ok, c.ok) << reply.error();
+        if (c.ok) {
+            EXPECT_EQ(reply.text(), c.answer);
+        } else {
+            EXPECT_TRUE(reply.error().starts_with(c.answer)) << reply.error();
+        }
+    }
+}
+
 TEST_F(SessionScenario, SupportContextInPortableMode) {
     const fs::path exe = home_.root() / "portatil" / "lumaro";
     fs::create_directories(exe.parent_path());
