@@ -1,15 +1,19 @@
 #include "src/commands/fonts/font_database.hpp"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unicode/uchar.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
+#include "core/log/log.hpp"
 #include "core/text/utf8.hpp"
 #include "src/commands/fonts/font_substitution.hpp"
 #include "src/commands/fonts/standalone_face.hpp"
@@ -62,6 +66,26 @@ std::vector<InstalledFace> installed_faces() {
     FcPatternDestroy(query);
     FcConfigDestroy(config);
     return faces;
+}
+
+// The whole file, read through a read-only memory map (font files are large and read once).
+std::optional<std::vector<std::uint8_t>> mapped_file_bytes(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<std::vector<std::uint8_t>> out;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+        const auto length = static_cast<std::size_t>(st.st_size);
+        if (length == 0) {
+            out.emplace();
+        } else if (void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0); map != MAP_FAILED) {
+            const auto* bytes = static_cast<const std::uint8_t*>(map);
+            out.emplace(bytes, bytes + length);
+            ::munmap(map, length);
+        }
+    }
+    ::close(fd);
+    return out;
 }
 
 bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -125,6 +149,17 @@ FontDatabase::FontDatabase(std::vector<InstalledFace> faces) : faces_(std::move(
 const FontDatabase& FontDatabase::system() {
     static const FontDatabase database(installed_faces());
     return database;
+}
+
+WarmUp warm_font_database() {
+    const auto started = std::chrono::steady_clock::now();
+    const FontDatabase& database = FontDatabase::system();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    const WarmUp done{database.faces().size(), database.full_name_count(),
+                      static_cast<std::uint64_t>(std::max<std::int64_t>(0, elapsed.count()))};
+    log::info("ondrel_lib::commands::fonts", "banco de fontes aquecido em background",
+              {{"faces", done.faces}, {"nomes_completos", done.full_names}, {"ms", done.ms}});
+    return done;
 }
 
 std::optional<std::size_t> FontDatabase::match_in_family(std::string_view family, bool bold, bool italic) const {
@@ -200,11 +235,8 @@ std::expected<FontMeta, std::string> FontDatabase::face_meta(const ResolvedFace&
 
 std::expected<std::vector<std::uint8_t>, std::string> FontDatabase::read_face_bytes(std::size_t face) const {
     if (face >= faces_.size()) return std::unexpected("não foi possível ler os bytes da fonte '?'");
-    std::ifstream in(faces_[face].file, std::ios::binary);
-    if (!in) return std::unexpected("não foi possível ler os bytes da fonte '" + faces_[face].postscript_name + "'");
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::unexpected("não foi possível ler os bytes da fonte '" + faces_[face].postscript_name + "'");
-    return bytes;
+    if (auto bytes = mapped_file_bytes(faces_[face].file)) return std::move(*bytes);
+    return std::unexpected("não foi possível ler os bytes da fonte '" + faces_[face].postscript_name + "'");
 }
 
 std::optional<std::vector<std::uint8_t>> FontDatabase::embeddable_font_bytes(std::string_view family, bool bold,
