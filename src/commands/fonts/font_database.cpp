@@ -12,14 +12,52 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <span>
 
 #include "core/log/log.hpp"
 #include "core/text/utf8.hpp"
+#include "src/commands/fonts/face_names.hpp"
 #include "src/commands/fonts/font_substitution.hpp"
 #include "src/commands/fonts/standalone_face.hpp"
 
 namespace ondrel::app::fonts {
 namespace {
+
+// A whole file behind a read-only memory map (font files are large and mostly read once).
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+            length_ = static_cast<std::size_t>(st.st_size);
+            if (length_ == 0) {
+                ok_ = true;
+            } else if (void* map = ::mmap(nullptr, length_, PROT_READ, MAP_PRIVATE, fd, 0); map != MAP_FAILED) {
+                map_ = map;
+                ok_ = true;
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (map_ != nullptr) ::munmap(map_, length_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool ok() const { return ok_; }
+    std::span<const std::uint8_t> bytes() const {
+        if (map_ == nullptr) return {};
+        return {static_cast<const std::uint8_t*>(map_), length_};
+    }
+
+private:
+    void* map_ = nullptr;
+    std::size_t length_ = 0;
+    bool ok_ = false;
+};
 
 std::vector<std::string> strings_of(FcPattern* pattern, const char* object) {
     std::vector<std::string> out;
@@ -35,14 +73,13 @@ std::vector<InstalledFace> installed_faces() {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (config == nullptr) return faces;
     FcPattern* query = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_WEIGHT,
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_WEIGHT,
                                             FC_SLANT, FC_SPACING, nullptr);
     FcFontSet* set = FcFontList(config, query, objects);
     for (int i = 0; set != nullptr && i < set->nfont; ++i) {
         FcPattern* p = set->fonts[i];
         InstalledFace face;
         face.families = strings_of(p, FC_FAMILY);
-        face.full_names = strings_of(p, FC_FULLNAME);
         const auto ps = strings_of(p, FC_POSTSCRIPT_NAME);
         if (!ps.empty()) face.postscript_name = ps.front();
         const auto file = strings_of(p, FC_FILE);
@@ -59,6 +96,9 @@ std::vector<InstalledFace> installed_faces() {
         face.weight = static_cast<std::uint16_t>(std::clamp(FcWeightToOpenType(weight), 1, 1000));
         face.style = slant == FC_SLANT_ITALIC ? FaceStyle::Italic : slant == FC_SLANT_OBLIQUE ? FaceStyle::Oblique : FaceStyle::Normal;
         face.monospaced = spacing == FC_MONO;
+        // Full names as the face's own name table lists them; a file that cannot be mapped
+        // contributes none.
+        if (const MappedFile mapped(face.file); mapped.ok()) face.full_names = face_full_names(mapped.bytes(), face.index);
         faces.push_back(std::move(face));
     }
     if (set != nullptr) FcFontSetDestroy(set);
@@ -66,26 +106,6 @@ std::vector<InstalledFace> installed_faces() {
     FcPatternDestroy(query);
     FcConfigDestroy(config);
     return faces;
-}
-
-// The whole file, read through a read-only memory map (font files are large and read once).
-std::optional<std::vector<std::uint8_t>> mapped_file_bytes(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::vector<std::uint8_t>> out;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
-        const auto length = static_cast<std::size_t>(st.st_size);
-        if (length == 0) {
-            out.emplace();
-        } else if (void* map = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0); map != MAP_FAILED) {
-            const auto* bytes = static_cast<const std::uint8_t*>(map);
-            out.emplace(bytes, bytes + length);
-            ::munmap(map, length);
-        }
-    }
-    ::close(fd);
-    return out;
 }
 
 bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -235,7 +255,9 @@ std::expected<FontMeta, std::string> FontDatabase::face_meta(const ResolvedFace&
 
 std::expected<std::vector<std::uint8_t>, std::string> FontDatabase::read_face_bytes(std::size_t face) const {
     if (face >= faces_.size()) return std::unexpected("não foi possível ler os bytes da fonte '?'");
-    if (auto bytes = mapped_file_bytes(faces_[face].file)) return std::move(*bytes);
+    if (const MappedFile file(faces_[face].file); file.ok()) {
+        return std::vector<std::uint8_t>(file.bytes().begin(), file.bytes().end());
+    }
     return std::unexpected("não foi possível ler os bytes da fonte '" + faces_[face].postscript_name + "'");
 }
 
