@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <system_error>
 #include <thread>
 
 #include <cstdio>
@@ -26,7 +27,9 @@
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
 #include "src/command_line.hpp"
+#include "docs/package/font_provider.hpp"
 #include "src/commands/dispatcher.hpp"
+#include "src/commands/fonts/font_database.hpp"
 #include "src/file_open.hpp"
 #include "src/home_window.hpp"
 #include "src/launch_bookkeeping.hpp"
@@ -106,8 +109,16 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     }
 
     // 7-9. Font warm-up thread, font provider, clipboard permission.
-    skipped("font-db-warmup");
-    skipped("font provider");
+    try {
+        std::thread([] { fonts::warm_font_database(); }).detach();
+    } catch (const std::system_error&) {
+        log::warn(kTarget, "não foi possível aquecer o banco de fontes; carregamento volta a ser preguiçoso");
+    }
+    docs::register_font_lookup([](std::string_view family, bool bold, bool italic) -> std::optional<std::string> {
+        auto bytes = fonts::FontDatabase::system().embeddable_font_bytes(family, bold, italic);
+        if (!bytes) return std::nullopt;
+        return std::string(bytes->begin(), bytes->end());
+    });
     skipped("clipboard permission");
     // 10. Crash log.
     crash::install_crash_hook(logs);

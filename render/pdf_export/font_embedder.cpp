@@ -261,8 +261,14 @@ bool FontEmbedder::write_run(PageContentWriter& w, const item::GlyphRun& run, co
         const std::uint32_t font_id = *font_of(*g.face);
         Font& font = *fonts_[font_id];
         font.use(g.glyph_id);
-        if (g.text && !g.text->empty() && !font.texts.contains(g.glyph_id)) {
-            font.texts.emplace(g.glyph_id, unicode_of_glyph(*g.text));
+        // A glyph id has one Unicode map entry, the first text seen with it. Where the same glyph
+        // stands for other characters here (a face drawing two characters with one glyph, shaped
+        // at two sizes), that entry would give the wrong text: this occurrence carries its own.
+        std::optional<std::string_view> actual_text;
+        if (g.text && !g.text->empty()) {
+            std::string mapped = unicode_of_glyph(*g.text);
+            const auto [entry, added] = font.texts.emplace(g.glyph_id, mapped);
+            if (!added && entry->second != mapped) actual_text = *g.text;
         }
         Rgba colour = opaque_black;
         if (const auto c = tables.glyph_colours.find(p.color); c != tables.glyph_colours.end()) colour = c->second;
@@ -283,6 +289,10 @@ bool FontEmbedder::write_run(PageContentWriter& w, const item::GlyphRun& run, co
             last_slot = slot;
             last_size = g.size;
         }
+        if (actual_text) {
+            flush();
+            w.content += "/Span << /ActualText <FEFF" + utf16_hex(*actual_text) + "> >> BDC\n";
+        }
         if (!array.empty() && std::fabs(p.y - line_y) <= 0.000001) {
             const double adjustment = (pen_x - p.x) * 1000 / g.size;
             const std::string number = pdf_number(adjustment);
@@ -300,6 +310,10 @@ bool FontEmbedder::write_run(PageContentWriter& w, const item::GlyphRun& run, co
         append_hex16(array, g.glyph_id);
         array += '>';
         pen_x = p.x + font.width(g.glyph_id) / 1000 * g.size;
+        if (actual_text) {
+            flush();
+            w.content += "EMC\n";
+        }
     }
     flush();
     if (started) w.content += "ET\n";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "core/tests/temp_dir.hpp"
 #include "src/commands/fonts/font_database.hpp"
 #include "src/commands/fonts/font_substitution.hpp"
 
@@ -79,6 +82,35 @@ TEST(FontDatabase, MetaOfResolvedFaces) {
     EXPECT_EQ(db.read_face_bytes(0).error(), "não foi possível ler os bytes da fonte 'Arial'");
 }
 
+TEST(FontDatabase, FaceBytesAreTheWholeFileOrAnError) {
+    ondrel::testing::TempDir dir;
+    std::string program(70000, '\0');
+    for (std::size_t i = 0; i < program.size(); ++i) program[i] = static_cast<char>(i * 7 % 251);
+    std::ofstream(dir / "big.ttf", std::ios::binary) << program;
+    std::ofstream(dir / "empty.ttf", std::ios::binary);
+    std::filesystem::create_directory(dir / "folder.ttf");
+    const FontDatabase db({face("Big", "Big", (dir / "big.ttf").string()), face("Empty", "Empty", (dir / "empty.ttf").string()),
+                           face("Folder", "Folder", (dir / "folder.ttf").string()),
+                           face("Gone", "Gone", (dir / "gone.ttf").string())});
+    struct Case {
+        const char* family;
+        std::optional<std::string> bytes;  // nothing: the error naming the face
+    };
+    for (const Case& c : {Case{"Big", program}, Case{"Empty", std::string()}, Case{"Folder", std::nullopt},
+                          Case{"Gone", std::nullopt}}) {
+        const auto found = db.find_family_face(c.family, false, false);
+        ASSERT_TRUE(found.has_value()) << c.family;
+        const auto bytes = db.read_face_bytes(found->face);
+        if (c.bytes) {
+            ASSERT_TRUE(bytes.has_value()) << c.family << ": " << bytes.error();
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), *c.bytes) << c.family;
+        } else {
+            EXPECT_EQ(bytes.error(), "não foi possível ler os bytes da fonte '" + std::string(c.family) + "'");
+        }
+    }
+    EXPECT_EQ(db.read_face_bytes(4).error(), "não foi possível ler os bytes da fonte '?'");
+}
+
 TEST(FontDatabase, LastResorts) {
     const FontDatabase mono({face("Code", "Code", "/f/b.ttf", 400, FaceStyle::Normal, true),
                              face("Also Code", "Also Code", "/f/a.ttf", 400, FaceStyle::Normal, true)});
@@ -120,6 +152,20 @@ TEST(FontDatabase, InstalledCarlitoStandsForCalibri) {
     const auto carlito = db.embeddable_font_bytes("Carlito", true, false);
     ASSERT_TRUE(carlito.has_value());
     EXPECT_EQ(*carlito, *bytes);
+}
+
+TEST(FontDatabase, WarmUpOnAThreadBuildsTheDatabaseLookupsUse) {
+    // A lookup arriving while the warm-up builds waits for that build rather than making another.
+    auto warming = std::async(std::launch::async, warm_font_database);
+    const auto resolved = FontDatabase::system().resolve_font_face("Carlito", false, false);
+    const WarmUp warm = warming.get();
+    ASSERT_TRUE(resolved.has_value()) << resolved.error();
+    const FontDatabase& db = FontDatabase::system();
+    EXPECT_GT(warm.faces, 0u);
+    EXPECT_EQ(warm.faces, db.faces().size());
+    EXPECT_EQ(warm.full_names, db.full_name_count());
+    EXPECT_GT(warm.full_names, 0u);
+    EXPECT_EQ(db.faces()[resolved->face].families.front(), "Carlito");
 }
 
 }  // namespace

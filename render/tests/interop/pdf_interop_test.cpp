@@ -147,6 +147,23 @@ TEST(PdfInterop, ShapedTextComesBackFromEmbeddedSubsets) {
     EXPECT_EQ(rows, 2) << c.fonts;
 }
 
+TEST(PdfInterop, GlyphStandingForTwoCharactersExtractsEachOccurrenceAsShaped) {
+    // Carlito draws the kelvin sign with the glyph of the letter K: the glyph's single Unicode map
+    // entry can only give one of them, so the other occurrence must carry its own text.
+    TextPage page;
+    const auto carlito = page.face(test::font_bytes(test::carlito));
+    const char* letter = "Kelvin";
+    const char* kelvins = "300 \xE2\x84\xAA";
+    page.line(carlito, {{letter, Direction::Ltr}}, 40, 60, 24);
+    page.line(carlito, {{kelvins, Direction::Ltr}}, 40, 120, 30);
+    const PdfWriteResult r = write_pdf_file({page.list()}, {}, nullptr);
+    EXPECT_TRUE(r.notes.empty());
+    const Checked c = write_and_check(r, "two-characters.pdf");
+    for (const char* expected : {letter, kelvins}) {
+        EXPECT_NE(c.text.find(expected), std::string::npos) << expected << " in:\n" << c.text;
+    }
+}
+
 TEST(PdfInterop, CffFaceIsEmbeddedAsOpenTypeProgram) {
     TextPage page;
     const auto serif = page.face(test::font_bytes("/usr/share/fonts/opentype/freefont/FreeSerif.otf"));

@@ -1,21 +1,63 @@
 #include "src/commands/fonts/font_database.hpp"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <unicode/uchar.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <span>
 
+#include "core/log/log.hpp"
 #include "core/text/utf8.hpp"
+#include "src/commands/fonts/face_names.hpp"
 #include "src/commands/fonts/font_substitution.hpp"
 #include "src/commands/fonts/standalone_face.hpp"
 
 namespace ondrel::app::fonts {
 namespace {
+
+// A whole file behind a read-only memory map (font files are large and mostly read once).
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0) {
+            length_ = static_cast<std::size_t>(st.st_size);
+            if (length_ == 0) {
+                ok_ = true;
+            } else if (void* map = ::mmap(nullptr, length_, PROT_READ, MAP_PRIVATE, fd, 0); map != MAP_FAILED) {
+                map_ = map;
+                ok_ = true;
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (map_ != nullptr) ::munmap(map_, length_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    bool ok() const { return ok_; }
+    std::span<const std::uint8_t> bytes() const {
+        if (map_ == nullptr) return {};
+        return {static_cast<const std::uint8_t*>(map_), length_};
+    }
+
+private:
+    void* map_ = nullptr;
+    std::size_t length_ = 0;
+    bool ok_ = false;
+};
 
 std::vector<std::string> strings_of(FcPattern* pattern, const char* object) {
     std::vector<std::string> out;
@@ -31,14 +73,13 @@ std::vector<InstalledFace> installed_faces() {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (config == nullptr) return faces;
     FcPattern* query = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_WEIGHT,
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_WEIGHT,
                                             FC_SLANT, FC_SPACING, nullptr);
     FcFontSet* set = FcFontList(config, query, objects);
     for (int i = 0; set != nullptr && i < set->nfont; ++i) {
         FcPattern* p = set->fonts[i];
         InstalledFace face;
         face.families = strings_of(p, FC_FAMILY);
-        face.full_names = strings_of(p, FC_FULLNAME);
         const auto ps = strings_of(p, FC_POSTSCRIPT_NAME);
         if (!ps.empty()) face.postscript_name = ps.front();
         const auto file = strings_of(p, FC_FILE);
@@ -55,6 +96,9 @@ std::vector<InstalledFace> installed_faces() {
         face.weight = static_cast<std::uint16_t>(std::clamp(FcWeightToOpenType(weight), 1, 1000));
         face.style = slant == FC_SLANT_ITALIC ? FaceStyle::Italic : slant == FC_SLANT_OBLIQUE ? FaceStyle::Oblique : FaceStyle::Normal;
         face.monospaced = spacing == FC_MONO;
+        // Full names as the face's own name table lists them; a file that cannot be mapped
+        // contributes none.
+        if (const MappedFile mapped(face.file); mapped.ok()) face.full_names = face_full_names(mapped.bytes(), face.index);
         faces.push_back(std::move(face));
     }
     if (set != nullptr) FcFontSetDestroy(set);
@@ -125,6 +169,17 @@ FontDatabase::FontDatabase(std::vector<InstalledFace> faces) : faces_(std::move(
 const FontDatabase& FontDatabase::system() {
     static const FontDatabase database(installed_faces());
     return database;
+}
+
+WarmUp warm_font_database() {
+    const auto started = std::chrono::steady_clock::now();
+    const FontDatabase& database = FontDatabase::system();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    const WarmUp done{database.faces().size(), database.full_name_count(),
+                      static_cast<std::uint64_t>(std::max<std::int64_t>(0, elapsed.count()))};
+    log::info("ondrel_lib::commands::fonts", "banco de fontes aquecido em background",
+              {{"faces", done.faces}, {"nomes_completos", done.full_names}, {"ms", done.ms}});
+    return done;
 }
 
 std::optional<std::size_t> FontDatabase::match_in_family(std::string_view family, bool bold, bool italic) const {
@@ -200,11 +255,10 @@ std::expected<FontMeta, std::string> FontDatabase::face_meta(const ResolvedFace&
 
 std::expected<std::vector<std::uint8_t>, std::string> FontDatabase::read_face_bytes(std::size_t face) const {
     if (face >= faces_.size()) return std::unexpected("não foi possível ler os bytes da fonte '?'");
-    std::ifstream in(faces_[face].file, std::ios::binary);
-    if (!in) return std::unexpected("não foi possível ler os bytes da fonte '" + faces_[face].postscript_name + "'");
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::unexpected("não foi possível ler os bytes da fonte '" + faces_[face].postscript_name + "'");
-    return bytes;
+    if (const MappedFile file(faces_[face].file); file.ok()) {
+        return std::vector<std::uint8_t>(file.bytes().begin(), file.bytes().end());
+    }
+    return std::unexpected("não foi possível ler os bytes da fonte '" + faces_[face].postscript_name + "'");
 }
 
 std::optional<std::vector<std::uint8_t>> FontDatabase::embeddable_font_bytes(std::string_view family, bool bold,

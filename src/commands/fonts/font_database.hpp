@@ -51,6 +51,7 @@ public:
     explicit FontDatabase(std::vector<InstalledFace> faces);
 
     const std::vector<InstalledFace>& faces() const { return faces_; }
+    std::size_t full_name_count() const { return full_names_.size(); }
 
     std::expected<ResolvedFace, std::string> resolve_font_face(std::string_view family, bool bold, bool italic) const;
     std::optional<ResolvedFace> find_family_face(std::string_view family, bool bold, bool italic) const;
@@ -67,6 +68,17 @@ private:
     std::vector<InstalledFace> faces_;
     std::unordered_map<std::string, std::size_t> full_names_;
 };
+
+// What building the installed fonts' database ahead of first use found, and how long it took.
+struct WarmUp {
+    std::size_t faces = 0;
+    std::size_t full_names = 0;
+    std::uint64_t ms = 0;
+};
+
+// Body of the start-up thread that builds the installed fonts' database before a document needs
+// it, so the first lookup does not wait for every font file to be read; logs what it found.
+WarmUp warm_font_database();
 
 // Letters and digits of the name, lower-cased by Unicode rules; everything else dropped.
 std::string normalize_font_name(std::string_view name);

@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "src/commands/fonts/sfnt_bytes.hpp"
+
 namespace ondrel::app::fonts {
 namespace {
 
-std::uint32_t u32(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
-std::uint16_t u16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
-}
+constexpr auto u32 = sfnt_u32;
+constexpr auto u16 = sfnt_u16;
 void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
     b[at] = static_cast<std::uint8_t>(v >> 24);
     b[at + 1] = static_cast<std::uint8_t>(v >> 16);
