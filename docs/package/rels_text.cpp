@@ -159,4 +159,15 @@ std::string ensure_content_type_override(std::string_view ct_text, std::string_v
                          std::string(content_type) + "\"/>");
 }
 
+std::vector<std::pair<std::string_view, std::string_view>> preserved_parts_in_set(
+    const caches::PreservedEntries& preserved, const std::set<std::string, std::less<>>& names) {
+    std::vector<std::pair<std::string_view, std::string_view>> out;
+    for (const auto& [name, bytes] : preserved) {
+        // Relationship parts (the package's and the document's among them) are rebuilt by the save.
+        if (name == "[Content_Types].xml" || name.ends_with(".rels") || !names.contains(name)) continue;
+        out.emplace_back(name, bytes);
+    }
+    return out;
+}
+
 }  // namespace ondrel::docs

@@ -5,9 +5,12 @@
 // without a place gives the input back). Attribute values are read exactly as written between
 // double quotes, without unescaping.
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "docs/caches/document_caches.hpp"
 
 namespace ondrel::docs {
 
@@ -43,5 +46,11 @@ std::string ensure_image_content_type_defaults(std::string_view ct_text,
 // An <Override> before the last </Types> unless the part name is declared.
 std::string ensure_content_type_override(std::string_view ct_text, std::string_view part_name,
                                          std::string_view content_type);
+
+// The preserved entries, in the map's order, that are in `names` and are neither relationship
+// parts nor [Content_Types].xml: the parts kept from the opened file that made it into the
+// package being saved. Views into `preserved`.
+std::vector<std::pair<std::string_view, std::string_view>> preserved_parts_in_set(
+    const caches::PreservedEntries& preserved, const std::set<std::string, std::less<>>& names);
 
 }  // namespace ondrel::docs

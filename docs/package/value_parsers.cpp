@@ -94,4 +94,17 @@ std::vector<std::pair<std::uint64_t, std::uint32_t>> collect_endnote_refs(const 
     return collect_refs(document, [](const Run& run) { return run.endnote_ref; });
 }
 
+std::vector<IntactSnapshotPart> intact_snapshot_parts(const std::vector<caches::SnapshotPart>& parts,
+                                                      const std::optional<caches::PreservedEntries>& preserved) {
+    std::vector<IntactSnapshotPart> out;
+    if (!preserved) return out;
+    for (const caches::SnapshotPart& part : parts) {
+        const auto found = preserved->find(part.part_name);
+        if (found != preserved->end() && found->second == part.bytes) {
+            out.push_back({part.variant, part.is_header, part.part_name});
+        }
+    }
+    return out;
+}
+
 }  // namespace ondrel::docs

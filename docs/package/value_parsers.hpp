@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "docs/caches/document_caches.hpp"
 #include "docs/model/document.hpp"
 
 namespace ondrel::docs {
@@ -34,5 +35,17 @@ std::vector<std::pair<std::size_t, std::string>> raw_xml_block_texts(const std::
 // cells are not walked.
 std::vector<std::pair<std::uint64_t, std::uint32_t>> collect_footnote_refs(const Document& document);
 std::vector<std::pair<std::uint64_t, std::uint32_t>> collect_endnote_refs(const Document& document);
+
+// A first-page or even-page header or footer part of the snapshot taken at open.
+struct IntactSnapshotPart {
+    std::string variant;
+    bool is_header = false;
+    std::string part_name;
+    bool operator==(const IntactSnapshotPart&) const = default;
+};
+// The snapshot's parts, in order, whose preserved entry still holds exactly the bytes read at
+// open; nothing without preserved entries.
+std::vector<IntactSnapshotPart> intact_snapshot_parts(const std::vector<caches::SnapshotPart>& parts,
+                                                      const std::optional<caches::PreservedEntries>& preserved);
 
 }  // namespace ondrel::docs

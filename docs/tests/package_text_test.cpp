@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,37 @@ TEST(RelsText, ContentTypes) {
     EXPECT_EQ(ensure_content_type_override(with, "/word/footer1.xml", "g"), with);
 }
 
+TEST(RelsText, PreservedPartsInSet) {
+    const caches::PreservedEntries preserved = {
+        {"[Content_Types].xml", "t"},
+        {"_rels/.rels", "r"},
+        {"customXml/_rels/item1.xml.rels", "ir"},
+        {"customXml/item1.xml", "c"},
+        {"word/_rels/document.xml.rels", "d"},
+        {"word/header1.xml", "h"},
+        {"word/media/image1.png", "p"},
+        {"word/vbaProject.bin", "v"},
+    };
+    using Parts = std::vector<std::pair<std::string_view, std::string_view>>;
+    struct Case {
+        const char* what;
+        std::set<std::string, std::less<>> names;
+        Parts want;
+    };
+    const std::vector<Case> cases = {
+        {"every name present: only the non-relationship parts, in name order",
+         {"[Content_Types].xml", "_rels/.rels", "customXml/_rels/item1.xml.rels", "customXml/item1.xml",
+          "word/_rels/document.xml.rels", "word/header1.xml", "word/media/image1.png", "word/vbaProject.bin"},
+         {{"customXml/item1.xml", "c"}, {"word/header1.xml", "h"}, {"word/media/image1.png", "p"},
+          {"word/vbaProject.bin", "v"}}},
+        {"a part the saved package dropped is not visited",
+         {"customXml/item1.xml", "word/document.xml", "word/media/IMAGE1.png"},
+         {{"customXml/item1.xml", "c"}}},
+        {"no names", {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(preserved_parts_in_set(preserved, c.names), c.want) << c.what;
+}
+
 }  // namespace
 }  // namespace ondrel::docs
 
@@ -167,6 +199,33 @@ TEST(ValueParsers, ModelWalks) {
     const auto raw = raw_xml_block_texts(document.blocks);
     ASSERT_EQ(raw.size(), 2u);
     EXPECT_EQ(raw[1], (std::pair<std::size_t, std::string>{1, "<b/>"}));
+}
+
+TEST(ValueParsers, IntactSnapshotParts) {
+    const std::vector<caches::SnapshotPart> parts = {
+        {.part_name = "word/header2.xml", .bytes = "<w:hdr>A</w:hdr>", .variant = "first", .is_header = true},
+        {.part_name = "word/footer3.xml", .bytes = "<w:ftr>B</w:ftr>", .variant = "even", .is_header = false},
+        {.part_name = "word/header4.xml", .bytes = "<w:hdr>C</w:hdr>", .variant = "even", .is_header = true},
+    };
+    using Intact = std::vector<IntactSnapshotPart>;
+    struct Case {
+        const char* what;
+        std::optional<caches::PreservedEntries> preserved;
+        Intact want;
+    };
+    const std::vector<Case> cases = {
+        {"no preserved entries", std::nullopt, {}},
+        {"an empty map", caches::PreservedEntries{}, {}},
+        {"all unchanged, in the snapshot's order",
+         caches::PreservedEntries{{"word/footer3.xml", "<w:ftr>B</w:ftr>"},
+                                  {"word/header2.xml", "<w:hdr>A</w:hdr>"},
+                                  {"word/header4.xml", "<w:hdr>C</w:hdr>"}},
+         {{"first", true, "word/header2.xml"}, {"even", false, "word/footer3.xml"}, {"even", true, "word/header4.xml"}}},
+        {"one byte changed, one part missing",
+         caches::PreservedEntries{{"word/header2.xml", "<w:hdr>a</w:hdr>"}, {"word/header4.xml", "<w:hdr>C</w:hdr>"}},
+         {{"even", true, "word/header4.xml"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(intact_snapshot_parts(parts, c.preserved), c.want) << c.what;
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // settings, font table, numbering, document properties) and the assembly of the package.
 #include "docs/wml/builder.hpp"
 
+#include <exception>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "core/time/clock.hpp"
@@ -287,6 +290,15 @@ void PackageBuilder::add_picture(std::string rel_id, std::string bytes) {
 void PackageBuilder::set_core_properties(CoreProperties properties) { core_ = std::move(properties); }
 
 Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
+    auto parts = unchecked_parts();
+    if (!parts) return parts;
+    // The promise of the builder's ids, and of the story writers' references, checked on what
+    // was written: a package with a dangling reference would not open.
+    if (auto checked = check_relationships(*parts); !checked) return std::unexpected(checked.error());
+    return parts;
+}
+
+Result<std::vector<PackagePart>, BuildError> PackageBuilder::unchecked_parts() const {
     detail::IdCounters ids;
     std::map<std::string, std::string> media;
 
@@ -385,17 +397,34 @@ Result<std::vector<PackagePart>, BuildError> PackageBuilder::build() const {
         parts.push_back({part.name, std::move(part.xml)});
     }
     for (auto& [name, bytes] : media) parts.push_back({name, bytes});
-    // The promise of the builder's ids, and of the story writers' references, checked on what
-    // was written: a package with a dangling reference would not open.
-    if (auto checked = check_relationships(parts); !checked) return std::unexpected(checked.error());
     return parts;
 }
 
 Result<std::string, BuildError> PackageBuilder::pack() const {
-    auto parts = build();
+    auto parts = unchecked_parts();
     if (!parts) return std::unexpected(parts.error());
+    // The relationship check of build() reads every XML part once more, as long as compressing
+    // them takes about a third; it runs beside the compression, over the same parts, and its
+    // verdict still comes first: a package that fails it is never returned.
+    std::optional<Result<void, BuildError>> checked;
+    Result<std::string, BuildError> packed = std::unexpected(BuildError(std::string()));
+    {
+        std::jthread checker([&] {
+            try {
+                checked = check_relationships(*parts);
+            } catch (const std::exception& e) {
+                checked = std::unexpected(BuildError(e.what()));
+            }
+        });
+        packed = zip_parts(*parts);
+    }
+    if (!*checked) return std::unexpected(checked->error());
+    return packed;
+}
+
+Result<std::string, BuildError> PackageBuilder::zip_parts(const std::vector<PackagePart>& parts) {
     zip::Writer writer(time::system_clock());
-    for (const PackagePart& part : *parts) {
+    for (const PackagePart& part : parts) {
         // Pictures are compressed already; deflating them again costs time and gains nothing.
         const bool media = part.name.starts_with("word/media/");
         auto added = writer.add(part.name, part.bytes,

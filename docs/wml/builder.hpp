@@ -103,6 +103,10 @@ public:
     Result<std::string, BuildError> pack() const;
 
 private:
+    // build() before its relationship check.
+    Result<std::vector<PackagePart>, BuildError> unchecked_parts() const;
+    static Result<std::string, BuildError> zip_parts(const std::vector<PackagePart>& parts);
+
     Numbering numbering_;
     std::vector<Style> styles_;
     Body body_;
