@@ -36,7 +36,7 @@ int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     return 0;
 }
 
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+int on_upload_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
     auto* state = static_cast<CurlTransfer::State*>(user);
     const auto now = std::chrono::steady_clock::now();
     if (sent != state->last_sent) {
@@ -91,7 +91,7 @@ bool CurlTransfer::perform(const CurlLimits& limits, CurlFailure& failure) {
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, state_.get());
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);  // feeds on_debug only; nothing is printed
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_upload_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, state_.get());
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);

@@ -86,7 +86,7 @@ std::size_t on_body(char* data, std::size_t, std::size_t n, void* user) {
     return n;
 }
 
-int on_progress(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
+int on_download_progress(void* user, curl_off_t total, curl_off_t, curl_off_t, curl_off_t) {
     auto& t = *static_cast<Transfer*>(user);
     if (t.cancel != nullptr && t.cancel->cancelled()) return 1;
     if (t.progress != nullptr && *t.progress && t.file != nullptr) {
@@ -237,7 +237,7 @@ std::expected<std::uint16_t, NetError> perform(CURL* curl, const HttpsClientConf
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.cap));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_download_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
     const CURLcode code = curl_easy_perform(curl);
