@@ -32,9 +32,9 @@ std::optional<ChartSpec> decode_chart_spec(std::string_view content) {
     const std::string_view json = content.substr(kChartMarker.size());
     const auto first = json.find_first_not_of(" \t\n\r");
     if (first == std::string_view::npos || (json[first] != '{' && json[first] != '[')) return std::nullopt;
-    auto spec = serde::from_json_text<ChartSpec>(json);
-    if (!spec) return std::nullopt;
-    return std::move(*spec);
+    auto chart = serde::from_json_text<ChartSpec>(json);
+    if (!chart) return std::nullopt;
+    return std::move(*chart);
 }
 
 std::vector<std::optional<ChartSpec>> charts_pass(const std::vector<const Block*>& markers) {

@@ -35,7 +35,7 @@ TEST(ColorResolution, ModifiersOnSrgb) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* what;
-        ColorSpec spec;
+        ColorSpec color;
         Rgba expected;
     };
     const Case cases[] = {
@@ -64,7 +64,7 @@ TEST(ColorResolution, ModifiersOnSrgb) {
         {"NaN alpha ends as 0", srgb_spec(9, 9, 9, {{M::Alpha, nan}}), {9, 9, 9, 0}},
         {"NaN shade ends as 0", srgb_spec(9, 9, 9, {{M::Shade, nan}}), {0, 0, 0, 255}},
     };
-    for (const Case& c : cases) EXPECT_EQ(resolve_color(c.spec, Theme{}), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(resolve_color(c.color, Theme{}), c.expected) << c.what;
 }
 
 TEST(ColorResolution, HslToRgbIsUnrounded) {

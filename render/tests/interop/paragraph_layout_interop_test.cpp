@@ -118,15 +118,15 @@ std::string json_string(const std::string& text) {
 fs::path libreoffice_pdf(const std::vector<Paragraph>& paragraphs, const std::string& family,
                          double size_px, double text_width_px, const std::string& name) {
     const fs::path dir = scratch();
-    std::ostringstream spec;
-    spec << "{\"font\": " << json_string(family) << ", \"size_pt\": " << size_px * 0.75
+    std::ostringstream request;
+    request << "{\"font\": " << json_string(family) << ", \"size_pt\": " << size_px * 0.75
          << ", \"text_width_in\": " << text_width_px / dpi << ", \"paragraphs\": [";
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-        spec << (i ? ", " : "") << "{\"text\": " << json_string(paragraphs[i].text)
+        request << (i ? ", " : "") << "{\"text\": " << json_string(paragraphs[i].text)
              << ", \"rtl\": " << (paragraphs[i].rtl ? "true" : "false") << "}";
     }
-    spec << "]}";
-    testing::spill(dir / (name + ".json"), spec.str());
+    request << "]}";
+    testing::spill(dir / (name + ".json"), request.str());
     const auto made = testing::run("/usr/bin/python3 " +
                                    testing::sh(fs::path(ONDREL_SOURCE_DIR) /
                                                "render/tests/interop/make_paragraphs_docx.py") +
