@@ -148,15 +148,6 @@ const serde::Codec& serde_codec(const AvisoDeTeto*) {
     return codec;
 }
 
-const serde::Codec& serde_codec(const PosicaoDoErro*) {
-    static const auto codec = record<PosicaoDoErro>("PosicaoDoErro")
-                                  .field("inicio", &PosicaoDoErro::inicio)
-                                  .field("fim", &PosicaoDoErro::fim)
-                                  .field("linha", &PosicaoDoErro::linha)
-                                  .field("coluna", &PosicaoDoErro::coluna);
-    return codec;
-}
-
 const serde::Codec& serde_codec(const ResultadoDaConsulta*) {
     static const auto codec = record<ResultadoDaConsulta>("ResultadoDaConsulta")
                                   .field("colunas", &ResultadoDaConsulta::colunas)

@@ -5,6 +5,7 @@
 // SQLite file and the ambiguity list that every data database carries.
 #include "serde/fwd.hpp"
 #include "sheets/model/cell.hpp"
+#include "sheets/model/edit_records.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -84,14 +85,9 @@ struct ResultadoDaConsulta {
     std::uint64_t milissegundos = 0;
 };
 
-// Byte span into the SQL text and the line and column (from 1) of its start.
-struct PosicaoDoErro {
-    std::uint64_t inicio = 0;
-    std::uint64_t fim = 0;
-    std::uint64_t linha = 1;
-    std::uint64_t coluna = 1;
-    bool operator==(const PosicaoDoErro&) const = default;
-};
+// Byte span into the SQL text and the line and column (from 1) of its start: the workbook's own
+// error-position record, so a query error travels in the form every sheet command uses.
+using PosicaoDoErro = sheets::PosicaoDoErro;
 
 namespace erro {
 struct Vazia {
@@ -189,7 +185,6 @@ using ResultadoOuErro = std::expected<T, ErroDaConsulta>;
 
 const serde::Codec& serde_codec(const AvisoDeTeto*);
 const serde::Codec& serde_codec(const ResultadoDaConsulta*);
-const serde::Codec& serde_codec(const PosicaoDoErro*);
 const serde::Codec& serde_codec(const ErroDaConsulta*);
 
 // "file:///C:/x.db?mode=ro" for C:\x.db, "file:////srv/a.db?mode=ro" for /srv/a.db; every byte
