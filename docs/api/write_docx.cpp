@@ -2,7 +2,9 @@
 #include "docs/api/write_docx.hpp"
 #include "docs/soft_hyphen/soft_hyphen.hpp"
 
+#include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "core/log/log.hpp"
@@ -113,6 +115,7 @@ public:
     Result<std::string, DocsError> run() {
         (void)writer::take_marker_tables();  // what an earlier save on this thread left
         if (auto base = base_package(); !base) return std::unexpected(base.error());
+        base_parts_ = part_fingerprints(package_);
         // What the writer left for the stages after the base build; whatever no stage takes is
         // dropped with the pipeline. Crops, alternative texts and media names have passes of
         // their own later.
@@ -225,10 +228,34 @@ private:
                                     "falha no post-process de geometria do sectPr; salvando sem essas mutações");
     }
 
-    // Optional and non-breaking hyphens in run text become the elements Word writes.
+    // Optional and non-breaking hyphens in run text become the elements Word writes. The base
+    // writer writes them as elements already, so only the parts a later stage wrote or rewrote
+    // (footnotes, raw blocks) are read again; a save that rewrote none costs no inflation.
     void soft_hyphen_stage() {
-        detail::apply_stage_outcome(package_, outcome_of(soft_hyphen_pass(package_)),
-                                    "falha no post-process de soft hyphen; salvando com os caracteres no texto");
+        const auto now = part_fingerprints(package_);
+        std::set<std::string, std::less<>> rewritten;
+        for (const auto& [name, fingerprint] : now) {
+            const auto base = base_parts_.find(name);
+            if (base == base_parts_.end() || base->second != fingerprint) rewritten.insert(name);
+        }
+        if (rewritten.empty()) return;
+        detail::apply_stage_outcome(
+            package_,
+            outcome_of(soft_hyphen_pass(package_, [&](std::string_view name) { return rewritten.contains(name); })),
+            "falha no post-process de soft hyphen; salvando com os caracteres no texto");
+    }
+
+    // Each entry's CRC-32 and size from the central directory; a package that is no archive has
+    // none, and then every part of the next one counts as rewritten.
+    static std::map<std::string, std::pair<std::uint32_t, std::uint64_t>, std::less<>> part_fingerprints(
+        std::string_view package) {
+        std::map<std::string, std::pair<std::uint32_t, std::uint64_t>, std::less<>> out;
+        auto archive = zip::Archive::open_view(package);
+        if (!archive) return out;
+        for (const zip::Entry& entry : archive->entries()) {
+            out.emplace(entry.name, std::pair{entry.crc32, entry.uncompressed_size});
+        }
+        return out;
     }
 
     const Document& document_;
@@ -237,6 +264,7 @@ private:
     notes::NoteAnchors footnote_refs_;
     notes::NoteAnchors endnote_refs_;
     bool notes_placed_ = false;
+    std::map<std::string, std::pair<std::uint32_t, std::uint64_t>, std::less<>> base_parts_;
 };
 
 }  // namespace

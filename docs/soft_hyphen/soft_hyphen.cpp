@@ -169,7 +169,13 @@ std::optional<std::string> hyphen_elements_to_text(std::string_view xml) {
 }
 
 Result<std::string, SoftHyphenError> soft_hyphen_pass(std::string_view package) {
-    auto patched = patch_zip_entry(package, hyphen_part, hyphen_text_to_elements);
+    return soft_hyphen_pass(package, [](std::string_view) { return true; });
+}
+
+Result<std::string, SoftHyphenError> soft_hyphen_pass(std::string_view package,
+                                                      const std::function<bool(std::string_view)>& also) {
+    auto patched = patch_zip_entry(
+        package, [&](std::string_view name) { return hyphen_part(name) && also(name); }, hyphen_text_to_elements);
     if (!patched) return std::unexpected(SoftHyphenError(std::move(patched.error())));
     return std::move(*patched);
 }

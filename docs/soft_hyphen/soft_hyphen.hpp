@@ -4,6 +4,7 @@
 // w:softHyphen and w:noBreakHyphen. On save the characters in w:t and w:delText become elements;
 // on open the elements become w:t text the structured read sees. Both rewrite part XML as text,
 // leaving every byte they do not own as it was.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ std::optional<std::string> hyphen_elements_to_text(std::string_view xml);
 // The save pass over every XML part under word/ except relationship parts: the new package, or
 // the input when no part held a hyphen character.
 Result<std::string, SoftHyphenError> soft_hyphen_pass(std::string_view package);
+// The same pass over those of the parts that `also` selects.
+Result<std::string, SoftHyphenError> soft_hyphen_pass(std::string_view package,
+                                                      const std::function<bool(std::string_view)>& also);
 // The package the structured read takes: present only when a part held a hyphen element. A
 // package that cannot be rebuilt is logged and read as it is.
 std::optional<std::string> materialize_hyphen_elements(std::string_view package);

@@ -93,12 +93,19 @@ TEST(SoftHyphen, ReadAndSavedBack) {
     const std::string text = "co" + kShy + "operar" + kNbh + "x";
     EXPECT_EQ(std::get<Paragraph>(parsed->document.blocks.at(0).value).runs.at(0).text, text);
 
+    // A part a later stage adds (the footnotes) gets its hyphens turned into elements as well as
+    // the parts the base writer writes.
+    parsed->document.footnotes.push_back(Footnote{.id = 1, .text = "nota" + kShy + "longa"});
+    parsed->document.footnotes_dirty = true;
     auto saved = api::write_docx(parsed->document, std::nullopt, nullptr);
     ASSERT_TRUE(saved.has_value()) << saved.error().message();
+    for (const std::string name : {"word/document.xml", "word/footnotes.xml"}) {
+        const std::string xml = entry(*saved, name);
+        EXPECT_NE(xml.find("<w:softHyphen/>"), std::string::npos) << name << ": " << xml;
+        EXPECT_EQ(xml.find(kShy), std::string::npos) << name << ": " << xml;
+    }
     const std::string xml = entry(*saved, "word/document.xml");
-    EXPECT_NE(xml.find("<w:softHyphen/>"), std::string::npos) << xml;
     EXPECT_NE(xml.find("<w:noBreakHyphen/>"), std::string::npos) << xml;
-    EXPECT_EQ(xml.find(kShy), std::string::npos) << xml;
     auto again = reader::parse_docx(*saved);
     ASSERT_TRUE(again.has_value()) << again.error();
     EXPECT_EQ(std::get<Paragraph>(again->document.blocks.at(0).value).runs.at(0).text, text);

@@ -248,6 +248,42 @@ void StoryWriter::inline_children(const std::vector<ParagraphChild>& children) {
     }
 }
 
+namespace {
+
+// Optional and non-breaking hyphens are run elements of their own in WordprocessingML while the
+// model keeps them as characters of the text: the text is written in pieces around them. Writing
+// the elements here spares the save a later pass that would inflate every part to look for them.
+void append_run_text(std::string& xml, std::string_view element, std::string_view text) {
+    constexpr std::string_view kSoftHyphen = "\xC2\xAD";        // U+00AD
+    constexpr std::string_view kNoBreakHyphen = "\xE2\x80\x91";  // U+2011
+    const auto piece_of = [&](std::string_view piece) {
+        xml += '<';
+        xml += element;
+        xml += " xml:space=\"preserve\">";
+        append_escaped_text(xml, piece);
+        xml += "</";
+        xml += element;
+        xml += '>';
+    };
+    std::size_t start = 0;
+    for (std::size_t i = text.find_first_of("\xC2\xE2"); i != std::string_view::npos;
+         i = text.find_first_of("\xC2\xE2", i)) {
+        const bool soft = text.substr(i).starts_with(kSoftHyphen);
+        if (!soft && !text.substr(i).starts_with(kNoBreakHyphen)) {
+            ++i;
+            continue;
+        }
+        if (i > start) piece_of(text.substr(start, i - start));
+        xml += soft ? "<w:softHyphen/>" : "<w:noBreakHyphen/>";
+        i += soft ? kSoftHyphen.size() : kNoBreakHyphen.size();
+        start = i;
+    }
+    // A text without hyphens is one element, even when empty.
+    if (start < text.size() || start == 0) piece_of(text.substr(start));
+}
+
+}  // namespace
+
 void StoryWriter::run(const Run& run) {
     xml_ += "<w:r>";
     append_run_properties(xml_, run.properties);
@@ -256,13 +292,9 @@ void StoryWriter::run(const Run& run) {
             [&](const auto& c) {
                 using T = std::decay_t<decltype(c)>;
                 if constexpr (std::is_same_v<T, Text>) {
-                    xml_ += "<w:t xml:space=\"preserve\">";
-                    append_escaped_text(xml_, c.text);
-                    xml_ += "</w:t>";
+                    append_run_text(xml_, "w:t", c.text);
                 } else if constexpr (std::is_same_v<T, DeletedText>) {
-                    xml_ += "<w:delText xml:space=\"preserve\">";
-                    append_escaped_text(xml_, c.text);
-                    xml_ += "</w:delText>";
+                    append_run_text(xml_, "w:delText", c.text);
                 } else if constexpr (std::is_same_v<T, Tab>) {
                     xml_ += "<w:tab/>";
                 } else if constexpr (std::is_same_v<T, Break>) {
