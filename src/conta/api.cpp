@@ -98,22 +98,32 @@ std::shared_ptr<ContextoDaApi> montar_contexto(std::string base, std::string ins
     return contexto;
 }
 
+ServicoDaConta servico_da_conta(platform::Host& app) {
+    if (const auto* servico = app.state().try_get<ServicoDaConta>()) return *servico;
+    return ServicoDaConta{.base = build::kAccountBase, .ca_extra = {}};
+}
+
+namespace {
+
+// The context as the application state keeps it: registered once, on first use.
+struct ContextoUnico {
+    std::shared_ptr<ContextoDaApi> contexto;
+};
+
+}  // namespace
+
 std::expected<std::shared_ptr<ContextoDaApi>, std::string> contexto_da_api(platform::Host& app) {
-    static std::mutex mutex;
-    static std::shared_ptr<ContextoDaApi> unico;
-    {
-        std::lock_guard lock(mutex);
-        if (unico) return unico;
-    }
+    if (const auto* unico = app.state().try_get<ContextoUnico>()) return unico->contexto;
     const auto* dados = app.state().try_get<AppDataDir>();
     if (dados == nullptr) return std::unexpected(std::string(kErroServidor));
-    auto cliente = std::make_shared<net::HttpsClient>(config_da_conta());
-    auto novo = montar_contexto(build::kAccountBase, id_da_instalacao(dados->path),
+    ServicoDaConta servico = servico_da_conta(app);
+    auto cliente = std::make_shared<net::HttpsClient>(config_da_conta(std::move(servico.ca_extra)));
+    auto novo = montar_contexto(std::move(servico.base), id_da_instalacao(dados->path),
                                 std::make_shared<TransporteHttps>(std::move(cliente)),
                                 std::make_shared<CofreDoSistema>());
-    std::lock_guard lock(mutex);
-    if (!unico) unico = std::move(novo);
-    return unico;
+    // Two first calls at once: the first registered wins and both use it.
+    app.state().manage(std::make_shared<ContextoUnico>(ContextoUnico{std::move(novo)}));
+    return app.state().try_get<ContextoUnico>()->contexto;
 }
 
 std::expected<RespostaApi, std::string> chamar_api(ContextoDaApi& contexto, std::string_view metodo,

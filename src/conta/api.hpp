@@ -118,8 +118,17 @@ class Host;
 
 namespace ondrel::app::conta {
 
-// The process-wide context, built on first use from the data folder and the configured base
-// address; "erro_servidor" without a data folder.
+// Where the account and support service is reached: the build's base address and the system's
+// roots unless the application state holds this record (tests and benchmarks register their
+// loopback server and its CA file before the first account call).
+struct ServicoDaConta {
+    std::string base;
+    std::string ca_extra;
+};
+ServicoDaConta servico_da_conta(platform::Host& app);
+
+// The application's one context, built on first use from the data folder and the service above;
+// "erro_servidor" without a data folder.
 std::expected<std::shared_ptr<ContextoDaApi>, std::string> contexto_da_api(platform::Host& app);
 
 struct RespostaApi {

@@ -573,7 +573,8 @@ TEST_F(SessionScenario, NumberFormatOfTheUsersLocale) {
 }
 
 // Portable mode: the executable copied into a folder of its own, where its data folder goes.
-// Account commands refuse bad input before any request, and without a session report signed out.
+// Account and support commands refuse bad input before any request, and without a session report
+// signed out.
 TEST_F(SessionScenario, AccountCommandsRefuseBadInputBeforeAnyRequest) {
     start();
     struct Case {
@@ -594,6 +595,15 @@ TEST_F(SessionScenario, AccountCommandsRefuseBadInputBeforeAnyRequest) {
         {{"conta_atualizar", R"({"perfil":{"aceita_novidades":"sim"}})"}, false, "argumento inválido \"perfil\""},
         {{"conta_atualizar", R"({"perfil":[1,2,3,4,5,6,7,8]})"}, false, "argumento inválido \"perfil\""},
         {{"conta_atualizar", "{}"}, false, "argumento inválido \"perfil\""},
+        {{"conta_enviar_foto", R"({"bytes":[1,256],"tipo":"image/png"})"}, false, "argumento inválido \"bytes\""},
+        {{"conta_enviar_foto", R"({"bytes":"iVBO","tipo":"image/png"})"}, false, "argumento inválido \"bytes\""},
+        {{"conta_enviar_foto", R"({"bytes":[1,2],"tipo":7})"}, false, "argumento inválido \"tipo\""},
+        {{"conta_enviar_foto", R"({"bytes":[1,2],"tipo":"image/gif"})"}, false, "foto_tipo"},
+        {{"conta_enviar_foto", R"({"bytes":[],"tipo":"image/png"})"}, false, "foto_tipo"},
+        {{"suporte_enviar_pedido", R"({"mensagem":5,"diagnostico":""})"}, false, "argumento inválido \"mensagem\""},
+        {{"suporte_enviar_pedido", R"({"mensagem":""})"}, false, "argumento inválido \"diagnostico\""},
+        {{"suporte_enviar_pedido", R"({"mensagem":"","diagnostico":")" + std::string(20001, 'x') + R"("})"}, false,
+         "grande_demais"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call.command + " " + c.call.args);

@@ -4,7 +4,9 @@
 #include <atomic>
 
 #include "core/tests/interop/https_loopback.hpp"
+#include "src/conta/foto.hpp"
 #include "src/conta/sessao.hpp"
+#include "src/suporte/pedido.hpp"
 #include "src/tests/conta_test_doubles.hpp"
 
 namespace ondrel::app::conta {
@@ -145,6 +147,104 @@ TEST_F(ContaLoopbackTest, RefusedTokenIsRenewedOnceOnTheWire) {
     EXPECT_EQ(vistos[2].values("authorization"), std::vector<std::string>{"Bearer a2"});
     ASSERT_TRUE(cofre->atual().has_value());
     EXPECT_EQ(cofre->atual()->refresh, "r2");
+}
+
+// The photo's three exchanges on the wire; the storage address is the same server under /r2.
+TEST_F(ContaLoopbackTest, PhotoTravelsOnceToTheStorageAddress) {
+    std::vector<HttpExchange> vistos;
+    std::uint16_t porta = 0;
+    auto s = servidor([&](ScriptedSession& session) {
+        const std::string respostas[] = {
+            testing_support::http_reply(200,
+                                        R"({"url_envio":"https://127.0.0.1:)" + std::to_string(porta) +
+                                            R"(/r2/obj?sig=1","chave":"obj","cabecalhos":{"Content-Type":"image/png","x-meta":"m","x-n":1}})",
+                                        ""),
+            testing_support::http_reply(200, "", ""),
+            testing_support::http_reply(200, R"({"email":"ana@exemplo.com.br","foto_url":"https://cdn/x.png"})", ""),
+        };
+        for (const auto& r : respostas) {
+            HttpExchange e;
+            if (!testing_support::read_http_request(session, e)) return;
+            vistos.push_back(e);
+            session.send(r);
+        }
+    });
+    porta = s.port();
+    auto cofre = std::make_shared<CofreEmMemoria>();
+    cofre->sessao = Sessao{"a1", "r1", agora_em_segundos() + 3600};
+    auto ctx = contexto(base(s), cofre);
+    const std::vector<std::uint8_t> foto = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, 0};
+    auto r = enviar_foto(*ctx, foto, "image/png");
+    ASSERT_TRUE(r.has_value()) << r.error();
+    EXPECT_EQ((*r)["foto_url"], serde::Json("https://cdn/x.png"));
+    s.received();
+    ASSERT_EQ(vistos.size(), 3u);
+    EXPECT_EQ(vistos[0].method + " " + vistos[0].target, "POST /conta/foto/envio");
+    EXPECT_EQ(vistos[0].body, R"({"tamanho":8,"tipo":"image/png"})");
+    const HttpExchange& envio = vistos[1];
+    EXPECT_EQ(envio.method + " " + envio.target, "PUT /r2/obj?sig=1");
+    EXPECT_EQ(envio.body, std::string(reinterpret_cast<const char*>(foto.data()), foto.size()));
+    EXPECT_EQ(envio.values("content-type"), std::vector<std::string>{"image/png"});
+    EXPECT_EQ(envio.values("x-meta"), std::vector<std::string>{"m"});
+    EXPECT_TRUE(envio.values("x-n").empty());
+    EXPECT_TRUE(envio.values("authorization").empty());
+    EXPECT_TRUE(envio.values("x-instalacao").empty());
+    EXPECT_EQ(vistos[2].method + " " + vistos[2].target, "PUT /conta/foto");
+    EXPECT_EQ(vistos[2].body, R"({"chave":"obj"})");
+}
+
+TEST_F(ContaLoopbackTest, SupportRequestsOnTheWire) {
+    const suporte::ContextoDoSuporte contexto_do_suporte{"inst", "0.14.0", "linux", "beta", false};
+    struct Case {
+        int status;
+        std::string resposta, esperado;
+    };
+    const Case cases[] = {
+        {201, R"({"protocolo":9001})", R"({"protocolo":9001})"},
+        {413, "", "erro: grande_demais"},
+        {429, "", "erro: muitos_pedidos"},
+        {204, "", "erro: erro_servidor"},
+    };
+    std::vector<HttpExchange> vistos;
+    auto s = servidor([&](ScriptedSession& session) {
+        for (const auto& c : cases) {
+            HttpExchange e;
+            if (!testing_support::read_http_request(session, e)) return;
+            vistos.push_back(e);
+            session.send(testing_support::http_reply(c.status, c.resposta, ""));
+        }
+    });
+    auto cliente = suporte::cliente_http_do_suporte(pki_.ca_file.string());
+    ASSERT_TRUE(cliente.has_value());
+    TransporteHttps http(*cliente);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        auto r = suporte::enviar_pedido(http, base(s), contexto_do_suporte, "Não abre", "log");
+        EXPECT_EQ(r ? serde::to_json_text(*r) : "erro: " + r.error(), c.esperado);
+    }
+    s.received();
+    ASSERT_EQ(vistos.size(), std::size(cases));
+    EXPECT_EQ(vistos[0].method + " " + vistos[0].target, "POST /suporte");
+    EXPECT_EQ(vistos[0].body, R"({"canal":"beta","diagnostico":"log","instalacao":"inst","mensagem":"Não abre",)"
+                              R"("portatil":false,"sistema":"linux","versao":"0.14.0"})");
+    EXPECT_EQ(vistos[0].values("user-agent"), std::vector<std::string>{"Ondrel/0.14.0"});
+    EXPECT_EQ(vistos[0].values("accept"), std::vector<std::string>{"application/json"});
+    EXPECT_EQ(vistos[0].values("content-type"), std::vector<std::string>{"application/json"});
+    EXPECT_TRUE(vistos[0].values("authorization").empty());
+    EXPECT_TRUE(vistos[0].values("x-instalacao").empty());
+}
+
+TEST_F(ContaLoopbackTest, SupportServiceThatNeverAnswersIsNoConnection) {
+    ScriptedServer s(ScriptedServer::Mode::SilentTcp, "", "", [](ScriptedSession&) {});
+    auto cliente = suporte::cliente_http_do_suporte(pki_.ca_file.string());
+    ASSERT_TRUE(cliente.has_value());
+    auto config = (*cliente)->config();
+    config.total_timeout = std::chrono::milliseconds(500);
+    TransporteHttps http(std::make_shared<net::HttpsClient>(config));
+    const auto inicio = std::chrono::steady_clock::now();
+    auto r = suporte::enviar_pedido(http, base(s), {"inst", "0.14.0", "linux", "stable", false}, "m", "d");
+    EXPECT_EQ(r, std::unexpected(std::string(kSemConexao)));
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(3));
 }
 
 }  // namespace
