@@ -23,7 +23,10 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +164,23 @@ double seconds_of(const std::function<void()>& f, int runs) {
     return best;
 }
 
+// The same for a step whose result is freed after the clock stops: simdjson's parser keeps its
+// document for the next parse, so the tree's release is timed apart rather than counted in.
+template <typename T>
+std::pair<double, double> seconds_and_release_of(const std::function<T()>& f, int runs) {
+    double best = 1e300;
+    double release = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const double t0 = thread_seconds();
+        std::optional<T> kept(f());
+        const double t1 = thread_seconds();
+        kept.reset();
+        best = std::min(best, t1 - t0);
+        release = std::min(release, thread_seconds() - t1);
+    }
+    return {best, release};
+}
+
 long status_kb(const std::string& field) {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -207,23 +227,33 @@ int main(int argc, char** argv) {
     const std::string text = serde::to_json(wb);
     const std::string mode = argc > 1 ? argv[1] : "";
     // One step alone, for running under a profiler.
+    if (mode == "dump") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return 0;
+    }
     if (mode == "profile-write") {
         std::string out;
         for (int i = 0; i < 10; ++i) out = serde::to_json(wb);
         return out.size() == text.size() ? 0 : 1;
     }
     if (mode == "profile-parse") {
-        for (int i = 0; i < 10; ++i) {
-            if (!serde::parse_json(text)) return 1;
+        // The trees are kept until the end, so that the profile shows the parse and not the release.
+        std::vector<serde::Json> trees;
+        for (int i = 0; i < 8; ++i) {
+            auto tree = serde::parse_json(text);
+            if (!tree) return 1;
+            trees.push_back(std::move(*tree));
         }
-        return 0;
+        std::_Exit(0);
     }
     const double mb = static_cast<double>(text.size());
     std::printf("workbook: 4 sheets, 1,000,000 cells, %.1f MB of compact JSON; thread CPU time, best of 3-5 runs\n\n",
                 mb / 1e6);
 
-    const double ours_parse = seconds_of([&] { (void)serde::parse_json(text); }, 5);
+    const auto [ours_parse, ours_release] = seconds_and_release_of<std::expected<serde::Json, serde::JsonParseError>>(
+        [&] { return serde::parse_json(text); }, 5);
     row("text to IPC value tree (ours)", mb, ours_parse, peak_mb([&] { (void)serde::parse_json(text); }));
+    row("  releasing that tree", mb, ours_release, -1);
     simdjson::dom::parser simd;
     const simdjson::padded_string padded(text);
     const double simd_parse = seconds_of([&] { (void)simd.parse(padded); }, 5);
