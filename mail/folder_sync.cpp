@@ -103,7 +103,14 @@ std::expected<SyncOutcome, SyncError> sync_folder(const AccountConfig& account, 
     auto password = load_mail_password(account.email);
     if (!password) return std::unexpected(io_failure(password.error().message()));
     if (!*password) return std::unexpected(io_failure("nenhuma senha salva no keychain pra esta conta"));
-    auto client = imap_connect(account, **password, settings);
+    return sync_folder(account, **password, folder, prior, clock, settings);
+}
+
+std::expected<SyncOutcome, SyncError> sync_folder(const AccountConfig& account, const SecretText& password,
+                                                  std::string_view folder,
+                                                  const std::optional<storage::ImapSyncState>& prior,
+                                                  const time::Clock& clock, const ConnectSettings& settings) {
+    auto client = imap_connect(account, password, settings);
     if (!client) return std::unexpected(client.error());
     auto selected = client->select(folder);
     if (!selected) return std::unexpected(MailError(MailError::Imap{selected.error()}));

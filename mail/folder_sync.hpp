@@ -80,7 +80,14 @@ std::optional<storage::CachedMessageRow> cache_row_of_fetch(const imap::FetchDat
                                                             std::string_view account_email, std::string_view folder,
                                                             std::uint32_t uidvalidity, std::string_view fetched_at);
 
+// With the password from the credential store ("nenhuma senha salva no keychain pra esta conta"
+// when it holds none, and no connection then).
 std::expected<SyncOutcome, SyncError> sync_folder(const AccountConfig& account, std::string_view folder,
+                                                  const std::optional<storage::ImapSyncState>& prior,
+                                                  const time::Clock& clock, const ConnectSettings& settings = {});
+// The same with a password already in hand.
+std::expected<SyncOutcome, SyncError> sync_folder(const AccountConfig& account, const SecretText& password,
+                                                  std::string_view folder,
                                                   const std::optional<storage::ImapSyncState>& prior,
                                                   const time::Clock& clock, const ConnectSettings& settings = {});
 
