@@ -158,5 +158,23 @@ TEST(FolderSync, StoringAnOutcome) {
     EXPECT_EQ(*reset, (SyncSummary{1, 1, true, 9, 3}));
 }
 
+// An earlier holder that failed inside the lock stops the next synchronisation before any
+// connection (the account's port would refuse one).
+TEST(FolderSync, APoisonedDatabaseLockStopsThePass) {
+    storage::DbState db(storage::testing::migrated_database());
+    try {
+        auto held = db.lock();
+        throw std::runtime_error("falha com o lock tomado");
+    } catch (const std::runtime_error&) {
+    }
+    AccountConfig account;
+    account.email = kSyncAccount;
+    account.imap_host = "127.0.0.1";
+    account.imap_port = 1;
+    auto refused = sync_inbox(db, account, "INBOX", time::system_clock());
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().starts_with("lock DB: ")) << refused.error();
+}
+
 }  // namespace
 }  // namespace ondrel::mail
