@@ -2,6 +2,7 @@
 // one FETCH answer, the error texts and the write of an outcome into a real cache.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "mail/folder_sync.hpp"
