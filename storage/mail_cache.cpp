@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/text/ascii.hpp"
+#include "serde/json.hpp"
 #include "storage/query.hpp"
 #include "storage/sqlite/row_reader.hpp"
 #include "storage/sqlite/transaction.hpp"
@@ -12,13 +14,26 @@ namespace {
 
 constexpr std::string_view kUpsertMessageSql =
     "INSERT INTO email_messages (account_email, folder, uid, uidvalidity, subject, from_addr, to_addrs, date_iso, "
-    "flags, snippet, has_attachments, fetched_at, cc_addrs, bcc_addrs, message_id, in_reply_to, msg_references) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17) "
+    "flags, snippet, has_attachments, fetched_at, cc_addrs, bcc_addrs, message_id, in_reply_to, msg_references, read) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18) "
     "ON CONFLICT(account_email, folder, uidvalidity, uid) DO UPDATE SET subject = excluded.subject, "
+    "read = CASE WHEN excluded.flags IS NULL THEN email_messages.read ELSE excluded.read END, "
     "from_addr = excluded.from_addr, to_addrs = excluded.to_addrs, date_iso = excluded.date_iso, "
     "flags = excluded.flags, snippet = excluded.snippet, has_attachments = excluded.has_attachments, "
     "fetched_at = excluded.fetched_at, cc_addrs = excluded.cc_addrs, bcc_addrs = excluded.bcc_addrs, "
     "message_id = excluded.message_id, in_reply_to = excluded.in_reply_to, msg_references = excluded.msg_references";
+
+// The seen state that a flags text (a JSON array of IMAP flag names) describes: "\\Seen" in any
+// ASCII case. A text that is not such an array says nothing is seen.
+bool flags_include_seen(const std::optional<std::string>& flags) {
+    if (!flags) return false;
+    auto parsed = serde::parse_json(*flags);
+    if (!parsed || !parsed->is_array()) return false;
+    const auto& items = parsed->items();
+    return std::any_of(items.begin(), items.end(), [](const serde::Json& item) {
+        return item.is_string() && text::equals_ignoring_ascii_case(item.as_string(), "\\Seen");
+    });
+}
 
 // The twelve summary columns shared by the folder listing and the account listing.
 CachedMessageRow read_summary(sqlite::RowReader& r) {
@@ -111,7 +126,7 @@ StorageResult<void> upsert_email_message(sqlite::Connection& connection, const C
     auto bound = (*stmt)->bind_all(row.account_email, row.folder, row.uid, row.uidvalidity, row.subject,
                                    row.from_addr, row.to_addrs, row.date_iso, row.flags, row.snippet,
                                    row.has_attachments, row.fetched_at, row.cc_addrs, row.bcc_addrs, row.message_id,
-                                   row.in_reply_to, row.msg_references);
+                                   row.in_reply_to, row.msg_references, flags_include_seen(row.flags));
     if (!bound) return std::unexpected(StorageError::query(bound.error()));
     return query_result((*stmt)->run());
 }
@@ -187,9 +202,20 @@ StorageResult<std::int64_t> delete_cached_message(sqlite::Connection& connection
 
 StorageResult<std::int64_t> set_message_read(sqlite::Connection& connection, std::string_view account_email,
                                              std::string_view folder, std::uint32_t uid, bool read) {
-    return detail::execute(connection,
-                           "UPDATE email_messages SET read = ?4 WHERE account_email = ?1 AND folder = ?2 AND uid = ?3",
-                           account_email, folder, uid, read);
+    // The flags array says the same as `read`, so that listings reading either agree. A flags text
+    // that is not JSON is left as it is when clearing and replaced when setting.
+    constexpr std::string_view kSetSeen =
+        "UPDATE email_messages SET read = 1, flags = CASE "
+        "WHEN flags IS NULL OR NOT json_valid(flags) OR json_type(flags) <> 'array' THEN json_array('\\Seen') "
+        "WHEN EXISTS (SELECT 1 FROM json_each(flags) WHERE lower(value) = '\\seen') THEN flags "
+        "ELSE json_insert(flags, '$[#]', '\\Seen') END "
+        "WHERE account_email = ?1 AND folder = ?2 AND uid = ?3";
+    constexpr std::string_view kClearSeen =
+        "UPDATE email_messages SET read = 0, flags = CASE "
+        "WHEN flags IS NULL OR NOT json_valid(flags) OR json_type(flags) <> 'array' THEN flags "
+        "ELSE (SELECT json_group_array(value) FROM json_each(flags) WHERE lower(value) <> '\\seen') END "
+        "WHERE account_email = ?1 AND folder = ?2 AND uid = ?3";
+    return detail::execute(connection, read ? kSetSeen : kClearSeen, account_email, folder, uid);
 }
 
 StorageResult<std::optional<ReadReceiptRequest>> get_read_receipt_request(sqlite::Connection& connection,

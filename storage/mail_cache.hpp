@@ -71,7 +71,8 @@ StorageResult<std::optional<std::uint32_t>> uid_for_sequence_number(sqlite::Conn
                                                                     std::string_view folder,
                                                                     std::uint32_t sequence_number);
 // Inserts the summary, or overwrites the thirteen non-key columns of a known one (NULLs
-// included), leaving its read flag, categories and read-receipt columns alone.
+// included), leaving its categories and read-receipt columns alone. The read flag follows the
+// row's flags (read when they hold \Seen); a row without flags keeps the stored one.
 StorageResult<void> upsert_email_message(sqlite::Connection& connection, const CachedMessageRow& row);
 // Stores one synchronisation of a folder as one atomic change: a new UIDVALIDITY empties the
 // folder's cache first; the rows are upserted in order; the cursor moves up (never down while the
@@ -94,7 +95,7 @@ StorageResult<std::int64_t> fill_thread_headers(sqlite::Connection& connection, 
 // Returns the rows deleted (every generation holding that UID).
 StorageResult<std::int64_t> delete_cached_message(sqlite::Connection& connection, std::string_view account_email,
                                                   std::string_view folder, std::uint32_t uid);
-// Returns the rows changed. The flags text is left as it is.
+// Returns the rows changed. \Seen is added to or removed from the flags array to match.
 StorageResult<std::int64_t> set_message_read(sqlite::Connection& connection, std::string_view account_email,
                                              std::string_view folder, std::uint32_t uid, bool read);
 

@@ -186,7 +186,7 @@ std::expected<std::vector<Response>, ImapError> Client::run_until(std::initializ
             line += arg.text();
             continue;
         }
-        if (arg.kind() == Arg::Kind::Quoted || quotable(arg.text())) {
+        if (arg.kind() == Arg::Kind::Quoted || (arg.kind() == Arg::Kind::AString && quotable(arg.text()))) {
             auto q = quote(arg.text());
             if (!q) return std::unexpected(q.error());
             line += *q;
@@ -194,7 +194,7 @@ std::expected<std::vector<Response>, ImapError> Client::run_until(std::initializ
             continue;
         }
         // A literal: LITERAL+ sends it at once, otherwise the server's "+" must come first.
-        const bool non_sync = has_capability("LITERAL+");
+        const bool non_sync = arg.kind() == Arg::Kind::AString && has_capability("LITERAL+");
         line += fmt::format("{{{}{}}}\r\n", arg.text().size(), non_sync ? "+" : "");
         if (auto ok = write(line); !ok) return std::unexpected(ok.error());
         wipe_string(line);

@@ -34,12 +34,15 @@ inline constexpr std::size_t kMaxResponseBytes = 512u << 20;
 // One piece of a command line.
 class Arg {
 public:
-    enum class Kind { Raw, Quoted, AString };
+    enum class Kind { Raw, Quoted, AString, Literal };
     static Arg raw(std::string_view text) { return {Kind::Raw, text}; }
     // Always a quoted string; a CR, LF or NUL is refused before anything is sent.
     static Arg quoted(std::string_view text) { return {Kind::Quoted, text}; }
     // A quoted string when it can be one, otherwise a literal.
     static Arg astring(std::string_view text) { return {Kind::AString, text}; }
+    // Always a synchronising literal: the bytes go only after the server's "+" (a message to
+    // store is not sent when the server refuses it at once).
+    static Arg literal(std::string_view text) { return {Kind::Literal, text}; }
     Kind kind() const { return kind_; }
     std::string_view text() const { return text_; }
 

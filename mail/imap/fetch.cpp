@@ -82,6 +82,11 @@ std::expected<FetchData, std::string> read_fetch(const Response& response) {
             if (close == std::string::npos || close < open) return std::unexpected("seção de BODY inválida");
             if (!v.is_nil() && !v.is_string_like()) return std::unexpected("conteúdo de BODY inválido");
             out.sections[items[i].text.substr(open + 1, close - open - 1)] = v.nstring();
+        } else if (name == "rfc822" || name == "rfc822.text" || name == "rfc822.header") {
+            // The RFC 1730 names of the whole message, its text and its header.
+            if (!v.is_nil() && !v.is_string_like()) return std::unexpected("conteúdo de RFC822 inválido");
+            const char* section = name == "rfc822" ? "" : name == "rfc822.text" ? "TEXT" : "HEADER";
+            out.sections.try_emplace(section, v.nstring());
         }
         // Other attributes (MODSEQ, X-GM-*, ...) are not asked for and are passed over.
     }

@@ -10,7 +10,8 @@ std::string ImapError::description() const {
         case Kind::ConnectionLost: return "connection lost";
         case Kind::Parse: return "parse: " + text_;
         case Kind::Validate: return "validate: " + text_;
-        case Kind::Append: return "could not append mail to mailbox";
+        case Kind::Append:
+            return text_.empty() ? "could not append mail to mailbox" : "could not append mail to mailbox: " + text_;
     }
     return {};
 }

@@ -15,7 +15,7 @@ public:
         ConnectionLost,  // the server closed the stream or said BYE: "connection lost"
         Parse,           // the server sent something we cannot read: "parse: " + text
         Validate,        // an argument we refuse to send: "validate: " + text
-        Append,          // "could not append mail to mailbox"
+        Append,          // "could not append mail to mailbox" [+ ": " + the server's text]
     };
 
     ImapError() = default;
@@ -26,7 +26,9 @@ public:
     static ImapError connection_lost() { return {Kind::ConnectionLost, {}}; }
     static ImapError parse(std::string text) { return {Kind::Parse, std::move(text)}; }
     static ImapError validate(std::string text) { return {Kind::Validate, std::move(text)}; }
-    static ImapError append_failed() { return {Kind::Append, {}}; }
+    // The server's answer, when there was one, follows the fixed text: it tells a missing folder
+    // ([TRYCREATE]) from a full quota.
+    static ImapError append_failed(std::string server_text = {}) { return {Kind::Append, std::move(server_text)}; }
 
     Kind kind() const { return kind_; }
     const std::string& text() const { return text_; }

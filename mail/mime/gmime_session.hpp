@@ -4,6 +4,9 @@
 #include <glib-object.h>
 
 #include <memory>
+#include <string_view>
+
+struct _GMimeMessage;
 
 namespace ondrel::mail::detail {
 
@@ -21,5 +24,8 @@ struct GFree {
     void operator()(gpointer p) const { g_free(p); }
 };
 using GString_ = std::unique_ptr<char, GFree>;
+
+// The message GMime reads from a copy of `raw`, or null when it cannot read one.
+GPtr<_GMimeMessage> parse_gmime_message(std::string_view raw);
 
 }  // namespace ondrel::mail::detail

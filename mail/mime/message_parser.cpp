@@ -146,12 +146,8 @@ bool is_blank(const std::optional<std::string>& text) { return !text || text::tr
 }  // namespace
 
 ParsedMessageBody parse_message_body(std::string_view raw) {
-    detail::ensure_gmime();
     ParsedMessageBody body;
-    GPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(raw.data(), raw.size()));
-    GPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-    g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
-    GPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    GPtr<GMimeMessage> message = detail::parse_gmime_message(raw);
     if (message) {
         auto bodies = first_bodies(message.get());
         body.text = std::move(bodies.text);

@@ -101,7 +101,14 @@ TEST(MailUtilities, EnvelopeAddresses) {
         {A{std::nullopt, std::nullopt, "caf\xE9", "x"}, "caf\xEF\xBF\xBD@x"},
     };
     for (const auto& [address, text] : cases) EXPECT_EQ(envelope_display_address(address), text);
-    EXPECT_EQ(envelope_address(A{"Nome", std::nullopt, "a", "b"}), "a@b");
+    // The bare form the cache stores: no name, no route, absent parts empty.
+    const std::pair<A, const char*> bare[] = {
+        {A{"Nome", "@rota", "a", "b"}, "a@b"},
+        {A{std::nullopt, std::nullopt, "a", std::nullopt}, "a@"},
+        {A{std::nullopt, std::nullopt, std::nullopt, std::nullopt}, "@"},
+        {A{std::nullopt, std::nullopt, "caf\xE9", "x"}, "caf\xEF\xBF\xBD@x"},
+    };
+    for (const auto& [address, text] : bare) EXPECT_EQ(envelope_address(address), text);
 }
 
 TEST(MailUtilities, EnvelopeDates) {

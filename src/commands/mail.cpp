@@ -4,14 +4,19 @@
 // shapes the answer; connections, passwords and error texts live in mail/.
 #include "mail/account.hpp"
 #include "mail/credentials.hpp"
+#include "mail/folder_sync.hpp"
 #include "mail/mailbox_commands.hpp"
+#include "mail/message_commands.hpp"
 #include "mail/outgoing_records.hpp"
 #include "mail/read_receipts.hpp"
 #include "mail/smtp/smtp_sender.hpp"
 #include "storage/db_state.hpp"
+#include "core/text/utf8.hpp"
 #include "core/time/clock.hpp"
 #include "serde/serde.hpp"
+#include "platform/file_opener.hpp"
 #include "src/commands/areas.hpp"
+#include "src/commands/shell/shell_commands.hpp"
 
 namespace ondrel::app::commands {
 
@@ -209,6 +214,118 @@ Answer mail_send_mdn(CommandCall& call) {
     return Output::null();
 }
 
+// --- one message on the server ---
+
+Answer mail_sync_inbox(CommandCall& call) {
+    auto account = account_argument(call);
+    if (!account) return std::unexpected(account.error());
+    auto folder = call.arg<std::string>("folder");
+    if (!folder) return std::unexpected(folder.error());
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto summary = mail::sync_inbox(**db, *account, *folder, time::system_clock(), connect_settings(call));
+    if (!summary) return std::unexpected(summary.error());
+    return Output::json_text(mail::sync_summary_json(*summary));
+}
+
+// The message's place: `config`, the folder under `folder_key`, `uid`.
+struct MessageArguments {
+    mail::AccountConfig account;
+    std::string folder;
+    std::uint32_t uid = 0;
+};
+
+std::expected<MessageArguments, std::string> message_arguments(const CommandCall& call,
+                                                               std::string_view folder_key = "folder") {
+    auto account = account_argument(call);
+    if (!account) return std::unexpected(account.error());
+    auto folder = call.arg<std::string>(folder_key);
+    if (!folder) return std::unexpected(folder.error());
+    auto uid = call.arg<std::uint32_t>("uid");
+    if (!uid) return std::unexpected(uid.error());
+    return MessageArguments{std::move(*account), std::move(*folder), *uid};
+}
+
+Answer mail_fetch_message_body(CommandCall& call) {
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto m = message_arguments(call);
+    if (!m) return std::unexpected(m.error());
+    auto body = mail::open_message(**db, m->account, m->folder, m->uid, connect_settings(call));
+    if (!body) return std::unexpected(body.error());
+    return Output::json_text(std::move(*body));
+}
+
+Answer mail_set_flag(CommandCall& call) {
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto m = message_arguments(call);
+    if (!m) return std::unexpected(m.error());
+    auto flag = call.arg<std::string>("flag");
+    if (!flag) return std::unexpected(flag.error());
+    auto op = call.arg<std::string>("op");
+    if (!op) return std::unexpected(op.error());
+    auto changed = mail::change_message_flag(**db, m->account, m->folder, m->uid, *flag, *op, connect_settings(call));
+    if (!changed) return std::unexpected(changed.error());
+    return Output::null();
+}
+
+Answer mail_move_message(CommandCall& call) {
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto m = message_arguments(call, "fromFolder");
+    if (!m) return std::unexpected(m.error());
+    auto to_folder = call.arg<std::string>("toFolder");
+    if (!to_folder) return std::unexpected(to_folder.error());
+    auto moved = mail::move_cached_message(**db, m->account, m->folder, m->uid, *to_folder, connect_settings(call));
+    if (!moved) return std::unexpected(moved.error());
+    return Output::null();
+}
+
+Answer mail_list_attachments(CommandCall& call) {
+    auto m = message_arguments(call);
+    if (!m) return std::unexpected(m.error());
+    auto listed = mail::list_message_attachments(m->account, m->folder, m->uid, connect_settings(call));
+    if (!listed) return std::unexpected(listed.error());
+    return Output::json_text(mail::attachments_json(*listed));
+}
+
+Answer mail_download_attachment(CommandCall& call) {
+    auto m = message_arguments(call);
+    if (!m) return std::unexpected(m.error());
+    auto part_id = call.arg<std::string>("partId");
+    if (!part_id) return std::unexpected(part_id.error());
+    auto bytes = mail::download_attachment(m->account, m->folder, m->uid, *part_id, connect_settings(call));
+    if (!bytes) return std::unexpected(bytes.error());
+    return Output::bytes(std::vector<unsigned char>(bytes->begin(), bytes->end()));
+}
+
+Answer mail_get_cid_image(CommandCall& call) {
+    auto m = message_arguments(call);
+    if (!m) return std::unexpected(m.error());
+    auto cid = call.arg<std::string>("cid");
+    if (!cid) return std::unexpected(cid.error());
+    auto image = mail::cid_image_json(m->account, m->folder, m->uid, *cid, connect_settings(call));
+    if (!image) return std::unexpected(image.error());
+    return Output::json_text(std::move(*image));
+}
+
+Answer mail_open_attachment(CommandCall& call) {
+    auto m = message_arguments(call);
+    if (!m) return std::unexpected(m.error());
+    auto part_id = call.arg<std::string>("partId");
+    if (!part_id) return std::unexpected(part_id.error());
+    auto filename = call.arg<std::string>("filename");
+    if (!filename) return std::unexpected(filename.error());
+    auto data_dir = data_dir_of(call);
+    const mail::OpenAttachmentRequest request{std::move(m->folder), m->uid, std::move(*part_id), std::move(*filename)};
+    auto path = mail::open_attachment(m->account, request,
+                                      data_dir ? std::optional(std::move(*data_dir)) : std::nullopt,
+                                      platform::file_opener_of(call.host().state()), connect_settings(call));
+    if (!path) return std::unexpected(path.error());
+    return serde::Json(text::to_utf8_lossy(path->string()));
+}
+
 }  // namespace
 
 void register_mail_commands(CommandSlots& slots) {
@@ -223,6 +340,14 @@ void register_mail_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Mail, "calendar_delete_password", calendar_delete_password);
     slots.fill(CommandArea::Mail, "mail_list_inbox", mail_list_inbox);
     slots.fill(CommandArea::Mail, "mail_list_folders", mail_list_folders);
+    slots.fill(CommandArea::Mail, "mail_sync_inbox", mail_sync_inbox);
+    slots.fill(CommandArea::Mail, "mail_fetch_message_body", mail_fetch_message_body);
+    slots.fill(CommandArea::Mail, "mail_set_flag", mail_set_flag);
+    slots.fill(CommandArea::Mail, "mail_move_message", mail_move_message);
+    slots.fill(CommandArea::Mail, "mail_list_attachments", mail_list_attachments);
+    slots.fill(CommandArea::Mail, "mail_download_attachment", mail_download_attachment);
+    slots.fill(CommandArea::Mail, "mail_get_cid_image", mail_get_cid_image);
+    slots.fill(CommandArea::Mail, "mail_open_attachment", mail_open_attachment);
 }
 
 }  // namespace ondrel::app::commands

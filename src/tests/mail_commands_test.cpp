@@ -74,6 +74,37 @@ TEST_F(MailCommands, ServerCommandsWithoutAStoredPasswordStopBeforeTheNetwork) {
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar pastas");
 }
 
+// The message commands reach their bodies with the arguments under their names; every answer
+// here comes before any connection (port 9 would refuse).
+TEST_F(MailCommands, MessageCommandsStopBeforeTheNetworkWithTheirOwnWords) {
+    const std::string account = R"({"config":)" + config("nova@x.test", 9);
+    const std::pair<std::string, std::string> cases[] = {
+        {"mail_sync_inbox", "falha IMAP no sync: falha IMAP: io: nenhuma senha salva no keychain pra esta conta"},
+        {"mail_fetch_message_body", "nenhuma senha salva pra 'nova@x.test' — salve antes de abrir mensagens"},
+        {"mail_list_attachments", "nenhuma senha salva pra 'nova@x.test' — salve antes de listar anexos"},
+        {"mail_download_attachment", "nenhuma senha salva pra 'nova@x.test' — salve antes de baixar anexos"},
+        {"mail_get_cid_image", "nenhuma senha salva pra 'nova@x.test' — salve antes de buscar imagens inline"},
+        {"mail_open_attachment", "nenhuma senha salva pra 'nova@x.test' — salve antes de abrir anexos"},
+        {"mail_move_message", "senha não encontrada no keychain para nova@x.test"},
+        {"mail_set_flag", "senha não encontrada no keychain para nova@x.test"},
+    };
+    const std::string rest = R"(,"folder":"INBOX","fromFolder":"INBOX","toFolder":"Arquivo","uid":7,"partId":"2",)"
+                             R"("filename":"a.pdf","cid":"x@y","flag":"Seen","op":"ADD"})";
+    for (const auto& [command, text] : cases) EXPECT_EQ(invoke(command, account + rest).error(), text) << command;
+
+    EXPECT_EQ(invoke("mail_set_flag", account + R"(,"folder":"INBOX","uid":7,"flag":"answered","op":"add"})").error(),
+              "flag desconhecida: answered (use seen/flagged/deleted)");
+    EXPECT_EQ(invoke("mail_set_flag", account + R"(,"folder":"INBOX","uid":7,"flag":"seen","op":"toggle"})").error(),
+              "op desconhecida: toggle (use add/remove)");
+    EXPECT_EQ(invoke("mail_open_attachment",
+                     account + R"(,"folder":"INBOX","uid":7,"partId":"2[1]","filename":"a.pdf"})")
+                  .error(),
+              "partId inválido: '2[1]' (esperado números separados por ponto)");
+    const CommandReply missing = invoke("mail_move_message", account + R"(,"fromFolder":"INBOX","uid":7})");
+    ASSERT_FALSE(missing.ok);
+    EXPECT_NE(missing.error().find("toFolder"), std::string::npos) << missing.error();
+}
+
 TEST_F(MailCommands, ArgumentsAreReadBeforeAnythingElse) {
     struct Case {
         std::string command, args, part;

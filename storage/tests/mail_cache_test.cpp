@@ -105,6 +105,42 @@ TEST(MailCache, UpsertOverwritesTheSummaryButKeepsReadAndCategories) {
     EXPECT_EQ(*get_message_categories(db, kAccount, "INBOX", 9), R"(["Urgente"])");
 }
 
+// The read column and the \Seen of the flags array say the same thing, whichever changed last.
+TEST(MailCache, ReadStateAndSeenFlagAgree) {
+    sqlite::Connection db = migrated_database();
+    auto state = [&](std::uint32_t uid) {
+        auto stmt = db.prepare("SELECT read, flags FROM email_messages WHERE uid = ?1");
+        EXPECT_TRUE(stmt->bind_all(uid));
+        EXPECT_TRUE(*stmt->step());
+        auto flags = stmt->optional_text(1);
+        return std::to_string(*stmt->int64(0)) + " " + (flags && *flags ? **flags : std::string("NULL"));
+    };
+    const std::tuple<std::uint32_t, std::optional<std::string>, std::string, std::string, std::string> cases[] = {
+        // uid, flags as synchronised, after the upsert, after marking read, after marking unread
+        {1, R"(["\\Flagged"])", R"(0 ["\\Flagged"])", R"(1 ["\\Flagged","\\Seen"])", R"(0 ["\\Flagged"])"},
+        {2, R"(["\\seen","x"])", R"(1 ["\\seen","x"])", R"(1 ["\\seen","x"])", R"(0 ["x"])"},
+        {3, "[]", "0 []", R"(1 ["\\Seen"])", "0 []"},
+        {4, std::nullopt, "0 NULL", R"(1 ["\\Seen"])", "0 []"},
+        {5, "não é JSON", "0 não é JSON", R"(1 ["\\Seen"])", "0 []"},
+    };
+    for (const auto& [uid, flags, stored, marked, unmarked] : cases) {
+        CachedMessageRow row = message("INBOX", uid);
+        row.flags = flags;
+        ASSERT_TRUE(upsert_email_message(db, row));
+        EXPECT_EQ(state(uid), stored);
+        EXPECT_EQ(*set_message_read(db, kAccount, "INBOX", uid, true), 1);
+        EXPECT_EQ(state(uid), marked);
+        EXPECT_EQ(*set_message_read(db, kAccount, "INBOX", uid, false), 1);
+        EXPECT_EQ(state(uid), unmarked);
+    }
+    // A row synchronised without flags keeps the read state it had.
+    ASSERT_TRUE(set_message_read(db, kAccount, "INBOX", 4, true));
+    CachedMessageRow without_flags = message("INBOX", 4);
+    without_flags.flags = std::nullopt;
+    ASSERT_TRUE(upsert_email_message(db, without_flags));
+    EXPECT_EQ(state(4), "1 NULL");
+}
+
 TEST(MailCache, ListingPutsUndatedLastAndBreaksTiesByUid) {
     sqlite::Connection db = migrated_database();
     for (auto row : {message("INBOX", 1, 1, "a", "2026-01-02T00:00:00Z"), message("INBOX", 2, 1, "b"),

@@ -25,8 +25,10 @@ struct DovecotUser {
 
 class DovecotServer {
 public:
-    // Empty text on success.
-    std::string start(const std::filesystem::path& folder, const TestPki& pki, const std::vector<DovecotUser>& users) {
+    // Empty text on success. `extra_config` is appended to the configuration (a test's own
+    // imap_capability, for one).
+    std::string start(const std::filesystem::path& folder, const TestPki& pki, const std::vector<DovecotUser>& users,
+                      const std::string& extra_config = {}) {
         folder_ = folder;
         port_ = free_port();
         if (port_ == 0) return "nenhuma porta livre";
@@ -72,7 +74,7 @@ public:
             << "mail_location = maildir:~/Maildir\n"
             << "service imap-login {\n  inet_listener imap {\n    port = 0\n  }\n"
             << "  inet_listener imaps {\n    port = " << port_ << "\n    ssl = yes\n  }\n}\n"
-            ;
+            << extra_config;
         process_ = PeerProcess::start({"/usr/sbin/dovecot", "-F", "-c", (folder / "dovecot.conf").string()}, {},
                                       folder / "dovecot.out");
         if (!process_.running()) return "dovecot não iniciou";
@@ -84,6 +86,8 @@ public:
     ~DovecotServer() { process_.stop(std::chrono::seconds(5)); }
 
     std::uint16_t port() const { return port_; }
+    // For doveadm's -c.
+    std::filesystem::path config_path() const { return folder_ / "dovecot.conf"; }
 
 private:
     static std::uint16_t free_port() {

@@ -10,6 +10,7 @@
 #include "mail/credentials.hpp"
 #include "mail/imap/connection.hpp"
 #include "mail/mailbox_commands.hpp"
+#include "mail/tests/interop/dovecot_fixtures.hpp"
 #include "mail/tests/interop/dovecot_server.hpp"
 #include "mail/tests/interop/test_pki.hpp"
 #include "platform/tests/secret_service_session.hpp"
@@ -36,48 +37,15 @@ struct Peers {
 };
 Peers* peers = nullptr;
 
-AccountConfig account_of(const std::string& email) {
-    AccountConfig a;
-    a.email = email;
-    a.username = email;
-    a.imap_host = "localhost";
-    a.imap_port = peers->dovecot.port();
-    a.imap_tls = true;
-    return a;
-}
+AccountConfig account_of(const std::string& email) { return testing_support::dovecot_account(email, peers->dovecot.port()); }
 
-ConnectSettings test_settings() {
-    ConnectSettings s;
-    s.ca_file = peers->pki.ca_file.string();
-    s.tcp_timeout = 5s;
-    s.tls_timeout = 5s;
-    s.client.response = 10s;
-    s.client.logout = 5s;
-    return s;
-}
-
-std::string message_text(int n) {
-    return fmt::format(
-        "From: Remetente {0} <r{0}@exemplo.test>\r\nTo: {1}\r\nSubject: Mensagem {0}\r\n"
-        "Date: Tue, 1 Jul 2025 10:{2:02}:00 -0300\r\nMessage-ID: <m{0}@exemplo.test>\r\n\r\nCorpo {0}\r\n",
-        n, kAna, n % 60);
-}
+ConnectSettings test_settings() { return testing_support::dovecot_settings(peers->pki); }
 
 // 150 messages (the even ones read) and a folder named with an accent, through our own client.
 std::string fill_mailbox() {
-    auto client = imap_connect(account_of(kAna), SecretText(std::string(kAnaPassword)), test_settings());
-    if (!client) return client.error().message();
-    for (int n = 1; n <= kInboxSize; ++n) {
-        const std::string text = message_text(n);
-        auto appended = client->run({imap::Arg::raw("APPEND INBOX"), imap::Arg::raw(n % 2 == 0 ? "(\\Seen)" : "()"),
-                                     imap::Arg::astring(text)});
-        if (!appended) return "APPEND: " + appended.error().description();
-    }
-    if (auto created = client->run({imap::Arg::raw("CREATE"), imap::Arg::astring(kAccentedFolder)}); !created) {
-        return "CREATE: " + created.error().description();
-    }
-    imap_logout(std::move(*client));
-    return {};
+    std::vector<std::string> messages;
+    for (int n = 1; n <= kInboxSize; ++n) messages.push_back(testing_support::numbered_message(n, kAna));
+    return testing_support::fill_mailbox(account_of(kAna), kAnaPassword, test_settings(), messages, {kAccentedFolder});
 }
 
 class DovecotEnvironment : public ::testing::Environment {

@@ -9,6 +9,7 @@
 
 #include "mail/imap/connection.hpp"
 #include "mail/mailbox_commands.hpp"
+#include "mail/tests/interop/scripted_fixture.hpp"
 #include "mail/tests/interop/scripted_server.hpp"
 #include "mail/tests/interop/test_pki.hpp"
 #include "platform/tests/test_process.hpp"
@@ -20,48 +21,7 @@ using testing_support::ScriptedServer;
 using testing_support::ScriptedSession;
 using namespace std::chrono_literals;
 
-class ScriptedImapTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder_ = new std::filesystem::path(testing_support::make_temp_dir("ondrel-imap-pki"));
-        pki_ = new testing_support::TestPki();
-        error_ = new std::string(pki_->make(*folder_));
-    }
-    static void TearDownTestSuite() {
-        std::filesystem::remove_all(*folder_);
-        delete folder_;
-        delete pki_;
-        delete error_;
-    }
-    void SetUp() override { ASSERT_EQ(*error_, ""); }
-
-    static AccountConfig account(std::uint16_t port, std::string host = "127.0.0.1") {
-        AccountConfig a;
-        a.email = "ana@exemplo.test";
-        a.imap_host = std::move(host);
-        a.imap_port = port;
-        a.imap_tls = false;  // not consulted: TLS anyway
-        a.username = "ana";
-        return a;
-    }
-    static ConnectSettings settings() {
-        ConnectSettings s;
-        s.ca_file = pki_->ca_file.string();
-        s.tcp_timeout = 2s;
-        s.tls_timeout = 2s;
-        s.client.response = 2s;
-        s.client.logout = 2s;
-        return s;
-    }
-    static ScriptedServer tls_server(ScriptedServer::Script script) {
-        return ScriptedServer(ScriptedServer::Mode::Tls, pki_->server_cert.string(), pki_->server_key.string(),
-                              std::move(script));
-    }
-
-    static inline std::filesystem::path* folder_ = nullptr;
-    static inline testing_support::TestPki* pki_ = nullptr;
-    static inline std::string* error_ = nullptr;
-};
+using ScriptedImapTest = testing_support::ScriptedPeerTest;
 
 // Answers LOGIN with `login_reply` (the tag put in front) and LOGOUT with `logout_reply`.
 ScriptedServer::Script login_script(std::string login_reply, std::string logout_reply = "OK bye") {
