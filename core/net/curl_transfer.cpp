@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "core/net/curl_tls.hpp"
+
 namespace ondrel::net {
 
 struct CurlTransfer::State {
@@ -12,9 +14,11 @@ struct CurlTransfer::State {
     std::string last_refusal;  // the last 4xx or 5xx line: what went wrong, not the closing "221 Bye"
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point last_progress;
-    curl_off_t last_sent = 0;
+    curl_off_t last_moved = 0;
     CurlLimits limits;
     bool timed_out = false;
+    bool quote_replies = true;
+    std::string ca_file;
 };
 
 namespace {
@@ -36,14 +40,15 @@ int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     return 0;
 }
 
-int on_upload_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t sent) {
+int on_transfer_progress(void* user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
     auto* state = static_cast<CurlTransfer::State*>(user);
     const auto now = std::chrono::steady_clock::now();
-    if (sent != state->last_sent) {
-        state->last_sent = sent;
+    const curl_off_t moved = received + sent;
+    if (moved != state->last_moved) {
+        state->last_moved = moved;
         state->last_progress = now;
     }
-    const bool in_setup = sent == 0;
+    const bool in_setup = moved == 0;
     const bool expired = in_setup ? now - state->start > state->limits.setup
                                   : now - state->last_progress > state->limits.stall;
     if (expired) {
@@ -67,12 +72,11 @@ CurlTransfer::~CurlTransfer() {
 void* CurlTransfer::handle() { return state_->curl; }
 
 void CurlTransfer::require_verified_tls(const std::string& ca_file) {
-    CURL* curl = state_->curl;
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    if (!ca_file.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file.c_str());
+    state_->ca_file = ca_file;
+    net::require_verified_tls(state_->curl, &state_->ca_file);
 }
+
+void CurlTransfer::quote_server_replies(bool quote) { state_->quote_replies = quote; }
 
 bool CurlTransfer::perform(const CurlLimits& limits, CurlFailure& failure) {
     CURL* curl = state_->curl;
@@ -83,15 +87,19 @@ bool CurlTransfer::perform(const CurlLimits& limits, CurlFailure& failure) {
     state_->limits = limits;
     state_->start = state_->last_progress = std::chrono::steady_clock::now();
     state_->timed_out = false;
+    state_->last_moved = 0;
     char detail[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.setup.count()));
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, on_debug);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, state_.get());
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);  // feeds on_debug only; nothing is printed
+    const auto connect = limits.connect.count() > 0 ? limits.connect : limits.setup;
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
+    if (state_->quote_replies) {
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, on_debug);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, state_.get());
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);  // feeds on_debug only; nothing is printed
+    }
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_upload_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_transfer_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, state_.get());
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);

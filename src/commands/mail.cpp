@@ -12,6 +12,7 @@
 #include "core/time/clock.hpp"
 #include "serde/serde.hpp"
 #include "src/commands/areas.hpp"
+#include "src/commands/calendar_server.hpp"
 
 namespace ondrel::app::commands {
 
@@ -223,6 +224,7 @@ void register_mail_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Mail, "calendar_delete_password", calendar_delete_password);
     slots.fill(CommandArea::Mail, "mail_list_inbox", mail_list_inbox);
     slots.fill(CommandArea::Mail, "mail_list_folders", mail_list_folders);
+    register_calendar_server_commands(slots);
 }
 
 }  // namespace ondrel::app::commands
