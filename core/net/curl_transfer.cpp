@@ -17,6 +17,7 @@ struct CurlTransfer::State {
     curl_off_t last_moved = 0;
     CurlLimits limits;
     bool timed_out = false;
+    std::chrono::milliseconds expired_limit{0};  // the limit our progress check ran out of
     bool quote_replies = true;
     std::string ca_file;
 };
@@ -53,6 +54,7 @@ int on_transfer_progress(void* user, curl_off_t, curl_off_t received, curl_off_t
                                   : now - state->last_progress > state->limits.stall;
     if (expired) {
         state->timed_out = true;
+        state->expired_limit = in_setup ? state->limits.setup : state->limits.stall;
         return 1;
     }
     return 0;
@@ -108,6 +110,12 @@ bool CurlTransfer::perform(const CurlLimits& limits, CurlFailure& failure) {
     failure.timed_out = state_->timed_out || code == CURLE_OPERATION_TIMEDOUT;
     failure.text = curl_easy_strerror(code);
     if (detail[0] != '\0' && failure.text != detail) failure.text += std::string(" (") + detail + ")";
+    // libcurl would only say that a callback stopped the transfer.
+    if (code == CURLE_ABORTED_BY_CALLBACK && state_->timed_out) {
+        const auto ms = state_->expired_limit.count();
+        failure.text = "nenhum byte trafegou em " +
+                       (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+    }
     const std::string& reply = state_->last_refusal.empty() ? state_->last_reply : state_->last_refusal;
     if (!reply.empty()) failure.text += "; o servidor respondeu: " + reply;
     return false;

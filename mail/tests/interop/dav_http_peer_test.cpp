@@ -195,7 +195,7 @@ TEST_F(DavHttpPeer, AnswersReadAsTheServerSentThem) {
     const auto silent =
         put_caldav_resource(url("/dav/silent/c/"), "ana", password(), std::span(&event, 1), std::nullopt, impatient);
     ASSERT_FALSE(silent);
-    EXPECT_TRUE(silent.error().message().starts_with("falha HTTP tempo esgotado: ")) << silent.error().message();
+    EXPECT_TRUE(silent.error().message().starts_with("falha HTTP tempo esgotado: nenhum byte trafegou em 1 s")) << silent.error().message();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
 }
 
