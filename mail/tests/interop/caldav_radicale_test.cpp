@@ -281,9 +281,13 @@ TEST_F(CalDavRadicale, LargeCollectionIsListedWhole) {
     const auto ms_since = [](Clock::time_point from) {
         return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
     };
-    // The first listing also fills Radicale's item cache; the second is the usual one.
+    // The first listing also fills Radicale's item cache, parsing every file before it answers a
+    // byte (half a minute on a busy machine): that wait is the server's, so it gets more room than
+    // the usual minute without progress. The second listing is the usual one.
+    dav::DavSettings patient = settings();
+    patient.limits.stall = std::chrono::minutes(5);
     auto started = Clock::now();
-    auto listed = list_caldav_events(calendar, kRadicaleUser, password(), std::nullopt, std::nullopt, settings());
+    auto listed = list_caldav_events(calendar, kRadicaleUser, password(), std::nullopt, std::nullopt, patient);
     const double cold = ms_since(started);
     ASSERT_TRUE(listed) << listed.error().message();
     started = Clock::now();
