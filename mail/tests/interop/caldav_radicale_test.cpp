@@ -59,10 +59,15 @@ protected:
     }
     static SecretText password() { return SecretText(std::string(kRadicalePassword)); }
 
-    // A new calendar collection of the user, made with MKCALENDAR; its URL ends with "/".
+    // A new calendar collection of the user, made with an extended MKCOL; its URL ends with "/".
     static std::string new_calendar(const std::string& name) {
         dav::DavRequest request;
-        request.method = "MKCALENDAR";
+        request.method = "MKCOL";
+        request.headers = {{"Content-Type", "application/xml; charset=utf-8"}};
+        request.body =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<d:mkcol xmlns:d=\"DAV:\" "
+            "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop><d:resourcetype><d:collection/><c:calendar/>"
+            "</d:resourcetype></d:prop></d:set></d:mkcol>";
         request.url = peers_->radicale.base_url() + "/" + kRadicaleUser + "/" + name + "/";
         request.credentials = dav::BasicCredentials{kRadicaleUser, password()};
         auto made = dav::send_dav_request(request, settings());
