@@ -4,6 +4,7 @@
 // "caldav:" + address (calendar server) and "carddav:" + address (contact server), passed on
 // unchanged. Nothing is cached: every call asks the store.
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -15,6 +16,9 @@ namespace ondrel::mail {
 inline constexpr std::string_view kCredentialService = "ondrel-mail";
 inline constexpr std::string_view kCalDavUserPrefix = "caldav:";
 inline constexpr std::string_view kCardDavUserPrefix = "carddav:";
+
+// A password by credential-store user name: load_mail_password in production, a table in tests.
+using PasswordLookup = std::function<std::expected<std::optional<SecretText>, KeyringError>(std::string_view)>;
 
 // None when the store holds no entry for the user name.
 std::expected<std::optional<SecretText>, KeyringError> load_mail_password(std::string_view user);

@@ -13,13 +13,11 @@
 #include "core/time/civil.hpp"
 #include "mail/errors.hpp"
 #include "mail/account.hpp"
+#include "mail/credentials.hpp"
 #include "mail/smtp/smtp_sender.hpp"
 #include "storage/db_state.hpp"
 
 namespace ondrel::mail {
-
-// The account password by e-mail address: the credential store in production.
-using PasswordLookup = std::function<std::expected<std::optional<SecretText>, KeyringError>(std::string_view)>;
 
 // Sends the receipt from the account and marks the message 'sent'; the error is the text the
 // front end shows.

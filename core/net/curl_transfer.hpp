@@ -1,8 +1,9 @@
 #pragma once
-// A thin owner of one libcurl transfer (SMTP now; HTTP for the calendar and contact servers):
-// process-wide initialisation, TLS verified against the system's roots or a given CA file with at
-// least TLS 1.2, a limit on the set-up phase (connect, TLS, login) and a separate limit on a
-// transfer that stops making progress, and the server's last reply line kept for error texts.
+// A thin owner of one libcurl transfer (SMTP, and HTTP for the calendar and contact servers):
+// process-wide initialisation, TLS verified against the system's roots plus an optional CA file
+// with at least TLS 1.2 (core/net/curl_tls.hpp), a limit on the set-up phase (connect, TLS, login)
+// and a separate limit on a transfer that stops making progress, and, for SMTP, the server's last
+// reply line kept for error texts.
 // Nothing here logs; passwords handed to libcurl are not kept by this class.
 #include <chrono>
 #include <memory>
@@ -11,10 +12,12 @@
 namespace ondrel::net {
 
 struct CurlLimits {
-    // From the start until the first byte of the body goes out: connecting, TLS, login, envelope.
+    // From the start until the first byte moves either way: connecting, TLS, login, envelope.
     std::chrono::milliseconds setup{20'000};
-    // Once the body is moving: the transfer fails only after this long without progress.
+    // Once bytes are moving: the transfer fails only after this long without progress.
     std::chrono::milliseconds stall{60'000};
+    // Connecting and TLS alone; zero leaves them to `setup`.
+    std::chrono::milliseconds connect{0};
 };
 
 struct CurlFailure {
@@ -32,8 +35,11 @@ public:
 
     // The CURL* easy handle, for options this class does not set itself.
     void* handle();
-    // Verification on (peer and host), TLS >= 1.2; `ca_file` empty means the system's roots.
+    // Verification on (peer and host), TLS >= 1.2; `ca_file` names roots trusted besides the
+    // system's (empty: the system's only).
     void require_verified_tls(const std::string& ca_file);
+    // SMTP failures quote the server's last reply line; an HTTP header line would say nothing.
+    void quote_server_replies(bool quote);
     // Runs the transfer under `limits`.
     bool perform(const CurlLimits& limits, CurlFailure& failure);
 

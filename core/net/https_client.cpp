@@ -1,9 +1,8 @@
 #include "core/net/https_client.hpp"
 
+#include "core/net/curl_tls.hpp"
+
 #include <curl/curl.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <cctype>
 #include <cstdio>
@@ -17,16 +16,6 @@ namespace {
 void init_curl_once() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// Adds the extra roots to the store that libcurl filled with the system's.
-CURLcode add_extra_roots(CURL*, void* ssl_ctx, void* file) {
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
-    if (X509_STORE_load_file(store, static_cast<const std::string*>(file)->c_str()) != 1) {
-        ERR_clear_error();
-        return CURLE_SSL_CACERT_BADFILE;
-    }
-    return CURLE_OK;
 }
 
 // CR and LF would start a header or a request of the caller's choosing; no control character
@@ -207,13 +196,7 @@ std::expected<std::uint16_t, NetError> perform(CURL* curl, const HttpsClientConf
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!config.extra_ca_file.empty()) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, add_extra_roots);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(&config.extra_ca_file));
-    }
+    require_verified_tls(curl, &config.extra_ca_file);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config.connect_timeout.count()));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(config.total_timeout.count()));

@@ -17,7 +17,7 @@
 namespace ondrel::mail {
 
 struct SmtpSettings {
-    std::string ca_file;  // PEM roots; empty means the system's trust store (tests name their own CA)
+    std::string ca_file;  // PEM roots trusted besides the system's; empty for the system's only (tests name their own CA)
     // Connecting, TLS and login within 20 s; a transfer in progress ends after 60 s without progress
     // (a flat 20 s would fail every large attachment on a slow link).
     net::CurlLimits limits;

@@ -17,6 +17,7 @@
 #include "platform/file_opener.hpp"
 #include "src/commands/areas.hpp"
 #include "src/commands/shell/shell_commands.hpp"
+#include "src/commands/calendar_server.hpp"
 
 namespace ondrel::app::commands {
 
@@ -348,6 +349,7 @@ void register_mail_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Mail, "mail_download_attachment", mail_download_attachment);
     slots.fill(CommandArea::Mail, "mail_get_cid_image", mail_get_cid_image);
     slots.fill(CommandArea::Mail, "mail_open_attachment", mail_open_attachment);
+    register_calendar_server_commands(slots);
 }
 
 }  // namespace ondrel::app::commands

@@ -30,7 +30,7 @@ public:
     std::string start(const std::filesystem::path& folder, const TestPki& pki, const std::vector<DovecotUser>& users,
                       const std::string& extra_config = {}) {
         folder_ = folder;
-        port_ = free_port();
+        port_ = free_loopback_port();
         if (port_ == 0) return "nenhuma porta livre";
         namespace fs = std::filesystem;
         for (const char* sub : {"run", "state", "home"}) fs::create_directories(folder / sub);
@@ -78,7 +78,7 @@ public:
         process_ = PeerProcess::start({"/usr/sbin/dovecot", "-F", "-c", (folder / "dovecot.conf").string()}, {},
                                       folder / "dovecot.out");
         if (!process_.running()) return "dovecot não iniciou";
-        const bool listening = wait_until([&] { return accepts(port_); }, std::chrono::seconds(15));
+        const bool listening = wait_until([&] { return loopback_port_accepts(port_); }, std::chrono::seconds(15));
         if (!listening) return "dovecot não abriu a porta " + std::to_string(port_) + " (veja " + folder.string() + ")";
         return {};
     }
@@ -90,30 +90,6 @@ public:
     std::filesystem::path config_path() const { return folder_ / "dovecot.conf"; }
 
 private:
-    static std::uint16_t free_port() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        std::uint16_t port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
-            port = ntohs(a.sin_port);
-        }
-        ::close(fd);
-        return port;
-    }
-    static bool accepts(std::uint16_t port) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(port);
-        const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        ::close(fd);
-        return ok;
-    }
     static std::string user_name() {
         const passwd* p = ::getpwuid(::geteuid());
         return p != nullptr ? p->pw_name : std::to_string(::geteuid());

@@ -1,10 +1,6 @@
 #pragma once
 // The SMTP sink of the sending tests: Debian's python3 running aiosmtpd (smtp_sink.py beside this
 // file) on 127.0.0.1, started per test binary and stopped by its process id.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,7 +18,7 @@ public:
                       const std::string& user, const std::string& password) {
         folder_ = folder;
         std::filesystem::create_directories(folder);
-        port_ = port != 0 ? port : free_port();
+        port_ = port != 0 ? port : free_loopback_port();
         if (port_ == 0) return "nenhuma porta livre";
         const std::string script = std::string(ONDREL_SOURCE_DIR) + "/mail/tests/interop/smtp_sink.py";
         process_ = PeerProcess::start({"/usr/bin/python3", script, mode, std::to_string(port_), folder.string(),
@@ -54,21 +50,6 @@ private:
         s << in.rdbuf();
         return s.str();
     }
-    static std::uint16_t free_port() {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof a;
-        std::uint16_t port = 0;
-        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) == 0) {
-            port = ntohs(a.sin_port);
-        }
-        ::close(fd);
-        return port;
-    }
-
     std::filesystem::path folder_;
     std::uint16_t port_ = 0;
     PeerProcess process_;
