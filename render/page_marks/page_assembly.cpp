@@ -118,6 +118,9 @@ private:
         const LaidOutFrame& header = frame(hf_.headers, 0, s, variant, g, page_number, page_count);
         const LaidOutFrame& footer = frame(hf_.footers, 1, s, variant, g, page_number, page_count);
 
+        std::size_t body_glyphs = 0;
+        for (std::uint64_t k = first; k < end; ++k) body_glyphs += flow_.placed_blocks[k].glyphs.size();
+        glyphs_.reserve(body_glyphs);
         double y = g.body_top;
         for (std::uint64_t k = first; k < end; ++k) {
             body_block(k, g.margin_left, y, g);

@@ -10,7 +10,6 @@ namespace ondrel::render {
 
 void append_page_glyphs(std::vector<GlyphPlacement>& glyphs, const LaidOutBlock& block, double x,
                         double y) {
-    glyphs.reserve(glyphs.size() + block.glyphs.size());
     for (const PositionedGlyph& g : block.glyphs) {
         glyphs.push_back({g.x + x, g.y + y, g.glyph_index, g.color_index, g.char_index});
     }

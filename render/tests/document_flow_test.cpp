@@ -24,11 +24,6 @@ protected:
     test::LayoutTables tables;
 };
 
-LayoutBlock text(const std::string& s, bool keep = false) {
-    block::Paragraph p{test::text_paragraph(s)};
-    p.paragraph.keep_with_next = keep;
-    return p;
-}
 
 // A placeholder of a known height, the simplest block to paginate.
 LayoutBlock box(double height) { return block::PlaceholderBox{height}; }
@@ -128,9 +123,9 @@ TEST_F(DocumentFlowTest, OddAndEvenStartsAfterSeveralPages) {
 
 TEST_F(DocumentFlowTest, KeepWithNextChains) {
     // The heading keeps with the box that does not fit after it.
-    const FlowResult r = flow({box(900), text("Título", true), box(200)});
+    const FlowResult r = flow({box(900), test::text_block("Título", true), box(200)});
     EXPECT_EQ(r.page_first_item, (std::vector<std::uint64_t>{0, 1}));
-    const FlowResult loose = flow({box(900), text("Título"), box(200)});
+    const FlowResult loose = flow({box(900), test::text_block("Título"), box(200)});
     EXPECT_EQ(loose.page_first_item, (std::vector<std::uint64_t>{0, 2}));
 }
 
@@ -248,8 +243,8 @@ std::string words(int lines) {
 TEST_F(DocumentFlowTest, ParagraphsSplitAtThePageBottomAndAreLaidOutOnce) {
     std::vector<LayoutBlock> blocks;
     std::size_t glyphs_in = 0;
-    for (int i = 0; i < 40; ++i) blocks.push_back(text(words(1 + (i * 7) % 23)));
-    blocks.push_back(text(words(150)));  // taller than two pages
+    for (int i = 0; i < 40; ++i) blocks.push_back(test::text_block(words(1 + (i * 7) % 23)));
+    blocks.push_back(test::text_block(words(150)));  // taller than two pages
     const FlowResult r = flow(blocks);
     EXPECT_EQ(r.paragraph_layouts, blocks.size());
     for (const LaidOutBlock& b : r.placed_blocks) glyphs_in += b.glyphs.size();

@@ -3,6 +3,7 @@
 // layout, and paragraphs of plain text in it.
 #include <string>
 
+#include "render/layout/document_records.hpp"
 #include "render/layout/table_records.hpp"
 #include "render/tests/test_fonts.hpp"
 #include "render/textlayout/paragraph_layout.hpp"
@@ -21,6 +22,13 @@ inline ParagraphInput text_paragraph(const std::string& text, double size_px = 1
     run.font_family = "Carlito";
     run.size_px = size_px;
     p.runs.push_back(std::move(run));
+    return p;
+}
+
+// A body paragraph of plain text.
+inline LayoutBlock text_block(const std::string& text, bool keep_with_next = false) {
+    block::Paragraph p{text_paragraph(text)};
+    p.paragraph.keep_with_next = keep_with_next;
     return p;
 }
 

@@ -20,7 +20,6 @@ protected:
     test::LayoutTables tables;
 };
 
-LayoutBlock text(const std::string& s) { return block::Paragraph{test::text_paragraph(s)}; }
 
 // The item kinds of a page in order: the variant's index.
 std::vector<std::size_t> kinds(const LaidOutPage& page) {
@@ -42,7 +41,7 @@ constexpr std::size_t glyph_run = 0, rect = 2, picture = 3, path = 4;
 
 TEST_F(PageAssemblyTest, ItemsOfAPlainPageInOrder) {
     DocumentLayoutInput input;
-    input.blocks = {text("corpo")};
+    input.blocks = {test::text_block("corpo")};
     input.header_footer.headers[0] = {{test::text_paragraph("cabeçalho")}};
     input.header_footer.footers[0] = {{CellImageInput{"rodapé", "image/png", 20, 10}}};
     const LaidOutDocument doc = lay(input);
@@ -121,7 +120,7 @@ TEST_F(PageAssemblyTest, HeaderVariantsPerPage) {
     for (const Case& c : cases) {
         DocumentLayoutInput input;
         for (int p = 0; p < 4; ++p) {
-            input.blocks.push_back(text("página"));
+            input.blocks.push_back(test::text_block("página"));
             input.blocks.push_back(block::PageBreak{});
         }
         for (std::size_t v = 0; v < 3; ++v) {
@@ -142,7 +141,7 @@ TEST_F(PageAssemblyTest, HeaderVariantsPerPage) {
 TEST_F(PageAssemblyTest, PageFieldsAreFilledPerPage) {
     DocumentLayoutInput input;
     for (int p = 0; p < 12; ++p) {
-        input.blocks.push_back(text("x"));
+        input.blocks.push_back(test::text_block("x"));
         input.blocks.push_back(block::PageBreak{});
     }
     ParagraphInput footer = test::text_paragraph("p");
@@ -268,7 +267,7 @@ TEST_F(PageAssemblyTest, TextBoxesDrawnBehindOrInFrontOfTheText) {
     };
     for (const Case& c : cases) {
         DocumentLayoutInput input;
-        input.blocks = {c.box, text("corpo")};
+        input.blocks = {c.box, test::text_block("corpo")};
         const LaidOutDocument doc = lay(input);
         EXPECT_EQ(kinds(doc.pages[0]), c.kinds) << c.what;
         const auto paths = items_of<item::Path>(doc.pages[0]);
