@@ -1,6 +1,7 @@
 // Greedy page breaking. A break that lands right after blocks that keep with their successor
 // moves back over them, and the next page is then filled again from its new first block, so that
-// moving a chain never pushes the end of a page past its bottom. A paragraph that does not fit
+// moving a chain never pushes the end of a page past its bottom. A chain longer than a page
+// breaks where the page is full. A paragraph that does not fit
 // the rest of a page leaves the lines that fit on it and continues on the next page; on an empty
 // page it keeps at least one line.
 #include "render/layout/page_breaks.hpp"
@@ -46,9 +47,12 @@ public:
                 ++j;
                 continue;
             }
-            // Blocks that keep with this one go with it, but the page keeps its first block.
+            // Blocks that keep with this one go with it. A chain that reaches back to the page's
+            // first block cannot be kept on any page: moving it would leave one block per page,
+            // so the page breaks where it is full.
             std::uint64_t b = j;
             while (b > start_block_ + 1 && units_[b - 1].keep_with_next) --b;
+            if (b == start_block_ + 1 && units_[start_block_].keep_with_next) b = j;
             begin_page(b, 0);
             j = b;
         }

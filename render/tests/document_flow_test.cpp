@@ -127,6 +127,15 @@ TEST_F(DocumentFlowTest, KeepWithNextChains) {
     EXPECT_EQ(r.page_first_item, (std::vector<std::uint64_t>{0, 1}));
     const FlowResult loose = flow({box(900), test::text_block("Título"), box(200)});
     EXPECT_EQ(loose.page_first_item, (std::vector<std::uint64_t>{0, 2}));
+    // Every paragraph kept with the next: the chain cannot fit any page, so pages fill as usual.
+    std::vector<LayoutBlock> kept, plain;
+    for (int i = 0; i < 200; ++i) {
+        kept.push_back(test::text_block("linha " + std::to_string(i), true));
+        plain.push_back(test::text_block("linha " + std::to_string(i)));
+    }
+    const FlowResult chain = flow(kept);
+    EXPECT_EQ(chain.page_first_item, flow(plain).page_first_item);
+    EXPECT_GT(chain.page_first_item.size(), 1u);
 }
 
 TEST_F(DocumentFlowTest, PicturesFitTheColumn) {

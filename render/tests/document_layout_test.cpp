@@ -80,3 +80,45 @@ TEST(PaginateDocument, PagesForThePdfWriter) {
 
 }  // namespace
 }  // namespace ondrel::render
+
+namespace ondrel::render {
+namespace {
+
+TEST(PaginateDocument, BrokenPageSetupsStillGivePages) {
+    struct Case {
+        const char* what;
+        std::int64_t width, height, margin;
+        bool usable_page_box;
+    };
+    const Case cases[] = {
+        {"a page of size 0", 0, 0, 0, false},
+        {"a negative page", -7560310, -10692130, 720000, false},
+        {"margins wider than the page", 7560310, 10692130, 9000000, true},
+        {"extreme margins", INT64_MAX, INT64_MAX, INT64_MIN, true},
+    };
+    for (const Case& c : cases) {
+        test::LayoutTables tables;
+        DocumentLayoutInput input;
+        input.document_setup.page_width = c.width;
+        input.document_setup.page_height = c.height;
+        input.document_setup.margin_left = input.document_setup.margin_right = c.margin;
+        input.document_setup.margin_top = input.document_setup.margin_bottom = c.margin;
+        block::Image empty_picture;
+        empty_picture.key = "nada";
+        input.blocks = {test::text_block("texto de teste com algumas palavras"), empty_picture,
+                        block::Table{}, test::text_block("fim")};
+        const LaidOutDocument doc = paginate_document(input, tables.fonts);
+        ASSERT_FALSE(doc.pages.empty()) << c.what;
+        EXPECT_FALSE(doc.cut) << c.what;
+        pdf::DocumentImages images(doc);
+        const pdf::PdfWriteResult written =
+            pdf::write_pdf_file({pdf::document_display_list(doc, tables.fonts)}, {.page_per_list = false}, &images);
+        EXPECT_EQ(written.pdf.rfind("%PDF-", 0), 0u) << c.what;
+        const bool no_box =
+            std::find(written.notes.begin(), written.notes.end(), PdfNote::NoPageBox) != written.notes.end();
+        EXPECT_EQ(no_box, !c.usable_page_box) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace ondrel::render

@@ -56,6 +56,9 @@ TEST(PageBreaks, KeepWithNextChainsMoveAndRefill) {
         // Moving the chain must not push the end of the next page past its bottom.
         {"the next page is filled again after a move", {50, 50, 50, 50}, {0, 1}, {{1, 50}, {3, 0}}},
         {"a flag on the last block has no successor to join", {60, 30}, {0, 1}, {}},
+        {"a chain longer than a page breaks where the page is full", {30, 30, 30, 30, 30}, {1, 1, 1, 1, 1},
+         {{3, 10}}},
+        {"a chain from the page's first block stays", {30, 30, 30, 30}, {1, 1, 1, 0}, {{3, 10}}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(break_pages(units(c.heights, c.keep), 100), c.out) << c.what;
