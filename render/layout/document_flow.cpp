@@ -61,6 +61,16 @@ std::vector<std::uint8_t> keep_flags(std::span<const LayoutBlock> blocks, const 
     return keep;
 }
 
+// What lies below a paragraph's last line and its borders and shading: its space after.
+double trailing_space(const LaidOutBlock& b) {
+    if (b.lines.empty()) return 0;
+    double bottom = b.lines.back().y + b.lines.back().height;
+    for (const auto* rects : {&b.rects, &b.shading_rects}) {
+        for (const FillRect& r : *rects) bottom = std::max(bottom, r.y + r.height);
+    }
+    return std::max(b.height - bottom, 0.0);
+}
+
 template <typename Map>
 void rekey(Map& map, const std::vector<std::uint64_t>& new_index, std::uint64_t end) {
     Map moved;
@@ -115,7 +125,11 @@ private:
             u.height = r_.placed_blocks[i].height;
             u.keep_with_next = keep_[i] != 0;
             u.forced = forced_[i] != 0;
-            if (splittable_[i] && r_.placed_blocks[i].lines.size() > 1) u.lines = &r_.placed_blocks[i].lines;
+            if (splittable_[i]) {
+                const LaidOutBlock& b = r_.placed_blocks[i];
+                if (b.lines.size() > 1) u.lines = &b.lines;
+                u.trailing_space = trailing_space(b);
+            }
         }
         add_page({lo, 0, group.first_section});
         for (const PageBreak& b : break_pages(units, group.body_height)) {

@@ -32,7 +32,7 @@ public:
                     continue;
                 }
             }
-            if (used_ + h <= limit_) {
+            if (used_ + h - std::clamp(unit.trailing_space, 0.0, h) <= limit_) {
                 add(h);
                 ++j;
                 continue;

@@ -27,6 +27,9 @@ struct FlowUnit {
     bool keep_with_next = false;
     // The block's lines when it may be split between them; null for blocks that are never split.
     const std::vector<LineBox>* lines = nullptr;
+    // Empty space at the block's bottom (a paragraph's space after) that may hang below the
+    // page's last line, as in other word processors; the next block still starts below it.
+    double trailing_space = 0;
 };
 
 // The breaks of a run: one per page after the first. A page holds at least one block (or one

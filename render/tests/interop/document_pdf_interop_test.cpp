@@ -3,6 +3,7 @@
 // paragraphs are split between pages, and the same input gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <numeric>
 #include <set>
 #include <sstream>
@@ -109,6 +110,78 @@ TEST(DocumentPdfInterop, LongDocumentKeepsEveryLineInOrder) {
                                   {.dpi = 96, .page_per_list = false}, &second_images)
                   .pdf,
               bytes);
+}
+
+// The first word of every page of a PDF.
+std::vector<std::string> page_starts(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t end = std::min(text.find('\f', from), text.size());
+        const auto words = words_of(text.substr(from, end - from));
+        if (!words.empty()) out.push_back(words[0]);
+        from = end + 1;
+    }
+    return out;
+}
+
+std::string json_text(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out + "\"";
+}
+
+// Paragraphs of 1 to 40 short lines, every seventh a heading kept with the next: without
+// line wrapping in play, where pages break depends only on line heights, spacing, the body
+// height, splitting and keep-with-next, so both sides must agree page for page.
+TEST(DocumentPdfInterop, PageBreaksMatchLibreOffice) {
+    std::vector<std::pair<std::string, bool>> paragraphs;
+    for (int i = 0; i < 300; ++i) {
+        const int lines = i % 7 == 0 ? 1 : 1 + (i * 17) % 40;
+        std::string text;
+        for (int l = 0; l < lines; ++l) text += (l ? "\n" : "") + ("p" + std::to_string(i) + "l" + std::to_string(l)) + " texto";
+        paragraphs.emplace_back(text, i % 7 == 0);
+    }
+    DocumentLayoutInput input;
+    std::string request = "{\"space_after_pt\": 6, \"paragraphs\": [";
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        ParagraphInput p = test::text_paragraph(paragraphs[i].first);
+        p.space_after_px = 8;
+        p.keep_with_next = paragraphs[i].second;
+        input.blocks.push_back(block::Paragraph{std::move(p)});
+        request += (i ? ", " : "") + std::string("{\"text\": ") + json_text(paragraphs[i].first) +
+                   ", \"keep\": " + (paragraphs[i].second ? "true" : "false") + "}";
+    }
+    request += "]}";
+
+    test::LayoutTables tables;
+    const LaidOutDocument laid = paginate_document(input, tables.fonts);
+    pdf::DocumentImages images(laid);
+    const testing::ScratchDir dir;
+    testing::spill(dir / "ours.pdf",
+                   pdf::write_pdf_file({pdf::document_display_list(laid, tables.fonts)},
+                                       {.dpi = 96, .page_per_list = false}, &images)
+                       .pdf);
+    testing::spill(dir / "pages.json", request);
+    const auto made = testing::run(
+        "/usr/bin/python3 " +
+        testing::sh(std::filesystem::path(ONDREL_SOURCE_DIR) / "render/tests/interop/make_pages_docx.py") + " " +
+        testing::sh(dir / "pages.json") + " " + testing::sh(dir / "pages.docx"));
+    ASSERT_EQ(made.status, 0) << made.output;
+    const auto converted = testing::run("soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                                        " --headless --convert-to pdf --outdir " + testing::sh(dir.path()) + " " +
+                                        testing::sh(dir / "pages.docx"));
+    ASSERT_EQ(converted.status, 0) << converted.output;
+    const auto ours = testing::run("pdftotext -q " + testing::sh(dir / "ours.pdf") + " -");
+    const auto theirs = testing::run("pdftotext -q " + testing::sh(dir / "pages.pdf") + " -");
+    ASSERT_EQ(theirs.status, 0) << theirs.output;
+    const std::vector<std::string> a = page_starts(ours.output), b = page_starts(theirs.output);
+    EXPECT_GT(b.size(), 100u);
+    std::cout << "pages: ours " << a.size() << ", LibreOffice " << b.size() << "\n";
+    EXPECT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        EXPECT_EQ(a[i], b[i]) << "page " << i + 1;
+    }
 }
 
 }  // namespace
