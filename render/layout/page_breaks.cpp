@@ -7,6 +7,7 @@
 #include "render/layout/page_breaks.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ondrel::render {
@@ -32,7 +33,9 @@ public:
                     continue;
                 }
             }
-            if (used_ + h - std::clamp(unit.trailing_space, 0.0, h) <= limit_) {
+            const double hanging =
+                std::isfinite(unit.trailing_space) ? std::clamp(unit.trailing_space, 0.0, h) : 0.0;
+            if (used_ + h - hanging <= limit_) {
                 add(h);
                 ++j;
                 continue;
@@ -65,7 +68,8 @@ private:
     }
 
     static double piece_height(const FlowUnit& unit, std::uint64_t first_line) {
-        const double h = std::max(unit.height, 0.0);
+        // A height that is not a number (a picture of broken size) takes no room.
+        const double h = std::isfinite(unit.height) ? std::max(unit.height, 0.0) : 0.0;
         return first_line == 0 ? h : std::max(h - line_top(unit, first_line), 0.0);
     }
 

@@ -2,6 +2,7 @@
 // chains, and paragraphs split between their lines.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "render/layout/page_breaks.hpp"
@@ -27,6 +28,9 @@ TEST(PageBreaks, GreedyBreaksWithForcedBlocks) {
         {"a forced break after an empty forced block", {10, 0, 10}, 100, {1, 2}, {{1, 90}}},
         {"an empty block that is not forced counts as content", {0, 10}, 100, {1}, {{1, 100}}},
         {"negative heights count as 0", {-50, 60, 60}, 100, {}, {{2, 40}}},
+        {"heights that are not numbers count as 0",
+         {std::numeric_limits<double>::quiet_NaN(), 60, std::numeric_limits<double>::infinity(), 60},
+         100, {}, {{3, 40}}},
         {"forced indices out of range are ignored", {10}, 100, {7}, {}},
     };
     for (const Case& c : cases) {
