@@ -109,8 +109,7 @@ private:
         }
         for (const HeaderFloat& f : floats_) {
             if (f.variant != variant) continue;
-            const PlacedBox box = place_anchored_picture(
-                f.anchor, g.emu, static_cast<double>(g.emu.margin_top) / (914400.0 / g.dpi), g.dpi);
+            const PlacedBox box = place_anchor(f.anchor, g.emu, g.emu.margin_top, g.dpi);
             items_.emplace_back(item::Picture{box.x, box.y, box.width, box.height, 1.0, f.id});
         }
         const std::uint32_t page_number = static_cast<std::uint32_t>(std::min<std::size_t>(p + 1, 4294967295u));

@@ -80,6 +80,22 @@ void push_picture_items(std::vector<DisplayItem>& items, const PlacedBox& box, s
     items.emplace_back(picture_item(box.x, box.y, box.width, box.height, image));
 }
 
+PlacedBox place_anchor(const ObjectAnchor& anchor, const SectionSetup& page, std::int64_t reference,
+                       double dpi) {
+    AnchoredObjectPosition position;
+    if (anchor.horizontal_kind == 1) position.horizontal_offset = anchor.horizontal_offset;
+    if (anchor.vertical_kind == 1) position.vertical_offset = anchor.vertical_offset;
+    position.width = anchor.cx;
+    position.height = anchor.cy;
+    position.horizontal_alignment = anchor.horizontal_alignment;
+    position.vertical_alignment = anchor.vertical_alignment;
+    position.horizontal_frame = anchor.horizontal_reference;
+    position.vertical_frame = anchor.vertical_reference;
+    const PageFrame frame{page.page_width, page.page_height, page.margin_left, page.margin_right,
+                          page.margin_top, page.margin_bottom, reference};
+    return place_anchored_object(position, frame, dpi);
+}
+
 PlacedBox place_anchored_picture(const ObjectAnchor& anchor, const SectionSetup& page,
                                  double reference_y, double dpi) {
     const double emu_per_px = 914400.0 / dpi;
@@ -95,18 +111,7 @@ PlacedBox place_anchored_picture(const ObjectAnchor& anchor, const SectionSetup&
     } else {
         reference = static_cast<std::int64_t>(y_emu);
     }
-    AnchoredObjectPosition position;
-    if (anchor.horizontal_kind == 1) position.horizontal_offset = anchor.horizontal_offset;
-    if (anchor.vertical_kind == 1) position.vertical_offset = anchor.vertical_offset;
-    position.width = anchor.cx;
-    position.height = anchor.cy;
-    position.horizontal_alignment = anchor.horizontal_alignment;
-    position.vertical_alignment = anchor.vertical_alignment;
-    position.horizontal_frame = anchor.horizontal_reference;
-    position.vertical_frame = anchor.vertical_reference;
-    const PageFrame frame{page.page_width, page.page_height, page.margin_left, page.margin_right,
-                          page.margin_top, page.margin_bottom, reference};
-    PlacedBox box = place_anchored_object(position, frame, dpi);
+    PlacedBox box = place_anchor(anchor, page, reference, dpi);
     if (anchor.rotation != 0) {
         const Extent turned = rotated_extent_px(anchor.cx, anchor.cy, anchor.rotation, dpi);
         box.x += (box.width - turned.width) / 2;

@@ -29,6 +29,11 @@ void emit_frame_items(const LaidOutFrame& frame, double x, double y, ImageTable&
 void push_picture_items(std::vector<DisplayItem>& items, const PlacedBox& box, std::uint32_t image,
                         const std::optional<Crop>& crop);
 
+// The box of an anchored object from its offsets or alignments and extent, the top of its
+// anchoring paragraph at `reference_y` EMU; rotation and wrapping are not applied.
+PlacedBox place_anchor(const ObjectAnchor& anchor, const SectionSetup& page, std::int64_t reference_y,
+                       double dpi);
+
 // The box of an anchored object on a page of the section `page` (EMU), with the top of its
 // anchoring paragraph at `reference_y` px. A rotated object takes the box around it, centred on
 // the unrotated one.

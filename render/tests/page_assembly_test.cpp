@@ -172,6 +172,12 @@ TEST_F(PageAssemblyTest, ImageIdsOfHeaderPicturesAndBodyPictures) {
     b.key = "marca";
     b.anchor.cx = 20 * emu_per_px;
     b.anchor.cy = 10 * emu_per_px;
+    // A header picture stands where its anchor says: wrapping and the paragraph play no part.
+    b.anchor.vertical_kind = 1;
+    b.anchor.vertical_offset = 30 * emu_per_px;
+    b.anchor.vertical_reference = 1;
+    b.anchor.wrap = wrap_top_and_bottom;
+    b.anchor.distance_top = 50 * emu_per_px;
     input.header_floats = {a, b};
     const LaidOutDocument doc = lay(input);
     ASSERT_EQ(doc.images.size(), 3u);
@@ -183,6 +189,7 @@ TEST_F(PageAssemblyTest, ImageIdsOfHeaderPicturesAndBodyPictures) {
     std::vector<std::uint32_t> ids;
     for (const auto& p : pictures) ids.push_back(p.image);
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{0, 5, 6, 6}));
+    EXPECT_NEAR(pictures[1].y, 30, 1e-9);
 
     input.header_floats.clear();
     const LaidOutDocument plain = lay(input);
