@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -695,6 +696,30 @@ TEST(ShapeJson, ShapeListReading) {
         {R"(["sp","a",1,2,true])", R"({"kind":"sp","attrs":"a","z":1,"pai":2,"decorativo":true})"},
         {R"(["sp"])", "invalid length 1, expected struct OriginShape with 6 elements"},
         {R"({"kind":"sp","attrs":"","z":-1})", "invalid value: integer `-1`, expected u32"},
+    });
+}
+
+// Media options also arrive alone, as an argument of the media insertion command.
+TEST(ShapeJson, MediaOptionsAndRawPartsAlone) {
+    check_rows<MediaOptions>({
+        {"{}", R"({"autoplay":false,"loop_playback":false,"hide_when_stopped":false})"},
+        {"[]", R"({"autoplay":false,"loop_playback":false,"hide_when_stopped":false})"},
+        {R"({"autoplay":true,"autoplay":false})", R"({"autoplay":false,"loop_playback":false,"hide_when_stopped":false})"},
+        {R"({"hide_when_stopped":null})", "invalid type: null, expected a boolean"},
+        {"[true,false,false,true]", "invalid length 4, expected 3 elements in sequence",
+         "invalid length 4, expected fewer elements in array"},
+        {"1", "invalid type: integer `1`, expected struct MediaOptions"},
+    });
+    check_rows<std::optional<MediaOptions>>({
+        {"null", "null"},
+        {R"({"loop_playback":true})", R"({"autoplay":false,"loop_playback":true,"hide_when_stopped":false})"},
+    });
+    check_rows<TextShapeRaw>({
+        {R"({"fill_xml":"<a:noFill/>","other":1})", R"({"fill_xml":"<a:noFill/>"})"},
+        {"[]", "{}"},
+        {R"([null,null,"s","x"])", "invalid length 4, expected 3 elements in sequence",
+         "invalid length 4, expected fewer elements in array"},
+        {"true", "invalid type: boolean `true`, expected struct TextShapeRaw"},
     });
 }
 
