@@ -880,25 +880,35 @@ std::string shapes_in_nested_groups(int per_level) {
     return "[" + text + "]";
 }
 
-double best_round_trip_seconds(const std::string& text) {
+// The best of seven timings of `copies` round trips of `text` (read, then written again), every
+// result kept until the clock stops: the ten small reads then hold as much memory as the one large
+// read, and what is compared is the work per shape, not how much of it the caches hold.
+double best_round_trips_seconds(const std::string& text, int copies) {
     const auto json = serde::parse_json(text);
     double best = std::numeric_limits<double>::infinity();
     for (int attempt = 0; attempt < 7; ++attempt) {
+        std::vector<std::vector<Shape>> reads(static_cast<std::size_t>(copies));
+        std::vector<std::string> texts(static_cast<std::size_t>(copies));
         const auto start = std::chrono::steady_clock::now();
-        auto shapes = serde::from_json<std::vector<Shape>>(*json);
-        const std::string again = shapes ? serde::to_json(*shapes) : std::string();
+        for (int i = 0; i < copies; ++i) {
+            auto shapes = serde::from_json<std::vector<Shape>>(*json);
+            if (!shapes) break;
+            reads[static_cast<std::size_t>(i)] = std::move(*shapes);
+            texts[static_cast<std::size_t>(i)] = serde::to_json(reads[static_cast<std::size_t>(i)]);
+        }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(again.size(), text.size());
+        EXPECT_EQ(texts.back(), text);
         best = std::min(best, took.count());
     }
     return best;
 }
 
 TEST(ShapeJson, CostIsLinearInTheShapes) {
-    // 30 groups plus 30 levels of leaves: 200 and 2,000 shapes in all, near enough.
-    const double small = best_round_trip_seconds(shapes_in_nested_groups(6));
-    const double large = best_round_trip_seconds(shapes_in_nested_groups(66));
-    EXPECT_LE(large, 12 * small) << "200 shapes: " << small << " s, 2000 shapes: " << large << " s";
+    // 30 nested groups with their leaves: 211 and 2,011 shapes in all.
+    const double small_ten_times = best_round_trips_seconds(shapes_in_nested_groups(6), 10);
+    const double large = best_round_trips_seconds(shapes_in_nested_groups(66), 1);
+    EXPECT_LE(large, 12 * small_ten_times / 10)
+        << "200 shapes: " << small_ten_times / 10 << " s each, 2000 shapes: " << large << " s";
 }
 
 }  // namespace
