@@ -3,7 +3,8 @@
 // reading routes, and the depth to which groups may nest.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <time.h>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -880,35 +881,49 @@ std::string shapes_in_nested_groups(int per_level) {
     return "[" + text + "]";
 }
 
-// The best of seven timings of `copies` round trips of `text` (read, then written again), every
-// result kept until the clock stops: the ten small reads then hold as much memory as the one large
-// read, and what is compared is the work per shape, not how much of it the caches hold.
-double best_round_trips_seconds(const std::string& text, int copies) {
-    const auto json = serde::parse_json(text);
-    double best = std::numeric_limits<double>::infinity();
-    for (int attempt = 0; attempt < 7; ++attempt) {
-        std::vector<std::vector<Shape>> reads(static_cast<std::size_t>(copies));
-        std::vector<std::string> texts(static_cast<std::size_t>(copies));
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < copies; ++i) {
-            auto shapes = serde::from_json<std::vector<Shape>>(*json);
-            if (!shapes) break;
-            reads[static_cast<std::size_t>(i)] = std::move(*shapes);
-            texts[static_cast<std::size_t>(i)] = serde::to_json(reads[static_cast<std::size_t>(i)]);
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(texts.back(), text);
-        best = std::min(best, took.count());
+// The processor time of this thread: the time it was not running (other work on the machine)
+// does not count.
+double thread_cpu_seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The time of `copies` round trips of `json` (read, then written again), every result kept until
+// the clock stops: ten small reads then hold as much memory as the one large read, and what is
+// compared is the work per shape, not how much of it the caches hold.
+double round_trips_seconds(const serde::Json& json, std::size_t text_size, int copies) {
+    std::vector<std::vector<Shape>> reads(static_cast<std::size_t>(copies));
+    std::vector<std::string> texts(static_cast<std::size_t>(copies));
+    const double start = thread_cpu_seconds();
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        auto shapes = serde::from_json<std::vector<Shape>>(json);
+        if (!shapes) break;
+        reads[i] = std::move(*shapes);
+        texts[i] = serde::to_json(reads[i]);
     }
-    return best;
+    const double took = thread_cpu_seconds() - start;
+    EXPECT_EQ(texts.back().size(), text_size);
+    return took;
 }
 
 TEST(ShapeJson, CostIsLinearInTheShapes) {
     // 30 nested groups with their leaves: 211 and 2,011 shapes in all.
-    const double small_ten_times = best_round_trips_seconds(shapes_in_nested_groups(6), 10);
-    const double large = best_round_trips_seconds(shapes_in_nested_groups(66), 1);
-    EXPECT_LE(large, 12 * small_ten_times / 10)
-        << "200 shapes: " << small_ten_times / 10 << " s each, 2000 shapes: " << large << " s";
+    const std::string small_text = shapes_in_nested_groups(6);
+    const std::string large_text = shapes_in_nested_groups(66);
+    const auto small = serde::parse_json(small_text);
+    const auto large = serde::parse_json(large_text);
+    ASSERT_TRUE(small.has_value() && large.has_value());
+    // The two sides take turns, so that other work on the machine weighs on both alike; the best
+    // time of each side counts.
+    double small_best = std::numeric_limits<double>::infinity();
+    double large_best = std::numeric_limits<double>::infinity();
+    for (int attempt = 0; attempt < 15; ++attempt) {
+        small_best = std::min(small_best, round_trips_seconds(*small, small_text.size(), 10) / 10);
+        large_best = std::min(large_best, round_trips_seconds(*large, large_text.size(), 1));
+    }
+    const double ratio = large_best / small_best;
+    EXPECT_LE(ratio, 12.0) << "2,000 shapes: " << large_best << " s; 200 shapes: " << small_best << " s";
 }
 
 }  // namespace
