@@ -262,8 +262,11 @@ struct SlidesError {
                                ChartEdit, Robustness, MediaValidation, ThemeVariation,
                                ThemeNotFromSuite, Master, Arrangement>;
 
+    // Not for SlidesError itself: asking whether the variant takes one would ask this constructor
+    // again, a loop that clang refuses.
     template <class Alternative>
-        requires std::is_constructible_v<Value, Alternative&&>
+        requires(!std::is_same_v<std::remove_cvref_t<Alternative>, SlidesError> &&
+                 std::is_constructible_v<Value, Alternative&&>)
     SlidesError(Alternative&& alternative)  // NOLINT: implicit, like the wrapping it stands for
         : value(std::forward<Alternative>(alternative)) {}
     // An operation that calls a part propagates the part's failure unchanged inside SlidesError.

@@ -5,10 +5,12 @@
 #include "serde/fwd.hpp"
 
 #include "slides/model/animation.hpp"
+#include "slides/model/annotations.hpp"
 #include "slides/model/fill.hpp"
 #include "slides/model/hyperlink.hpp"
 #include "slides/model/placeholder.hpp"
 #include "slides/model/position.hpp"
+#include "slides/model/shape.hpp"
 #include "slides/model/text.hpp"
 
 namespace ondrel::slides {
@@ -60,6 +62,35 @@ const serde::Codec& serde_codec(const AnimationCategory*);
 const serde::Codec& serde_codec(const AnimationTrigger*);
 const serde::Codec& serde_codec(const MotionPath*);
 const serde::Codec& serde_codec(const ShapeAnimation*);
+
+const serde::Codec& serde_codec(const GeometricKind*);
+const serde::Codec& serde_codec(const SlideChartType*);
+const serde::Codec& serde_codec(const MediaKind*);
+const serde::Codec& serde_codec(const TextShapeRaw*);
+const serde::Codec& serde_codec(const LineEnd*);
+const serde::Codec& serde_codec(const ConnectionEnd*);
+const serde::Codec& serde_codec(const MediaOptions*);
+const serde::Codec& serde_codec(const BlipFillExtras*);
+const serde::Codec& serde_codec(const TableColumn*);
+const serde::Codec& serde_codec(const TableCell*);
+const serde::Codec& serde_codec(const TableRow*);
+const serde::Codec& serde_codec(const ChartSeries*);
+const serde::Codec& serde_codec(const ChartSidecar*);
+const serde::Codec& serde_codec(const Shape::Text*);
+const serde::Codec& serde_codec(const Shape::Image*);
+const serde::Codec& serde_codec(const Shape::Table*);
+const serde::Codec& serde_codec(const Shape::Chart*);
+const serde::Codec& serde_codec(const Shape::Geometric*);
+const serde::Codec& serde_codec(const Shape::Group*);
+const serde::Codec& serde_codec(const Shape::Connector*);
+const serde::Codec& serde_codec(const Shape::CustomGeometry*);
+// Lists of shapes read from a command argument take only names as tags; a group's children, read
+// inside the group's object, also take a kind's position (0 for text). Groups nest at most
+// max_group_depth levels on reading, as in a package.
+const serde::Codec& serde_codec(const Shape*);
+
+const serde::Codec& serde_codec(const DiagramPreview*);
+const serde::Codec& serde_codec(const OriginShape*);
 
 // An f64 that a deck needs as a number (fill rectangles, gradient stops, tile scales, motion-path
 // points): a value that is not finite is written as 0.0 rather than null, so that what was opened

@@ -5,85 +5,22 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <random>
 #include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
 #include "serde/json.hpp"
 #include "serde/serde.hpp"
 #include "slides/model/model_serde.hpp"
+#include "slides/tests/model_json_fixture.hpp"
 
 namespace ondrel::slides {
 namespace {
 
-// A value inside a tagged object, as a record sits inside a shape: {"v":...,"type":"inside"}.
-template <class T>
-struct Inside {
-    T v{};
-};
-template <class T>
-struct InTagged {
-    std::variant<Inside<T>> value;
-};
-
-template <class T>
-const serde::Codec& serde_codec(const Inside<T>*) {
-    static const auto codec = serde::dsl::record<Inside<T>>("InTagged", "Inside").field("v", &Inside<T>::v);
-    return codec;
-}
-template <class T>
-const serde::Codec& serde_codec(const InTagged<T>*) {
-    static const auto codec =
-        serde::dsl::enum_of<InTagged<T>>("InTagged", serde::dsl::internally_tagged("type")).variant("inside");
-    return codec;
-}
-
-// What reading `text` gives, written back: the JSON text, or the error message.
-template <class T>
-std::string via_parsed(std::string_view text) {
-    auto json = serde::parse_json(text);
-    if (!json) return "texto de teste inválido";
-    auto value = serde::from_json<T>(*json);
-    return value ? serde::to_json(*value) : value.error().message();
-}
-
-template <class T>
-std::string via_buffered(std::string_view text) {
-    auto json = serde::parse_json("{\"v\":" + std::string(text) + ",\"type\":\"inside\"}");
-    if (!json) return "texto de teste inválido";
-    auto value = serde::from_json<InTagged<T>>(*json);
-    return value ? serde::to_json(std::get<0>(value->value).v) : value.error().message();
-}
-
-struct Row {
-    const char* input;
-    const char* want;                     // written text, or the exact error
-    const char* want_parsed = nullptr;    // where the parsed tree differs from the buffered copy
-};
-
-template <class T>
-void check_rows(const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.input);
-        EXPECT_EQ(via_buffered<T>(row.input), row.want);
-        EXPECT_EQ(via_parsed<T>(row.input), row.want_parsed != nullptr ? row.want_parsed : row.want);
-    }
-}
-
-// A value written by hand-made model and its hand-written text; the text also reads back to it.
-template <class T>
-void check_golden(const T& value, std::string_view text) {
-    EXPECT_EQ(serde::to_json(value), text);
-    auto json = serde::parse_json(text);
-    ASSERT_TRUE(json.has_value());
-    auto back = serde::from_json<T>(*json);
-    ASSERT_TRUE(back.has_value()) << back.error().message();
-    EXPECT_EQ(*back, value);
-}
+using test::check_golden;
+using test::check_rows;
+using test::via_buffered;
+using test::via_parsed;
 
 TEST(SlidesModelJson, PositionAndPlaceholderGoldens) {
     check_golden(Position{}, R"({"x_emu":0,"y_emu":0,"width_emu":0,"height_emu":0})");
@@ -461,94 +398,9 @@ TEST(SlidesModelJson, NonFiniteNumbersThatMustStayNumbersAreWrittenAsZero) {
     EXPECT_EQ(via_parsed<MotionPath>(path_text), path_text);
 }
 
-// ---- a random paragraph generator that follows the descriptors ----
-
-class Generator {
-public:
-    explicit Generator(std::uint32_t seed) : rng_(seed) {}
-
-    void fill(const serde::Codec& codec, void* out, int depth) {
-        using K = serde::CodecKind;
-        switch (codec.kind) {
-            case K::Bool:
-                *static_cast<bool*>(out) = coin();
-                return;
-            case K::UInt:
-            case K::Int:
-                integer(static_cast<const serde::IntCodec&>(codec), out);
-                return;
-            case K::String:
-                *static_cast<std::string*>(out) = text();
-                return;
-            case K::Optional: {
-                const auto& opt = static_cast<const serde::OptionalCodec&>(codec);
-                if (coin()) fill(opt.inner(), opt.emplace(out), depth + 1);
-                else opt.reset(out);
-                return;
-            }
-            case K::List: {
-                const auto& list = static_cast<const serde::ListCodec&>(codec);
-                const int n = depth > 2 ? 0 : static_cast<int>(rng_() % 4);
-                for (int i = 0; i < n; ++i) fill(list.element(), list.append(out), depth + 1);
-                return;
-            }
-            case K::Record: {
-                const auto& rec = static_cast<const serde::RecordCodec&>(codec);
-                for (const serde::FieldDesc& field : rec.fields) fill(field.codec(), serde::field_in(field, out), depth + 1);
-                return;
-            }
-            case K::UnitEnum: {
-                const auto& e = static_cast<const serde::UnitEnumCodec&>(codec);
-                const std::uint64_t index = rng_() % e.names.size();
-                std::memcpy(out, &index, e.size);  // little-endian: the low bytes
-                return;
-            }
-            case K::Enum: {
-                const auto& e = static_cast<const serde::EnumCodec&>(codec);
-                const std::size_t index = rng_() % e.variants.size();
-                void* content = e.emplace(out, index);
-                if (e.variants[index].shape != serde::VariantShape::Unit) fill(e.variants[index].codec(), content, depth + 1);
-                return;
-            }
-            default:
-                ADD_FAILURE() << "a paragraph holds no value of codec kind " << static_cast<int>(codec.kind);
-        }
-    }
-
-private:
-    bool coin() { return (rng_() & 1u) != 0; }
-
-    void integer(const serde::IntCodec& codec, void* out) {
-        std::uint64_t bits = rng_();
-        bits = (bits << 32) | rng_();
-        if (rng_() % 3 == 0) bits %= 10;  // small values too, and zero
-        if (codec.kind == serde::CodecKind::UInt) {
-            if (codec.max != std::numeric_limits<std::uint64_t>::max()) bits %= codec.max + 1;
-        } else {
-            const std::int64_t span_min = codec.min;
-            const auto max = static_cast<std::int64_t>(codec.max);
-            if (codec.size < 8) {
-                const auto range = static_cast<std::uint64_t>(max - span_min) + 1;
-                bits = static_cast<std::uint64_t>(span_min + static_cast<std::int64_t>(bits % range));
-            }
-        }
-        std::memcpy(out, &bits, codec.size);
-    }
-
-    std::string text() {
-        static constexpr std::string_view pieces[] = {"a", "Olá", "\"", "\\", "\t", "\n", "\x01", "\x1f", "\x7f", "€", "/", " ", "<a:b/>"};
-        std::string out;
-        const int n = static_cast<int>(rng_() % 5);
-        for (int i = 0; i < n; ++i) out += pieces[rng_() % std::size(pieces)];
-        return out;
-    }
-
-    std::mt19937 rng_;
-};
-
 TEST(SlidesModelJson, RandomParagraphsRoundTripOnBothRoutes) {
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
-        Generator generator(seed);
+        test::Generator generator(seed);
         Paragraph paragraph;
         generator.fill(serde::codec_of<Paragraph>(), &paragraph, 0);
         const std::string text = serde::to_json(paragraph);
@@ -563,12 +415,7 @@ TEST(SlidesModelJson, RandomParagraphsRoundTripOnBothRoutes) {
 
 // Every record's name in messages and its array-form count.
 TEST(SlidesModelJson, ExpectedNamesAndArrayFormCounts) {
-    struct Case {
-        const serde::Codec& codec;
-        const char* expecting;
-        std::size_t fields;
-    };
-    const Case cases[] = {
+    test::check_record_names({
         {serde::codec_of<Position>(), "struct Position", 8},
         {serde::codec_of<InheritedBox>(), "struct InheritedBox", 4},
         {serde::codec_of<Placeholder>(), "struct Placeholder", 2},
@@ -596,16 +443,7 @@ TEST(SlidesModelJson, ExpectedNamesAndArrayFormCounts) {
         {serde::codec_of<Fill::Pattern>(), "struct variant Fill::Pattern", 3},
         {serde::codec_of<ShapeAnimation>(), "struct ShapeAnimation", 7},
         {serde::codec_of<MotionPath>(), "struct MotionPath", 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expecting);
-        ASSERT_EQ(c.codec.kind, serde::CodecKind::Record);
-        const auto& rec = static_cast<const serde::RecordCodec&>(c.codec);
-        EXPECT_EQ(rec.expecting, c.expecting);
-        EXPECT_EQ(rec.fields.size(), c.fields);
-        EXPECT_EQ(rec.counted, std::string(c.expecting) + " with " + std::to_string(c.fields) +
-                                   (c.fields == 1 ? " element" : " elements"));
-    }
+    });
     const struct {
         const serde::Codec& codec;
         const char* expecting;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ inline std::string entry_text(const zip::Archive& archive, std::string_view name
     auto bytes = zip::read_zip_entry(archive, name);
     EXPECT_TRUE(bytes.has_value()) << name;
     return bytes ? std::move(*bytes) : std::string();
+}
+
+inline std::string file_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 inline void write_text(const std::filesystem::path& path, const std::string& text) {

@@ -227,11 +227,6 @@ SlideFacts model_facts(const Slide& slide, const std::set<std::string>& master_i
     return facts;
 }
 
-std::string file_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::set<std::string> master_image_ids(const Presentation& presentation) {
     std::set<std::string> ids;
     if (!presentation.master) return ids;
@@ -269,7 +264,7 @@ protected:
     static void read_deck(const std::string& name, PptxRead& read, std::vector<SlideFacts>& oracle) {
         ASSERT_TRUE(std::filesystem::exists(*dir_ / (name + ".pptx"))) << made_.output;
         ASSERT_TRUE(std::filesystem::exists(*dir_ / "out" / (name + ".fodp"))) << oracle_.output;
-        auto result = read_pptx(file_bytes(*dir_ / (name + ".pptx")));
+        auto result = read_pptx(test::file_bytes(*dir_ / (name + ".pptx")));
         ASSERT_TRUE(result.has_value()) << result.error().message();
         read = std::move(*result);
         oracle = oracle_facts(*dir_ / "oracle.py", *dir_ / "out" / (name + ".fodp"));
