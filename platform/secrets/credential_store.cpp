@@ -4,7 +4,11 @@
 
 #include <libsecret/secret.h>
 
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
 
 #include "core/tasks/pools.hpp"
 #include "core/text/utf8.hpp"
@@ -31,16 +35,6 @@ struct ObjectUnref {
     void operator()(gpointer o) const { g_object_unref(o); }
 };
 
-// libsecret's proxy is shared by the process; letting it go after every call means the next
-// call opens a new session with the service and no state of an earlier call stays behind.
-struct ServiceRelease {
-    void operator()(SecretService* s) const {
-        g_object_unref(s);
-        secret_service_disconnect();
-    }
-};
-using ServicePtr = std::unique_ptr<SecretService, ServiceRelease>;
-
 struct HashTableUnref {
     void operator()(GHashTable* t) const { g_hash_table_unref(t); }
 };
@@ -58,6 +52,61 @@ StoreError store_error_of(const GError* error) {
     return StoreError::platform_failure(error_text(error));
 }
 
+using ServicePtr = std::unique_ptr<SecretService, ObjectUnref>;
+
+// libsecret's proxy, and the session it opens with the service (a key exchange that costs far
+// more than a lookup), are kept for the process as long as the session bus stays the same. A
+// call that fails on a kept proxy is tried once more on a new one (the service may have been
+// restarted), and a new bus address lets the old proxy go.
+class ServiceCache {
+public:
+    struct Taken {
+        ServicePtr service;
+        bool reused = false;
+    };
+
+    std::expected<Taken, StoreError> take() {
+        std::lock_guard lock(mutex_);
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        const std::string now = address != nullptr ? address : "";
+        if (kept_ != nullptr && now == address_) {
+            return Taken{ServicePtr(static_cast<SecretService*>(g_object_ref(kept_))), true};
+        }
+        drop_locked();
+        GError* raw = nullptr;
+        SecretService* proxy = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &raw);
+        if (proxy == nullptr) return std::unexpected(store_error_of(ErrorPtr(raw).get()));
+        // A bus that goes away must end the call with an error, never the process.
+        g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(proxy)), FALSE);
+        kept_ = static_cast<SecretService*>(g_object_ref(proxy));
+        address_ = now;
+        return Taken{ServicePtr(proxy), false};
+    }
+
+    // After a failure on `service`: the next call opens a new proxy.
+    void forget(SecretService* service) {
+        std::lock_guard lock(mutex_);
+        if (service == kept_) drop_locked();
+    }
+
+private:
+    void drop_locked() {
+        if (kept_ == nullptr) return;
+        g_object_unref(kept_);
+        kept_ = nullptr;
+        secret_service_disconnect();
+    }
+
+    std::mutex mutex_;
+    SecretService* kept_ = nullptr;
+    std::string address_;
+};
+
+ServiceCache& service_cache() {
+    static ServiceCache cache;
+    return cache;
+}
+
 // The attribute values travel as D-Bus strings, which must be UTF-8 without NUL.
 std::expected<void, StoreError> check_attribute(std::string_view name, std::string_view value) {
     if (!text::is_valid_utf8(value)) return std::unexpected(StoreError::invalid(std::string(name), "não é UTF-8 válido"));
@@ -69,6 +118,7 @@ std::expected<void, StoreError> check_attribute(std::string_view name, std::stri
 
 struct OpenEntry {
     ServicePtr service;
+    bool reused = false;
     AttributesPtr attributes;
     std::string service_name;
     std::string user;
@@ -77,13 +127,11 @@ struct OpenEntry {
 std::expected<OpenEntry, StoreError> open_entry(std::string_view service, std::string_view user) {
     if (auto ok = check_attribute("service", service); !ok) return std::unexpected(ok.error());
     if (auto ok = check_attribute("user", user); !ok) return std::unexpected(ok.error());
-    GError* raw = nullptr;
-    SecretService* proxy = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &raw);
-    if (proxy == nullptr) return std::unexpected(store_error_of(ErrorPtr(raw).get()));
+    auto taken = service_cache().take();
+    if (!taken) return std::unexpected(taken.error());
     OpenEntry entry;
-    entry.service.reset(proxy);
-    // A bus that goes away must end the call with an error, never the process.
-    g_dbus_connection_set_exit_on_close(g_dbus_proxy_get_connection(G_DBUS_PROXY(proxy)), FALSE);
+    entry.service = std::move(taken->service);
+    entry.reused = taken->reused;
     entry.service_name = std::string(service);
     entry.user = std::string(user);
     entry.attributes.reset(g_hash_table_new_full(g_str_hash, g_str_equal, nullptr, g_free));
@@ -108,9 +156,22 @@ std::string StoreError::description() const {
 
 namespace {
 
-std::expected<std::optional<SecretText>, StoreError> load_secret_now(std::string_view service, std::string_view user) {
+// `operation` on an entry of a kept proxy, and once more on a new proxy when that failed for a
+// reason other than the store's own answer (locked, refused, bad data).
+template <class Operation>
+auto on_entry(std::string_view service, std::string_view user, Operation operation)
+    -> std::invoke_result_t<Operation&, OpenEntry&> {
     auto entry = open_entry(service, user);
     if (!entry) return std::unexpected(entry.error());
+    auto result = operation(*entry);
+    if (result || result.error().kind() != StoreError::Kind::PlatformFailure || !entry->reused) return result;
+    service_cache().forget(entry->service.get());
+    entry = open_entry(service, user);
+    if (!entry) return std::unexpected(entry.error());
+    return operation(*entry);
+}
+
+std::expected<std::optional<SecretText>, StoreError> load_from(OpenEntry* entry) {
     GError* raw = nullptr;
     SecretValue* value =
         secret_service_lookup_sync(entry->service.get(), &credential_schema(), entry->attributes.get(), nullptr, &raw);
@@ -129,10 +190,7 @@ std::expected<std::optional<SecretText>, StoreError> load_secret_now(std::string
     return std::optional<SecretText>(std::move(secret));
 }
 
-std::expected<void, StoreError> store_secret_now(std::string_view service, std::string_view user, const SecretText& secret) {
-    if (!text::is_valid_utf8(secret.reveal())) return std::unexpected(StoreError::bad_encoding());
-    auto entry = open_entry(service, user);
-    if (!entry) return std::unexpected(entry.error());
+std::expected<void, StoreError> store_into(OpenEntry* entry, const SecretText& secret) {
     SecretValue* value = secret_value_new(secret.reveal().data(), static_cast<gssize>(secret.reveal().size()), "text/plain");
     const std::string label = entry->service_name + " — " + entry->user;
     GError* raw = nullptr;
@@ -143,9 +201,7 @@ std::expected<void, StoreError> store_secret_now(std::string_view service, std::
     return {};
 }
 
-std::expected<void, StoreError> delete_secret_now(std::string_view service, std::string_view user) {
-    auto entry = open_entry(service, user);
-    if (!entry) return std::unexpected(entry.error());
+std::expected<void, StoreError> delete_from(OpenEntry* entry) {
     GError* raw = nullptr;
     // FALSE without an error is "nothing matched", which counts as deleted.
     secret_service_clear_sync(entry->service.get(), &credential_schema(), entry->attributes.get(), nullptr, &raw);
@@ -158,15 +214,19 @@ std::expected<void, StoreError> delete_secret_now(std::string_view service, std:
 // D-Bus calls can wait on a busy or stuck keyring: on a task worker they run in place while
 // another thread takes over the worker's queue.
 std::expected<std::optional<SecretText>, StoreError> load_secret(std::string_view service, std::string_view user) {
-    return tasks::block_in_place([&] { return load_secret_now(service, user); });
+    return tasks::block_in_place(
+        [&] { return on_entry(service, user, [](OpenEntry& entry) { return load_from(&entry); }); });
 }
 
 std::expected<void, StoreError> store_secret(std::string_view service, std::string_view user, const SecretText& secret) {
-    return tasks::block_in_place([&] { return store_secret_now(service, user, secret); });
+    if (!text::is_valid_utf8(secret.reveal())) return std::unexpected(StoreError::bad_encoding());
+    return tasks::block_in_place(
+        [&] { return on_entry(service, user, [&](OpenEntry& entry) { return store_into(&entry, secret); }); });
 }
 
 std::expected<void, StoreError> delete_secret(std::string_view service, std::string_view user) {
-    return tasks::block_in_place([&] { return delete_secret_now(service, user); });
+    return tasks::block_in_place(
+        [&] { return on_entry(service, user, [](OpenEntry& entry) { return delete_from(&entry); }); });
 }
 
 }  // namespace ondrel::platform::secrets

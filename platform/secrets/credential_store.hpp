@@ -3,8 +3,9 @@
 // On Linux this is the desktop's Secret Service (gnome-keyring, KWallet's bridge, KeePassXC) over
 // D-Bus, through libsecret; there is no file fallback, so a machine without a running Secret
 // Service gets a clear failure instead of passwords written to disk. No secret is cached: every
-// call asks the store, and libsecret's service proxy is let go after each call (the process's
-// session-bus connection is GLib's, made once).
+// call asks the store. libsecret's service proxy and its session with the service are kept while
+// the session bus stays the same (opening them costs far more than a lookup); a call that fails
+// on the kept proxy is tried once more on a new one.
 //
 // The entry's attributes are `service` and `user`, exactly as given (no trimming, no case change).
 // Calls block; they may come from any thread.

@@ -47,6 +47,17 @@ TEST_F(CredentialStoreTest, EntriesDifferByServiceAndExactUserName) {
     EXPECT_EQ((*other)->reveal(), "alheia");
 }
 
+// The connection to the service is kept between calls; a keyring restarted under it must not
+// make the next calls fail.
+TEST_F(CredentialStoreTest, KeyringRestartedBetweenCallsIsReachedAgain) {
+    ASSERT_TRUE(store_secret("ondrel-mail", "rei@x.org", SecretText(std::string("antes"))));
+    EXPECT_EQ(loaded("rei@x.org"), "antes");
+    ASSERT_EQ(session_->restart_keyring(), "");
+    ASSERT_TRUE(store_secret("ondrel-mail", "rei@x.org", SecretText(std::string("depois"))));
+    EXPECT_EQ(loaded("rei@x.org"), "depois");
+    EXPECT_TRUE(delete_secret("ondrel-mail", "rei@x.org"));
+}
+
 // Run only as a child of the next test, in a process whose session bus does not exist (the bus
 // connection of a process is made once, so the case needs a process of its own).
 TEST(CredentialStoreChild, DISABLED_UnreachableServiceIsAPlatformFailure) {

@@ -43,6 +43,17 @@ public:
         std::filesystem::create_directories(folder_ / "data");
         std::filesystem::create_directories(folder_ / "run");
         ::chmod((folder_ / "run").c_str(), 0700);
+        return start_keyring();
+    }
+
+    // A new gnome-keyring-daemon on the same bus, as after the desktop restarted it; the clients'
+    // sessions with the old one are gone.
+    std::string restart_keyring() {
+        keyring_.stop();
+        return start_keyring();
+    }
+
+    std::string start_keyring() {
         const std::string unlock_password = "senha-do-chaveiro-de-teste";
         keyring_ = PeerProcess::start(
             {"gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"},
