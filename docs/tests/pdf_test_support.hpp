@@ -195,4 +195,12 @@ inline std::string stream_body(std::string_view entries, std::string_view data) 
     return "<<" + std::string(entries) + ">>\nstream\n" + std::string(data);
 }
 
+// A simple font whose codes 32..126 are all half an em wide: a 12-point glyph advances 6 points.
+inline std::string half_em_font(std::string_view base_font = "Helvetica") {
+    std::string widths;
+    for (int i = 32; i <= 126; ++i) widths += "500 ";
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(base_font) + " /FirstChar 32 /Widths [" + widths +
+           "] >>";
+}
+
 }  // namespace ondrel::docs::pdf::testing
