@@ -524,7 +524,7 @@ struct PageCollector {
 
 PdfResult<void> run_content_stream(PageCollector& collector, std::string_view content, const SharedDict& resources,
                                    GraphicsState state, unsigned depth);
-SharedFont select_font(PageCollector& collector, const PdfDict& resources, std::string_view name);
+SharedFont select_font(PageCollector& collector, const SharedDict& resources, std::string_view name);
 // Fails only when the import's object budget is spent by the page's items.
 PdfResult<void> show_text(PageCollector& collector, const GraphicsState& state, Matrix& text_matrix,
                           std::string_view bytes);

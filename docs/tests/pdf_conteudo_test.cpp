@@ -354,7 +354,7 @@ TEST(PdfContent, FontsAreCachedPerPageByReferenceOrName) {
     OpenedPdf pdf(one_page_pdf("", "<< >>", {{5, "<< /BaseFont /Times-Roman >>"}, {6, "<< /BaseFont /Courier >>"}}));
     ASSERT_TRUE(pdf.ok());
     PageCollector collector(pdf.file());
-    auto dict = [](std::string_view text) { return *testing::parsed(text).as_dict(); };
+    auto dict = [](std::string_view text) { return std::make_shared<const PdfDict>(*testing::parsed(text).as_dict()); };
     const SharedFont by_ref_a = select_font(collector, dict("<< /Font << /F1 5 0 R >> >>"), "F1");
     const SharedFont by_ref_b = select_font(collector, dict("<< /Font << /F1 6 0 R >> >>"), "F1");
     EXPECT_EQ(by_ref_a->family, "Times New Roman");

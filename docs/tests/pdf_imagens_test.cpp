@@ -196,5 +196,22 @@ TEST(PdfImages, PlacementBoxesAndThePerFileCache) {
     EXPECT_EQ(pdf.file().image_cache.at(6), nullptr);
 }
 
+// Converted images stay for the whole import: their bytes count in its decoded-bytes budget, so
+// many distinct pictures end in a clear error rather than exhausting memory.
+TEST(PdfImages, ConvertedImagesCountInTheImportBudget) {
+    const std::string resources = "<< /XObject << /Im1 5 0 R >> >>";
+    const auto dict = std::make_shared<const PdfDict>(*parsed(resources).as_dict());
+    for (const std::uint64_t room : {std::uint64_t{10}, std::uint64_t{1000}}) {
+        OpenedPdf pdf(one_page_pdf("", resources,
+                                   {{5, stream_body("/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray", "\x80")}}));
+        ASSERT_TRUE(pdf.ok());
+        pdf.file().budget.decoded_bytes = MAX_IMPORT_DECODED_BYTES - room;
+        PageCollector page(pdf.file());
+        const auto ran = run_content_stream(page, "q 10 0 0 10 0 0 cm /Im1 Do Q", dict, GraphicsState{}, 0);
+        EXPECT_EQ(ran.has_value(), room == 1000) << room;  // a 1-pixel PNG takes some 70 bytes
+        if (!ran) { EXPECT_EQ(ran.error().kind(), PdfError::Kind::GrandeDemais); }
+    }
+}
+
 }  // namespace
 }  // namespace ondrel::docs::pdf

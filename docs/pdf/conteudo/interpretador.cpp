@@ -36,6 +36,7 @@ std::size_t skip_inline_image(std::string_view data, std::size_t pos) {
 }
 
 std::uint8_t color_byte(double v) {
+    if (std::isnan(v)) return 0;
     return static_cast<std::uint8_t>(std::clamp(std::round(std::clamp(v, 0.0, 1.0) * 255), 0.0, 255.0));
 }
 
@@ -287,7 +288,7 @@ private:
         } else if (op == "Tz") {
             state_.horizontal_scaling = num(0) / 100;
         } else if (op == "Tf" && have(2)) {
-            if (const std::string* name = ops_[0].as_name()) state_.font = select_font(c_, *resources_, *name);
+            if (const std::string* name = ops_[0].as_name()) state_.font = select_font(c_, resources_, *name);
             state_.font_size = num(1);
         } else if (op == "Tj" && have(1)) {
             return show(ops_[0]);
@@ -346,7 +347,7 @@ private:
     PdfResult<void> draw_xobject(const std::string& name) {
         // One Do can cost a large inflate or image encode: the deadline is read at each.
         if (auto ok = c_.file.budget.check_deadline(); !ok) return ok;
-        const SharedDict xobjects = dict_get_dict(c_.file, *resources_, "XObject");
+        const SharedDict xobjects = dict_get_dict(c_.file, resources_, "XObject");
         const PdfObject* entry = xobjects->get(text::is_valid_utf8(name) ? std::string_view(name) : std::string_view());
         if (!entry) return {};
         std::optional<std::uint32_t> number;
@@ -356,7 +357,7 @@ private:
         if (!dict) return {};
         const PdfObject* subtype = dict->get("Subtype");
         if (subtype && subtype->is_name("Image")) return draw_image(*object, number);
-        if (subtype && subtype->is_name("Form")) return draw_form(object, *dict, number);
+        if (subtype && subtype->is_name("Form")) return draw_form(object, SharedDict(object, dict), number);
         return {};
     }
 
@@ -387,7 +388,7 @@ private:
         return {};
     }
 
-    PdfResult<void> draw_form(const SharedObject& object, const PdfDict& dict, std::optional<std::uint32_t> number) {
+    PdfResult<void> draw_form(const SharedObject& object, const SharedDict& dict, std::optional<std::uint32_t> number) {
         if (depth_ > MAX_FORM_DEPTH) return {};
         if (number && !c_.forms_in_progress.insert(*number).second) return {};
         const SharedObject matrix = dict_get_resolved(c_.file, dict, "Matrix");

@@ -46,7 +46,7 @@ PdfResult<void> append_item(PageCollector& collector, TextItem item) {
 
 }  // namespace
 
-SharedFont select_font(PageCollector& collector, const PdfDict& resources, std::string_view name) {
+SharedFont select_font(PageCollector& collector, const SharedDict& resources, std::string_view name) {
     const SharedDict fonts = dict_get_dict(collector.file, resources, "Font");
     const PdfObject* entry = fonts->get(text::is_valid_utf8(name) ? name : std::string_view());
     std::string key;
