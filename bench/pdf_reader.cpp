@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "bench/best_time.hpp"
 #include "docs/pdf/tipos.hpp"
 
@@ -80,23 +82,26 @@ pdf::PdfResult<std::size_t> open_and_decode(const std::string& bytes, const Args
     return total;
 }
 
+// Formatted with fmt into one buffer: printf's float formatting would take as long as the reading.
 void print_page(std::size_t number, const pdf::PdfPageContent& page, const pdf::PageCounters& counters) {
-    std::printf("página %zu: %g x %g, %llu glifos, %llu sem Unicode, %llu girados, %llu imagens ignoradas\n", number,
-                page.page_size[0], page.page_size[1], static_cast<unsigned long long>(counters.glyph_count),
-                static_cast<unsigned long long>(counters.unmapped_glyph_count),
-                static_cast<unsigned long long>(counters.rotated_glyph_count),
-                static_cast<unsigned long long>(counters.skipped_image_count));
+    fmt::memory_buffer out;
+    fmt::format_to(std::back_inserter(out), "página {}: {} x {}, {} glifos, {} sem Unicode, {} girados, {} imagens ignoradas\n",
+                   number, page.page_size[0], page.page_size[1], counters.glyph_count, counters.unmapped_glyph_count,
+                   counters.rotated_glyph_count, counters.skipped_image_count);
     for (const auto& run : page.runs) {
-        std::printf("  texto \"%s\" [%.2f %.2f %.2f %.2f] base %.2f tamanho %.2f fonte \"%s\"%s%s%s%s\n", run.text.c_str(),
-                    run.left, run.top, run.right, run.bottom, run.baseline, run.size, run.font_name.c_str(),
-                    run.bold ? " negrito" : "", run.italic ? " itálico" : "", run.color ? " cor " : "",
-                    run.color ? run.color->c_str() : "");
+        fmt::format_to(std::back_inserter(out), "  texto \"{}\" [{:.2f} {:.2f} {:.2f} {:.2f}] base {:.2f} tamanho {:.2f} fonte \"{}\"{}{}{}{}\n",
+                       run.text, run.left, run.top, run.right, run.bottom, run.baseline, run.size, run.font_name,
+                       run.bold ? " negrito" : "", run.italic ? " itálico" : "", run.color ? " cor " : "",
+                       run.color ? *run.color : std::string());
     }
-    for (const auto& rule : page.rules) std::printf("  linha [%.2f %.2f %.2f %.2f]\n", rule.x0, rule.y0, rule.x1, rule.y1);
+    for (const auto& rule : page.rules) {
+        fmt::format_to(std::back_inserter(out), "  linha [{:.2f} {:.2f} {:.2f} {:.2f}]\n", rule.x0, rule.y0, rule.x1, rule.y1);
+    }
     for (const auto& image : page.images) {
-        std::printf("  imagem %s %ux%u [%.2f %.2f %.2f %.2f]\n", image.image->mime.c_str(), image.image->width_px,
-                    image.image->height_px, image.left, image.top, image.right, image.bottom);
+        fmt::format_to(std::back_inserter(out), "  imagem {} {}x{} [{:.2f} {:.2f} {:.2f} {:.2f}]\n", image.image->mime,
+                       image.image->width_px, image.image->height_px, image.left, image.top, image.right, image.bottom);
     }
+    std::fwrite(out.data(), 1, out.size(), stdout);
 }
 
 // Opens the file and converts every page; a page that fails is reported and stays empty.
