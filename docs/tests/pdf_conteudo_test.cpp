@@ -377,17 +377,27 @@ TEST(PdfContent, OperatorsPastTheCapAreNotRun) {
     EXPECT_EQ(run.texts(), "A");
 }
 
-TEST(PdfContent, DeadlineIsReadAtEachXObject) {
+TEST(PdfContent, DeadlineIsReadEvery65536OperatorsAndAtEachXObject) {
     const std::string resources = "<< /XObject << /Fm1 6 0 R >> /Font << /F1 5 0 R >> >>";
-    const std::vector<std::pair<std::uint32_t, std::string>> objects = {{6, form("BT /F1 10 Tf (A) Tj ET")}};
-    for (const bool with_do : {false, true}) {
-        PageRun run("BT /F1 10 Tf (A) Tj ET", resources, objects);
-        run.file().budget.deadline = Clock::now() - std::chrono::seconds(1);
+    auto repeated = [](std::size_t count) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) out += "n ";
+        return out;
+    };
+    const std::pair<std::string, bool> cases[] = {
+        {"BT /F1 10 Tf (A) Tj ET", true},
+        {"/Fm1 Do", false},
+        {repeated(65'535), true},
+        {repeated(65'536), false},
+    };
+    PageRun run("", resources, {{6, form("BT /F1 10 Tf (A) Tj ET")}});
+    run.file().budget.deadline = Clock::now() - std::chrono::seconds(1);
+    const auto dict = std::make_shared<const PdfDict>(*testing::parsed(resources).as_dict());
+    for (const auto& [content, succeeds] : cases) {
         PageCollector late(run.file());
-        const auto dict = std::make_shared<const PdfDict>(*testing::parsed(resources).as_dict());
-        const auto ran = run_content_stream(late, with_do ? "/Fm1 Do" : "BT /F1 10 Tf (A) Tj ET", dict, GraphicsState{}, 0);
-        EXPECT_EQ(ran.has_value(), !with_do);
-        if (with_do) { EXPECT_EQ(ran.error().kind(), PdfError::Kind::TempoEsgotado); }
+        const auto ran = run_content_stream(late, content, dict, GraphicsState{}, 0);
+        EXPECT_EQ(ran.has_value(), succeeds) << content.substr(0, 30);
+        if (!ran) { EXPECT_EQ(ran.error().kind(), PdfError::Kind::TempoEsgotado); }
     }
 }
 
