@@ -290,6 +290,14 @@ TEST(PdfFonts, SimpleFontDictionaries) {
              EXPECT_EQ(f.widths.size(), 3u);
              EXPECT_EQ(f.default_width, 400);
          }},
+        {"negative and huge FirstChar", "<< /FirstChar -5 /Widths [100 200 300] >>", {}, [](const PdfFont& f) {
+             EXPECT_EQ(f.widths.size(), 1u);
+             EXPECT_EQ(f.widths.at(0), 300);
+         }},
+        {"FirstChar past the code range", "<< /FirstChar 9223372036854775807 /Widths [100 200] >>", {}, [](const PdfFont& f) {
+             EXPECT_EQ(f.widths.size(), 1u);
+             EXPECT_EQ(f.widths.at(0xFFFFFFFF), 200);
+         }},
         {"Type3 FontMatrix", "<< /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] >>", {},
          [](const PdfFont& f) { EXPECT_EQ(f.font_matrix_scale, 0.01); }},
         {"FontMatrix of another subtype is ignored", "<< /Subtype /Type1 /FontMatrix [0.01 0 0 0.01 0 0] >>", {},

@@ -41,6 +41,8 @@ bool on_page(const TextItem& run, const PdfRect& box) {
     return centre >= box.x0 - 2 && centre <= box.x1 + 2 && run.y >= box.y0 - 2 && run.y <= box.y1 + 2;
 }
 
+static_assert(sizeof(PdfTextRun) > sizeof(PdfObject), "a run's charge is its size above an object's");
+
 // Gives back to the import's budget what the page's items charged, and charges the runs kept.
 PdfResult<void> settle_budget(PageCollector& collector, const PdfPageContent& content) {
     PdfBudget& budget = collector.file.budget;

@@ -35,6 +35,8 @@ std::string normalise_glyph_text(std::string_view text) {
     return out;
 }
 
+static_assert(sizeof(TextItem) > sizeof(PdfObject), "an item's charge is its size above an object's");
+
 PdfResult<void> append_item(PageCollector& collector, TextItem item) {
     const std::uint64_t bytes = sizeof(TextItem) + item.text.size();
     if (auto ok = collector.file.budget.add_object(bytes - sizeof(PdfObject)); !ok) return ok;

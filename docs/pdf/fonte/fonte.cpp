@@ -54,7 +54,9 @@ std::optional<std::string> symbolic_code_text(std::uint8_t code, bool wingdings)
 
 void read_simple_font(PdfFile& file, const PdfDict& dict, const PdfDict& descriptor, std::string_view subtype,
                       std::string_view base_font, PdfFont& font) {
-    const std::int64_t first = as_integer(*dict_get_resolved(file, dict, "FirstChar")).value_or(0);
+    // Held within the 32-bit code range so that first + i cannot overflow.
+    const std::int64_t first =
+        std::clamp<std::int64_t>(as_integer(*dict_get_resolved(file, dict, "FirstChar")).value_or(0), -0xFFFFFFFFll, 0xFFFFFFFFll);
     const SharedObject widths_entry = dict_get_resolved(file, dict, "Widths");
     if (const auto* widths = widths_entry->as_array()) {
         for (std::size_t i = 0; i < widths->size(); ++i) {
