@@ -228,23 +228,55 @@ TEST(PdfContentInterop, GhostscriptType3AndType1CFonts) {
     EXPECT_EQ(expect_matches_extractors(dir / "gs.pdf"), 2u);
 }
 
-TEST(PdfContentInterop, DifferencesEncodingOfOurOwnFileAndItsRewrite) {
-    const auto dir = scratch_dir("pdf-content-differences");
-    testing::PdfWriter w;
-    w.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
-    w.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    w.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 200] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>");
-    w.stream(4, "", "BT /F1 14 Tf 20 150 Td <0102030405> Tj ( ) Tj <060708> Tj 0 -20 Td (Plain) Tj ET");
-    w.object(5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding "
-                "/Differences [1 /C /ccedilla /atilde /o /exclam 6 /eacute /uni00E7 /a] >> >>");
-    write_file(dir / "dif.pdf", w.finish("/Size 6 /Root 1 0 R"));
-    const auto cleaned = run("cd " + quote(dir.string()) + " && mutool clean -gg dif.pdf limpo.pdf");
-    ASSERT_EQ(cleaned.status, 0) << cleaned.output;
-    for (const char* name : {"dif.pdf", "limpo.pdf"}) {
-        EXPECT_EQ(expect_matches_extractors(dir / name), 1u) << name;
-        const auto ours = read_with_our_reader(dir / name);
-        ASSERT_EQ(ours.size(), 1u);
-        EXPECT_EQ(ours[0].words, (std::vector<std::string>{"Cção!", "éça", "Plain"})) << name;
+// Files of our own that pdftotext reads too, each also rewritten by `mutool clean`: a Differences
+// encoding, and a Type0 font with Identity-H codes, a W array and a ToUnicode CMap (bfranges with a
+// string and an array, a bfchar).
+TEST(PdfContentInterop, DifferencesAndIdentityHFilesOfOurOwnAndTheirRewrites) {
+    const auto dir = scratch_dir("pdf-content-own");
+    struct Case {
+        std::string name;
+        std::string content;
+        std::vector<std::string> font_objects;  // object 5 and on
+        std::vector<std::string> words;
+    };
+    const std::string to_unicode = "begincodespacerange <0000> <FFFF> endcodespacerange "
+                                   "beginbfrange <0010> <0012> <0061> <0020> <0021> [<00E7> <00E3>] endbfrange "
+                                   "beginbfchar <0003> <0020> endbfchar";
+    const Case cases[] = {
+        {"diferencas", "BT /F1 14 Tf 20 150 Td <0102030405> Tj ( ) Tj <060708> Tj 0 -20 Td (Plain) Tj ET",
+         {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding "
+          "/Differences [1 /C /ccedilla /atilde /o /exclam 6 /eacute /uni00E7 /a] >> >>"},
+         {"Cção!", "éça", "Plain"}},
+        {"identidade", "BT /F1 14 Tf 20 150 Td <001000110012002000210003001100100003> Tj ET",
+         {"<< /Type /Font /Subtype /Type0 /BaseFont /Helvetica /Encoding /Identity-H /DescendantFonts [6 0 R] "
+          "/ToUnicode 7 0 R >>",
+          "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Helvetica /CIDSystemInfo << /Registry (Adobe) "
+          "/Ordering (Identity) /Supplement 0 >> /DW 600 /W [16 [500 550 600] 32 33 450] /FontDescriptor 8 0 R >>",
+          "<< /Length " + std::to_string(to_unicode.size()) + " >>\nstream\n" + to_unicode + "\nendstream",
+          "<< /Type /FontDescriptor /FontName /Helvetica /Flags 32 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
+          "/Ascent 718 /Descent -207 /CapHeight 718 /StemV 88 >>"},
+         {"abcçã", "ba"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::PdfWriter w;
+        w.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        w.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+        w.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 200] /Resources << /Font << /F1 5 0 R >> >> "
+                    "/Contents 4 0 R >>");
+        w.stream(4, "", c.content);
+        std::uint32_t number = 5;
+        for (const std::string& body : c.font_objects) w.object(number++, body);
+        const std::string file = c.name + ".pdf";
+        write_file(dir / file, w.finish("/Size " + std::to_string(number) + " /Root 1 0 R"));
+        const auto cleaned = run("cd " + quote(dir.string()) + " && mutool clean -gg " + file + " limpo-" + file);
+        ASSERT_EQ(cleaned.status, 0) << cleaned.output;
+        for (const std::string& name : {file, "limpo-" + file}) {
+            EXPECT_EQ(expect_matches_extractors(dir / name), 1u) << name;
+            const auto ours = read_with_our_reader(dir / name);
+            ASSERT_EQ(ours.size(), 1u);
+            EXPECT_EQ(ours[0].words, c.words) << name;
+        }
     }
 }
 
