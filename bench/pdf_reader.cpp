@@ -9,6 +9,10 @@
 //       best time of inflating a zlib stream (the same bytes `zlib-flate -uncompress` reads)
 //   build/release/bench/bench_pdf_reader setup FILE --password P [iterations]
 //       best time of opening the file structure, password setup included
+//   build/release/bench/bench_pdf_reader text FILE [--password P]
+//       each page's text runs (text, box, size, font, bold, italic, colour), rules and images
+//       (MIME type, pixels, box): the whole extraction once, for a whole-process timing beside
+//       `pdftotext FILE`
 //
 // With iterations 1, `open` and `inflate` do the work once, for whole-process timings beside
 // `qpdf --check FILE` and `zlib-flate -uncompress < FILE.zlib`.
@@ -19,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "bench/best_time.hpp"
 #include "docs/pdf/tipos.hpp"
@@ -76,11 +82,56 @@ pdf::PdfResult<std::size_t> open_and_decode(const std::string& bytes, const Args
     return total;
 }
 
+// Formatted with fmt into one buffer: printf's float formatting would take as long as the reading.
+void print_page(std::size_t number, const pdf::PdfPageContent& page, const pdf::PageCounters& counters) {
+    fmt::memory_buffer out;
+    fmt::format_to(std::back_inserter(out), "página {}: {} x {}, {} glifos, {} sem Unicode, {} girados, {} imagens ignoradas\n",
+                   number, page.page_size[0], page.page_size[1], counters.glyph_count, counters.unmapped_glyph_count,
+                   counters.rotated_glyph_count, counters.skipped_image_count);
+    for (const auto& run : page.runs) {
+        fmt::format_to(std::back_inserter(out), "  texto \"{}\" [{:.2f} {:.2f} {:.2f} {:.2f}] base {:.2f} tamanho {:.2f} fonte \"{}\"{}{}{}{}\n",
+                       run.text, run.left, run.top, run.right, run.bottom, run.baseline, run.size, run.font_name,
+                       run.bold ? " negrito" : "", run.italic ? " itálico" : "", run.color ? " cor " : "",
+                       run.color ? *run.color : std::string());
+    }
+    for (const auto& rule : page.rules) {
+        fmt::format_to(std::back_inserter(out), "  linha [{:.2f} {:.2f} {:.2f} {:.2f}]\n", rule.x0, rule.y0, rule.x1, rule.y1);
+    }
+    for (const auto& image : page.images) {
+        fmt::format_to(std::back_inserter(out), "  imagem {} {}x{} [{:.2f} {:.2f} {:.2f} {:.2f}]\n", image.image->mime,
+                       image.image->width_px, image.image->height_px, image.left, image.top, image.right, image.bottom);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+// Opens the file and converts every page; a page that fails is reported and stays empty.
+int extract_text(const std::string& bytes, const Args& args) {
+    auto file = pdf::read_xref_and_trailer(bytes, args.password, deadline());
+    if (!file) {
+        std::printf("%s\n", file.error().message().c_str());
+        return 1;
+    }
+    auto pages = pdf::collect_pages(*file);
+    if (!pages) {
+        std::printf("%s\n", pages.error().message().c_str());
+        return 1;
+    }
+    for (std::size_t i = 0; i < pages->size(); ++i) {
+        auto built = pdf::build_page_content(*file, (*pages)[i]);
+        if (!built) {
+            std::printf("página %zu: %s\n", i + 1, built.error().message().c_str());
+            continue;
+        }
+        print_page(i + 1, built->content, built->counters);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "uso: %s dump|open|inflate|setup ARQUIVO [iterações] [--password SENHA]\n", argv[0]);
+        std::fprintf(stderr, "uso: %s dump|open|inflate|setup|text ARQUIVO [iterações] [--password SENHA]\n", argv[0]);
         return 2;
     }
     const std::string_view mode = argv[1];
@@ -95,6 +146,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (mode == "text") return extract_text(bytes, args);
     if (mode == "open") {
         std::size_t total = 0;
         const double ms = ondrel::bench::best_ms(args.iterations, [&] { total = open_and_decode(bytes, args, false).value_or(0); });

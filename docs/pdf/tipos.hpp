@@ -1,7 +1,9 @@
 #pragma once
 // The PDF reader of PDF import: its value model, error, tokenizer and parser (objeto.cpp), stream
 // filters (filtros.cpp), standard security handler (cripto.cpp), cross-reference data and object
-// loading (arquivo.cpp) and the page tree with the stream data access (paginas.cpp).
+// loading (arquivo.cpp), the page tree with the stream data access (paginas.cpp), fonts with their
+// encodings, CMaps and shown-string decoding (fonte/), and the page content: the content-stream
+// interpreter, text showing, images and the page's runs, rules and images (conteudo/).
 //
 // Everything here runs on the one thread of an import. Objects loaded from a file are shared and
 // immutable: `get_object` hands out the cached value, and the lookups and `PdfPage` share it
@@ -265,6 +267,21 @@ struct ObjectStream {
 };
 using SharedObjectStream = std::shared_ptr<const ObjectStream>;
 
+// An image XObject converted for the document: a PNG made from its samples, or its own JPEG data.
+struct ConvertedImage {
+    std::string bytes;
+    std::string mime;  // "image/png" or "image/jpeg"
+    std::uint32_t width_px = 0;
+    std::uint32_t height_px = 0;
+};
+using SharedImage = std::shared_ptr<const ConvertedImage>;
+
+// Decoded form content kept for the whole file (a form drawn on every page decodes once), or the
+// error its decoding gave.
+using FormContent = PdfResult<std::shared_ptr<const std::string>>;
+// Decoded form content held for the whole import at most; past it forms decode at each use.
+inline constexpr std::uint64_t MAX_CACHED_FORM_BYTES = 64ull << 20;
+
 struct PdfFile {
     std::optional<StandardSecurity> security;
     std::string_view data;  // the caller's buffer, which must outlive the file
@@ -276,6 +293,11 @@ struct PdfFile {
     std::optional<std::unordered_map<std::uint32_t, std::uint64_t>> scan_index;
     int load_depth = 0;
     PdfBudget budget;  // holds the deadline of the import
+    // Image XObjects and form content by object number, for every page of the file: an image
+    // given by reference converts once (null: it gave no image), a form's content decodes once.
+    std::unordered_map<std::uint32_t, SharedImage> image_cache;
+    std::unordered_map<std::uint32_t, FormContent> form_cache;
+    std::uint64_t cached_form_bytes = 0;
 
     Clock::time_point deadline() const { return budget.deadline; }
 };
@@ -324,5 +346,243 @@ std::int64_t declared_page_count(PdfFile& file);
 PdfResult<std::vector<PdfPage>> collect_pages(PdfFile& file);
 PdfResult<std::string> page_content_bytes(PdfFile& file, const PdfPage& page);
 PdfResult<DecodedStream> stream_data(PdfFile& file, const PdfObject& object);
+
+// ---- Simple-font encodings and glyph names (fonte/codificacoes.cpp) ----------------------------
+
+// The text of one byte under a built-in encoding; nothing for an unassigned code.
+using ByteDecoder = std::optional<std::string_view> (*)(std::uint8_t);
+std::optional<std::string_view> decode_standard_byte(std::uint8_t byte);
+std::optional<std::string_view> decode_win_ansi_byte(std::uint8_t byte);
+std::optional<std::string_view> decode_mac_roman_byte(std::uint8_t byte);
+std::optional<std::string_view> decode_pdf_doc_byte(std::uint8_t byte);
+// The decoder of an encoding name, matched exactly; null for any other name.
+ByteDecoder builtin_encoding_decoder(std::string_view name);
+
+std::optional<std::string> glyph_name_to_unicode(std::string_view name);
+std::optional<std::string> compose_accented_glyph_name(std::string_view name);
+// Each group of four hexadecimal digits as one 16-bit unit.
+std::vector<std::uint16_t> uni_hex_code_units(std::string_view digits);
+// UTF-16 units as UTF-8, an unpaired surrogate giving U+FFFD.
+std::string utf16_to_utf8(const std::vector<std::uint16_t>& units);
+
+// ---- CMaps (fonte/cmap.cpp) ------------------------------------------------------------------
+
+struct CodespaceRange {
+    std::uint64_t byte_count = 0;  // code length in bytes, 1 to 4
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    bool operator==(const CodespaceRange&) const = default;
+};
+
+struct CMapTables {
+    std::vector<CodespaceRange> codespace_ranges;
+    std::unordered_map<std::uint32_t, std::uint32_t> cid_by_code;
+    std::unordered_map<std::uint32_t, std::string> text_by_code;
+};
+
+inline constexpr std::size_t MAX_CMAP_TOKENS = 2'000'000;
+inline constexpr std::uint64_t MAX_CMAP_RANGE = 65'536;  // high - low of one range entry
+// Codes one CMap maps in all: the token budget alone still lets ranges insert billions of codes.
+inline constexpr std::uint64_t MAX_CMAP_CODES = 1'048'576;
+
+CMapTables parse_cmap(std::string_view data);
+std::string decode_cmap_string(std::string_view bytes);
+std::vector<std::uint16_t> utf16be_units(std::string_view bytes);
+
+// ---- Fonts (fonte/fonte.cpp, fonte/texto_mostrado.cpp) -------------------------------------------
+
+struct PdfFont {
+    std::optional<double> font_matrix_scale;  // Type3 fonts only
+    std::string family;
+    std::vector<CodespaceRange> codespace_ranges;  // composite fonts only
+    std::array<std::optional<std::string>, 256> code_table;
+    std::unordered_map<std::uint32_t, std::uint32_t> cid_by_code;
+    std::unordered_map<std::uint32_t, std::string> text_by_code;
+    std::unordered_map<std::uint32_t, double> widths;  // by code (simple) or CID (composite), thousandths
+    double default_width = 0;
+    double ascent = 0.75;
+    double descent = -0.25;
+    bool bold = false;
+    bool italic = false;
+    bool is_composite = false;
+};
+using SharedFont = std::shared_ptr<const PdfFont>;
+
+struct BaseFontName {
+    std::string family;
+    bool bold = false;
+    bool italic = false;
+};
+BaseFontName parse_base_font_name(std::string_view name);
+bool is_symbolic_font_name(std::string_view name);
+PdfFont standard_pdf_font(std::string_view name);
+// Reads a font dictionary; never fails (what it cannot use falls back to defaults). Font programs
+// are never read.
+PdfFont load_pdf_font(PdfFile& file, const PdfDict& dict);
+
+struct ShownGlyph {
+    std::optional<std::string> text;
+    double advance = 0;  // text-space advance for a font size of 1
+    std::uint32_t code = 0;
+    bool is_word_space = false;
+};
+std::vector<ShownGlyph> decode_pdf_text(const PdfFont& font, std::string_view bytes);
+// Helvetica (or Times-Roman) width of an ASCII code 32..126; nothing for other codes.
+std::optional<double> standard_ascii_width(std::uint32_t code, bool times);
+
+// ---- Content streams (conteudo/) ----------------------------------------------------------------
+
+// [a b c d e f]: (x, y) maps to (a x + c y + e, b x + d y + f).
+struct Matrix {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    bool operator==(const Matrix&) const = default;
+};
+// m first, then n.
+Matrix multiply_matrices(const Matrix& m, const Matrix& n);
+
+struct PdfPoint {
+    double x = 0, y = 0;
+};
+inline PdfPoint apply_matrix(const Matrix& m, double x, double y) {
+    return {m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f};
+}
+
+struct GraphicsState {
+    std::optional<std::string> fill_color;  // "RRGGBB"; none is the default text colour
+    Matrix ctm;
+    SharedFont font;
+    double font_size = 12;
+    double char_spacing = 0;
+    double word_spacing = 0;
+    double horizontal_scaling = 1;
+    double leading = 0;
+    double rise = 0;
+};
+
+// One shown glyph or one drawn bullet, in page space (y upwards).
+struct TextItem {
+    std::string text;
+    std::optional<std::string> color;
+    SharedFont font;
+    double x = 0;
+    double x_end = 0;
+    double y = 0;  // baseline
+    double size = 0;
+    double ascent = 0.75;
+    double descent = -0.25;
+};
+
+struct RuleSegment {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const RuleSegment&) const = default;
+};
+
+struct PageImage {
+    SharedImage image;
+    float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+inline constexpr std::size_t MAX_SAVED_STATES = 256;
+inline constexpr std::size_t MAX_OPERANDS = 4096;
+inline constexpr std::size_t MAX_BULLETS = 5000;
+inline constexpr std::size_t MAX_RULES = 200'000;
+inline constexpr std::uint64_t MAX_OPERATORS_PER_PAGE = 5'000'000;
+inline constexpr unsigned MAX_FORM_DEPTH = 11;
+inline constexpr std::size_t MAX_TEXT_ITEMS = 20'000'000;
+
+struct PageCounters {
+    std::uint64_t glyph_count = 0;
+    std::uint64_t unmapped_glyph_count = 0;
+    std::uint64_t rotated_glyph_count = 0;
+    std::uint64_t skipped_image_count = 0;
+};
+
+// What one page's content streams produce; one per page, shared by the nested form runs.
+struct PageCollector {
+    explicit PageCollector(PdfFile& f) : file(f) {}
+    PdfFile& file;
+    std::vector<TextItem> text_items;
+    std::vector<TextItem> bullets;
+    std::vector<RuleSegment> rules;
+    std::vector<PageImage> images;
+    std::vector<std::pair<PdfPoint, PdfPoint>> path_segments;
+    std::vector<PdfRect> path_rects;
+    std::optional<PdfRect> path_bbox;
+    PdfPoint current_point;
+    PdfPoint subpath_start;
+    bool path_has_curve = false;
+    std::unordered_map<std::string, SharedFont> font_cache;
+    std::unordered_set<std::uint32_t> forms_in_progress;
+    PageCounters counters;
+    std::uint64_t operator_count = 0;
+    SharedFont bullet_font;  // the standard Helvetica of drawn bullets, made at the first one
+    // What the page's items charged to the import's object budget; given back when the page's
+    // items are released, so that the budget measures what the import holds.
+    std::uint64_t charged_items = 0;
+    std::uint64_t charged_item_bytes = 0;
+};
+
+PdfResult<void> run_content_stream(PageCollector& collector, std::string_view content, const SharedDict& resources,
+                                   GraphicsState state, unsigned depth);
+SharedFont select_font(PageCollector& collector, const SharedDict& resources, std::string_view name);
+// Fails only when the import's object budget is spent by the page's items.
+PdfResult<void> show_text(PageCollector& collector, const GraphicsState& state, Matrix& text_matrix,
+                          std::string_view bytes);
+// The TJ operator: strings shown, numbers moving the text matrix, wide gaps becoming spaces.
+PdfResult<void> show_text_array(PageCollector& collector, const GraphicsState& state, Matrix& text_matrix,
+                     const PdfObject::Array& elements);
+
+// ---- Images (conteudo/imagens.cpp) ---------------------------------------------------------------
+
+struct ImageColorSpace {
+    unsigned components = 0;       // per pixel in the data: 1, 3 or 4; 1 for an indexed space
+    unsigned base_components = 0;  // indexed: size of one palette entry
+    std::optional<std::string> palette;
+};
+
+inline constexpr std::uint32_t MAX_IMAGE_SIDE = 1'048'576;
+inline constexpr std::uint64_t MAX_IMAGE_PIXELS = 40'000'000;
+// Levels of Indexed spaces followed through their bases: two objects naming each other as base
+// would otherwise recurse without end, since cached objects do not pass the loading guard.
+inline constexpr int MAX_COLOR_SPACE_DEPTH = 2;
+
+std::optional<ImageColorSpace> resolve_image_color_space(PdfFile& file, const PdfObject& color_space);
+std::optional<ConvertedImage> read_image_xobject(PdfFile& file, const PdfObject& image);
+std::array<std::uint8_t, 3> pixel_to_rgb(std::string_view components, std::size_t count);
+// 8-bit samples of n components per pixel as RGB bytes, three per pixel.
+std::string collect_rgb_samples(std::string_view samples, std::size_t n);
+std::optional<std::string> encode_rgb_png(std::string_view rgb, std::uint32_t width, std::uint32_t height);
+
+// ---- Page content (conteudo/pagina.cpp) ------------------------------------------------------------
+
+// In points from the top-left corner of the page box, y downwards.
+struct PdfTextRun {
+    std::string text;
+    std::string font_name;
+    std::optional<std::string> color;
+    float left = 0, right = 0, top = 0, baseline = 0, bottom = 0, size = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct PdfPageContent {
+    std::vector<PdfTextRun> runs;
+    std::vector<RuleSegment> rules;
+    std::vector<PageImage> images;
+    std::array<float, 2> page_size{0, 0};
+};
+
+struct BuiltPage {
+    PdfPageContent content;
+    PageCounters counters;
+};
+
+// The bullets that line up with a run, taking its baseline and size, in the bullets' order.
+std::vector<TextItem> match_bullets(const std::vector<TextItem>& bullets, const std::vector<TextItem>& runs);
+// Glyph items merged into runs (one pass, at most one open run).
+std::vector<TextItem> merge_glyph_items(const std::vector<TextItem>& items);
+// Runs repeated (same text, within 1.5 points) among the last eight kept ones are dropped.
+std::vector<TextItem> drop_overprinted(std::vector<TextItem> runs);
+PdfResult<BuiltPage> build_page_content(PdfFile& file, const PdfPage& page);
 
 }  // namespace ondrel::docs::pdf

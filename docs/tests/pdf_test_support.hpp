@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <zlib.h>
@@ -144,5 +145,62 @@ inline PdfResult<PdfFile> open_pdf(const std::string& bytes, std::optional<std::
 }
 // The file keeps a view of the bytes: a temporary would dangle.
 PdfResult<PdfFile> open_pdf(std::string&& bytes, std::optional<std::string> password = std::nullopt) = delete;
+
+}  // namespace ondrel::docs::pdf::testing
+
+namespace ondrel::docs::pdf::testing {
+
+// A file and the bytes it views, kept together (the file must not outlive its bytes).
+class OpenedPdf {
+public:
+    explicit OpenedPdf(std::string bytes) : bytes_(std::make_unique<std::string>(std::move(bytes))) {
+        auto opened = open_pdf(*bytes_);
+        EXPECT_TRUE(opened.has_value());
+        if (opened) file_ = std::make_unique<PdfFile>(std::move(*opened));
+    }
+    PdfFile& file() { return *file_; }
+    bool ok() const { return file_ != nullptr; }
+
+private:
+    std::unique_ptr<std::string> bytes_;
+    std::unique_ptr<PdfFile> file_;
+};
+
+// A one-page file: catalogue 1, page tree 2, page 3 with `resources` and content stream 4 holding
+// `content`; `objects` (numbered from 5) are written as given.
+inline std::string one_page_pdf(std::string_view content, std::string_view resources = "<< >>",
+                                const std::vector<std::pair<std::uint32_t, std::string>>& objects = {},
+                                std::string_view media_box = "[0 0 612 792]") {
+    PdfWriter w;
+    w.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+    w.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    w.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox " + std::string(media_box) + " /Resources " +
+                    std::string(resources) + " /Contents 4 0 R >>");
+    w.stream(4, "", content);
+    for (const auto& [number, body] : objects) {
+        const auto marker = body.find("\nstream\n");
+        if (marker == std::string::npos) {
+            w.object(number, body);
+        } else {
+            // "<<dict>>\nstream\nDATA": a stream object with its true length.
+            const std::string dict = body.substr(0, marker);
+            w.stream(number, dict.substr(2, dict.size() - 4), body.substr(marker + 8));
+        }
+    }
+    return w.finish("/Root 1 0 R");
+}
+
+// A stream object body for `one_page_pdf`'s objects: "<<entries>>\nstream\ndata".
+inline std::string stream_body(std::string_view entries, std::string_view data) {
+    return "<<" + std::string(entries) + ">>\nstream\n" + std::string(data);
+}
+
+// A simple font whose codes 32..126 are all half an em wide: a 12-point glyph advances 6 points.
+inline std::string half_em_font(std::string_view base_font = "Helvetica") {
+    std::string widths;
+    for (int i = 32; i <= 126; ++i) widths += "500 ";
+    return "<< /Type /Font /Subtype /Type1 /BaseFont /" + std::string(base_font) + " /FirstChar 32 /Widths [" + widths +
+           "] >>";
+}
 
 }  // namespace ondrel::docs::pdf::testing

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "docs/pdf/tipos.hpp"
+#include "docs/tests/pdf_test_support.hpp"
 #include "interop_support.hpp"
 
 namespace ondrel::docs::pdf {
@@ -310,7 +311,7 @@ TEST(PdfHostileChild, DISABLED_Open) {
     } else {
         result = fmt::format("ok {}", pages->size());
         for (const auto& page : *pages) {
-            if (auto content = page_content_bytes(*file, page); !content) {
+            if (auto content = build_page_content(*file, page); !content) {
                 result = content.error().message();
                 break;
             }
@@ -390,6 +391,39 @@ TEST(PdfReaderInterop, HostileFilesEndQuicklyUnderAMemoryLimit) {
     cases.push_back({"100 references to a deflate bomb",
                      hostile_file(hundred_refs, {stream_body("/Filter /FlateDecode", bomb)}), {}, too_large});
     cases.push_back({"huge array of zeros", hostile_file("/Contents 4 0 R", {zeros_array}), {}, too_large});
+    {
+        // A form of 1000 glyphs drawn 20,000 times: 20 million glyph items, stopped by the budget.
+        std::string draws;
+        for (int i = 0; i < 20'000; ++i) draws += "/Fm Do ";
+        const std::string font = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+        cases.push_back({"glyph flood through a form",
+                         hostile_file("/Resources << /XObject << /Fm 5 0 R >> >> /Contents 4 0 R",
+                                      {stream_body("", draws),
+                                       stream_body("/Subtype /Form /Resources << /Font << /F 6 0 R >> >>",
+                                                   "BT /F 1 Tf (" + std::string(1000, 'A') + ") Tj ET"),
+                                       font}),
+                         {},
+                         too_large});
+        // ToUnicode ranges of 65,536 codes each, 30,000 of them: the CMap stops at a million codes.
+        std::string ranges = "beginbfrange\n";
+        for (int i = 0; i < 30'000; ++i) ranges += fmt::format("<{:04X}0000> <{:04X}FFFF> <0041>\n", i, i);
+        ranges += "endbfrange";
+        cases.push_back({"ToUnicode range flood",
+                         hostile_file("/Resources << /Font << /F 5 0 R >> >> /Contents 4 0 R",
+                                      {stream_body("", "BT /F 12 Tf (A) Tj ET"),
+                                       "<< /Type /Font /Subtype /Type1 /ToUnicode 6 0 R >>",
+                                       stream_body("/Filter /FlateDecode", testing::zlib_compress(ranges))}),
+                         {},
+                         "ok 1"});
+        // Two Indexed spaces naming each other as base.
+        cases.push_back({"Indexed colour spaces in a cycle",
+                         hostile_file("/Resources << /XObject << /Im 5 0 R >> >> /Contents 4 0 R",
+                                      {stream_body("", "q 100 0 0 100 0 0 cm /Im Do Q"),
+                                       stream_body("/Subtype /Image /Width 1 /Height 1 /ColorSpace 6 0 R", "x"),
+                                       "[/Indexed 7 0 R 1 <0001>]", "[/Indexed 6 0 R 1 <0001>]"}),
+                         {},
+                         "ok 1"});
+    }
     {
         write_file(dir / "p.txt", "BT ET\n");
         ASSERT_EQ(run("cd " + quote(dir.string()) + " && mutool create -o base.pdf p.txt && qpdf --encrypt u o 256 "
