@@ -33,9 +33,12 @@ constexpr std::array<std::string_view, 8> kKeptSingles = {
     "docProps/custom.xml",       "xl/metadata.xml",         "xl/connections.xml",
     "xl/vbaProject.bin",         "xl/_rels/vbaProject.bin.rels", "xl/vbaProjectSignature.bin",
     "xl/vbaProjectSignatureAgile.bin", "xl/vbaProjectSignatureV3.bin"};
-// The suite's own scenario and query parts: the save writes them from the model.
-constexpr std::array<std::string_view, 2> kOwnCustomXml = {"customXml/itemOndrelScenarios.xml",
-                                                          "customXml/itemOndrelConsultas.xml"};
+// The suite's own scenario and query parts, with the properties and relationships parts that go
+// with them: the save writes them afresh from the model.
+constexpr std::array<std::string_view, 6> kOwnCustomXml = {
+    "customXml/itemOndrelScenarios.xml",          "customXml/itemOndrelConsultas.xml",
+    "customXml/itemPropsOndrelScenarios.xml",     "customXml/itemPropsOndrelConsultas.xml",
+    "customXml/_rels/itemOndrelScenarios.xml.rels", "customXml/_rels/itemOndrelConsultas.xml.rels"};
 // Parts the writer makes afresh from the model, or that the model reads and the save rewrites.
 constexpr std::array<std::string_view, 3> kRebuiltSingles = {"docProps/app.xml", "xl/sharedStrings.xml",
                                                              "xl/calcChain.xml"};

@@ -92,6 +92,8 @@ TEST(PreservedParts, NameRules) {
         {"customXml/_rels/item1.xml.rels", PartSlot::kept},
         {"customXml/itemOndrelScenarios.xml", PartSlot::rebuilt},
         {"customXml/itemOndrelConsultas.xml", PartSlot::rebuilt},
+        {"customXml/itemPropsOndrelScenarios.xml", PartSlot::rebuilt},
+        {"customXml/_rels/itemOndrelConsultas.xml.rels", PartSlot::rebuilt},
         {"xl/threadedComments/threadedComment1.xml", PartSlot::kept},
         {"xl/persons/person.xml", PartSlot::kept},
         {"docProps/custom.xml", PartSlot::kept},
