@@ -27,6 +27,7 @@ using ondrel::testing::slurp;
 using ondrel::testing::spill;
 
 const std::string kScript = std::string(ONDREL_SOURCE_DIR) + "/sheets/tests/interop/preserved_parts_workbook.py";
+const std::string kNotesScript = std::string(ONDREL_SOURCE_DIR) + "/sheets/tests/interop/notes_links_workbook.py";
 const std::string kChecker = std::string(ONDREL_SOURCE_DIR) + "/sheets/tests/interop/xlsx_package_check.py";
 
 std::string soffice(const std::filesystem::path& profile) {
@@ -191,6 +192,39 @@ TEST_F(PreservedPartsInterop, AddedAndDeletedNotesAreWhatOpenpyxlReads) {
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, expected) << ran.output;
     }
+}
+
+// A workbook whose formulas read another one (LibreOffice writes it from a flat ODS file): the
+// external link parts come back as they were and the workbook lists them in the same order, so
+// "[1]" still names the same file.
+TEST_F(PreservedPartsInterop, LinkedWorkbooksKeepTheirPartsAndOrder) {
+    const auto dir = scratch() / "links";
+    std::filesystem::create_directories(dir);
+    const auto made = run("timeout 120 /usr/bin/python3 " + sh(kNotesScript) + " links " + sh(dir));
+    ASSERT_EQ(made.status, 0) << made.output;
+    const auto converted = run(soffice(dir / "profile") + "--convert-to xlsx --outdir " + sh(dir / "lo") + " " + sh(dir / "contas.fods"));
+    ASSERT_EQ(converted.status, 0) << converted.output;
+    const auto source = dir / "lo" / "contas.xlsx";
+    const Workbook wb = open_file(source);
+    ASSERT_FALSE(wb.preserved_parts.external_link_parts.empty());
+    const auto saved = save(wb, dir / "salvo.xlsx");
+    const auto before = entries_of(source);
+    const auto after = entries_of(saved);
+    for (const std::string& part : wb.preserved_parts.external_link_parts) {
+        SCOPED_TRACE(part);
+        ASSERT_TRUE(after.contains(part));
+        EXPECT_EQ(after.at(part), before.at(part));
+    }
+    const auto checked = run("/usr/bin/python3 " + sh(kChecker) + " " + sh(saved));
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    const auto targets = [&](const std::filesystem::path& file) {
+        const auto ran = run("timeout 120 /usr/bin/python3 " + sh(kScript) + " links " + sh(file));
+        EXPECT_EQ(ran.status, 0) << ran.output;
+        return ran.output;
+    };
+    const std::string theirs = targets(source);
+    EXPECT_NE(theirs.find("fonte"), std::string::npos) << theirs;
+    EXPECT_EQ(targets(saved), theirs);
 }
 
 }  // namespace

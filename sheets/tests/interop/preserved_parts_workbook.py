@@ -5,6 +5,7 @@ openpyxl OUT     two sheets: pictures on both, notes on the first, a data valida
 xlsxwriter OUT   pictures, notes and a column chart, written by python3-xlsxwriter
 report FILE      prints, as JSON, per sheet in order: the number of pictures, the number of charts,
                  and the notes as [cell, text]
+links FILE       prints, as JSON, the target of each linked workbook in order
 vmlnotes FILE    parses every VML drawing of FILE as XML (failing on one that is not well-formed)
                  and prints, as JSON, its name with the cells of its note shapes, as [row, column]"""
 import io
@@ -79,6 +80,15 @@ def report(path):
     print(json.dumps(sheets, ensure_ascii=False))
 
 
+def links(path):
+    from openpyxl import load_workbook
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")
+        wb = load_workbook(path)
+    print(json.dumps([link.file_link.Target for link in wb._external_links]))
+
+
 def vml_notes(path):
     import xml.etree.ElementTree as ET
     import zipfile
@@ -100,4 +110,4 @@ def vml_notes(path):
 
 if __name__ == "__main__":
     what, arg = sys.argv[1], sys.argv[2]
-    {"openpyxl": with_openpyxl, "xlsxwriter": with_xlsxwriter, "report": report, "vmlnotes": vml_notes}[what](arg)
+    {"openpyxl": with_openpyxl, "xlsxwriter": with_xlsxwriter, "report": report, "links": links, "vmlnotes": vml_notes}[what](arg)
