@@ -29,6 +29,7 @@
 #include "sheets/styles/print_names.hpp"
 #include "sheets/styles/read_styles.hpp"
 #include "sheets/styles/workbook_part.hpp"
+#include "sheets/writer/preserved_parts.hpp"
 
 #include <fmt/format.h>
 
@@ -373,26 +374,30 @@ std::vector<SheetJob> list_sheets(const zip::Archive& package, const WorkbookPar
     return jobs;
 }
 
-Bytes to_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
-
-// The workbook's external link parts in the order of its `externalReference` elements (the N of
-// "[N]Plan1!A1"), with their bytes and relationship parts, for the external links reader and for
-// the save that puts them back.
-void collect_external_link_parts(const zip::Archive& package, std::string_view workbook_xml,
-                                 const ooxml::Relationships& rels, PreservedParts& preserved) {
-    detail::scan_xml(workbook_xml, [&](const xml::Event& ev) {
-        if (!ev.is_tag("externalReference")) return detail::ScanStep::go_on;
-        const auto id = read_attr(ev, "r:id");
-        const ooxml::Relationship* rel = id ? rels.find(*id) : nullptr;
-        if (rel == nullptr || rel->external) return detail::ScanStep::go_on;
-        const std::string part = ooxml::resolve_rel_target(kWorkbookPart, rel->target);
-        preserved.external_link_parts.push_back(part);
-        for (const std::string& name : {part, ooxml::rels_part_for(part)}) {
-            if (!zip::zip_entry_exists(package, name)) continue;
-            if (auto bytes = zip::read_zip_entry(package, name)) preserved.parts.insert_or_assign(name, to_bytes(*bytes));
-        }
-        return detail::ScanStep::go_on;
-    });
+// What the model does not own, set aside for the save. A package the collector cannot walk opens
+// with nothing preserved: the workbook itself was read.
+PreservedParts preserve_other_parts(const std::shared_ptr<const std::string>& package_bytes,
+                                    const std::vector<const Sheet*>& by_position) {
+    std::vector<bool> comment_flags;
+    std::vector<bool> table_flags;
+    for (const Sheet* s : by_position) {
+        comment_flags.push_back(s != nullptr && !s->cell_comments.empty());
+        table_flags.push_back(s != nullptr && !s->tables.empty());
+    }
+    auto preserved = writer::collect_preserved_parts(package_bytes, comment_flags, table_flags);
+    if (!preserved) {
+        log::warn(kTarget, "falha ao coletar partes preservadas — o próximo save não as regrava",
+                  {{"error", preserved.error().debug_text()}});
+        return {};
+    }
+    // The notes each sheet had at open, so that the save can tell added and deleted notes apart.
+    for (std::size_t i = 0; i < by_position.size(); ++i) {
+        if (by_position[i] == nullptr || by_position[i]->cell_comments.empty()) continue;
+        auto& cells = preserved->legacy_comment_cells[i];
+        for (const CellComment& c : by_position[i]->cell_comments)
+            cells.emplace_back(static_cast<std::int32_t>(c.row), static_cast<std::int32_t>(c.col));
+    }
+    return std::move(*preserved);
 }
 
 // The persons that threaded comments name, from the persons part of the workbook's relationships.
@@ -526,6 +531,7 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
                           sheets_to_read < usable_processors()};
 
     Workbook workbook;
+    std::vector<const Sheet*> sheets_by_position;
     if (only_sheet) {
         for (const SheetJob& job : jobs) {
             if (job.position != *only_sheet) {
@@ -547,6 +553,7 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
         std::vector<Sheet*> by_position;
         for (Sheet& s : workbook.sheets) by_position.push_back(&s);
         apply_print_names(workbook_xml, by_position);
+        sheets_by_position.assign(by_position.begin(), by_position.end());
     } else {
         auto outcomes = read_sheets_in_parallel(ctx, jobs);
         if (!outcomes) return std::unexpected(outcomes.error());
@@ -566,6 +573,8 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
             workbook.sheets.push_back(std::move(outcome.sheet));
             std::ranges::move(outcome.data_tables, std::back_inserter(workbook.data_tables));
         }
+        std::size_t next = 0;
+        for (Sheet* s : by_position) sheets_by_position.push_back(s == nullptr ? nullptr : &workbook.sheets[next++]);
     }
 
     workbook.date1904 = facts.date1904;
@@ -578,7 +587,7 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
         workbook.active_sheet = *tab;
     }
     workbook.default_font = read_default_font(read_part_or_empty(package, kStylesPart));
-    collect_external_link_parts(package, workbook_xml, workbook_rels, workbook.preserved_parts);
+    workbook.preserved_parts = preserve_other_parts(package_bytes, sheets_by_position);
     workbook.external_links = read_external_links(workbook.preserved_parts);
     workbook.persons = read_persons(package, workbook_rels);
     workbook.cell_styles = std::move(styles.cell_styles);

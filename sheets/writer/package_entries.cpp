@@ -41,15 +41,25 @@ bool PackageEntries::contains(std::string_view name) const {
     return false;
 }
 
+std::expected<void, PostProcessError> PackageEntries::inflate(Item& item) {
+    if (item.bytes) return {};
+    auto content = archive_->read_up_to(*item.source, archive_->entries()[*item.source].uncompressed_size);
+    if (!content) return std::unexpected(PostProcessError{PostProcessError::ReadEntry{item.name, content.error().message()}});
+    item.bytes = std::move(content->bytes);
+    return {};
+}
+
+std::expected<const std::string*, PostProcessError> PackageEntries::bytes(std::string_view name) {
+    Item* item = find(name);
+    if (item == nullptr) return nullptr;
+    if (auto ok = inflate(*item); !ok) return std::unexpected(ok.error());
+    return &*item->bytes;
+}
+
 std::expected<std::string*, PostProcessError> PackageEntries::text(std::string_view name) {
     Item* item = find(name);
     if (item == nullptr) return nullptr;
-    if (!item->bytes) {
-        auto content = archive_->read_up_to(*item->source, archive_->entries()[*item->source].uncompressed_size);
-        if (!content)
-            return std::unexpected(PostProcessError{PostProcessError::ReadEntry{item->name, content.error().message()}});
-        item->bytes = std::move(content->bytes);
-    }
+    if (auto ok = inflate(*item); !ok) return std::unexpected(ok.error());
     if (detail::utf8_error(*item->bytes)) return std::unexpected(PostProcessError{PostProcessError::NotUtf8{item->name}});
     // The caller may edit what it gets: from now on the entry is written from these bytes.
     item->edited = true;

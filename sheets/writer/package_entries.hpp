@@ -29,6 +29,8 @@ public:
     bool contains(std::string_view name) const;
     // The entry's text, inflated on first use; NotUtf8 when it is not UTF-8, none when absent.
     std::expected<std::string*, PostProcessError> text(std::string_view name);
+    // The entry's bytes whatever they hold, inflated on first use; none when absent.
+    std::expected<const std::string*, PostProcessError> bytes(std::string_view name);
     // Replaces the entry's bytes, or appends a new entry.
     void put(std::string_view name, std::string bytes);
     // The new package, in entry order.
@@ -43,6 +45,7 @@ private:
     };
     PackageEntries() = default;
     Item* find(std::string_view name);
+    std::expected<void, PostProcessError> inflate(Item& item);
     std::string source_bytes_;
     std::unique_ptr<zip::Archive> archive_;
     std::vector<Item> items_;

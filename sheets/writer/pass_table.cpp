@@ -4,6 +4,11 @@
 #include "sheets/writer/calc_pr.hpp"
 #include "sheets/writer/cell_value_rewrites.hpp"
 #include "sheets/writer/library_patches.hpp"
+#include "sheets/xml_postprocess/external_references.hpp"
+#include "sheets/xml_postprocess/legacy_comments.hpp"
+#include "sheets/xml_postprocess/preserved_parts_pass.hpp"
+#include "sheets/xml_postprocess/relink_preserved.hpp"
+#include "sheets/xml_postprocess/vml_comments.hpp"
 
 #include <algorithm>
 
@@ -52,11 +57,7 @@ bool print_setup(const Workbook& wb, const LibraryPatches&) {
     });
 }
 
-// Threaded comments that changed since the open are another track's service; until it lands
-// only the legacy comments of the model count.
-bool comments(const Workbook& wb, const LibraryPatches&) {
-    return any_sheet(wb, [](const Sheet& s) { return !s.cell_comments.empty(); });
-}
+bool comments(const Workbook& wb, const LibraryPatches&) { return xml_postprocess::has_legacy_comments_to_write(wb); }
 
 bool workbook_protection(const Workbook& wb, const LibraryPatches&) {
     if (!wb.protection) return false;
@@ -79,6 +80,12 @@ std::expected<void, PostProcessError> run_value_types(PackageEntries& e, const W
 std::expected<void, PostProcessError> run_data_tables(PackageEntries& e, const Workbook& wb, const LibraryPatches&) {
     return inject_data_table_formulas(e, wb);
 }
+// The passes that take the package and the workbook only.
+template <std::expected<void, PostProcessError> (*Pass)(PackageEntries&, const Workbook&)>
+std::expected<void, PostProcessError> run(PackageEntries& e, const Workbook& wb, const LibraryPatches&) {
+    return Pass(e, wb);
+}
+
 std::expected<void, PostProcessError> run_calc_pr(PackageEntries& e, const Workbook& wb, const LibraryPatches&) {
     return inject_calc_pr(e, wb);
 }
@@ -111,7 +118,7 @@ const std::vector<SaveStep>& save_steps() {
          [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.scenarios_raw.has_value(); }); }, nullptr},
         {"inject_print_setup_into_sheet_xml", print_setup, nullptr},
         {"inject_page_setup_pr_into_sheet_xml", print_setup, nullptr},
-        {"inject_comments", comments, nullptr},
+        {"inject_comments", comments, run<xml_postprocess::inject_comments>},
         {"inject_outline_into_sheet_xml",
          [](W wb, P) {
              return any_sheet(wb, [](const Sheet& s) {
@@ -137,7 +144,7 @@ const std::vector<SaveStep>& save_steps() {
         {"inject_tables", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.tables.empty(); }); }, nullptr},
         {"inject_preserved_parts",
          [](W wb, P) { return !wb.preserved_parts.parts.empty() || !wb.preserved_parts.extra_relationships.empty(); },
-         nullptr},
+         run<xml_postprocess::inject_preserved_parts>},
         // Whether threaded comments or persons changed since the open is the comments track's test.
         {"write_threaded_comments", no_work, nullptr},
         {"update_core_xml",
@@ -147,16 +154,24 @@ const std::vector<SaveStep>& save_steps() {
                     (c && (c->title || c->creator || c->subject || c->keywords || c->description));
          },
          nullptr},
-        {"inject_external_references", [](W wb, P) { return !wb.preserved_parts.external_link_parts.empty(); }, nullptr},
-        {"relink_preserved_comments", [](W wb, P) { return !wb.preserved_parts.sheet_comments_targets.empty(); }, nullptr},
-        {"relink_preserved_vml", [](W wb, P) { return !wb.preserved_parts.sheet_vml_targets.empty(); }, nullptr},
-        {"inject_vml_comments", comments, nullptr},
+        {"inject_external_references", [](W wb, P) { return !wb.preserved_parts.external_link_parts.empty(); },
+         run<xml_postprocess::inject_external_references>},
+        {"relink_preserved_comments", [](W wb, P) { return !wb.preserved_parts.sheet_comments_targets.empty(); },
+         run<xml_postprocess::relink_preserved_comments>},
+        {"relink_preserved_vml", [](W wb, P) { return !wb.preserved_parts.sheet_vml_targets.empty(); },
+         run<xml_postprocess::relink_preserved_vml>},
+        // Also when every note was deleted: their shapes leave the kept drawing.
+        {"inject_vml_comments", [](W wb, P) { return xml_postprocess::needs_vml_comments(wb); },
+         run<xml_postprocess::inject_vml_comments>},
         {"relink_preserved_printer_settings",
-         [](W wb, P) { return !wb.preserved_parts.sheet_printer_settings_targets.empty(); }, nullptr},
-        {"relink_preserved_drawings", [](W wb, P) { return !wb.preserved_parts.sheet_drawing_targets.empty(); }, nullptr},
+         [](W wb, P) { return !wb.preserved_parts.sheet_printer_settings_targets.empty(); },
+         run<xml_postprocess::relink_preserved_printer_settings>},
+        {"relink_preserved_drawings", [](W wb, P) { return !wb.preserved_parts.sheet_drawing_targets.empty(); },
+         run<xml_postprocess::relink_preserved_drawings>},
         // Whether drawing objects moved since the open is the drawings track's test.
         {"inject_drawing_edits", no_work, nullptr},
-        {"relink_preserved_tables", [](W wb, P) { return !wb.preserved_parts.sheet_table_targets.empty(); }, nullptr},
+        {"relink_preserved_tables", [](W wb, P) { return !wb.preserved_parts.sheet_table_targets.empty(); },
+         run<xml_postprocess::relink_preserved_tables>},
         {"inject_pattern_fills",
          [](W wb, P) { return any_cell_format(wb, [](const CellFormat& f) { return f.pattern_type.has_value(); }); },
          nullptr},
