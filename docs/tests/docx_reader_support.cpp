@@ -97,6 +97,8 @@ std::string describe_block(const Block& block) {
             } else if constexpr (std::is_same_v<T, SectionBreak>) {
                 return b.sect_pr_xml ? "S*" : "S";
             } else if constexpr (std::is_same_v<T, RawXml>) {
+                // A content control shows the blocks read from it.
+                if (b.content_blocks && !b.content_blocks->empty()) return "X{" + describe(*b.content_blocks) + "}";
                 return "X";
             } else {
                 return "?";
