@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kLogTarget = "ondrel_docs::xml_diff";
 constexpr std::string_view kMarkerText = "<w:pStyle w:val=\"RawXmlMarker";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kKnownNamespaces = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kKnownNamespaces = {{
     {"a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
     {"pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
     {"wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
@@ -35,6 +35,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kKnownNa
     {"w14", "http://schemas.microsoft.com/office/word/2010/wordml"},
     {"c", "http://schemas.openxmlformats.org/drawingml/2006/chart"},
     {"dgm", "http://schemas.openxmlformats.org/drawingml/2006/diagram"},
+    {"m", "http://schemas.openxmlformats.org/officeDocument/2006/math"},
+    {"w15", "http://schemas.microsoft.com/office/word/2012/wordml"},
 }};
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -258,7 +260,13 @@ std::string declare_missing_namespaces(std::string_view xml) {
         std::string open("<");
         open.append(kKnownNamespaces[i].first).append(":");
         const std::string close = "</" + std::string(kKnownNamespaces[i].first) + ":";
-        if (xml.find(open) != std::string_view::npos || xml.find(close) != std::string_view::npos) used.push_back(i);
+        // Attributes count too (w14:paraId on a kept paragraph needs its declaration as much as
+        // an element does).
+        const std::string attribute = " " + std::string(kKnownNamespaces[i].first) + ":";
+        if (xml.find(open) != std::string_view::npos || xml.find(close) != std::string_view::npos ||
+            xml.find(attribute) != std::string_view::npos) {
+            used.push_back(i);
+        }
     }
     if (used.empty()) return std::string(xml);
     std::size_t root = 0;

@@ -150,5 +150,20 @@ TEST(TableRawScan, TopLevelTablesInheritFromTheirStyleChain) {
     EXPECT_TRUE(std::get<Table>(document.headers[0].value).borders);
 }
 
+// Row and cell properties the writer had nothing to write for come back after the start tag.
+TEST(TableRawScan, KeptRowAndCellPropertiesComeBackWhereTheWriterWroteNone) {
+    RawTableScan scan;
+    scan.tbl_pr = {std::nullopt};
+    scan.tbl_grid = {std::nullopt};
+    scan.tr_pr = {"<w:trPr><w:tblHeader/></w:trPr>", "<w:trPr><w:cantSplit/></w:trPr>"};
+    scan.row_sdt_wrapper = {std::nullopt, std::nullopt};
+    scan.tc_pr_extras = {"<w:vAlign w:val=\"bottom\"/>", std::nullopt};
+    scan.cell_sdt_wrapper = {std::nullopt, std::nullopt};
+    const std::string written = "<w:tbl><w:tr>\n<w:tc><w:p/></w:tc></w:tr><w:tr><w:tblPrEx/><w:tc><w:p/></w:tc></w:tr></w:tbl>";
+    EXPECT_EQ(reinject_table_raw(written, scan),
+              "<w:tbl><w:tr><w:trPr><w:tblHeader/></w:trPr>\n<w:tc><w:tcPr><w:vAlign w:val=\"bottom\"/></w:tcPr><w:p/></w:tc>"
+              "</w:tr><w:tr><w:tblPrEx/><w:tc><w:p/></w:tc></w:tr></w:tbl>");
+}
+
 }  // namespace
 }  // namespace ondrel::docs::preservation
