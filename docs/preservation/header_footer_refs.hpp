@@ -1,7 +1,7 @@
 #pragma once
-// The header and footer parts that a document's last section names, by reference type. Only the
-// body's own (last) w:sectPr counts: references of earlier sections, or inside a tracked change
-// of the last one, are not seen.
+// The header and footer parts that a document's last section shows, by reference type: its own
+// reference of that type, else (as a section without one shows the previous section's) the
+// nearest earlier section's. References inside a tracked change of a section are not seen.
 #include <optional>
 #include <string>
 #include <string_view>

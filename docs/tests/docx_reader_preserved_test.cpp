@@ -161,6 +161,13 @@ TEST(DocxReaderPreserved, HeaderAndFooterSlots) {
     // The footer table got its raw properties.
     EXPECT_TRUE(std::get<Table>(d.footer_variants.first.at(1).value).raw_tbl_pr_xml.has_value());
 
+    // A header named by the first section only is the one the last section shows.
+    const ParsedDocx inherited = read_or_fail(package(
+        para("<w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH1\"/></w:sectPr></w:pPr>") +
+            para(text_run("segunda")) + "<w:sectPr/>",
+        relationship("rH1", "header", "header1.xml"), {{"word/header1.xml", header2}}));
+    EXPECT_EQ(describe(inherited.document.headers), "P[par]");
+
     // A referenced part missing from the package leaves its slot empty; the read goes on.
     const ParsedDocx missing = read_or_fail(package(para(text_run("x")) + "<w:sectPr><w:headerReference r:id=\"rH1\"/></w:sectPr>",
                                                     relationship("rH1", "header", "header9.xml")));
@@ -187,13 +194,19 @@ TEST(DocxReaderPreserved, HeaderFooterReferencesOfTheLastSection) {
     for (const auto& c : cases) {
         EXPECT_EQ(preservation::header_footer_refs_by_type(c.sect_pr, "w:headerReference", rels), c.headers) << c.what;
     }
-    // Only the last section counts.
-    const std::string earlier = para("<w:pPr><w:sectPr><w:headerReference r:id=\"rId7\"/></w:sectPr></w:pPr>");
-    const std::string bytes = package(earlier + "<w:sectPr><w:footerReference r:id=\"rId9\"/></w:sectPr>",
+    // The last section's own references win; a type it does not name comes from the nearest
+    // earlier section that does, never from inside a tracked change.
+    const std::string first = para("<w:pPr><w:sectPr><w:headerReference r:id=\"rId7\"/>"
+                                   "<w:footerReference r:id=\"rId7\"/></w:sectPr></w:pPr>");
+    const std::string second = para("<w:pPr><w:sectPr><w:headerReference r:id=\"rId8\"/><w:sectPrChange><w:sectPr>"
+                                    "<w:headerReference w:type=\"even\" r:id=\"rId8\"/></w:sectPr></w:sectPrChange>"
+                                    "</w:sectPr></w:pPr>");
+    const std::string bytes = package(first + second + "<w:sectPr><w:footerReference r:id=\"rId9\"/></w:sectPr>",
                                       relationship("rId7", "header", "header1.xml") +
+                                          relationship("rId8", "header", "header2.xml") +
                                           relationship("rId9", "footer", "/word/footer3.xml"));
     const auto refs = preservation::header_footer_refs_of_document(bytes);
-    EXPECT_EQ(refs.headers, preservation::HeaderFooterTriple{});
+    EXPECT_EQ(refs.headers, (preservation::HeaderFooterTriple{"word/header2.xml", std::nullopt, std::nullopt}));
     EXPECT_EQ(refs.footers.default_, "word/footer3.xml");
     EXPECT_EQ(preservation::header_footer_refs_of_document("not a zip"), preservation::HeaderFooterRefs{});
 }
