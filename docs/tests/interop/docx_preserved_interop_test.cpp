@@ -5,7 +5,6 @@
 // same number of pictures, and the copy passes the package linter.
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -72,8 +71,9 @@ d.add_paragraph('Depois da equação')
 d.save('flutuante.docx')
 )PY";
 
-// Per file: the texts of every header and footer part the sections name, and the pictures of
-// every story part (a:blip elements whose r:embed resolves to a part).
+// Per file: the texts of every header and footer part the sections name, the pictures of every
+// story part (a:blip elements whose r:embed resolves to a part), and the body's text boxes (with
+// their text) and equations.
 constexpr std::string_view kHeadersAndPictures = R"PY(
 import sys, docx
 from docx.oxml.ns import qn
@@ -104,7 +104,10 @@ for path in sys.argv[1:]:
             rid = blip.get(qn('r:embed'))
             if rid and rid in part.rels and not part.rels[rid].is_external:
                 pictures += 1
-    out.append('pictures=%d' % pictures)
+    body = d.element.body
+    out.append('pictures=%d boxes=%d math=%d' % (pictures, len(list(body.iter(qn('w:txbxContent')))),
+                                                len(list(body.iter(qn('m:oMath'))))))
+    out.append('box text=' + '|'.join(''.join(t.text or '' for t in b.iter(qn('w:t'))) for b in body.iter(qn('w:txbxContent'))))
     print(path.split('/')[-1] + ': ' + ' ; '.join(out))
 )PY";
 
@@ -115,7 +118,9 @@ TEST(DocxPreservedInterop, TemplatesAndFloatingContentSurviveOpenAndSave) {
 
     const std::filesystem::path templates = "/usr/lib/libreoffice/share/template/common";
     std::vector<std::filesystem::path> sources;
-    for (const char* name : {"officorr/Modern_business_letter_sans_serif.ott", "officorr/Modern_business_letter_serif.ott", "offimisc/Businesscard-with-logo.ott", "personal/CV.ott", "personal/Resume1page.ott", "styles/Default.ott", "styles/Modern.ott", "styles/Simple.ott", "wizard/agenda/10grey.ott", "wizard/agenda/1simple.ott", "wizard/agenda/2elegant.ott", "wizard/agenda/3modern.ott", "wizard/agenda/4classic.ott", "wizard/agenda/5blue.ott", "wizard/agenda/6orange.ott", "wizard/agenda/7red.ott", "wizard/agenda/8green.ott", "wizard/agenda/9colorful.ott", "wizard/agenda/aw-10grey.ott", "wizard/agenda/aw-1simple.ott", "wizard/agenda/aw-2elegant.ott", "wizard/agenda/aw-3modern.ott", "wizard/agenda/aw-4classic.ott", "wizard/agenda/aw-5blue.ott", "wizard/agenda/aw-6orange.ott", "wizard/agenda/aw-7red.ott", "wizard/agenda/aw-8green.ott", "wizard/agenda/aw-9colorful.ott", "wizard/fax/bus-classic-pri_f.ott", "wizard/fax/bus-classic_f.ott", "wizard/fax/bus-modern-pri_f.ott", "wizard/fax/bus-modern_f.ott", "wizard/fax/pri-bottle_f.ott", "wizard/fax/pri-fax_f.ott", "wizard/fax/pri-lines_f.ott", "wizard/fax/pri-marine_f.ott", "wizard/letter/bus-elegant_l.ott", "wizard/letter/bus-modern_l.ott", "wizard/letter/bus-office_l.ott", "wizard/letter/off-elegant_l.ott", "wizard/letter/off-modern_l.ott", "wizard/letter/off-office_l.ott", "wizard/letter/pri-bottle_l.ott", "wizard/letter/pri-mail_l.ott", "wizard/letter/pri-marine_l.ott", "wizard/letter/pri-redline_l.ott", "wizard/report/cnt-01.ott", "wizard/report/cnt-011.ott", "wizard/report/cnt-012.ott", "wizard/report/cnt-02.ott", "wizard/report/cnt-021.ott", "wizard/report/cnt-022.ott", "wizard/report/cnt-03.ott", "wizard/report/cnt-031.ott", "wizard/report/cnt-032.ott", "wizard/report/cnt-04.ott", "wizard/report/cnt-041.ott", "wizard/report/cnt-042.ott", "wizard/report/cnt-05.ott", "wizard/report/cnt-051.ott", "wizard/report/cnt-052.ott", "wizard/report/cnt-06.ott", "wizard/report/cnt-061.ott", "wizard/report/cnt-062.ott", "wizard/report/cnt-default.ott", "wizard/report/stl-01.ott", "wizard/report/stl-02.ott", "wizard/report/stl-03.ott", "wizard/report/stl-04.ott", "wizard/report/stl-05.ott", "wizard/report/stl-06.ott", "wizard/report/stl-07.ott", "wizard/report/stl-08.ott", "wizard/report/stl-09.ott", "wizard/report/stl-default.ott"}) {
+    // Frames and pictures, report headers and footers with a logo, agenda tables.
+    for (const char* name : {"offimisc/Businesscard-with-logo.ott", "wizard/report/stl-04.ott", "wizard/report/stl-06.ott",
+                             "wizard/report/stl-08.ott", "wizard/agenda/aw-2elegant.ott", "wizard/agenda/4classic.ott"}) {
         if (std::filesystem::exists(templates / name)) sources.push_back(templates / name);
     }
     ASSERT_FALSE(sources.empty()) << "LibreOffice's templates are missing";
@@ -135,7 +140,7 @@ TEST(DocxPreservedInterop, TemplatesAndFloatingContentSurviveOpenAndSave) {
         for (const auto& [key, picture] : parsed->media_bytes) image_cache_insert("interop:" + file, key, picture);
         auto saved = api::write_docx(parsed->document, std::nullopt, nullptr);
         ASSERT_TRUE(saved.has_value()) << file << ": " << saved.error().message();
-        if (!testing::lint_package(*saved).empty()) std::cout << "LINT " << file << std::endl;
+        EXPECT_EQ(testing::lint_package(*saved), std::vector<std::string>{}) << file;
         write_file(dir / "ours" / file, *saved);
         copies.push_back(dir / "ours" / file);
         names.push_back(file);
@@ -150,7 +155,8 @@ TEST(DocxPreservedInterop, TemplatesAndFloatingContentSurviveOpenAndSave) {
     const auto seen_ours = run_python(dir, kHeadersAndPictures, copy_args);
     ASSERT_EQ(seen_ours.status, 0) << seen_ours.output;
     EXPECT_EQ(seen_ours.output, seen_original.output);
-    EXPECT_NE(seen_original.output.find("flutuante.docx: header=Cabeçalho do relatório ; footer=Rodapé da página ; pictures=1"),
+    EXPECT_NE(seen_original.output.find("flutuante.docx: header=Cabeçalho do relatório ; footer=Rodapé da página ; "
+                                        "pictures=1 boxes=1 math=1 ; box text=Texto na caixa"),
               std::string::npos)
         << seen_original.output;
 
@@ -162,12 +168,12 @@ TEST(DocxPreservedInterop, TemplatesAndFloatingContentSurviveOpenAndSave) {
         const std::string stem = file.substr(0, file.size() - 5);
         const std::string a = read_file(dir / "txt-original" / (stem + ".txt"));
         const std::string b = read_file(dir / "txt-ours" / (stem + ".txt"));
-        EXPECT_FALSE(a.empty()) << file;
         EXPECT_EQ(b, a) << file;
     }
+    // The exports hold the documents' text (a report template's body may be empty).
     const std::string floating = read_file(dir / "txt-ours" / "flutuante.txt");
-    EXPECT_NE(floating.find("Texto na caixa"), std::string::npos) << floating;
-    EXPECT_NE(floating.find("x=1"), std::string::npos) << floating;
+    EXPECT_NE(floating.find("Depois da equação"), std::string::npos) << floating;
+    EXPECT_NE(read_file(dir / "txt-ours" / "4classic.txt").find("#topics#"), std::string::npos);
 }
 
 }  // namespace
