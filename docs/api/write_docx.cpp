@@ -269,7 +269,9 @@ private:
     // The pictures of kept drawings get back their relationships and bytes, in the body and in
     // each header and footer part.
     void anchored_media_stage() {
-        const auto body = passes::anchored_pictures(document_.blocks);
+        std::vector<const Block*> markers;
+        writer::collect_marker_blocks(document_.blocks, false, markers);
+        const auto body = passes::preserved_drawing_image_refs(markers, document_.blocks);
         if (!body.empty()) {
             auto restored = passes::restore_anchored_image_media(package_, "word/document.xml",
                                                                  "word/_rels/document.xml.rels", body,

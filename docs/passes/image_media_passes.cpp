@@ -108,6 +108,32 @@ std::vector<AnchoredPicture> anchored_pictures(const std::vector<Block>& blocks)
     return out;
 }
 
+std::vector<AnchoredPicture> preserved_drawing_image_refs(const std::vector<const Block*>& marker_blocks,
+                                                          const std::vector<Block>& blocks) {
+    std::vector<AnchoredPicture> out;
+    for (const Block* block : marker_blocks) {
+        const auto* raw = std::get_if<RawXml>(&block->value);
+        if (raw == nullptr || !raw->image_ref) continue;
+        if (auto id = drawing_image_rel_id(raw->content)) out.push_back({std::move(*id), *raw->image_ref});
+    }
+    for (const Block& block : blocks) {
+        const std::vector<Run>* runs = nullptr;
+        if (const auto* p = std::get_if<Paragraph>(&block.value)) runs = &p->runs;
+        if (const auto* h = std::get_if<Heading>(&block.value)) runs = &h->runs;
+        if (runs == nullptr) continue;
+        for (const Run& run : *runs) {
+            if (!run.inline_drawing_xml || !run.inline_image) continue;
+            auto id = drawing_image_rel_id(*run.inline_drawing_xml);
+            if (!id) continue;
+            RawXmlImageRef ref;
+            ref.image_id = run.inline_image->image_id;
+            ref.mime_type = run.inline_image->mime_type;
+            out.push_back({std::move(*id), std::move(ref)});
+        }
+    }
+    return out;
+}
+
 Result<std::string, std::string> restore_anchored_image_media(std::string_view package, std::string_view part,
                                                               std::string_view rels_name,
                                                               const std::vector<AnchoredPicture>& pictures,

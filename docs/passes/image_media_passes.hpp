@@ -44,5 +44,10 @@ Result<std::string, std::string> restore_anchored_image_media(std::string_view p
 // The pictures of the raw XML blocks at any depth (table cells included), in document order,
 // whose drawing names a relationship id.
 std::vector<AnchoredPicture> anchored_pictures(const std::vector<Block>& blocks);
+// The pictures that kept drawing XML refers to, for the body: first those of the marker blocks
+// (raw XML with an image reference), then those of the top-level paragraphs' and headings' runs
+// that keep their drawing's XML (only the media key and content type of the run's picture).
+std::vector<AnchoredPicture> preserved_drawing_image_refs(const std::vector<const Block*>& marker_blocks,
+                                                          const std::vector<Block>& blocks);
 
 }  // namespace ondrel::docs::passes

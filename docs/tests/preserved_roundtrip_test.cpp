@@ -10,6 +10,7 @@
 #include "docs/package/zip_patch.hpp"
 #include "docs/passes/image_media_passes.hpp"
 #include "docs/reader/parse_docx.hpp"
+#include "docs/writer/writer_state.hpp"
 #include "wml_test_support.hpp"
 
 namespace ondrel::docs {
@@ -105,6 +106,37 @@ TEST(PreservedRoundTrip, KeptXmlComesBackUnchanged) {
     std::vector<std::string> body_again;
     collect_raw(again->document.blocks, body_again);
     EXPECT_EQ(body_again, body_raw);
+}
+
+TEST(PreservedRoundTrip, PicturesOfKeptDrawingsAreListedMarkersFirst) {
+    RawXmlImageRef logo;
+    logo.image_id = "docx_logo";
+    const auto raw = [](std::string content, std::optional<RawXmlImageRef> ref) {
+        return Block{RawXml{std::move(content), RawXmlKind::AnchoredImage, std::move(ref), std::nullopt, std::nullopt}};
+    };
+    docs::Run attached;
+    attached.inline_image = Image{.image_id = "docx_run", .mime_type = "image/png"};
+    attached.inline_drawing_xml = "<w:drawing><a:blip r:embed=\"\" r:link=\"rId9\"/></w:drawing>";
+    docs::Run bare = attached;
+    bare.inline_drawing_xml = "<w:drawing/>";
+    TableCell cell;
+    cell.blocks = {raw("<a:blip r:embed=\"rIdCell\"/>", logo), Block{Paragraph{.runs = {attached}}}};
+    const std::vector<Block> blocks = {
+        Block{Paragraph{.runs = {attached, bare}}},
+        raw("<a:blip r:embed=\"rIdTop\"/>", logo),
+        raw("<a:blip r:embed=\"rIdNone\"/>", std::nullopt),
+        Block{Table{.rows = {TableRow{.cells = {cell}}}}},
+    };
+    std::vector<const Block*> markers;
+    writer::collect_marker_blocks(blocks, false, markers);
+    const auto found = passes::preserved_drawing_image_refs(markers, blocks);
+    // Raw blocks with a picture (a cell's included), then the runs of top-level paragraphs only.
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].rel_id, "rIdTop");
+    EXPECT_EQ(found[1].rel_id, "rIdCell");
+    EXPECT_EQ(found[2].rel_id, "rId9");
+    EXPECT_EQ(found[2].image.image_id, "docx_run");
+    EXPECT_EQ(found[2].image.mime_type, "image/png");
 }
 
 TEST(PreservedRoundTrip, MissingPictureBytesAreReportedAndTheRestIsWritten) {
