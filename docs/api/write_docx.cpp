@@ -17,6 +17,7 @@
 #include "docs/package/docx_text.hpp"
 #include "docs/passes/image_anchor.hpp"
 #include "docs/passes/image_media_passes.hpp"
+#include "docs/passes/inline_drawing.hpp"
 #include "docs/passes/raw_xml_markers.hpp"
 #include "docs/preservation/table_raw_preserve.hpp"
 #include "docs/preservation/xml_preservation.hpp"
@@ -140,6 +141,7 @@ private:
         if (label == "06 markers RawXml") return markers_stage();
         if (label == "07b markers RawXml (cabeçalho/rodapé)") return header_footer_markers_stage();
         if (label == "14 footnotes") return footnotes_stage();
+        if (label == "19 rpr_extras") return inline_drawing_stage();
         if (label == "24 section_props (3 sub-passes)") return final_section_stage();
         if (label == "28 soft_hyphen") return soft_hyphen_stage();
         if (label == "31 restore_anchored_image_media") return anchored_media_stage();
@@ -229,6 +231,14 @@ private:
                                        });
         detail::apply_stage_outcome(package_, outcome_of(std::move(patched)),
                                     "falha no post-process de geometria do sectPr; salvando sem essas mutações");
+    }
+
+    // Pictures read with their own drawing XML come back in their runs.
+    void inline_drawing_stage() {
+        std::vector<std::string> drawings = std::exchange(marker_tables_.inline_drawings, {});
+        if (drawings.empty()) return;
+        detail::apply_stage_outcome(package_, outcome_of(passes::inline_drawing_pass(package_, drawings)),
+                                    "falha ao reinjetar imagem em linha decorada; salvando com markers visíveis");
     }
 
     // The builder's pictures carry neither crop nor alternative text; both go in before stage 01.

@@ -9,6 +9,7 @@
 #include "docs/image/image_cache.hpp"
 #include "docs/package/zip_patch.hpp"
 #include "docs/passes/image_media_passes.hpp"
+#include "docs/passes/inline_drawing.hpp"
 #include "docs/reader/parse_docx.hpp"
 #include "docs/writer/writer_state.hpp"
 #include "wml_test_support.hpp"
@@ -106,6 +107,46 @@ TEST(PreservedRoundTrip, KeptXmlComesBackUnchanged) {
     std::vector<std::string> body_again;
     collect_raw(again->document.blocks, body_again);
     EXPECT_EQ(body_again, body_raw);
+}
+
+TEST(PreservedRoundTrip, InlineDrawingMarkersBecomeTheirDrawings) {
+    const std::vector<std::string> drawings = {"<w:drawing>0</w:drawing>", "<w:drawing>1</w:drawing>"};
+    struct Case {
+        std::string what;
+        std::string xml;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the marker alone: the text element goes", "<w:r><w:t>__IDRW:0__</w:t></w:r>", "<w:r><w:drawing>0</w:drawing></w:r>"},
+        {"text before stays, with its start tag", "<w:r><w:t xml:space=\"preserve\">abc __IDRW:1__</w:t></w:r>",
+         "<w:r><w:t xml:space=\"preserve\">abc </w:t><w:drawing>1</w:drawing></w:r>"},
+        {"a number past the list removes the marker only", "<w:r><w:t>a__IDRW:7__b</w:t></w:r>", "<w:r><w:t>ab</w:t></w:r>"},
+        {"typed text without a closing __ in its element stays",
+         "<w:r><w:t>__IDRW:x</w:t></w:r><w:r><w:t>__</w:t></w:r>", "<w:r><w:t>__IDRW:x</w:t></w:r><w:r><w:t>__</w:t></w:r>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(passes::replace_drawing_markers(c.xml, drawings), c.expected) << c.what;
+    const std::string bytes = zip_of({{"word/document.xml", document_xml(para(text_run("sem marcador")))}});
+    EXPECT_EQ(*passes::inline_drawing_pass(bytes, drawings), bytes);
+    EXPECT_EQ(*passes::inline_drawing_pass("not a zip", {}), "not a zip");
+
+    // A decorated picture read into its run comes back as its own drawing, with no marker text.
+    const std::string cropped = "<w:drawing><wp:inline><wp:extent cx=\"30\" cy=\"40\"/><wp:docPr id=\"3\" name=\"c\" "
+                                "descr=\"Gráfico\"/><a:graphic><a:graphicData><pic:pic><pic:blipFill><a:blip r:embed=\"rIdP\"/>"
+                                "<a:srcRect l=\"5\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>";
+    const std::string source = package(para(text_run("antes") + "<w:r>" + cropped + "</w:r>" + text_run("depois")),
+                                       relationship("rIdP", "image", "media/p.png"), {{"word/media/p.png", kPicturePng}});
+    auto parsed = reader::parse_docx(source);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error();
+    for (auto& [key, picture_bytes] : parsed->media_bytes) image_cache_insert("inline-drawing", key, picture_bytes);
+    const auto& runs = std::get<Paragraph>(parsed->document.blocks.at(0).value).runs;
+    ASSERT_EQ(runs.size(), 3u);
+    ASSERT_TRUE(runs[1].inline_drawing_xml.has_value());
+    auto saved = api::write_docx(parsed->document, std::nullopt, nullptr);
+    ASSERT_TRUE(saved.has_value()) << saved.error().message();
+    const std::string xml = entry_text(*saved, "word/document.xml");
+    EXPECT_EQ(xml.find("__IDRW"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(cropped), std::string::npos) << xml;
+    EXPECT_NE(entry_text(*saved, "word/_rels/document.xml.rels").find("Id=\"rIdP\""), std::string::npos);
 }
 
 TEST(PreservedRoundTrip, PicturesOfKeptDrawingsAreListedMarkersFirst) {
