@@ -4,25 +4,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "docs/package/value_parsers.hpp"
 #include "docs/package/zip_patch.hpp"
 
 namespace ondrel::docs::passes {
 namespace {
 
 constexpr std::string_view kDrawingMarker = "__IDRW:";
-
-std::optional<std::size_t> marker_number(std::string_view digits) {
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto d = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - d) / 10) return std::nullopt;
-        value = value * 10 + d;
-    }
-    return static_cast<std::size_t>(value);
-}
 
 }  // namespace
 
@@ -49,7 +37,7 @@ std::string replace_drawing_markers(std::string_view xml, const std::vector<std:
         const std::size_t start = plain == std::string_view::npos   ? spaced
                                   : spaced == std::string_view::npos ? plain
                                                                      : std::max(plain, spaced);
-        const auto number = marker_number(xml.substr(at + kDrawingMarker.size(), number_end - at - kDrawingMarker.size()));
+        const auto number = parse_plus_decimal(xml.substr(at + kDrawingMarker.size(), number_end - at - kDrawingMarker.size()));
         const auto gt = xml.find('>', start);
         const std::size_t tag_end = gt == std::string_view::npos || gt >= at ? at : gt + 1;
         const std::string_view start_tag = xml.substr(start, tag_end - start);

@@ -5,6 +5,7 @@
 
 #include "core/text/utf8.hpp"
 #include "docs/package/docx_text.hpp"
+#include "docs/package/value_parsers.hpp"
 #include "docs/package/xml_scan.hpp"
 #include "docs/preservation/paragraph_scans.hpp"
 
@@ -26,23 +27,9 @@ bool is_ascii_blank(char c) { return c == '\t' || c == '\n' || c == '\f' || c ==
 
 bool is_blank_text(std::string_view text) { return text::trim(text).empty(); }
 
-std::optional<std::uint64_t> read_digits(std::string_view digits, std::uint64_t limit) {
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto d = static_cast<std::uint64_t>(c - '0');
-        if (value > (limit - d) / 10) return std::nullopt;
-        value = value * 10 + d;
-    }
-    return value;
-}
-
 std::optional<std::uint32_t> read_u32(std::optional<std::string_view> text) {
     if (!text) return std::nullopt;
-    std::string_view digits = *text;
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    const auto value = read_digits(digits, std::numeric_limits<std::uint32_t>::max());
+    const auto value = parse_plus_decimal(*text, std::numeric_limits<std::uint32_t>::max());
     if (!value) return std::nullopt;
     return static_cast<std::uint32_t>(*value);
 }
@@ -56,7 +43,8 @@ std::optional<std::int64_t> read_i64(std::optional<std::string_view> text) {
         digits.remove_prefix(1);
     }
     const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : std::numeric_limits<std::int64_t>::max();
-    const auto value = read_digits(digits, limit);
+    if (digits.starts_with('+')) return std::nullopt;  // the sign was read above
+    const auto value = parse_plus_decimal(digits, limit);
     if (!value) return std::nullopt;
     if (negative) return *value == (std::uint64_t{1} << 63) ? std::numeric_limits<std::int64_t>::min()
                                                             : -static_cast<std::int64_t>(*value);

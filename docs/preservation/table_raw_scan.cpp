@@ -72,19 +72,6 @@ std::optional<std::string_view> named_tag(std::string_view region, std::string_v
     return region.substr(at, gt + 1 - at);
 }
 
-std::optional<std::uint64_t> read_unsigned(std::string_view text, std::uint64_t limit) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto d = static_cast<std::uint64_t>(c - '0');
-        if (value > (limit - d) / 10) return std::nullopt;
-        value = value * 10 + d;
-    }
-    return value;
-}
-
 // The region between an element's start and its closing tag.
 std::optional<std::string_view> region_of(std::string_view xml, std::string_view open, std::string_view close) {
     const auto at = xml.find(open);
@@ -311,11 +298,11 @@ std::optional<BorderProperties> parse_border_edge(std::string_view region, std::
     BorderProperties out;
     out.style = parse_border_style(value);
     const auto size = quoted_attr_in_tag(*tag, "w:sz");
-    const auto width = size ? read_unsigned(*size, std::numeric_limits<std::uint32_t>::max()) : std::nullopt;
+    const auto width = size ? parse_plus_decimal(*size, std::numeric_limits<std::uint32_t>::max()) : std::nullopt;
     out.width_eighths_pt = width ? static_cast<std::uint32_t>(*width) : 4;
     out.color = std::string(quoted_attr_in_tag(*tag, "w:color").value_or("auto"));
     const auto space_text = quoted_attr_in_tag(*tag, "w:space");
-    const auto space = space_text ? read_unsigned(*space_text, std::numeric_limits<std::uint16_t>::max()) : std::nullopt;
+    const auto space = space_text ? parse_plus_decimal(*space_text, std::numeric_limits<std::uint16_t>::max()) : std::nullopt;
     out.space_pt = space ? static_cast<std::uint8_t>(std::min<std::uint64_t>(*space, 255)) : 0;
     return out;
 }

@@ -10,6 +10,7 @@
 #include "core/fidelity.hpp"
 #include "core/log/log.hpp"
 #include "core/text/utf8.hpp"
+#include "docs/package/value_parsers.hpp"
 #include "docs/package/zip_patch.hpp"
 
 namespace ondrel::docs::preservation {
@@ -49,19 +50,6 @@ std::string_view trim_blank(std::string_view s) {
 
 std::size_t first_paragraph_start(std::string_view text) {
     return std::min(text.find("<w:p>"), text.find("<w:p "));
-}
-
-std::optional<std::uint64_t> parse_index(std::string_view digits) {
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto d = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - d) / 10) return std::nullopt;
-        value = value * 10 + d;
-    }
-    return value;
 }
 
 // A run holding at most its properties and empty text elements.
@@ -224,7 +212,7 @@ Result<std::string, std::string> replace_raw_xml_markers(std::string_view xml, c
         const auto digits_start = marker + kMarkerText.size();
         const auto quote = xml.find('"', digits_start);
         if (quote == std::string_view::npos) break;
-        const auto number = parse_index(xml.substr(digits_start, quote - digits_start));
+        const auto number = parse_plus_decimal(xml.substr(digits_start, quote - digits_start));
         const std::string_view before = xml.substr(cursor, marker - cursor);
         const auto p1 = before.rfind("<w:p>");
         const auto p2 = before.rfind("<w:p ");
