@@ -107,6 +107,14 @@ TEST(DocxReaderPreserved, FragmentsLandWhereTheirElementsStood) {
     EXPECT_EQ(logo.image_ref->alt, "Logo");
     EXPECT_EQ(logo.wrap, AnchorWrap::Square);
     EXPECT_TRUE(two.media_bytes.contains(logo.image_ref->image_id));
+
+    // A floating picture whose relationship is missing keeps its XML and its wrap, with no picture.
+    const ParsedDocx missing = read_or_fail(with_picture(para(text_run("a") + in_run(anchored("rId404", "x")))));
+    ASSERT_EQ(missing.document.blocks.size(), 2u);
+    const RawXml& lost = raw_at(missing.document.blocks, 0);
+    EXPECT_NE(lost.content.find("rId404"), std::string::npos);
+    EXPECT_FALSE(lost.image_ref.has_value());
+    EXPECT_EQ(lost.wrap, AnchorWrap::Square);
 }
 
 TEST(DocxReaderPreserved, BlockContentControlsAreKeptWithTheirBlocks) {
