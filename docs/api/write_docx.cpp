@@ -14,7 +14,12 @@
 #include "docs/package/save_stage.hpp"
 #include "docs/package/value_parsers.hpp"
 #include "docs/package/zip_patch.hpp"
+#include "core/fidelity.hpp"
+#include "core/zip/archive.hpp"
+#include "docs/package/docx_text.hpp"
 #include "docs/passes/image_anchor.hpp"
+#include "docs/passes/image_media_passes.hpp"
+#include "docs/passes/inline_drawing.hpp"
 #include "docs/passes/raw_xml_markers.hpp"
 #include "docs/preservation/table_raw_preserve.hpp"
 #include "docs/preservation/xml_preservation.hpp"
@@ -120,8 +125,8 @@ public:
         // dropped with the pipeline. Crops, alternative texts and media names have passes of
         // their own later.
         marker_tables_ = writer::take_marker_tables();
-        (void)writer::take_image_records();
         record_save_stage(kSaveStageLabels[0], package_);
+        picture_passes(writer::take_image_records());
         for (std::size_t stage = 1; stage < kSaveStageLabels.size(); ++stage) {
             run_stage(kSaveStageLabels[stage]);
             record_save_stage(kSaveStageLabels[stage], package_);
@@ -137,9 +142,12 @@ private:
         if (label == "01 table_raw_preserve") return table_raw_preserve_stage();
         if (label == "02 image_anchor (wrap)") return wrap_stage();
         if (label == "06 markers RawXml") return markers_stage();
+        if (label == "07b markers RawXml (cabeçalho/rodapé)") return header_footer_markers_stage();
         if (label == "14 footnotes") return footnotes_stage();
+        if (label == "19 rpr_extras") return inline_drawing_stage();
         if (label == "24 section_props (3 sub-passes)") return final_section_stage();
         if (label == "28 soft_hyphen") return soft_hyphen_stage();
+        if (label == "31 restore_anchored_image_media") return anchored_media_stage();
     }
 
     Result<void, DocsError> base_package() {
@@ -226,6 +234,92 @@ private:
                                        });
         detail::apply_stage_outcome(package_, outcome_of(std::move(patched)),
                                     "falha no post-process de geometria do sectPr; salvando sem essas mutações");
+    }
+
+    // Pictures read with their own drawing XML come back in their runs.
+    void inline_drawing_stage() {
+        std::vector<std::string> drawings = std::exchange(marker_tables_.inline_drawings, {});
+        if (drawings.empty()) return;
+        detail::apply_stage_outcome(package_, outcome_of(passes::inline_drawing_pass(package_, drawings)),
+                                    "falha ao reinjetar imagem em linha decorada; salvando com markers visíveis");
+    }
+
+    // The builder's pictures carry neither crop nor alternative text; both go in before stage 01.
+    void picture_passes(const writer::ImageRecords& records) {
+        detail::apply_stage_outcome(package_, outcome_of(passes::image_crop_pass(package_, records.crops)),
+                                    "falha no pós-processo de recorte de imagem; salvando sem o recorte");
+        detail::apply_stage_outcome(package_, outcome_of(passes::image_alt_text_pass(package_, records.alt_texts)),
+                                    "falha no pós-processo de texto alternativo; salvando sem ele");
+    }
+
+    // The header's and footer's own raw XML blocks in place of their marker paragraphs (each
+    // part numbers its markers from 0 over its top-level raw blocks).
+    void header_footer_markers_stage() {
+        const auto blocks_of = [](const std::vector<Block>& story) {
+            std::vector<preservation::MarkerBlock> out;
+            for (const Block& block : story) {
+                if (const auto* raw = std::get_if<RawXml>(&block.value)) out.push_back({out.size(), raw->content});
+            }
+            return out;
+        };
+        const auto headers = blocks_of(document_.headers);
+        const auto footers = blocks_of(document_.footers);
+        if (headers.empty() && footers.empty()) return;
+        auto patched = patch_zip_entry(
+            package_,
+            [](std::string_view name) { return name.starts_with("word/header") || name.starts_with("word/footer"); },
+            [&](std::string_view text) -> std::optional<std::string> {
+                if (text.find("<w:pStyle w:val=\"RawXmlMarker") == std::string_view::npos) return std::nullopt;
+                const bool header = text.find("<w:hdr") != std::string_view::npos;
+                auto replaced = preservation::replace_raw_xml_markers(text, header ? headers : footers);
+                if (!replaced) return std::nullopt;
+                return preservation::declare_missing_namespaces(*replaced);
+            });
+        detail::apply_stage_outcome(package_, outcome_of(std::move(patched)),
+                                    "falha no post-process RawXml de cabeçalho/rodapé; salvando sem substituição");
+    }
+
+    // The pictures of kept drawings get back their relationships and bytes, in the body and in
+    // each header and footer part.
+    void anchored_media_stage() {
+        std::vector<const Block*> markers;
+        writer::collect_marker_blocks(document_.blocks, false, markers);
+        const auto body = passes::preserved_drawing_image_refs(markers, document_.blocks);
+        if (!body.empty()) {
+            auto restored = passes::restore_anchored_image_media(package_, "word/document.xml",
+                                                                 "word/_rels/document.xml.rels", body,
+                                                                 "corpo do documento", std::nullopt);
+            if (restored) {
+                package_ = std::move(*restored);
+            } else {
+                log::warn(kApiLogTarget, "falha ao reinjetar media de imagem ancorada; pacote mantido como estava",
+                          {{"error", restored.error()}});
+                record_fidelity_warning("imagem_ancorada_sem_arquivo",
+                                        "Não foi possível regravar o arquivo de uma ou mais imagens posicionadas "
+                                        "(flutuantes); elas podem aparecer quebradas ao reabrir o documento.",
+                                        "corpo do documento");
+            }
+        }
+        const auto headers = passes::anchored_pictures(document_.headers);
+        const auto footers = passes::anchored_pictures(document_.footers);
+        if (headers.empty() && footers.empty()) return;
+        std::vector<std::string> parts;
+        if (auto archive = zip::Archive::open_view(package_)) {
+            for (const zip::Entry& entry : archive->entries()) {
+                if (is_story_part(entry.name) && (entry.name.starts_with("word/header") || entry.name.starts_with("word/footer"))) {
+                    parts.push_back(entry.name);
+                }
+            }
+        }
+        for (const std::string& part : parts) {
+            const auto& pictures = part.starts_with("word/header") ? headers : footers;
+            if (pictures.empty()) continue;
+            const std::string rels = "word/_rels/" + part.substr(5) + ".rels";
+            detail::apply_stage_outcome(package_,
+                                        outcome_of(passes::restore_anchored_image_media(package_, part, rels, pictures,
+                                                                                        "cabeçalho/rodapé", std::nullopt)),
+                                        "BUG-794: falha ao religar a media do cabeçalho/rodapé");
+        }
     }
 
     // Optional and non-breaking hyphens in run text become the elements Word writes. The base

@@ -74,6 +74,19 @@ std::string strip_drop_cap_marker(std::string_view paragraph_xml) {
     return std::string(paragraph_xml.substr(0, at)) + std::string(paragraph_xml.substr(close + 2));
 }
 
+std::optional<std::uint64_t> parse_plus_decimal(std::string_view text, std::uint64_t limit) {
+    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto d = static_cast<std::uint64_t>(c - '0');
+        if (value > (limit - d) / 10) return std::nullopt;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
 std::string canonical_image_extension(std::string_view extension) {
     return extension == "jpg" ? std::string("jpeg") : std::string(extension);
 }

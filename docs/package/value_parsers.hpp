@@ -26,6 +26,9 @@ std::string src_rect_xml(const ImageCrop& crop);
 std::optional<std::string> drawing_image_rel_id(std::string_view drawing_xml);
 // The paragraph without its first "__DROPCAP:...__" marker (unchanged without a whole one).
 std::string strip_drop_cap_marker(std::string_view paragraph_xml);
+// An unsigned decimal: an optional leading "+", then digits only; none when empty, a lone sign,
+// another character, or a value above `limit`.
+std::optional<std::uint64_t> parse_plus_decimal(std::string_view text, std::uint64_t limit = UINT64_MAX);
 // "jpeg" for "jpg", the extension unchanged otherwise.
 std::string canonical_image_extension(std::string_view extension);
 

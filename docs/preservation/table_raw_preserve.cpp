@@ -193,15 +193,30 @@ std::string reinject_table_raw(std::string_view xml, const RawTableScan& scan) {
         }
         i = end;
     };
+    // A kept row or cell property element the writer had nothing to write for goes right after
+    // the start tag (its place in schema order), instead of being lost.
+    const auto insert_missing = [&](std::size_t end, std::string_view own, const std::optional<std::string>& kept,
+                                    bool cell) {
+        if (!kept) return;
+        std::size_t next = end;
+        while (next < xml.size() && is_white(xml[next])) ++next;
+        if (starts_element(xml, next, own) || (!cell && starts_element(xml, next, "<w:tblPrEx"))) return;
+        out += cell ? "<w:tcPr>" + *kept + "</w:tcPr>" : *kept;
+    };
     const auto open_owner = [&](std::vector<std::size_t>& stack, std::size_t& counter,
-                                const std::vector<std::optional<std::string>>* wrappers) {
+                                const std::vector<std::optional<std::string>>* wrappers,
+                                const std::vector<std::optional<std::string>>* properties, bool cell) {
         stack.push_back(counter);
         const auto gt = xml.find('>', i);
         const std::size_t end = gt == std::string_view::npos ? xml.size() : gt + 1;
-        if (wrappers != nullptr && !xml.substr(i, end - i).ends_with("/>")) {
+        const bool self_closing = xml.substr(i, end - i).ends_with("/>");
+        if (wrappers != nullptr && !self_closing) {
             if (const auto wrapper = wrapper_of(present(*wrappers, counter))) out += wrapper->prefix;
         }
         out.append(xml.substr(i, end - i));
+        if (properties != nullptr && !self_closing) {
+            insert_missing(end, cell ? "<w:tcPr" : "<w:trPr", present(*properties, counter), cell);
+        }
         ++counter;
         i = end;
     };
@@ -237,11 +252,11 @@ std::string reinject_table_raw(std::string_view xml, const RawTableScan& scan) {
         } else if (starts_element(xml, i, "<w:tcPr")) {
             replace_element("w:tcPr", cells, scan.tc_pr_extras, true);
         } else if (starts_element(xml, i, "<w:tbl")) {
-            open_owner(tables, table_count, nullptr);
+            open_owner(tables, table_count, nullptr, nullptr, false);
         } else if (starts_element(xml, i, "<w:tr")) {
-            open_owner(rows, row_count, &scan.row_sdt_wrapper);
+            open_owner(rows, row_count, &scan.row_sdt_wrapper, &scan.tr_pr, false);
         } else if (starts_element(xml, i, "<w:tc")) {
-            open_owner(cells, cell_count, &scan.cell_sdt_wrapper);
+            open_owner(cells, cell_count, &scan.cell_sdt_wrapper, &scan.tc_pr_extras, true);
         } else {
             out += '<';
             ++i;

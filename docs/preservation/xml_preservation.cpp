@@ -10,6 +10,7 @@
 #include "core/fidelity.hpp"
 #include "core/log/log.hpp"
 #include "core/text/utf8.hpp"
+#include "docs/package/value_parsers.hpp"
 #include "docs/package/zip_patch.hpp"
 
 namespace ondrel::docs::preservation {
@@ -18,7 +19,7 @@ namespace {
 constexpr std::string_view kLogTarget = "ondrel_docs::xml_diff";
 constexpr std::string_view kMarkerText = "<w:pStyle w:val=\"RawXmlMarker";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kKnownNamespaces = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kKnownNamespaces = {{
     {"a", "http://schemas.openxmlformats.org/drawingml/2006/main"},
     {"pic", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
     {"wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
@@ -35,6 +36,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kKnownNa
     {"w14", "http://schemas.microsoft.com/office/word/2010/wordml"},
     {"c", "http://schemas.openxmlformats.org/drawingml/2006/chart"},
     {"dgm", "http://schemas.openxmlformats.org/drawingml/2006/diagram"},
+    {"m", "http://schemas.openxmlformats.org/officeDocument/2006/math"},
+    {"w15", "http://schemas.microsoft.com/office/word/2012/wordml"},
 }};
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -47,19 +50,6 @@ std::string_view trim_blank(std::string_view s) {
 
 std::size_t first_paragraph_start(std::string_view text) {
     return std::min(text.find("<w:p>"), text.find("<w:p "));
-}
-
-std::optional<std::uint64_t> parse_index(std::string_view digits) {
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto d = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - d) / 10) return std::nullopt;
-        value = value * 10 + d;
-    }
-    return value;
 }
 
 // A run holding at most its properties and empty text elements.
@@ -222,7 +212,7 @@ Result<std::string, std::string> replace_raw_xml_markers(std::string_view xml, c
         const auto digits_start = marker + kMarkerText.size();
         const auto quote = xml.find('"', digits_start);
         if (quote == std::string_view::npos) break;
-        const auto number = parse_index(xml.substr(digits_start, quote - digits_start));
+        const auto number = parse_plus_decimal(xml.substr(digits_start, quote - digits_start));
         const std::string_view before = xml.substr(cursor, marker - cursor);
         const auto p1 = before.rfind("<w:p>");
         const auto p2 = before.rfind("<w:p ");
@@ -258,7 +248,13 @@ std::string declare_missing_namespaces(std::string_view xml) {
         std::string open("<");
         open.append(kKnownNamespaces[i].first).append(":");
         const std::string close = "</" + std::string(kKnownNamespaces[i].first) + ":";
-        if (xml.find(open) != std::string_view::npos || xml.find(close) != std::string_view::npos) used.push_back(i);
+        // Attributes count too (w14:paraId on a kept paragraph needs its declaration as much as
+        // an element does).
+        const std::string attribute = " " + std::string(kKnownNamespaces[i].first) + ":";
+        if (xml.find(open) != std::string_view::npos || xml.find(close) != std::string_view::npos ||
+            xml.find(attribute) != std::string_view::npos) {
+            used.push_back(i);
+        }
     }
     if (used.empty()) return std::string(xml);
     std::size_t root = 0;

@@ -21,6 +21,8 @@ std::uint32_t clamp_u32(std::uint64_t value) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(value, std::numeric_limits<std::uint32_t>::max()));
 }
 
+}  // namespace
+
 std::string image_mime_type(std::string_view path) {
     const auto dot = path.rfind('.');
     const auto slash = path.rfind('/');
@@ -29,6 +31,8 @@ std::string image_mime_type(std::string_view path) {
     }
     return std::string(image_content_type_for_extension(path.substr(dot + 1)));
 }
+
+namespace {
 
 enum class BreakKind : std::uint8_t { Line, Page, Column };
 
@@ -518,37 +522,46 @@ std::vector<Block> read_content_control_blocks(const wml::StructuredDocumentTag&
     return blocks;
 }
 
-void walk_body(const std::vector<wml::BlockChild>& children, const ReaderContext& context,
-               const std::vector<std::string>& sect_pr_xmls, std::vector<Block>& blocks) {
-    std::size_t section_paragraphs = 0;
-    for (const wml::BlockChild& child : children) {
-        if (const auto* p = std::get_if<wml::Paragraph>(&child.value); p != nullptr && p->properties.section) {
-            ++section_paragraphs;
-        }
-    }
-    const bool pair_sections = section_paragraphs == sect_pr_xmls.size();
-    if (!pair_sections) {
-        log::warn(kLogTarget, "número de w:sectPr de parágrafo difere entre a varredura crua e a leitura estruturada",
-                  {{"raw", sect_pr_xmls.size()}, {"modeled", section_paragraphs}});
-    }
-
+BodyWalkRecords walk_body(const std::vector<wml::BlockChild>& children, const ReaderContext& context,
+                          const BodyWalkInput& input, std::vector<Block>& blocks) {
+    BodyWalkRecords records;
+    ReaderContext paragraph_context = context;
     std::optional<PendingList> pending;
-    std::size_t section_index = 0;
+    std::uint64_t ordinal = 0;
     for (const wml::BlockChild& child : children) {
         if (const auto* paragraph = std::get_if<wml::Paragraph>(&child.value)) {
-            std::optional<std::string> sect_pr;
-            if (paragraph->properties.section) {
-                if (pair_sections) sect_pr = sect_pr_xmls[section_index];
-                ++section_index;
+            const std::uint64_t p = ordinal++;
+            if (input.preserved.contains(p)) {
+                flush_pending_list(blocks, pending);
+                records.paragraph_block_starts.push_back(blocks.size());
+                records.paragraph_block_ends.push_back(blocks.size());
+                records.child_block_ends.push_back(blocks.size());
+                continue;
             }
-            read_paragraph_with_section(*paragraph, context, blocks, pending, std::move(sect_pr), ImageOnlyVerdict{});
+            std::optional<std::string> sect_pr;
+            if (const auto found = input.sect_prs.find(p); found != input.sect_prs.end()) {
+                sect_pr = found->second;
+            } else if (paragraph->properties.section) {
+                log::warn(kLogTarget, "número de w:sectPr de parágrafo difere entre a varredura crua e a leitura estruturada",
+                          {{"paragrafo", p}});
+            }
+            records.paragraph_block_starts.push_back(blocks.size());
+            const auto anchored = input.anchored_rel_ids.find(p);
+            paragraph_context.anchored_rel_ids =
+                anchored == input.anchored_rel_ids.end() ? std::set<std::string, std::less<>>{} : anchored->second;
+            read_paragraph_with_section(*paragraph, paragraph_context, blocks, pending, std::move(sect_pr),
+                                        ImageOnlyVerdict{});
+            records.paragraph_block_ends.push_back(blocks.size());
+            const bool list_open = pending && !pending->items.empty();
+            records.child_block_ends.push_back(blocks.size() + (list_open ? 1 : 0));
         } else if (const auto* table = std::get_if<wml::Table>(&child.value)) {
             flush_pending_list(blocks, pending);
             blocks.push_back(Block{read_table(*table, context, 0)});
+            records.child_block_ends.push_back(blocks.size());
         } else if (const auto* control = std::get_if<wml::StructuredDocumentTag>(&child.value)) {
             flush_pending_list(blocks, pending);
-            // The control's wrapper markup is not kept yet; its content is, in place.
-            for (Block& block : read_content_control_blocks(*control, context, 0)) blocks.push_back(std::move(block));
+            records.content_control_block_lists.push_back(read_content_control_blocks(*control, context, 0));
+            records.child_block_ends.push_back(blocks.size());
         } else {
             flush_pending_list(blocks, pending);
             log::warn(kLogTarget, "tipo de filho do body não suportado — ignorado",
@@ -556,6 +569,7 @@ void walk_body(const std::vector<wml::BlockChild>& children, const ReaderContext
         }
     }
     flush_pending_list(blocks, pending);
+    return records;
 }
 
 std::vector<std::size_t> paragraph_block_indices(const std::vector<Block>& blocks) {

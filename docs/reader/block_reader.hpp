@@ -4,6 +4,8 @@
 // becomes one List block when a paragraph of another kind, a table, a content control or the end
 // of the sequence flushes it.
 #include <cstdint>
+#include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,11 +68,31 @@ Table read_table(const wml::Table& table, const ReaderContext& context, std::uin
 std::vector<Block> read_content_control_blocks(const wml::StructuredDocumentTag& control,
                                                const ReaderContext& context, std::uint32_t depth);
 
-// The body children in order into blocks. `sect_pr_xmls` are the raw w:sectPr elements of the
-// paragraphs that end a section, in document order (used when their number matches the
-// structured read's).
-void walk_body(const std::vector<wml::BlockChild>& children, const ReaderContext& context,
-               const std::vector<std::string>& sect_pr_xmls, std::vector<Block>& blocks);
+// What the raw scans of the main part tell the body walk, by top-level paragraph ordinal.
+struct BodyWalkInput {
+    // Paragraphs kept whole as raw XML: the walk reads nothing for them.
+    std::set<std::uint64_t> preserved;
+    // The raw w:sectPr of each paragraph that ends a section.
+    std::map<std::uint64_t, std::string> sect_prs;
+    // The pictures of each paragraph that the preserved-drawing pass places.
+    std::map<std::uint64_t, std::set<std::string, std::less<>>> anchored_rel_ids;
+};
+
+// Where each body child's blocks begin and end, for the passes that put preserved XML back.
+struct BodyWalkRecords {
+    std::vector<std::uint64_t> paragraph_block_starts;  // by paragraph ordinal
+    std::vector<std::uint64_t> paragraph_block_ends;
+    std::vector<std::uint64_t> child_block_ends;  // by visited child (an open list counts as a block)
+    std::vector<std::vector<Block>> content_control_block_lists;  // by block content control
+};
+
+// The body children in order into blocks. Block content controls add no block here: their
+// content goes to the records, and the control comes back as raw XML afterwards.
+BodyWalkRecords walk_body(const std::vector<wml::BlockChild>& children, const ReaderContext& context,
+                          const BodyWalkInput& input, std::vector<Block>& blocks);
+
+// The content type of a picture by its path's extension.
+std::string image_mime_type(std::string_view path);
 
 // The positions of the paragraph and heading blocks, in order.
 std::vector<std::size_t> paragraph_block_indices(const std::vector<Block>& blocks);

@@ -10,7 +10,13 @@
 #include "core/zip/archive.hpp"
 #include "docs/api/builder_lock.hpp"
 #include "docs/fidelity_catalogue.hpp"
+#include "docs/package/zip_patch.hpp"
+#include "docs/preservation/drawing_scans.hpp"
+#include "docs/preservation/paragraph_scans.hpp"
+#include "docs/preservation/table_raw_preserve.hpp"
 #include "docs/reader/block_reader.hpp"
+#include "docs/reader/header_footer_reader.hpp"
+#include "docs/reader/preserved_xml.hpp"
 #include "docs/reader/package_tables.hpp"
 #include "docs/reader/reader_context.hpp"
 #include "docs/sections/sections_reader.hpp"
@@ -45,41 +51,38 @@ std::optional<std::string> main_part_text(std::string_view package) {
     return sections::read_entry_text(package, kMainPart);
 }
 
-void collect_alt_texts(const std::vector<wml::ParagraphChild>& children, std::map<std::string, AltText, std::less<>>& out);
-
-void collect_alt_texts(const std::vector<wml::BlockChild>& children, std::map<std::string, AltText, std::less<>>& out) {
-    for (const wml::BlockChild& child : children) {
-        if (const auto* p = std::get_if<wml::Paragraph>(&child.value)) {
-            collect_alt_texts(p->children, out);
-        } else if (const auto* table = std::get_if<wml::Table>(&child.value)) {
-            for (const auto& row : table->rows) {
-                for (const auto& cell : row.cells) collect_alt_texts(cell.content, out);
-            }
-        } else if (const auto* control = std::get_if<wml::StructuredDocumentTag>(&child.value)) {
-            collect_alt_texts(control->content, out);
-        }
-    }
+std::optional<std::string> main_part_bytes(std::string_view package) {
+    auto archive = zip::Archive::open_view(package);
+    if (!archive) return std::nullopt;
+    auto bytes = read_docx_entry(*archive, kMainPart);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
 }
 
-void collect_alt_texts(const std::vector<wml::ParagraphChild>& children, std::map<std::string, AltText, std::less<>>& out) {
-    for (const wml::ParagraphChild& child : children) {
-        std::visit(
-            [&](const auto& value) {
-                using T = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<T, wml::Run>) {
-                    for (const wml::RunChild& rc : value.children) {
-                        const auto* drawing = std::get_if<wml::Drawing>(&rc);
-                        if (drawing == nullptr || !drawing->picture_rel_id || !drawing->description) continue;
-                        const bool blank = drawing->description->find_first_not_of(" \t\r\n") == std::string::npos;
-                        if (!blank) out[*drawing->picture_rel_id] = AltText{drawing->description, false};
-                    }
-                } else if constexpr (std::is_same_v<T, wml::Insertion> || std::is_same_v<T, wml::Deletion> ||
-                                     std::is_same_v<T, wml::Hyperlink>) {
-                    collect_alt_texts(value.children, out);
-                }
-            },
-            child.value);
+// What the raw scans of the main part give the body walk and the passes after it.
+struct MainPartScans {
+    BodyWalkInput walk;
+    std::vector<preservation::RawParagraph> preserved;
+    std::vector<preservation::RawDrawing> drawings;
+    std::vector<preservation::BlockSdt> controls;
+    std::map<std::string, AltText, std::less<>> alt_texts;
+};
+
+MainPartScans scan_main_part(std::string_view bytes, const ImageRels& image_rels) {
+    MainPartScans out;
+    out.preserved = preserved_paragraphs(bytes);
+    for (const auto& p : out.preserved) out.walk.preserved.insert(p.index);
+    preservation::RelIdSet ids;
+    for (const auto& [id, rel] : image_rels) ids.insert(id);
+    out.drawings = preservation::scan_raw_drawings(bytes, ids);
+    AnchoredImageTables anchored = anchored_image_tables(out.drawings);
+    out.walk.anchored_rel_ids = std::move(anchored.rel_ids_by_paragraph);
+    for (auto& [index, xml] : preservation::scan_sect_prs(bytes)) out.walk.sect_prs[index] = std::move(xml);
+    out.controls = preservation::scan_block_sdts(bytes);
+    for (const auto& [id, value] : preservation::image_alt_texts_by_rel_id(bytes, anchored.anchor_xmls)) {
+        out.alt_texts[id] = AltText{value.alt, value.decorative};
     }
+    return out;
 }
 
 }  // namespace
@@ -181,13 +184,19 @@ Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
     context.image_rels = &image_rels_of(tables, kMainPart);
     context.hyperlink_rels = &hyperlink_rels_of(tables, kMainPart, reader_hyperlinks);
     context.list_kinds = &kinds;
-    collect_alt_texts(wp.body.children, context.alt_texts);
-    std::vector<std::string> sect_prs;
+    const auto main_bytes = main_part_bytes(package);
     const auto main_text = main_part_text(package);
-    if (main_text) sect_prs = paragraph_sect_pr_xmls(*main_text);
+    MainPartScans scans;
+    if (main_bytes) scans = scan_main_part(*main_bytes, *context.image_rels);
+    context.alt_texts = std::move(scans.alt_texts);
     std::uint64_t dropped_nested = 0;
     context.dropped_nested = &dropped_nested;
-    walk_body(wp.body.children, context, sect_prs, document.blocks);
+    BodyWalkRecords records = walk_body(wp.body.children, context, scans.walk, document.blocks);
+    if (main_bytes) {
+        place_preserved_fragments(document.blocks, records, scans.drawings, scans.preserved, *context.image_rels);
+        place_content_controls(document.blocks, records, scans.controls);
+    }
+    read_headers_and_footers(package, wp, tables, reader_hyperlinks, context, document);
     for (FidelityWarning& warning : structured_report) {
         if (dropped_nested > 0 && warning.kind == kNestedContentSkipped) continue;
         record_fidelity_warning(warning.kind, std::move(warning.detail), std::move(warning.location));
@@ -204,6 +213,11 @@ Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
         document.sections = sections::scan_sections(*main_text, sections::document_rel_targets(rels.value_or("")));
     }
     document.custom_xml_entries = custom_xml_entries(package);
+    if (main_text) {
+        const preservation::RawTableScan scan = preservation::scan_raw_tables(*main_text);
+        if (preservation::raw_table_scan_has_text(scan)) preservation::check_raw_table_counts(document.blocks, scan);
+        preservation::inherit_table_style_formatting(document);
+    }
     return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "docs/model/enum_text.hpp"
+
 namespace ondrel::docs::reader::testing {
 namespace {
 
@@ -97,7 +99,10 @@ std::string describe_block(const Block& block) {
             } else if constexpr (std::is_same_v<T, SectionBreak>) {
                 return b.sect_pr_xml ? "S*" : "S";
             } else if constexpr (std::is_same_v<T, RawXml>) {
-                return "X";
+                // The kind, then for a content control the blocks read from it.
+                std::string out = "X(" + std::string(EnumTexts<RawXmlKind>::texts[static_cast<std::size_t>(b.kind)]) + ")";
+                if (b.content_blocks && !b.content_blocks->empty()) out += "{" + describe(*b.content_blocks) + "}";
+                return out;
             } else {
                 return "?";
             }

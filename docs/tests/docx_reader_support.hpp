@@ -3,7 +3,7 @@
 // holds (kinds, texts, the formatting that was read), so a table of cases states the expected
 // reading in a line each.
 //   P(style)[text{flags}|...]  H2[...]  L(bullet #3)[0:...;1:...]  T[[cell;cell]/[...]]
-//   I(key WxH alt)  S / S* (with section XML)
+//   I(key WxH alt)  S / S* (with section XML)  X(kind){content control blocks}
 #include <string>
 #include <vector>
 

@@ -246,7 +246,8 @@ TEST(DocxReaderRuns, FormattingBreaksAndPictures) {
          "P[antes|#{img=word/media/image1.png}]"},
         {"text and a picture in one run", p("<w:r><w:t>a</w:t>" + picture_run("rId5").substr(5)),
          "P[a] I(word/media/image1.png 100x200)"},
-        {"a picture of an unknown relationship is dropped", p(r("a") + picture_run("rId404")), "P[a|]"},
+        {"a picture of an unknown relationship stays as raw XML after its paragraph",
+         p(r("a") + picture_run("rId404")), "P[a|] X(unknown)"},
     });
 }
 
@@ -333,11 +334,11 @@ TEST(DocxReaderTables, CellsMergesAndContentControls) {
         {"a list in a cell before a nested table",
          table({{cell(list_p("a", 1) + table({{cell(p(r("x")))}}) + p(r("z")))}}),
          "T[[L(bullet #1)[0:a] T[[P[x]]] P[z]]]"},
-        {"a content control keeps its content in place",
+        {"a body content control is kept whole with the blocks read from it; one in a cell stays in the cell",
          "<w:sdt><w:sdtPr><w:tag w:val=\"t\"/></w:sdtPr><w:sdtContent>" + p(r("dentro")) + table({{cell(p(r("c")))}}) +
              "</w:sdtContent></w:sdt>" + p(r("fora")) +
              table({{cell("<w:sdt><w:sdtContent>" + p(r("na célula")) + "</w:sdtContent></w:sdt>")}}),
-         "P[dentro] T[[P[c]]] P[fora] T[[P[na célula]]]"},
+         "X(content_control){P[dentro] T[[P[c]]]} P[fora] T[[P[na célula]]]"},
     });
 
     auto parsed = parse_docx(rich_package(table({{cell(p(r("a")), borders)}})));
@@ -367,7 +368,7 @@ TEST(DocxReaderPipeline, FallbacksAreLoggedAndTheReadGoesOn) {
     const std::vector<Case> cases = {
         {"unknown justification", p(r("a"), "<w:jc w:val=\"distribute\"/>"), "P^0[a]",
          "valor de justificação não reconhecido — alinhamento à esquerda"},
-        {"picture of an unknown relationship", p(picture_run("rId77")), "P[]",
+        {"picture of an unknown relationship", p(picture_run("rId77")), "X(unknown)",
          "rId do drawing não encontrado entre as imagens do pacote — imagem perdida"},
         {"section properties the raw scan cannot pair",
          p(r("a"), "<x:sectPr xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>"), "P[a] S",

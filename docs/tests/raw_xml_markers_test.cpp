@@ -65,7 +65,11 @@ TEST(RawXmlMarkers, MissingPlaceholderReportedAsALoss) {
 
 TEST(RawXmlMarkers, RootDeclaresTheNamespacesItsElementsUse) {
     EXPECT_EQ(declare_missing_namespaces(R"(<?xml version="1.0"?><!-- c --><w:document xmlns:w="w"><wps:wsp/><a r:embed="1"/></w:document>)"),
-              R"(<?xml version="1.0"?><!-- c --><w:document xmlns:w="w" xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape"><wps:wsp/><a r:embed="1"/></w:document>)");
+              R"(<?xml version="1.0"?><!-- c --><w:document xmlns:w="w" xmlns:wps="http://schemas.microsoft.com/office/word/2010/wordprocessingShape")"
+              R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><wps:wsp/><a r:embed="1"/></w:document>)");
+    // A prefix used only on an attribute needs its declaration as well.
+    EXPECT_EQ(declare_missing_namespaces(R"(<w:hdr xmlns:w="w"><w:p w14:paraId="1"/></w:hdr>)"),
+              R"(<w:hdr xmlns:w="w" xmlns:w14="http://schemas.microsoft.com/office/word/2010/wordml"><w:p w14:paraId="1"/></w:hdr>)");
     const std::string declared = R"(<w:document xmlns:a="x"><a:b/></w:document>)";
     EXPECT_EQ(declare_missing_namespaces(declared), declared);
 }

@@ -387,6 +387,14 @@ void PackageReader::read_headers_footers(WordPackage& package) const {
     };
     read_slot(package.body.section->headers, true, package.headers);
     read_slot(package.body.section->footers, false, package.footers);
+    // A kind the last section does not name shows the nearest earlier section's part (files
+    // written by LibreOffice name their headers in the first section only).
+    for (auto child = package.body.children.rbegin(); child != package.body.children.rend(); ++child) {
+        const auto* paragraph = std::get_if<Paragraph>(&child->value);
+        if (paragraph == nullptr || !paragraph->properties.section) continue;
+        read_slot(paragraph->properties.section->headers, true, package.headers);
+        read_slot(paragraph->properties.section->footers, false, package.footers);
+    }
 }
 
 Result<WordPackage, ReadError> PackageReader::read() {

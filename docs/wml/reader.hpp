@@ -43,7 +43,8 @@ struct WordPackage {
     Numbering numbering;
     // The styles part's definitions, in file order (empty when the package has none).
     std::vector<Style> styles;
-    // Indexed by HeaderFooterType: the part the body's section names for that kind, read.
+    // Indexed by HeaderFooterType: the part the last section shows for that kind (its own, else
+    // the nearest earlier section's), read.
     std::array<std::optional<HeaderFooter>, 3> headers;
     std::array<std::optional<HeaderFooter>, 3> footers;
     // Tables, content controls and inline wrappers skipped for nesting too deep, in all parts.
