@@ -153,6 +153,11 @@ private:
     Result<void, DocsError> base_package() {
         std::unique_lock lock(docx_builder_lock());
         const wml::PackageBuilder builder = writer::write_document(document_);
+        // What later stages look for in the model, found while the writer's walk has left the
+        // blocks in cache; a stage whose input is absent then costs nothing.
+        writer::collect_marker_blocks(document_.blocks, false, marker_blocks_);
+        raw_table_formatting_ = preservation::has_raw_table_formatting(document_.blocks);
+        body_pictures_ = has_body_pictures(document_.blocks);
         footnote_refs_ = collect_footnote_refs(document_);
         endnote_refs_ = collect_endnote_refs(document_);
         const bool needs_fixup = detail::base_needs_fixup(document_);
@@ -169,7 +174,7 @@ private:
     }
 
     void table_raw_preserve_stage() {
-        if (!preservation::has_raw_table_formatting(document_.blocks)) return;
+        if (!raw_table_formatting_) return;
         detail::apply_stage_outcome(package_, outcome_of(preservation::table_raw_preserve(package_, document_)),
                                     "falha no post-process de props de tabela; salvando sem preservacao de tabela");
     }
@@ -193,10 +198,8 @@ private:
     }
 
     void markers_stage() {
-        std::vector<const Block*> markers;
-        writer::collect_marker_blocks(document_.blocks, false, markers);
         const std::vector<std::optional<std::string>> chart_paragraphs;
-        const auto replacements = passes::marker_replacements(markers, chart_paragraphs, document_);
+        const auto replacements = passes::marker_replacements(marker_blocks_, chart_paragraphs, document_);
         if (replacements.empty()) return;
         if (detail::apply_stage_outcome(
                 package_, outcome_of(preservation::apply_raw_xml_markers(package_, replacements)),
@@ -282,9 +285,38 @@ private:
     // The pictures of kept drawings get back their relationships and bytes, in the body and in
     // each header and footer part.
     void anchored_media_stage() {
-        std::vector<const Block*> markers;
-        writer::collect_marker_blocks(document_.blocks, false, markers);
-        const auto body = passes::preserved_drawing_image_refs(markers, document_.blocks);
+        if (body_pictures_) restore_body_media();
+        restore_header_footer_media();
+    }
+
+    // Kept drawings of the body: raw blocks that name a picture, or runs with their own drawing
+    // XML and picture (anywhere, so that the test never misses one the stage would find).
+    static bool has_body_pictures(const std::vector<Block>& blocks) {
+        for (const Block& block : blocks) {
+            if (const auto* raw = std::get_if<RawXml>(&block.value)) {
+                if (raw->image_ref) return true;
+                continue;
+            }
+            const std::vector<Run>* runs = nullptr;
+            if (const auto* p = std::get_if<Paragraph>(&block.value)) runs = &p->runs;
+            if (const auto* h = std::get_if<Heading>(&block.value)) runs = &h->runs;
+            if (runs != nullptr) {
+                for (const Run& run : *runs) {
+                    if (run.inline_drawing_xml && run.inline_image) return true;
+                }
+            } else if (const auto* table = std::get_if<Table>(&block.value)) {
+                for (const TableRow& row : table->rows) {
+                    for (const TableCell& cell : row.cells) {
+                        if (has_body_pictures(cell.blocks)) return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    void restore_body_media() {
+        const auto body = passes::preserved_drawing_image_refs(marker_blocks_, document_.blocks);
         if (!body.empty()) {
             auto restored = passes::restore_anchored_image_media(package_, "word/document.xml",
                                                                  "word/_rels/document.xml.rels", body,
@@ -300,6 +332,9 @@ private:
                                         "corpo do documento");
             }
         }
+    }
+
+    void restore_header_footer_media() {
         const auto headers = passes::anchored_pictures(document_.headers);
         const auto footers = passes::anchored_pictures(document_.footers);
         if (headers.empty() && footers.empty()) return;
@@ -358,6 +393,9 @@ private:
     notes::NoteAnchors footnote_refs_;
     notes::NoteAnchors endnote_refs_;
     bool notes_placed_ = false;
+    std::vector<const Block*> marker_blocks_;  // raw blocks, section breaks and tables of contents
+    bool raw_table_formatting_ = false;
+    bool body_pictures_ = false;
     std::map<std::string, std::pair<std::uint32_t, std::uint64_t>, std::less<>> base_parts_;
 };
 
