@@ -976,13 +976,18 @@ Result<std::optional<Monitor>, TextError> HeadlessHost::current_monitor(std::str
 }
 
 Result<void, TextError> HeadlessHost::focus_window(std::string_view label) {
+    WindowState snapshot;
     {
         std::lock_guard lock(windows_mutex_);
         bool found = false;
         for (const WindowState& w : windows_) found = found || w.label == label;
         if (!found) return fail(no_such_window(label));
-        for (WindowState& w : windows_) w.focused = w.label == label;
+        for (WindowState& w : windows_) {
+            w.focused = w.label == label;
+            if (w.focused) snapshot = w;
+        }
     }
+    notify_window("changed", snapshot);
     fire_window_event(std::string(label), WindowEventKind::Focused);
     return {};
 }
