@@ -1014,6 +1014,18 @@ Result<void, TextError> HeadlessHost::destroy_window(std::string_view label) {
 
 Result<void, TextError> HeadlessHost::set_tray(TraySpec wanted) {
     if (!options_.tray_available) return fail("nenhuma área de notificação disponível");
+    status_notifier_.reset();
+    auto desktop = StatusNotifier::start(wanted, [this](const TrayEvent& event) {
+        post([this, event] {
+            if (tray_handler_) tray_handler_(event);
+        });
+    });
+    if (desktop) {
+        status_notifier_ = std::move(*desktop);
+    } else {
+        log::debug(kLogTarget, "ícone de bandeja do desktop indisponível — só o substituto do headless",
+                   {{"error", desktop.error().message()}});
+    }
     Json menu = Json::array();
     for (const TrayMenuItem& item : wanted.menu) menu.push_back(Json::object({{"id", item.id}, {"text", item.text}}));
     Json notice = Json::object({{"type", "tray"},
@@ -1021,6 +1033,7 @@ Result<void, TextError> HeadlessHost::set_tray(TraySpec wanted) {
                                 {"id", wanted.id},
                                 {"tooltip", wanted.tooltip},
                                 {"has_icon", !wanted.icon_rgba.empty()},
+                                {"status_notifier", status_notifier_ != nullptr},
                                 {"menu", std::move(menu)}});
     {
         std::lock_guard lock(windows_mutex_);
@@ -1031,6 +1044,7 @@ Result<void, TextError> HeadlessHost::set_tray(TraySpec wanted) {
 }
 
 void HeadlessHost::remove_tray() {
+    status_notifier_.reset();
     {
         std::lock_guard lock(windows_mutex_);
         if (!tray_) return;

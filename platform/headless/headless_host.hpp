@@ -20,7 +20,7 @@
 //   {"type":"event","event":NAME,"payload":VALUE[,"target":LABEL]}
 //   {"type":"response","id":ID,"status":200,"headers":{..},"body_b64":".."}
 //   {"type":"window","action":"created"|"changed"|"destroyed","window":{..}}
-//   {"type":"tray","action":"set"|"removed",...}
+//   {"type":"tray","action":"set"|"removed",...}   ("status_notifier":true when the desktop shows it)
 //   {"type":"ready",...}   {"type":"exit","code":N}   {"type":"error","message":".."}
 // Replies go to the connection that sent the invoke; events, window and tray notices to all.
 // End of standard input is a clean quit: reading stops, every window is destroyed, the invokes
@@ -33,7 +33,8 @@
 // its queue passes `output_queue_cap`), unfinished input lines are bounded per connection and in
 // total, and a client that goes away mid-answer ends only its own connection.
 //
-// Windows and monitors are virtual: they keep the state a desktop would show (geometry, title,
+// The tray is the desktop's StatusNotifierItem when the session bus has a watcher, and in every
+// case the stand-in driven by "tray" lines. Windows and monitors are virtual: they keep the state a desktop would show (geometry, title,
 // visibility, focus), so that window, tray and presenter behaviour can be tested.
 #include <atomic>
 #include <chrono>
@@ -48,6 +49,7 @@
 
 #include "platform/headless/connection.hpp"
 #include "platform/host.hpp"
+#include "platform/tray/status_notifier.hpp"
 
 namespace ondrel::platform {
 
@@ -205,6 +207,10 @@ private:
     int wake_fd_ = -1;        // the I/O thread's doorbell: ends it when stopping_
     int input_stop_fd_ = -1;  // stays readable once input must stop
     int listen_fd_ = -1;
+
+    // The desktop's tray icon on the session bus, when one accepted it; its events are posted to
+    // the loop. Last, so that it stops before anything its events reach goes away.
+    std::unique_ptr<StatusNotifier> status_notifier_;
 };
 
 }  // namespace ondrel::platform
