@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless_host.hpp"
 #include "src/app_windows.hpp"
+#include "src/commands/dispatcher.hpp"
 #include "src/commands/fonts/system_font_families.hpp"
 #include "src/telas_da_apresentacao.hpp"
 #include "src/webview_permissions.hpp"
@@ -285,6 +286,63 @@ TEST(SystemFonts, TidyFamilyNames) {
     const auto& once = system_font_families();
     EXPECT_EQ(&once, &system_font_families());
     EXPECT_EQ(once, tidy_family_names(read_installed_family_names()));
+}
+
+// The window and screen commands through the dispatcher: what the front end sends and reads back.
+TEST(WindowCommands, ArgumentsAnswersAndErrors) {
+    auto host = host_with("1920x1040,1920x1080+1920+0");
+    ASSERT_TRUE(host->create_window({"main", "index.html", "Ondrel", 1200, 800, {}, true, {}}));
+    commands::Dispatcher dispatcher([](std::function<void()> task) { task(); });
+    auto invoke = [&](const std::string& command, const std::string& args, const std::string& window = "main") {
+        platform::Invoke inv;
+        inv.host = host.get();
+        inv.message.command = command;
+        inv.message.window_label = window;
+        inv.message.args = *serde::parse_json(args);
+        std::string answer = "(sem resposta)";
+        inv.responder = platform::Responder(command, [&](platform::Reply r) {
+            answer = (r.kind == platform::Reply::Kind::Error ? "error " : "ok ") + r.json;
+        });
+        EXPECT_TRUE(dispatcher.invoke_handler(inv)) << command;
+        return answer;
+    };
+    struct Case {
+        std::string command, args, expected;
+    };
+    const Case cases[] = {
+        {"delete_pptx_image", R"({"path":"a.pptx","slideIdx":0,"shapeIdx":2})", "ok null"},
+        {"window_set_title", R"({"label":null,"title":"Relatório"})", "ok null"},
+        {"window_set_title", R"({"title":""})", "ok null"},
+        {"window_set_title", R"({"label":"x","title":"T"})", R"(error "window 'x' não encontrada")"},
+        {"window_focus", R"({"label":"main"})", "ok null"},
+        {"window_focus", R"({"label":""})", R"(error "window '' não encontrada")"},
+        {"window_list_open", "{}", R"(ok [{"label":"main","title":"","is_focused":true}])"},
+        {"restore_presentation_screens", R"({"originX":10,"originY":20,"wasMaximized":false,"wasFullscreen":false})", "ok null"},
+        {"list_presentation_monitors", "{}",
+         R"(ok {"monitors":[{"name":"virtual-1","x":0,"y":0,"width":1920,"height":1040,"scale_factor":1.0,"primary":true},)"
+         R"({"name":"virtual-2","x":1920,"y":0,"width":1920,"height":1080,"scale_factor":1.0,"primary":false}],"current":0})"},
+        {"set_keep_in_tray", R"({"enabled":true})", R"(error)"},
+    };
+    for (const Case& c : cases) {
+        const std::string answer = invoke(c.command, c.args);
+        EXPECT_TRUE(answer.starts_with(c.expected)) << c.command << " " << c.args << " -> " << answer;
+    }
+    EXPECT_EQ(host->window("main")->outer, (Rect{10, 20, 1200, 800}));
+
+    for (const auto& [command, args, key] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"delete_pptx_image", R"({"path":"a","slideIdx":-1,"shapeIdx":0})", "slideIdx"},
+             {"delete_pptx_image", R"({"path":"a","slideIdx":0})", "shapeIdx"},
+             {"arrange_presentation_screens", R"({"audience":{"name":"a"},"swap":false})", "audience"},
+             {"arrange_presentation_screens", R"({"presenter":[0],"swap":false})", "presenter"},
+             {"arrange_presentation_screens", R"({})", "swap"},
+             {"restore_presentation_screens", R"({"originX":1.5,"originY":0,"wasMaximized":false,"wasFullscreen":false})", "originX"},
+         }) {
+        const std::string answer = invoke(command, args);
+        EXPECT_TRUE(answer.starts_with("error ")) << command << " -> " << answer;
+        EXPECT_NE(answer.find(key), std::string::npos) << command << " -> " << answer;
+    }
+    host->set_monitor_queries(platform::MonitorQueries::Fail);
+    EXPECT_EQ(invoke("list_presentation_monitors", "{}"), R"(error "consulta de monitores falhou")");
 }
 
 }  // namespace
