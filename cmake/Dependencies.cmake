@@ -41,6 +41,12 @@ add_library(ondrel_libsecret INTERFACE)
 target_include_directories(ondrel_libsecret SYSTEM INTERFACE ${LIBSECRET_INCLUDE_DIRS})
 target_link_libraries(ondrel_libsecret INTERFACE ${LIBSECRET_LINK_LIBRARIES})
 
+# The desktop tray icon: a StatusNotifierItem and its dbusmenu exported over GDBus.
+pkg_check_modules(GIO REQUIRED gio-2.0)
+add_library(ondrel_gio INTERFACE)
+target_include_directories(ondrel_gio SYSTEM INTERFACE ${GIO_INCLUDE_DIRS})
+target_link_libraries(ondrel_gio INTERFACE ${GIO_LINK_LIBRARIES})
+
 # Mail messages: GMime parses received mail (charsets, encoded words, groups, malformed input) and
 # builds outgoing MIME trees; gumbo parses HTML bodies for their text rendering. Headers and
 # libraries only, for the same reason as libsecret above.

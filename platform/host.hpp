@@ -61,7 +61,12 @@ struct WindowState {
     bool focused = false;
     bool maximized = false;
     bool minimized = false;
+    bool fullscreen = false;
     std::optional<std::filesystem::path> data_dir;
+    // The origin whose pages may read the clipboard without a prompt; none: the webview's default.
+    std::optional<std::string> clipboard_read_origin;
+    // The rectangle to go back to when the window leaves fullscreen or stops being maximised.
+    std::optional<Rect> restore_outer;
 };
 
 enum class WindowEventKind { CloseRequested, Destroyed, Focused, Moved, Resized };
@@ -148,6 +153,11 @@ public:
     virtual Result<void, TextError> set_window_outer(std::string_view label, Rect outer) = 0;
     virtual Result<void, TextError> set_window_visible(std::string_view label, bool visible) = 0;
     virtual Result<void, TextError> set_window_maximized(std::string_view label, bool maximized) = 0;
+    virtual Result<void, TextError> set_window_minimized(std::string_view label, bool minimized) = 0;
+    // Fullscreen on the monitor the window stands on; leaving it puts the earlier rectangle back.
+    virtual Result<void, TextError> set_window_fullscreen(std::string_view label, bool fullscreen) = 0;
+    // Lets pages of `origin` in that window read the clipboard without asking the user.
+    virtual Result<void, TextError> grant_clipboard_read(std::string_view label, std::string_view origin) = 0;
     virtual Result<void, TextError> focus_window(std::string_view label) = 0;
     // Asks the window to close: the window-event handler sees CloseRequested and may keep it;
     // otherwise the window is destroyed.
@@ -156,6 +166,11 @@ public:
 
     // Monitors, the primary one first.
     virtual std::vector<Monitor> monitors() const = 0;
+    // The queries a window makes of the system; each can fail, and the primary or current monitor
+    // can be absent. The current monitor is the one holding the window's centre.
+    virtual Result<std::optional<Monitor>, TextError> primary_monitor() const = 0;
+    virtual Result<std::vector<Monitor>, TextError> available_monitors() const = 0;
+    virtual Result<std::optional<Monitor>, TextError> current_monitor(std::string_view label) const = 0;
 
     // Tray.
     virtual Result<void, TextError> set_tray(TraySpec wanted) = 0;

@@ -1,9 +1,12 @@
 #include "src/launch_bookkeeping.hpp"
 
+#include <unistd.h>
+
 #include <thread>
 #include <variant>
 
 #include "core/log/log.hpp"
+#include "src/pasta_de_dados.hpp"
 
 namespace ondrel::app {
 namespace fs = std::filesystem;
@@ -11,6 +14,10 @@ using namespace atualizacao;
 
 namespace {
 constexpr std::string_view kLaunchLogTarget = "ondrel_lib";
+}
+
+void record_clean_exit(const platform::StateRegistry& state) {
+    if (const auto* data = state.try_get<AppDataDir>()) registrar_saida_limpa(data->path, static_cast<uint32_t>(::getpid()));
 }
 
 uint64_t unix_seconds_now() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/result.hpp"
+#include "platform/state_registry.hpp"
 #include "src/atualizacao/marcadores.hpp"
 
 namespace ondrel::app {
@@ -31,6 +32,10 @@ Result<atualizacao::BootDecision, TextError> run_launch_bookkeeping(const std::f
 // passed since the marker was written (a clock set back during the sleep clears nothing).
 void vigiar_uptime_estavel(const std::filesystem::path& data_dir, uint64_t marker_timestamp,
                            std::chrono::seconds delay = kStableUptime);
+
+// Marks this run as cleanly ended: deletes this process's launch marker and resets the
+// failed-launch counter when the data folder is registered; otherwise does nothing.
+void record_clean_exit(const platform::StateRegistry& state);
 
 // Whole seconds since the Unix epoch, 0 when the clock reads earlier.
 uint64_t unix_seconds_now();

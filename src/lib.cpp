@@ -26,6 +26,7 @@
 #include "src/asset_protocol.hpp"
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
+#include "storage/settings.hpp"
 #include "src/command_line.hpp"
 #include "docs/package/font_provider.hpp"
 #include "src/commands/dispatcher.hpp"
@@ -34,6 +35,9 @@
 #include "src/home_window.hpp"
 #include "src/launch_bookkeeping.hpp"
 #include "src/state.hpp"
+#include "src/tray.hpp"
+#include "src/webview_permissions.hpp"
+#include "src/window_geometry.hpp"
 
 namespace ondrel::app {
 namespace fs = std::filesystem;
@@ -119,7 +123,7 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
         if (!bytes) return std::nullopt;
         return std::string(bytes->begin(), bytes->end());
     });
-    skipped("clipboard permission");
+    for (const platform::WindowState& window : host.windows()) grant_clipboard_permission(host, window.label);
     // 10. Crash log.
     crash::install_crash_hook(logs);
     // 11. Database.
@@ -146,13 +150,15 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     state.emplace<KeepInTray>();
     skipped("DependencyGraphCache, IndicesDeAuditoria, WorkbookCache");
     // 22. Tray.
-    skipped("tray");
+    if (auto tray = build_tray(host, context.default_window_icon); !tray) {
+        log::warn(kTarget, "tray: build_tray falhou — close-to-tray desativado", {{"error", tray.error().message()}});
+    }
     // 23. Pending documents.
     if (const auto* pending = state.try_get<PendingOpenFiles>(); pending != nullptr && pending->count() > 0) {
         log::info(kTarget, "argv trouxe documento(s) — aguardando o webview", {{"count", pending->count()}});
     }
     // 24. Placement.
-    skipped("startup_geometry");
+    if (host.window("main")) startup_geometry(host, "main");
     return {};
 }
 
@@ -167,18 +173,54 @@ namespace {
 
 void spawn_task(std::function<void()> task) { tasks::task_pool().spawn(std::move(task)); }
 
-// A clean quit: the last visible window is gone (and closing to the tray is off).
+// The home window's geometry at its close, under "window.main.state"; a failure only logs and
+// never stops the close.
+void save_home_geometry(platform::Host& host) {
+    auto w = host.window("main");
+    if (!w) {
+        log::warn(kTarget, "window_state: outer_position falhou", {{"error", "janela inexistente: main"}});
+        return;
+    }
+    auto text = window_state_json({w->outer.x, w->outer.y, w->outer.width, w->outer.height, w->maximized});
+    if (!text) {
+        log::warn(kTarget, "window_state: serialize falhou", {{"error", text.error().message()}});
+        return;
+    }
+    auto* db = host.state().try_get<storage::DbState>();
+    if (db == nullptr) return;
+    auto connection = db->lock();
+    if (!connection) {
+        log::warn(kTarget, "window_state: lock DB falhou no close", {{"error", connection.error().message()}});
+        return;
+    }
+    if (auto saved = storage::set_app_setting(**connection, "window.main.state", *text); !saved) {
+        log::warn(kTarget, "window_state: set_setting falhou", {{"error", saved.error().message()}});
+    }
+}
+
+// Closing the home window hides it to the tray or lets it close; the destruction of the last
+// visible window quits, unless the tray keeps the application alive.
 void on_window_event(platform::Host& host, platform::WindowEvent& event) {
+    if (event.kind() == platform::WindowEventKind::CloseRequested) {
+        if (event.label() != "main") return;
+        if (closes_to_tray(host.state())) {
+            event.prevent_close();
+            [[maybe_unused]] auto hidden = host.set_window_visible("main", false);
+            log::debug(kTarget, "home-close: KeepInTray ligado — casa escondida na bandeja");
+        } else {
+            record_clean_exit(host.state());
+            log::debug(kTarget, "updater: marker + fails resetados no shutdown limpo");
+        }
+        save_home_geometry(host);
+        return;
+    }
     if (event.kind() != platform::WindowEventKind::Destroyed) return;
     for (const platform::WindowState& w : host.windows()) {
         if (w.visible) return;
     }
-    if (const auto* tray = host.state().try_get<KeepInTray>(); tray != nullptr && tray->value.load()) return;
+    if (closes_to_tray(host.state())) return;
     log::debug(kTarget, "última janela visível fechada — encerrando o app");
-    if (const auto* data = host.state().try_get<AppDataDir>()) {
-        atualizacao::registrar_saida_limpa(data->path, static_cast<uint32_t>(::getpid()));
-        log::debug(kTarget, "updater: marker + fails resetados no shutdown limpo");
-    }
+    record_clean_exit(host.state());
     host.exit(0);
 }
 
@@ -299,6 +341,18 @@ int run(const std::vector<std::string>& argv) {
         std::fprintf(stderr, "%s\n", request.error().message().c_str());
         return 2;
     }
+    // The virtual monitors may also come from the environment, for sessions started by a script.
+    if (const char* wanted = std::getenv("ONDREL_HEADLESS_MONITORS"); wanted != nullptr && request->host.monitors.empty()) {
+        auto monitors = platform::parse_monitors(wanted);
+        if (!monitors) {
+            std::fprintf(stderr, "ONDREL_HEADLESS_MONITORS: %s\n", monitors.error().message().c_str());
+            return 2;
+        }
+        request->host.monitors = std::move(*monitors);
+    }
+    if (const char* tray = std::getenv("ONDREL_HEADLESS_TRAY"); tray != nullptr && std::string_view(tray) == "0") {
+        request->host.tray_available = false;
+    }
     // 1. The webview's browser arguments.
     prepare_browser_arguments();
     // 2. Metafile rasteriser: not part of this build yet.
@@ -326,6 +380,7 @@ int run(const std::vector<std::string>& argv) {
     // 5-6. Plug-ins and the Python runtime protocol: not part of this build yet.
     // 7-9. Start-up step (below), window events, the dispatcher.
     host.set_window_event_handler([&host](platform::WindowEvent& e) { on_window_event(host, e); });
+    host.set_tray_event_handler([&host](const platform::TrayEvent& e) { on_tray_event(host, e); });
     static commands::Dispatcher* const the_dispatcher = new commands::Dispatcher(spawn_task);
     commands::Dispatcher& dispatcher = *the_dispatcher;
     host.set_invoke_handler([&dispatcher](platform::Invoke& invoke) { return dispatcher.invoke_handler(invoke); });

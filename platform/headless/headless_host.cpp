@@ -51,11 +51,13 @@ Json window_json(const WindowState& w) {
                            {"visible", w.visible},
                            {"focused", w.focused},
                            {"maximized", w.maximized},
-                           {"minimized", w.minimized}});
+                           {"minimized", w.minimized},
+                           {"fullscreen", w.fullscreen}});
     if (w.min_inner_size) {
         j.set("min_inner_size", Json::object({{"width", w.min_inner_size->first}, {"height", w.min_inner_size->second}}));
     }
     if (w.data_dir) j.set("data_dir", w.data_dir->string());
+    if (w.clipboard_read_origin) j.set("clipboard_read_origin", *w.clipboard_read_origin);
     return j;
 }
 
@@ -633,6 +635,7 @@ void HeadlessHost::handle_line(const std::shared_ptr<Connection>& connection, st
         return;
     }
     if (type == "tray") return handle_tray_action(connection, message);
+    if (type == "monitors") return handle_monitors_action(connection, message);
     if (type == "request") return handle_request(connection, message);
     if (type == "exit") {
         const int code = static_cast<int>(int_member(message, "code").value_or(0));
@@ -698,6 +701,8 @@ void HeadlessHost::handle_window_action(const Json& message) {
     else if (action == "focus") r = focus_window(label);
     else if (action == "show" || action == "hide") r = set_window_visible(label, action == "show");
     else if (action == "maximize" || action == "unmaximize") r = set_window_maximized(label, action == "maximize");
+    else if (action == "minimize" || action == "unminimize") r = set_window_minimized(label, action == "minimize");
+    else if (action == "fullscreen" || action == "unfullscreen") r = set_window_fullscreen(label, action == "fullscreen");
     else if (action == "move" || action == "resize") {
         auto current = window(label);
         if (!current) {
@@ -741,6 +746,14 @@ void HeadlessHost::handle_tray_action(const std::shared_ptr<Connection>& connect
         }
         if (tray_handler_) tray_handler_(event);
     });
+}
+
+void HeadlessHost::handle_monitors_action(const std::shared_ptr<Connection>& connection, const Json& message) {
+    const std::string queries = string_member(message, "queries");
+    if (queries == "answer") return set_monitor_queries(MonitorQueries::Answer);
+    if (queries == "fail") return set_monitor_queries(MonitorQueries::Fail);
+    if (queries == "none") return set_monitor_queries(MonitorQueries::NoPrimary);
+    connection->write_line(error_line("modo de monitores desconhecido: " + text::quoted_excerpt(queries)));
 }
 
 void HeadlessHost::handle_request(const std::shared_ptr<Connection>& connection, const Json& message) {
@@ -867,6 +880,7 @@ Result<void, TextError> HeadlessHost::set_window_outer(std::string_view label, R
     auto r = change_window(label, [&](WindowState& w) {
         w.outer = outer;
         w.maximized = false;
+        w.restore_outer.reset();
     });
     if (r) {
         fire_window_event(std::string(label), WindowEventKind::Moved);
@@ -884,25 +898,96 @@ Result<void, TextError> HeadlessHost::set_window_visible(std::string_view label,
 
 Result<void, TextError> HeadlessHost::set_window_maximized(std::string_view label, bool maximized) {
     return change_window(label, [&](WindowState& w) {
+        if (maximized == w.maximized) return;
         w.maximized = maximized;
-        if (maximized) w.outer = monitors_.front().work_area;
+        if (maximized) {
+            if (!w.fullscreen) w.restore_outer = w.outer;
+            w.outer = monitor_at(w.outer).value_or(monitors_.front()).work_area;
+        } else if (!w.fullscreen && w.restore_outer) {
+            w.outer = *std::exchange(w.restore_outer, std::nullopt);
+        }
     });
 }
 
+Result<void, TextError> HeadlessHost::set_window_minimized(std::string_view label, bool minimized) {
+    return change_window(label, [&](WindowState& w) {
+        w.minimized = minimized;
+        if (minimized) w.focused = false;
+    });
+}
+
+Result<void, TextError> HeadlessHost::set_window_fullscreen(std::string_view label, bool fullscreen) {
+    return change_window(label, [&](WindowState& w) {
+        if (fullscreen == w.fullscreen) return;
+        w.fullscreen = fullscreen;
+        if (fullscreen) {
+            if (!w.maximized) w.restore_outer = w.outer;
+            w.outer = monitor_at(w.outer).value_or(monitors_.front()).area;
+        } else if (w.maximized) {
+            w.outer = monitor_at(w.outer).value_or(monitors_.front()).work_area;
+        } else if (w.restore_outer) {
+            w.outer = *std::exchange(w.restore_outer, std::nullopt);
+        }
+    });
+}
+
+Result<void, TextError> HeadlessHost::grant_clipboard_read(std::string_view label, std::string_view origin) {
+    return change_window(label, [&](WindowState& w) { w.clipboard_read_origin = std::string(origin); });
+}
+
+std::optional<Monitor> HeadlessHost::monitor_at(const Rect& outer) const {
+    const int64_t cx = int64_t{outer.x} + outer.width / 2;
+    const int64_t cy = int64_t{outer.y} + outer.height / 2;
+    for (const Monitor& m : monitors_) {
+        if (cx >= m.area.x && cx < int64_t{m.area.x} + m.area.width && cy >= m.area.y &&
+            cy < int64_t{m.area.y} + m.area.height) {
+            return m;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+constexpr std::string_view kMonitorQueryFailed = "consulta de monitores falhou";
+}
+
+Result<std::optional<Monitor>, TextError> HeadlessHost::primary_monitor() const {
+    switch (monitor_queries_.load()) {
+        case MonitorQueries::Fail: return fail(std::string(kMonitorQueryFailed));
+        case MonitorQueries::NoPrimary: return std::optional<Monitor>();
+        case MonitorQueries::Answer: break;
+    }
+    for (const Monitor& m : monitors_) {
+        if (m.primary) return std::optional<Monitor>(m);
+    }
+    return std::optional<Monitor>();
+}
+
+Result<std::vector<Monitor>, TextError> HeadlessHost::available_monitors() const {
+    if (monitor_queries_.load() == MonitorQueries::Fail) return fail(std::string(kMonitorQueryFailed));
+    return monitors_;
+}
+
+Result<std::optional<Monitor>, TextError> HeadlessHost::current_monitor(std::string_view label) const {
+    if (monitor_queries_.load() == MonitorQueries::Fail) return fail(std::string(kMonitorQueryFailed));
+    auto w = window(label);
+    if (!w) return fail(no_such_window(label));
+    return monitor_at(w->outer);
+}
+
 Result<void, TextError> HeadlessHost::focus_window(std::string_view label) {
+    WindowState snapshot;
     {
         std::lock_guard lock(windows_mutex_);
         bool found = false;
+        for (const WindowState& w : windows_) found = found || w.label == label;
+        if (!found) return fail(no_such_window(label));
         for (WindowState& w : windows_) {
             w.focused = w.label == label;
-            if (w.focused) {
-                w.visible = true;
-                w.minimized = false;
-                found = true;
-            }
+            if (w.focused) snapshot = w;
         }
-        if (!found) return fail(no_such_window(label));
     }
+    notify_window("changed", snapshot);
     fire_window_event(std::string(label), WindowEventKind::Focused);
     return {};
 }
@@ -928,6 +1013,19 @@ Result<void, TextError> HeadlessHost::destroy_window(std::string_view label) {
 }
 
 Result<void, TextError> HeadlessHost::set_tray(TraySpec wanted) {
+    if (!options_.tray_available) return fail("nenhuma área de notificação disponível");
+    status_notifier_.reset();
+    auto desktop = StatusNotifier::start(wanted, [this](const TrayEvent& event) {
+        post([this, event] {
+            if (tray_handler_) tray_handler_(event);
+        });
+    });
+    if (desktop) {
+        status_notifier_ = std::move(*desktop);
+    } else {
+        log::debug(kLogTarget, "ícone de bandeja do desktop indisponível — só o substituto do headless",
+                   {{"error", desktop.error().message()}});
+    }
     Json menu = Json::array();
     for (const TrayMenuItem& item : wanted.menu) menu.push_back(Json::object({{"id", item.id}, {"text", item.text}}));
     Json notice = Json::object({{"type", "tray"},
@@ -935,6 +1033,7 @@ Result<void, TextError> HeadlessHost::set_tray(TraySpec wanted) {
                                 {"id", wanted.id},
                                 {"tooltip", wanted.tooltip},
                                 {"has_icon", !wanted.icon_rgba.empty()},
+                                {"status_notifier", status_notifier_ != nullptr},
                                 {"menu", std::move(menu)}});
     {
         std::lock_guard lock(windows_mutex_);
@@ -945,6 +1044,7 @@ Result<void, TextError> HeadlessHost::set_tray(TraySpec wanted) {
 }
 
 void HeadlessHost::remove_tray() {
+    status_notifier_.reset();
     {
         std::lock_guard lock(windows_mutex_);
         if (!tray_) return;

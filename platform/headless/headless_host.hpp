@@ -7,8 +7,10 @@
 //   {"type":"invoke","id":ID,"command":"db_path","args":{...},"window":"main"}
 //   {"type":"invoke","id":ID,"command":"...","body_b64":"...","headers":{"x-...":"..."}}
 //   {"type":"window","label":"main","action":"close"|"destroy"|"focus"|"show"|"hide"|"maximize"|
-//            "unmaximize"|"move"|"resize", "x":..,"y":..,"width":..,"height":..}
+//            "unmaximize"|"minimize"|"unminimize"|"fullscreen"|"unfullscreen"|"move"|"resize",
+//            "x":..,"y":..,"width":..,"height":..}
 //   {"type":"tray","action":"click"|"double_click"|"menu","id":"sair"}
+//   {"type":"monitors","queries":"answer"|"fail"|"none"}   (monitor queries fail or find no primary)
 //   {"type":"request","id":ID,"url":"ondrel://localhost/index.html","method":"GET","headers":{..},
 //            "body_b64":".."}
 //   {"type":"exit","code":0}
@@ -18,7 +20,7 @@
 //   {"type":"event","event":NAME,"payload":VALUE[,"target":LABEL]}
 //   {"type":"response","id":ID,"status":200,"headers":{..},"body_b64":".."}
 //   {"type":"window","action":"created"|"changed"|"destroyed","window":{..}}
-//   {"type":"tray","action":"set"|"removed",...}
+//   {"type":"tray","action":"set"|"removed",...}   ("status_notifier":true when the desktop shows it)
 //   {"type":"ready",...}   {"type":"exit","code":N}   {"type":"error","message":".."}
 // Replies go to the connection that sent the invoke; events, window and tray notices to all.
 // End of standard input is a clean quit: reading stops, every window is destroyed, the invokes
@@ -31,7 +33,8 @@
 // its queue passes `output_queue_cap`), unfinished input lines are bounded per connection and in
 // total, and a client that goes away mid-answer ends only its own connection.
 //
-// Windows and monitors are virtual: they keep the state a desktop would show (geometry, title,
+// The tray is the desktop's StatusNotifierItem when the session bus has a watcher, and in every
+// case the stand-in driven by "tray" lines. Windows and monitors are virtual: they keep the state a desktop would show (geometry, title,
 // visibility, focus), so that window, tray and presenter behaviour can be tested.
 #include <atomic>
 #include <chrono>
@@ -46,6 +49,7 @@
 
 #include "platform/headless/connection.hpp"
 #include "platform/host.hpp"
+#include "platform/tray/status_notifier.hpp"
 
 namespace ondrel::platform {
 
@@ -53,6 +57,8 @@ struct HeadlessOptions {
     bool use_stdio = true;
     std::optional<std::filesystem::path> socket_path;
     std::vector<Monitor> monitors;  // empty: one 1920 x 1080 monitor at scale 1
+    // false: the system has no notification area, and a tray icon cannot be made.
+    bool tray_available = true;
     // Sees every line sent to all drivers (events, window and tray notices, ready, exit); for a
     // driver inside the process, such as the one-shot invoke.
     std::function<void(const std::string& line)> observer;
@@ -68,6 +74,10 @@ struct HeadlessOptions {
     // How long the invokes already asked for may still run once the loop is asked to end.
     std::chrono::milliseconds drain_timeout{30'000};
 };
+
+// How the virtual system answers the monitor queries of a window: so that the callers' warning
+// paths can be reached.
+enum class MonitorQueries { Answer, Fail, NoPrimary };
 
 // "WIDTHxHEIGHT[+X+Y][@SCALE]" separated by commas; the first is the primary monitor.
 Result<std::vector<Monitor>, TextError> parse_monitors(std::string_view wanted);
@@ -90,11 +100,18 @@ public:
     Result<void, TextError> set_window_outer(std::string_view label, Rect outer) override;
     Result<void, TextError> set_window_visible(std::string_view label, bool visible) override;
     Result<void, TextError> set_window_maximized(std::string_view label, bool maximized) override;
+    Result<void, TextError> set_window_minimized(std::string_view label, bool minimized) override;
+    Result<void, TextError> set_window_fullscreen(std::string_view label, bool fullscreen) override;
+    Result<void, TextError> grant_clipboard_read(std::string_view label, std::string_view origin) override;
     Result<void, TextError> focus_window(std::string_view label) override;
     Result<void, TextError> close_window(std::string_view label) override;
     Result<void, TextError> destroy_window(std::string_view label) override;
 
     std::vector<Monitor> monitors() const override { return monitors_; }
+    Result<std::optional<Monitor>, TextError> primary_monitor() const override;
+    Result<std::vector<Monitor>, TextError> available_monitors() const override;
+    Result<std::optional<Monitor>, TextError> current_monitor(std::string_view label) const override;
+    void set_monitor_queries(MonitorQueries mode) { monitor_queries_ = mode; }
 
     Result<void, TextError> set_tray(TraySpec wanted) override;
     void remove_tray() override;
@@ -136,6 +153,9 @@ private:
     void handle_invoke(const std::shared_ptr<Connection>& connection, const serde::Json& message);
     void handle_window_action(const serde::Json& message);
     void handle_tray_action(const std::shared_ptr<Connection>& connection, const serde::Json& message);
+    void handle_monitors_action(const std::shared_ptr<Connection>& connection, const serde::Json& message);
+    // The monitor holding the rectangle's centre, or none.
+    std::optional<Monitor> monitor_at(const Rect& outer) const;
     void handle_request(const std::shared_ptr<Connection>& connection, const serde::Json& message);
     void quit_on_end_of_input();
 
@@ -148,6 +168,7 @@ private:
 
     HeadlessOptions options_;
     std::vector<Monitor> monitors_;
+    std::atomic<MonitorQueries> monitor_queries_{MonitorQueries::Answer};
 
     InvokeHandler invoke_handler_;
     WindowEventHandler window_handler_;
@@ -186,6 +207,10 @@ private:
     int wake_fd_ = -1;        // the I/O thread's doorbell: ends it when stopping_
     int input_stop_fd_ = -1;  // stays readable once input must stop
     int listen_fd_ = -1;
+
+    // The desktop's tray icon on the session bus, when one accepted it; its events are posted to
+    // the loop. Last, so that it stops before anything its events reach goes away.
+    std::unique_ptr<StatusNotifier> status_notifier_;
 };
 
 }  // namespace ondrel::platform

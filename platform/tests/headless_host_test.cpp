@@ -104,7 +104,7 @@ TEST_F(HostFixture, GeometryTitleVisibilityAndFocus) {
     EXPECT_EQ(main.outer, host_->monitors()[0].work_area);
     EXPECT_FALSE(main.focused);
     auto presenter = *host_->window("ondrel-presenter-view");
-    EXPECT_TRUE(presenter.visible) << "focusing shows the window";
+    EXPECT_FALSE(presenter.visible) << "focusing neither shows nor restores the window";
     EXPECT_TRUE(presenter.focused);
 }
 
@@ -142,6 +142,64 @@ TEST_F(HostFixture, FirstExitRequestWinsAndUnrunWorkIsAnswered) {
     });
     EXPECT_EQ(host_->run(), 4);
     EXPECT_EQ(replies, (std::vector<std::string>{"\"o comando db_path terminou sem responder\""}));
+}
+
+}  // namespace
+}  // namespace ondrel::platform
+
+namespace ondrel::platform {
+namespace {
+
+// Fullscreen and maximise act on the monitor holding the window's centre, and leaving them puts
+// the earlier rectangle back; minimising takes the focus away; the clipboard grant is per window.
+TEST_F(HostFixture, FullscreenMaximiseAndMinimiseFollowTheWindowsMonitor) {
+    run([&](HeadlessHost& h) {
+        ASSERT_TRUE(h.create_window({"main", "index.html", "Ondrel", 1200, 800, {}, true, {}}));
+        ASSERT_TRUE(h.create_window({"ondrel-doc-1", "index.html#doc=docs", "Doc", 800, 600, {}, true, {}}));
+        ASSERT_TRUE(h.set_window_outer("main", {2000, 100, 1000, 700}));
+        ASSERT_TRUE(h.set_window_fullscreen("main", true));
+        EXPECT_EQ(h.window("main")->outer, (Rect{1920, 0, 2560, 1440})) << "the second monitor's whole area";
+        ASSERT_TRUE(h.set_window_fullscreen("main", false));
+        EXPECT_EQ(h.window("main")->outer, (Rect{2000, 100, 1000, 700}));
+        ASSERT_TRUE(h.set_window_maximized("ondrel-doc-1", true));
+        EXPECT_EQ(h.window("ondrel-doc-1")->outer, (Rect{0, 0, 1920, 1080}));
+        ASSERT_TRUE(h.set_window_maximized("ondrel-doc-1", false));
+        EXPECT_EQ(h.window("ondrel-doc-1")->outer, (Rect{560, 240, 800, 600}));
+        ASSERT_TRUE(h.set_window_minimized("ondrel-doc-1", true));
+        ASSERT_TRUE(h.grant_clipboard_read("main", "ondrel://localhost"));
+        EXPECT_FALSE(h.set_window_fullscreen("nenhuma", true));
+    });
+    auto doc = *host_->window("ondrel-doc-1");
+    EXPECT_TRUE(doc.minimized);
+    EXPECT_FALSE(doc.focused);
+    EXPECT_EQ(host_->window("main")->clipboard_read_origin, "ondrel://localhost");
+    EXPECT_FALSE(doc.clipboard_read_origin.has_value());
+}
+
+TEST_F(HostFixture, MonitorQueriesAnswerFailOrFindNoPrimary) {
+    run([&](HeadlessHost& h) {
+        ASSERT_TRUE(h.create_window({"main", "index.html", "Ondrel", 1200, 800, {}, true, {}}));
+        ASSERT_TRUE(h.set_window_outer("main", {2000, 100, 1000, 700}));
+    });
+    auto primary = host_->primary_monitor();
+    ASSERT_TRUE(primary && *primary);
+    EXPECT_EQ((*primary)->name, "virtual-1");
+    auto current = host_->current_monitor("main");
+    ASSERT_TRUE(current && *current);
+    EXPECT_EQ((*current)->name, "virtual-2");
+    EXPECT_EQ(host_->available_monitors()->size(), 2u);
+    EXPECT_FALSE(host_->current_monitor("nenhuma"));
+
+    host_->set_monitor_queries(MonitorQueries::NoPrimary);
+    primary = host_->primary_monitor();
+    ASSERT_TRUE(primary);
+    EXPECT_FALSE(primary->has_value());
+    EXPECT_TRUE(host_->available_monitors());
+
+    host_->set_monitor_queries(MonitorQueries::Fail);
+    EXPECT_FALSE(host_->primary_monitor());
+    EXPECT_FALSE(host_->available_monitors());
+    EXPECT_FALSE(host_->current_monitor("main"));
 }
 
 }  // namespace
