@@ -18,22 +18,6 @@ bool ends_with_white_space(std::string_view before) {
     return !before.empty() && text::trim_end(before).size() != before.size();
 }
 
-// The end of a tag that starts at `from`: the first ">" outside quoted values, or the text's end.
-std::size_t tag_end_outside_quotes(std::string_view text, std::size_t from) {
-    char quote = 0;
-    for (std::size_t i = from; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i;
-        }
-    }
-    return text.size();
-}
-
 int rpr_child_rank(std::string_view name) {
     struct Rank {
         std::string_view name;
@@ -53,6 +37,21 @@ int rpr_child_rank(std::string_view name) {
 }
 
 }  // namespace
+
+std::size_t tag_end_outside_quotes(std::string_view text, std::size_t from) {
+    char quote = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i;
+        }
+    }
+    return text.size();
+}
 
 void append_xml_escaped(std::string& out, std::string_view text) {
     // core/xml leaves apostrophes alone (our values are double-quoted); they become entities too

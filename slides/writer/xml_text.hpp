@@ -42,6 +42,8 @@ std::optional<std::uint32_t> id_attr_u32(std::string_view tag);
 // and without the trailing "/" and white space; empty when there is none.
 std::string element_attrs_text(const std::optional<std::string>& text, std::string_view local_name);
 
+// The first ">" at or after `from` outside quoted values, or the text's size.
+std::size_t tag_end_outside_quotes(std::string_view text, std::size_t from);
 // Adds the id of every cNvPr tag of the text to the set.
 void collect_cnvpr_ids(std::string_view text, std::set<std::uint32_t>& ids);
 // True when the fragment is exactly one element of that local name, with only blanks around it.
