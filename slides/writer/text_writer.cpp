@@ -27,12 +27,6 @@ void append_text_attr(std::string& out, std::string_view name, std::string_view 
     out += '"';
 }
 
-bool is_token(std::string_view value) {
-    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
-}
-
 bool present(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 void write_spacing(std::string& out, std::string_view name, const std::optional<SpacingValue>& spacing) {
@@ -61,7 +55,7 @@ void write_bullet(std::string& out, const std::optional<BulletStyle>& bullet) {
 
 bool has_paragraph_properties(const Paragraph& p) {
     return p.margin_left_emu || p.indent_emu || p.bullet_style || p.line_spacing || p.space_before ||
-           p.space_after || p.indent_level != 0 || (p.align && is_token(*p.align)) || present(p.ppr_bu_extras_xml) ||
+           p.space_after || p.indent_level != 0 || (p.align && is_ascii_token(*p.align)) || present(p.ppr_bu_extras_xml) ||
            present(p.ppr_extra_children_xml);
 }
 
@@ -70,7 +64,7 @@ void write_paragraph_properties(std::string& out, const Paragraph& p) {
     append_number_attr(out, "marL", p.margin_left_emu);
     if (p.indent_level != 0) fmt::format_to(std::back_inserter(out), " lvl=\"{}\"", std::min<int>(p.indent_level, 8));
     append_number_attr(out, "indent", p.indent_emu);
-    if (p.align && is_token(*p.align)) fmt::format_to(std::back_inserter(out), " algn=\"{}\"", *p.align);
+    if (p.align && is_ascii_token(*p.align)) fmt::format_to(std::back_inserter(out), " algn=\"{}\"", *p.align);
     const std::size_t open_end = out.size();
     out += '>';
     write_spacing(out, "lnSpc", p.line_spacing);
@@ -84,15 +78,6 @@ void write_paragraph_properties(std::string& out, const Paragraph& p) {
         return;
     }
     out += "</a:pPr>";
-}
-
-// Six hex digits are written as the model holds them (a round trip keeps their case); "#rrggbb"
-// loses its "#"; anything else gives nothing.
-std::optional<std::string> colour_value(const std::optional<std::string>& colour) {
-    if (!colour) return std::nullopt;
-    auto hex = normalize_hex_color(*colour);
-    if (hex && colour->size() == 6) return *colour;
-    return hex;
 }
 
 // A line break whose run carries nothing else is a bare <a:br/>.
@@ -163,10 +148,10 @@ void write_run_properties(std::string& out, const Run& run, HyperlinkCollector& 
     std::vector<std::pair<std::string, std::string>> children;
     // Colours reach the model through JSON: one that is not six hex digits writes no element
     // rather than an attribute value a strict reader refuses.
-    if (const auto hex = colour_value(run.color)) {
+    if (const auto hex = hex_color_value(run.color)) {
         children.emplace_back("solidFill", fmt::format(R"(<a:solidFill><a:srgbClr val="{}"/></a:solidFill>)", *hex));
     }
-    if (const auto hex = colour_value(run.highlight)) {
+    if (const auto hex = hex_color_value(run.highlight)) {
         children.emplace_back("highlight", fmt::format(R"(<a:highlight><a:srgbClr val="{}"/></a:highlight>)", *hex));
     }
     if (run.font_face) {

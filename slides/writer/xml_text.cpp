@@ -224,6 +224,19 @@ std::optional<std::string> normalize_hex_color(std::string_view text) {
     return out;
 }
 
+bool is_ascii_token(std::string_view value) {
+    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+std::optional<std::string> hex_color_value(const std::optional<std::string>& colour) {
+    if (!colour) return std::nullopt;
+    auto hex = normalize_hex_color(*colour);
+    if (hex && colour->size() == 6) return *colour;
+    return hex;
+}
+
 void write_line_end(std::string& out, std::string_view element, const std::optional<LineEnd>& end) {
     if (!end) return;
     out += "<a:";

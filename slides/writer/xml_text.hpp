@@ -52,6 +52,11 @@ bool is_single_element(std::string_view fragment, std::string_view local_name);
 std::string element_local_name(std::string_view name);
 // Six upper-case hex digits from "#rrggbb" or "rrggbb"; nothing for anything else.
 std::optional<std::string> normalize_hex_color(std::string_view text);
+// Non-empty and only ASCII letters and digits: a DrawingML token a model value may be written as.
+bool is_ascii_token(std::string_view value);
+// A model colour for an srgbClr value: six hex digits as the model holds them (a round trip
+// keeps their case), "#rrggbb" without its "#", nothing for anything else.
+std::optional<std::string> hex_color_value(const std::optional<std::string>& colour);
 // <a:headEnd .../> or <a:tailEnd .../>; nothing when the line end is absent.
 void write_line_end(std::string& out, std::string_view element, const std::optional<LineEnd>& end);
 
