@@ -46,7 +46,7 @@ void write_text_fill(std::string& out, const Shape::Text& shape) {
     if (std::holds_alternative<Fill::None>(shape.fill->value)) {
         out += "<a:noFill/>";
     } else if (const auto* solid = std::get_if<Fill::Solid>(&shape.fill->value)) {
-        if (const auto hex = normalize_hex_color(solid->color)) {
+        if (const auto hex = hex_color_value(solid->color)) {
             fmt::format_to(std::back_inserter(out), R"(<a:solidFill><a:srgbClr val="{}"/></a:solidFill>)", *hex);
         }
     }
