@@ -26,7 +26,7 @@ TEST(WriterText, NvPrAndTransform) {
     EXPECT_EQ(nv(std::nullopt, "<p:extLst/>"), "<p:nvPr><p:extLst/></p:nvPr>");
 
     const auto xfrm = [](Position p) { return written([&](std::string& out) { write_xfrm(out, p); }); };
-    EXPECT_EQ(xfrm({0, 0, 100, 200}), R"(<a:xfrm><a:off x="0" y="0"/><a:ext cx="100" cy="200"/></a:xfrm>)");
+    EXPECT_EQ(xfrm({0, 0, 100, 200, 0, false, false, std::nullopt}), R"(<a:xfrm><a:off x="0" y="0"/><a:ext cx="100" cy="200"/></a:xfrm>)");
     EXPECT_EQ(xfrm({-5, 6, 7, 8, -5400000, true, true, std::nullopt}),
               R"(<a:xfrm rot="-5400000" flipH="1" flipV="1"><a:off x="-5" y="6"/><a:ext cx="7" cy="8"/></a:xfrm>)");
 }
