@@ -71,22 +71,50 @@ std::optional<std::string> ungroup_thousands(std::string_view text, char32_t sep
     return digits;
 }
 
+namespace {
+
+// The common forms, digits with an optional fraction after a full stop, are their own normal form
+// and go straight to the float reader; none means "take the general path".
+std::optional<double> plain_number(std::string_view signed_field, std::string_view body, char32_t decimal) {
+    std::size_t i = 0;
+    while (i < body.size() && detail::is_ascii_digit(body[i])) ++i;
+    const std::size_t integer_digits = i;
+    if (integer_digits == 0 || (integer_digits > 1 && body[0] == '0')) return std::nullopt;
+    if (i < body.size() && body[i] == '.' && decimal == U'.') {
+        const std::size_t fraction = ++i;
+        while (i < body.size() && detail::is_ascii_digit(body[i])) ++i;
+        if (i == fraction) return std::nullopt;
+    }
+    if (i != body.size()) return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(signed_field.data(), signed_field.data() + signed_field.size(), value);
+    if (ec != std::errc() || end != signed_field.data() + signed_field.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 std::optional<double> parse_csv_number(std::string_view field, char32_t decimal) {
     const char32_t thousands = decimal == U',' ? U'.' : U',';
     bool negative = false;
     if (field.starts_with('+')) {
         field.remove_prefix(1);
     } else if (field.starts_with('-')) {
-        field.remove_prefix(1);
         negative = true;
+        if (const auto n = plain_number(field, field.substr(1), decimal)) return n;
+        field.remove_prefix(1);
+    } else if (const auto n = plain_number(field, field, decimal)) {
+        return n;
     }
 
     std::string_view mantissa = field;
     std::string_view exponent;
     bool has_exponent = false;
-    if (const std::size_t e = field.find_first_of("eE"); e != std::string_view::npos) {
-        exponent = field.substr(e + 1);
-        mantissa = field.substr(0, e);
+    const auto is_e = [](char c) { return c == 'e' || c == 'E'; };
+    if (const auto e = std::find_if(field.begin(), field.end(), is_e); e != field.end()) {
+        const auto at = static_cast<std::size_t>(e - field.begin());
+        exponent = field.substr(at + 1);
+        mantissa = field.substr(0, at);
         has_exponent = true;
         std::string_view digits = exponent;
         if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
@@ -106,7 +134,7 @@ std::optional<double> parse_csv_number(std::string_view field, char32_t decimal)
             if (!ungrouped) return std::nullopt;
             integer = std::move(*ungrouped);
         } else if (int_part.empty()) {
-            integer = "0";
+            integer.assign(1, '0');
         } else if (plain_integer(int_part)) {
             integer = int_part;
         } else {
@@ -122,7 +150,7 @@ std::optional<double> parse_csv_number(std::string_view field, char32_t decimal)
             fraction = mantissa.substr(dot + 1);
             if (!all_digits(fraction)) return std::nullopt;
             if (int_part.empty()) {
-                integer = "0";
+                integer.assign(1, '0');
             } else if (plain_integer(int_part)) {
                 integer = int_part;
             } else {
@@ -160,6 +188,18 @@ std::optional<double> parse_csv_number(std::string_view field, char32_t decimal)
     return value;
 }
 
+namespace {
+
+std::string with_apostrophe(std::string_view field) {
+    std::string out;
+    out.reserve(field.size() + 1);
+    out += '\'';
+    out.append(field);
+    return out;
+}
+
+}  // namespace
+
 std::string sanitize_csv_text(std::string_view field, char32_t decimal) {
     if (field.empty()) return {};
     switch (field.front()) {
@@ -168,10 +208,10 @@ std::string sanitize_csv_text(std::string_view field, char32_t decimal) {
         case '+':
         case '=':
         case '@':
-            return "'" + std::string(field);
+            return with_apostrophe(field);
         case '-':
             if (parse_csv_number(text::trim(field), decimal)) return std::string(field);
-            return "'" + std::string(field);
+            return with_apostrophe(field);
         default:
             return std::string(field);
     }

@@ -170,7 +170,10 @@ storage::sqlite::Result<void> ligar(storage::sqlite::Statement& insercao, int in
             } else if constexpr (std::is_same_v<T, double>) {
                 return insercao.bind_double(indice, v);
             } else {
-                return insercao.bind_text(indice, v);
+                // The value list outlives the step, so SQLite need not copy the text.
+                const int rc = sqlite3_bind_text64(insercao.handle(), indice, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+                if (rc != SQLITE_OK) return std::unexpected(storage::sqlite::Error::from_code(rc));
+                return {};
             }
         },
         valor);
