@@ -167,4 +167,21 @@ bool is_csv_delimiter(char32_t c);
 // least, a field quoted only when it holds the delimiter, a quotation mark, CR or LF.
 std::string sheet_to_csv(const Sheet& sheet, char32_t delimiter);
 
+// ---- Files ----
+
+// The whole file, or "falha ao ler o arquivo <path>: " with the system's reason.
+std::expected<std::string, std::string> read_data_file(const std::filesystem::path& path);
+// The file decoded as `decode_csv_text` does, windows-1252 when the front end names it.
+std::expected<std::string, std::string> read_csv_file(const std::filesystem::path& path, CsvEncoding encoding);
+// The sheet name of a recovery copy: the file name without * / : ? [ ] and \, at most 31
+// characters, "Plan1" when nothing is left.
+std::string autosave_sheet_name(std::string_view file_stem);
+// Reopens a CSV copy written by the autosave (comma, full stop, no header); refuses any file
+// whose extension is not csv. Failures come as the text the front end shows.
+std::expected<Sheet, std::string> open_autosave_csv(const std::filesystem::path& path);
+// TAB for a file name ending in ".tsv" (any letter case), else comma.
+char32_t csv_delimiter_for(const std::filesystem::path& out_path);
+// The refusal to write a sheet whose rows are not all in memory; none for a whole sheet.
+std::optional<std::string> partial_sheet_refusal(const Sheet& sheet);
+
 }  // namespace ondrel::sheets

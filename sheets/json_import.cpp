@@ -5,7 +5,9 @@
 #include "sheets/json_import.hpp"
 
 #include "core/text/utf8.hpp"
+#include "core/os_error.hpp"
 #include "sheets/api/construction.hpp"
+#include "sheets/csv_import.hpp"
 
 #include <fmt/format.h>
 
@@ -121,6 +123,16 @@ CellValue valor_da_celula(const Json& v) {
 }
 
 }  // namespace
+
+std::expected<std::string, std::string> read_json_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return std::unexpected("falha ao ler o arquivo " + path.string() + ": " + os_error_text(ec.value()));
+    if (size > kMaiorArquivoJson) return std::unexpected(fmt::format("o arquivo tem {} bytes; o máximo é {}", size, kMaiorArquivoJson));
+    auto bytes = read_data_file(path);
+    if (!bytes || text::is_valid_utf8(*bytes)) return bytes;
+    return text::to_utf8_lossy(*bytes);
+}
 
 void flatten_record(const std::string* prefix, std::span<const JsonMember> entries,
                     std::vector<std::pair<std::string, const Json*>>& out) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,6 +56,15 @@ inline constexpr std::uint32_t kProfundidadeMaximaDoJson = 128;
 std::expected<ResultadoDeImportacao, ErroDeImportacaoJson> json_to_sheet(std::string_view text,
                                                                         std::string_view sheet_name,
                                                                         std::uint64_t max_rows);
+
+// The JSON import command's limits: the file size it reads, and the data rows that fit under the
+// header row of a worksheet.
+inline constexpr std::uint64_t kMaiorArquivoJson = 268435456;
+inline constexpr std::uint64_t kLinhasDeDadosJson = 1048575;
+
+// The text of a JSON file for `json_to_sheet`: invalid UTF-8 replaced by U+FFFD; a file larger than
+// kMaiorArquivoJson is refused before it is read ("o arquivo tem N bytes; o máximo é M").
+std::expected<std::string, std::string> read_json_file(const std::filesystem::path& path);
 
 // Appends the (key, value) pairs of a record's entries to `out`, an object with entries flattened
 // in place under "prefix.key"; the values point into `entries`.
