@@ -34,6 +34,14 @@ void unir_chaves_repetidas(Json& value) {
     if (!value.is_object()) return;
     for (JsonMember& m : value.members()) unir_chaves_repetidas(m.value);
     const auto members = value.members();
+    // Records are mostly small objects without repetitions: say so without a hash map.
+    if (members.size() <= 8) {
+        bool repetida = false;
+        for (std::size_t i = 0; i < members.size() && !repetida; ++i) {
+            for (std::size_t j = i + 1; j < members.size() && !repetida; ++j) repetida = members[i].key() == members[j].key();
+        }
+        if (!repetida) return;
+    }
     std::unordered_map<std::string_view, std::size_t> ultima;
     ultima.reserve(members.size());
     bool repetida = false;

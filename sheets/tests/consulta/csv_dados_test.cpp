@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <chrono>
+#include <csignal>
 #include <thread>
 #include <vector>
 
@@ -223,6 +224,12 @@ TEST_F(CsvComoDados, CancelRaisedAtRow5000StopsAtTheCheckOfRow8192) {
     // A pipe lets the test hold the loader at row 5000: the writer hands the whole file to the
     // scan, then 5000 rows to the load, waits until they are inserted, raises the cancel and sends
     // the rest.
+    // The load stops reading while the writer may still be sending the rest: that write must
+    // fail, not end the test program.
+    struct IgnorarSigpipe {
+        void (*antes)(int) = std::signal(SIGPIPE, SIG_IGN);
+        ~IgnorarSigpipe() { std::signal(SIGPIPE, antes); }
+    } ignorar;
     const fs::path fifo = dir_ / "pipe.csv";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string primeiras;
