@@ -28,10 +28,12 @@ std::expected<Sheet, CsvImportInputError> import_csv(std::string_view text, cons
     std::vector<Row> rows;
     std::uint64_t max_col = 0;
     bool header = options.has_header;
-    while (auto record = next_csv_record(reader)) {
+    CsvRecord record;
+    while (const auto count = next_csv_record_into(reader, record)) {
         Row row;
-        row.cells.reserve(record->size());
-        for (std::string& field : *record) {
+        row.cells.reserve(*count);
+        for (std::size_t i = 0; i < *count; ++i) {
+            const std::string& field = record[i];
             if (header) {
                 row.cells.emplace_back(CellValue::string(sanitize_csv_text(field, decimal)));
             } else if (field.empty()) {

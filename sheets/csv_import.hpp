@@ -136,6 +136,7 @@ std::optional<CsvRecord> next_csv_record(CsvRecordReader& reader);
 std::optional<CsvRecord> next_csv_record_streamed(CsvStreamedRecordReader& reader);
 // The same for callers that read millions of records: the fields land in the first N strings of
 // `fields` (whose later strings are scratch kept for their capacity) and N is returned.
+std::optional<std::size_t> next_csv_record_into(CsvRecordReader& reader, CsvRecord& fields);
 std::optional<std::size_t> next_csv_record_streamed_into(CsvStreamedRecordReader& reader, CsvRecord& fields);
 
 // ---- Fields ----

@@ -96,8 +96,7 @@ std::optional<CsvRecord> whole_record(std::optional<std::size_t> count, CsvRecor
 
 }  // namespace
 
-std::optional<CsvRecord> next_csv_record(CsvRecordReader& reader) {
-    CsvRecord fields;
+std::optional<std::size_t> next_csv_record_into(CsvRecordReader& reader, CsvRecord& fields) {
     const auto next = [&]() -> char32_t {
         if (reader.position >= reader.text.size()) return kEnd;
         const auto b = static_cast<unsigned char>(reader.text[reader.position]);
@@ -107,7 +106,12 @@ std::optional<CsvRecord> next_csv_record(CsvRecordReader& reader) {
         }
         return text::next_code_point(reader.text, reader.position);
     };
-    return whole_record(read_record(reader.lookahead, reader.finished, reader.delimiter, next, fields), fields);
+    return read_record(reader.lookahead, reader.finished, reader.delimiter, next, fields);
+}
+
+std::optional<CsvRecord> next_csv_record(CsvRecordReader& reader) {
+    CsvRecord fields;
+    return whole_record(next_csv_record_into(reader, fields), fields);
 }
 
 std::optional<std::size_t> next_csv_record_streamed_into(CsvStreamedRecordReader& reader, CsvRecord& fields) {

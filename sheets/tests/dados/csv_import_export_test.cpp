@@ -67,6 +67,7 @@ TEST(CsvImport, ValuesRowsAndName) {
     const Case cases[] = {
         {"1,5;x;3", csv_options(U';'), {{num(1.5), str("x"), num(3)}}, 3},
         {"1.5,x", csv_options(U','), {{num(1.5), str("x")}}, 2},
+        {"a;b\n1,5;x", csv_options(U';', true), {{str("a"), str("b")}, {num(1.5), str("x")}}, 2},
         {"1.500;1,5", csv_options(U';'), {{num(1500), num(1.5)}}, 2},
         {"1,5\t2.5", csv_options(U'\t', false, U','), {{num(1.5), num(2.5)}}, 2},
         {"\n", csv_options(U','), {{}}, 0},
