@@ -22,6 +22,13 @@ Sheet new_sheet_owned(std::string name) {
 
 Sheet new_sheet(std::string_view name) { return new_sheet_owned(std::string(name)); }
 
+Row row_from_values(std::span<const CellValue> values) {
+    Row row;
+    row.cells.reserve(values.size());
+    for (const CellValue& value : values) row.cells.emplace_back(value);
+    return row;
+}
+
 Workbook workbook_with_sheet(Workbook workbook, Sheet sheet) {
     workbook.sheets.push_back(std::move(sheet));
     return workbook;

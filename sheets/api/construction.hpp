@@ -4,6 +4,7 @@
 #include "sheets/model/workbook.hpp"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ Workbook default_workbook();
 // The name is stored as given: no trimming, no validation, no uniqueness check.
 Sheet new_sheet(std::string_view name);
 Sheet new_sheet_owned(std::string name);
+
+// A row of one cell per value, in order, each holding a copy of the value and nothing else.
+Row row_from_values(std::span<const CellValue> values);
 
 // Appends the sheet at the end of the workbook's sheets.
 Workbook workbook_with_sheet(Workbook workbook, Sheet sheet);

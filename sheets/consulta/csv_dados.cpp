@@ -1,0 +1,311 @@
+// The CSV loader of the query side. The raw scan sizes the table before anything is written, so a
+// file wider than a table may be is refused before the database exists; the load then streams the
+// file through the CSV reader into one prepared insert inside one transaction, with no journal and
+// no syncing (the file is a cache: a failed load is deleted by the caller, never repaired).
+#include "sheets/consulta/csv_dados.hpp"
+
+#include "core/os_error.hpp"
+#include "sheets/api/construction.hpp"
+#include "sheets/consulta/colunas.hpp"
+#include "sheets/csv_import.hpp"
+#include "storage/sqlite/connection.hpp"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace ondrel::sheets::consulta {
+
+namespace {
+
+constexpr std::size_t kBlocoDaContagem = 1 << 20;
+constexpr std::size_t kBufferDeLeitura = 1 << 20;
+constexpr std::size_t kPedacoDecodificado = 64 << 10;
+constexpr std::uint64_t kIntervaloDoCancelamento = 4096;
+
+CsvImportError erro_de_leitura(int errnum) { return CsvImportError{CsvImportError::Read{os_error_text(errnum)}}; }
+
+CsvImportError erro_do_banco(const storage::sqlite::Error& e) {
+    if (e.primary_code() == SQLITE_FULL) return CsvImportError{CsvImportError::DiskFull{}};
+    return CsvImportError{CsvImportError::TempDatabase{e.message()}};
+}
+
+// The line and field counts of the scan, fed one byte or one UTF-16 unit at a time.
+struct Varredura {
+    std::uint32_t delimitador;
+    std::uint64_t registros = 0;
+    std::uint64_t maior = 0;
+    std::uint64_t campos = 1;
+    bool conteudo = false;
+    bool entre_aspas = false;
+    bool anterior_cr = false;
+
+    void fim_de_linha() {
+        ++registros;
+        if (conteudo) maior = std::max(maior, campos);
+        campos = 1;
+        conteudo = false;
+    }
+
+    void unidade(std::uint32_t u) {
+        if (entre_aspas) {
+            if (u == '"') entre_aspas = false;
+            anterior_cr = false;
+            return;
+        }
+        if (u == '\n') {
+            if (!anterior_cr) fim_de_linha();
+            anterior_cr = false;
+            return;
+        }
+        if (u == '\r') {
+            fim_de_linha();
+            anterior_cr = true;
+            return;
+        }
+        anterior_cr = false;
+        conteudo = true;
+        if (u == '"') {
+            entre_aspas = true;
+        } else if (u == delimitador) {
+            ++campos;
+        }
+    }
+
+    ContagemDoCsv fim(std::uint64_t bytes) {
+        if (conteudo) {
+            ++registros;
+            maior = std::max(maior, campos);
+        }
+        return {registros, maior, bytes};
+    }
+};
+
+enum class Unidades : std::uint8_t { indecisas, bytes, utf16le, utf16be };
+
+}  // namespace
+
+std::expected<ContagemDoCsv, CsvImportError> contar_linhas_csv(const std::filesystem::path& arquivo, char32_t delimitador,
+                                                               const ControleDaConsulta& controle) {
+    if (delimitador >= 256) return std::unexpected(CsvImportError{CsvImportError::InvalidDelimiter{delimitador}});
+    auto leitor = CsvByteReader::open(arquivo, kBlocoDaContagem);
+    if (!leitor) return std::unexpected(erro_de_leitura(leitor.error()));
+
+    std::vector<char> bloco(kBlocoDaContagem);
+    Varredura varredura{static_cast<std::uint32_t>(delimitador)};
+    Unidades unidades = Unidades::indecisas;
+    std::string inicio;  // the first bytes, until the mark is decided
+    int impar = -1;      // a byte of a UTF-16 unit cut by a block's end
+    std::uint64_t bytes = 0;
+
+    const auto alimentar = [&](std::string_view dados) {
+        if (unidades == Unidades::bytes) {
+            for (const char c : dados) varredura.unidade(static_cast<unsigned char>(c));
+            return;
+        }
+        const bool grande = unidades == Unidades::utf16be;
+        std::size_t i = 0;
+        const auto par = [&](unsigned char a, unsigned char b) {
+            varredura.unidade(grande ? (std::uint32_t{a} << 8 | b) : (std::uint32_t{b} << 8 | a));
+        };
+        if (impar >= 0 && !dados.empty()) {
+            par(static_cast<unsigned char>(impar), static_cast<unsigned char>(dados[0]));
+            impar = -1;
+            i = 1;
+        }
+        for (; i + 1 < dados.size(); i += 2) par(static_cast<unsigned char>(dados[i]), static_cast<unsigned char>(dados[i + 1]));
+        if (i < dados.size()) impar = static_cast<unsigned char>(dados[i]);
+    };
+    // The loader's decoder reads UTF-16 after its mark; the scan follows it, or the bytes of a
+    // character such as U+0A05 (05 0A) would count as a line break.
+    const auto decidir = [&](bool fim) {
+        if (unidades != Unidades::indecisas || (inicio.size() < 2 && !fim)) return;
+        unidades = inicio.starts_with("\xFF\xFE") ? Unidades::utf16le
+                   : inicio.starts_with("\xFE\xFF") ? Unidades::utf16be
+                                                    : Unidades::bytes;
+        const std::string primeiros = std::move(inicio);
+        alimentar(unidades == Unidades::bytes ? std::string_view(primeiros) : std::string_view(primeiros).substr(2));
+    };
+
+    for (;;) {
+        auto lidos = leitor->read(bloco.data(), bloco.size());
+        if (!lidos) return std::unexpected(erro_de_leitura(lidos.error()));
+        if (*lidos == 0) break;
+        std::string_view dados(bloco.data(), *lidos);
+        if (unidades == Unidades::indecisas) {
+            const std::size_t falta = std::min<std::size_t>(2 - inicio.size(), dados.size());
+            inicio.append(dados.substr(0, falta));
+            dados.remove_prefix(falta);
+            decidir(false);
+        }
+        alimentar(dados);
+        if (controle.cancelar->load()) return std::unexpected(CsvImportError{CsvImportError::Cancelled{}});
+        controle.progresso->store(varredura.registros);
+        bytes += *lidos;
+    }
+    decidir(true);
+    // A lone byte left over from UTF-16 decodes as a replacement character: content.
+    if (impar >= 0) varredura.unidade(0xFFFD);
+    return varredura.fim(bytes);
+}
+
+namespace {
+
+CellValue valor_do_campo(std::string& campo, char32_t decimal) {
+    if (campo.empty()) return CellValue::empty();
+    if (const auto numero = parse_csv_number(campo, decimal)) return CellValue::number(*numero);
+    return CellValue::string(sanitize_csv_text(campo, decimal));
+}
+
+storage::sqlite::Result<void> ligar(storage::sqlite::Statement& insercao, int indice, const ValorSql& valor) {
+    return std::visit(
+        [&](const auto& v) -> storage::sqlite::Result<void> {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return insercao.bind_null(indice);
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                return insercao.bind_int64(indice, v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                return insercao.bind_double(indice, v);
+            } else {
+                // The value list outlives the step, so SQLite need not copy the text.
+                const int rc = sqlite3_bind_text64(insercao.handle(), indice, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+                if (rc != SQLITE_OK) return std::unexpected(storage::sqlite::Error::from_code(rc));
+                return {};
+            }
+        },
+        valor);
+}
+
+}  // namespace
+
+std::expected<DadosDoCsv, CsvImportError> csv_como_dados(const std::filesystem::path& arquivo, bool windows_1252,
+                                                         const CsvImportOptions& opcoes,
+                                                         const std::filesystem::path& destino,
+                                                         std::uint64_t linhas_da_previa,
+                                                         const ControleDaConsulta& controle) {
+    using Falha = std::unexpected<CsvImportError>;
+    if (!is_csv_delimiter(opcoes.delimiter)) return Falha(CsvImportError{CsvImportError::InvalidDelimiter{opcoes.delimiter}});
+    const char32_t decimal = csv_decimal_separator(opcoes);
+
+    auto contagem = contar_linhas_csv(arquivo, opcoes.delimiter, controle);
+    if (!contagem) return Falha(contagem.error());
+    if (contagem->registros == 0) return Falha(CsvImportError{CsvImportError::Empty{}});
+    controle.progresso->store(0);
+    if (contagem->colunas > kMaxColunasDoCsv) {
+        return Falha(CsvImportError{CsvImportError::TempDatabase{
+            fmt::format("o CSV tem {} colunas; o máximo é {}", contagem->colunas, kMaxColunasDoCsv)}});
+    }
+    const std::uint64_t colunas = std::max<std::uint64_t>(contagem->colunas, 1);
+
+    auto leitor = CsvByteReader::open(arquivo, kBufferDeLeitura);
+    if (!leitor) return Falha(erro_de_leitura(leitor.error()));
+    using Codificacao = CsvStreamDecoder::Encoding;
+    CsvStreamedRecordReader registros(
+        DecodingCharSource(std::move(*leitor), kPedacoDecodificado,
+                           CsvStreamDecoder(windows_1252 ? Codificacao::windows_1252 : Codificacao::utf_8, true)),
+        opcoes.delimiter);
+
+    CsvRecord campos;
+    std::optional<std::vector<CellValue>> cabecalho;
+    if (opcoes.has_header) {
+        if (const auto n = next_csv_record_streamed_into(registros, campos)) {
+            cabecalho.emplace();
+            for (std::size_t i = 0; i < *n; ++i) cabecalho->push_back(CellValue::string(sanitize_csv_text(campos[i], decimal)));
+        }
+    }
+
+    std::error_code ignorado;
+    std::filesystem::remove(destino, ignorado);
+    auto aberto = storage::sqlite::Connection::open(destino);
+    if (!aberto) return Falha(erro_do_banco(aberto.error()));
+    storage::sqlite::Connection& db = *aberto;
+    const auto executar = [&](std::string_view sql) -> std::optional<CsvImportError> {
+        if (auto feito = db.execute_batch(sql); !feito) return erro_do_banco(feito.error());
+        return std::nullopt;
+    };
+    if (auto e = executar("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA temp_store = MEMORY;")) return Falha(*e);
+
+    std::vector<std::string> letras;
+    letras.reserve(colunas);
+    for (std::uint64_t c = 0; c < colunas; ++c) letras.push_back(aspas_de_identificador(letras_da_coluna(c)));
+    const std::string base = aspas_de_identificador("__dados_base");
+    if (auto e = executar(fmt::format("CREATE TABLE {} ({});", base, fmt::join(letras, ", ")))) return Falha(*e);
+
+    DadosDoCsv dados;
+    std::vector<std::string> selecao = letras;
+    std::vector<NomeAmbiguo> ambiguos;
+    std::vector<Row> previa;
+    if (cabecalho) {
+        Sheet cab = new_sheet("cab");
+        const CellValue zero[] = {CellValue::number(0)};
+        cab.rows = RowList(std::vector<Row>{row_from_values(*cabecalho), row_from_values(zero)});
+        cab.max_col = colunas;
+        ColunasDaFonte plano = colunas_da_fonte(cab.rows.get(), cab.max_col);
+        // The view stays within SQLite's column limit; the letters always stay reachable.
+        const auto limite = static_cast<std::uint64_t>(std::max(db.limit(SQLITE_LIMIT_COLUMN, -1), 1));
+        for (const Apelido& a : plano.apelidos) {
+            if (a.serial || a.coluna >= colunas || selecao.size() >= limite) continue;
+            selecao.push_back(fmt::format("{} AS {}", letras[a.coluna], aspas_de_identificador(a.nome)));
+            dados.cabecalhos.push_back(a.nome);
+        }
+        ambiguos = std::move(plano.ambiguos);
+        if (linhas_da_previa > 0) previa.push_back(row_from_values(*cabecalho));
+    }
+    if (auto e = executar(fmt::format("CREATE VIEW {} AS SELECT {} FROM {};\n         "
+                                      "CREATE TABLE __ambiguos (nome TEXT, colunas TEXT);",
+                                      aspas_de_identificador("dados"), fmt::join(selecao, ", "), base))) {
+        return Falha(*e);
+    }
+    for (const NomeAmbiguo& a : ambiguos) {
+        if (auto feito = db.execute("INSERT INTO __ambiguos VALUES (?1, ?2)", a.nome, fmt::format("{}", fmt::join(a.colunas, ",")));
+            !feito) {
+            return Falha(erro_do_banco(feito.error()));
+        }
+    }
+
+    if (auto e = executar("BEGIN")) return Falha(*e);
+    std::string marcadores;
+    for (std::uint64_t c = 0; c < colunas; ++c) marcadores += c == 0 ? "?" : ", ?";
+    auto insercao = db.prepare(fmt::format("INSERT INTO {} VALUES ({})", base, marcadores));
+    if (!insercao) return Falha(erro_do_banco(insercao.error()));
+
+    std::vector<ValorSql> valores(colunas);
+    std::vector<CellValue> celulas;
+    std::uint64_t inseridas = 0;
+    while (const auto n = next_csv_record_streamed_into(registros, campos)) {
+        celulas.clear();
+        for (std::size_t i = 0; i < *n; ++i) celulas.push_back(valor_do_campo(campos[i], decimal));
+        if (inseridas % kIntervaloDoCancelamento == 0 && controle.cancelar->load()) {
+            return Falha(CsvImportError{CsvImportError::Cancelled{}});
+        }
+        if (previa.size() < linhas_da_previa) previa.push_back(row_from_values(celulas));
+        if (celulas.empty()) continue;
+        for (std::uint64_t c = 0; c < colunas; ++c) {
+            valores[c] = c < celulas.size() ? valor_sql(celulas[c]) : ValorSql{};
+            if (auto ligado = ligar(*insercao, static_cast<int>(c + 1), valores[c]); !ligado) {
+                return Falha(erro_do_banco(ligado.error()));
+            }
+        }
+        if (auto passo = insercao->step(); !passo) return Falha(erro_do_banco(passo.error()));
+        insercao->reset();
+        ++inseridas;
+        controle.progresso->store(inseridas);
+    }
+    *insercao = storage::sqlite::Statement();
+    if (auto e = executar("COMMIT")) return Falha(*e);
+
+    dados.previa = new_sheet_owned(opcoes.sheet_name);
+    dados.previa.rows = RowList(std::move(previa));
+    dados.previa.max_col = colunas;
+    dados.total_de_linhas = inseridas;
+    dados.colunas = colunas;
+    // A read failure ended the records early: the rows so far are committed, but the load is no
+    // copy of the file.
+    if (const auto erro = registros.source.read_error) return Falha(erro_de_leitura(*erro));
+    return dados;
+}
+
+}  // namespace ondrel::sheets::consulta
