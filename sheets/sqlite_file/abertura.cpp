@@ -6,7 +6,9 @@
 #include "core/time/civil.hpp"
 #include "core/time/format.hpp"
 #include "sheets/api/construction.hpp"
+#include "sheets/detail/ascii.hpp"
 #include "sheets/sqlite_file/conexao.hpp"
+#include "sheets/sqlite_file/texto_de_data.hpp"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -33,49 +35,13 @@ constexpr int kPassosEntreVerificacoes = 10'000;
 // Integers beyond this magnitude do not survive the trip through a sheet's doubles.
 constexpr std::int64_t kMaiorInteiroExato = std::int64_t{1} << 53;
 
-bool digitos(std::string_view s) {
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::uint32_t numero(std::string_view s) {
-    std::uint32_t n = 0;
-    for (const char c : s) n = n * 10 + static_cast<std::uint32_t>(c - '0');
-    return n;
-}
-
-bool data_valida(std::string_view s) {
-    if (s.size() < 10 || !digitos(s.substr(0, 4)) || s[4] != '-' || !digitos(s.substr(5, 2)) || s[7] != '-' ||
-        !digitos(s.substr(8, 2))) {
-        return false;
-    }
-    const time::CivilDate d{static_cast<std::int32_t>(numero(s.substr(0, 4))), numero(s.substr(5, 2)),
-                            numero(s.substr(8, 2))};
-    return time::is_valid_date(d);
-}
-
-bool hora_valida(std::string_view s) {
-    if (s.size() != 8 || !digitos(s.substr(0, 2)) || s[2] != ':' || !digitos(s.substr(3, 2)) || s[5] != ':' ||
-        !digitos(s.substr(6, 2))) {
-        return false;
-    }
-    return numero(s.substr(0, 2)) < 24 && numero(s.substr(3, 2)) < 60 && numero(s.substr(6, 2)) < 60;
-}
-
-std::string maiusculas_ascii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
-
 bool contem(std::string_view s, std::string_view parte) { return s.find(parte) != std::string_view::npos; }
 
 bool sem_rowid_no_sql(std::string_view sql) {
     std::string norm;
     norm.reserve(sql.size());
     bool em_branco = false;
-    for (const char c : maiusculas_ascii(sql)) {
+    for (const char c : sheets::detail::ascii_upper_copy(sql)) {
         if (std::strchr(" \t\n\r\f\v", c) != nullptr && c != '\0') {
             em_branco = true;
             continue;
@@ -298,22 +264,13 @@ ResultadoSqlite<std::uint64_t> contar(Leitor& leitor, const std::string& objeto)
     return *n < 0 ? std::uint64_t{0} : static_cast<std::uint64_t>(*n);
 }
 
-std::string lista_citada(const std::vector<std::string>& nomes) {
-    std::string out;
-    for (const auto& n : nomes) {
-        if (!out.empty()) out += ", ";
-        out += quote_sql_identifier(n);
-    }
-    return out;
-}
-
 std::string clausula_de_ordem(bool visao, bool sem_rowid, const std::vector<ColunaDoSqlite>& colunas) {
     if (visao) return "";
     const auto chave = colunas_da_chave(colunas);
     if (!sem_rowid || chave.empty()) return " ORDER BY rowid";
     std::vector<std::string> nomes;
     for (const std::size_t i : chave) nomes.push_back(colunas[i].nome);
-    return " ORDER BY " + lista_citada(nomes);
+    return " ORDER BY " + lista_de_identificadores(nomes);
 }
 
 // The first key column holding an integer a double cannot carry exactly, if any.
@@ -346,7 +303,7 @@ ResultadoSqlite<std::vector<Row>> ler_linhas(Leitor& leitor, const Objeto& objet
                                              std::vector<ColunaDoSqlite>& colunas, std::uint64_t limite) {
     std::vector<std::string> nomes;
     for (const auto& c : colunas) nomes.push_back(c.nome);
-    const std::string lista = colunas.empty() ? "*" : lista_citada(nomes);
+    const std::string lista = colunas.empty() ? "*" : lista_de_identificadores(nomes);
     const std::string sql = "SELECT " + lista + " FROM " + quote_sql_identifier(objeto.nome) +
                             clausula_de_ordem(objeto.visao, sem_rowid, colunas) + " LIMIT ?1";
     leitor.comecar(objeto.nome);
@@ -478,16 +435,16 @@ std::string nome_de_aba_unico(std::string_view tabela, std::unordered_set<std::s
 }
 
 std::optional<FormatoDeData> formato_de_data_do_texto(std::string_view texto) {
-    if (!data_valida(texto)) return std::nullopt;
+    if (!data_do_texto(texto)) return std::nullopt;
     if (texto.size() == 10) return FormatoDeData::iso_data;
-    if (texto.size() != 19 || !hora_valida(texto.substr(11))) return std::nullopt;
+    if (texto.size() != 19 || !hora_do_texto(texto.substr(11))) return std::nullopt;
     if (texto[10] == ' ') return FormatoDeData::iso_data_hora;
     if (texto[10] == 'T') return FormatoDeData::iso_data_hora_t;
     return std::nullopt;
 }
 
 TipoDaColuna tipo_do_declarado(std::string_view declarado) {
-    const std::string t = maiusculas_ascii(declarado);
+    const std::string t = sheets::detail::ascii_upper_copy(declarado);
     if (contem(t, "BOOL")) return TipoDaColuna::sim_nao;
     if (contem(t, "INT")) return TipoDaColuna::inteiro;
     if (contem(t, "CHAR") || contem(t, "CLOB") || contem(t, "TEXT")) return TipoDaColuna::texto;
@@ -520,6 +477,15 @@ std::vector<std::string> quote_sql_identifiers(std::span<const std::string> nome
     std::vector<std::string> out;
     out.reserve(nomes.size());
     for (const auto& n : nomes) out.push_back(quote_sql_identifier(n));
+    return out;
+}
+
+std::string lista_de_identificadores(std::span<const std::string> nomes) {
+    std::string out;
+    for (const auto& n : nomes) {
+        if (!out.empty()) out += ", ";
+        out += quote_sql_identifier(n);
+    }
     return out;
 }
 

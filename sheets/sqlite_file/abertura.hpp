@@ -50,6 +50,8 @@ std::vector<const ColunaDoSqlite*> key_columns(std::span<const ColunaDoSqlite> c
 // Each name between double quotes, inner double quotes doubled.
 std::string quote_sql_identifier(std::string_view nome);
 std::vector<std::string> quote_sql_identifiers(std::span<const std::string> nomes);
+// The quoted names joined by ", ", as column lists and ordering clauses write them.
+std::string lista_de_identificadores(std::span<const std::string> nomes);
 
 // The key columns sorted by their position in the key.
 std::vector<std::size_t> colunas_da_chave(std::span<const ColunaDoSqlite> colunas);

@@ -2,6 +2,8 @@
 
 #include "core/time/civil.hpp"
 #include "core/time/format.hpp"
+#include "sheets/detail/ascii.hpp"
+#include "sheets/sqlite_file/texto_de_data.hpp"
 
 #include <fmt/format.h>
 
@@ -41,48 +43,21 @@ std::string_view texto_do_cabecalho(const Cell& c) {
     return {};
 }
 
-bool digitos(std::string_view s) {
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int numero(std::string_view s) {
-    int n = 0;
-    for (const char c : s) n = n * 10 + (c - '0');
-    return n;
-}
-
-// "AAAA-MM-DD" at the start of the text, a valid date.
-std::optional<time::CivilDate> ler_data(std::string_view s) {
-    if (s.size() < 10 || !digitos(s.substr(0, 4)) || s[4] != '-' || !digitos(s.substr(5, 2)) || s[7] != '-' ||
-        !digitos(s.substr(8, 2))) {
-        return std::nullopt;
-    }
-    const time::CivilDate d{numero(s.substr(0, 4)), static_cast<std::uint32_t>(numero(s.substr(5, 2))),
-                            static_cast<std::uint32_t>(numero(s.substr(8, 2)))};
-    if (!time::is_valid_date(d)) return std::nullopt;
-    return d;
-}
-
 // A date-time cell's text as whole seconds since 1970 (fractions dropped), and whether it was
 // exactly midnight; "AAAA-MM-DDTHH:MM:SS" with an optional fraction, else its first ten bytes
 // as a date.
 std::optional<std::pair<std::int64_t, bool>> ler_data_hora(std::string_view s) {
-    const auto data = ler_data(s.substr(0, std::min<std::size_t>(s.size(), 10)));
+    const auto data = data_do_texto(s);
     if (!data) return std::nullopt;
     const std::int64_t dia = time::days_from_civil(*data) * 86'400;
-    const bool completa = s.size() >= 19 && s[10] == 'T' && digitos(s.substr(11, 2)) && s[13] == ':' &&
-                          digitos(s.substr(14, 2)) && s[16] == ':' && digitos(s.substr(17, 2)) &&
-                          (s.size() == 19 || (s[19] == '.' && (s.size() == 20 || digitos(s.substr(20)))));
-    if (completa) {
-        const int h = numero(s.substr(11, 2));
-        const int m = numero(s.substr(14, 2));
-        const int sec = numero(s.substr(17, 2));
-        const bool fracao = s.size() > 20 && s.substr(20).find_first_not_of('0') != std::string_view::npos;
-        if (h < 24 && m < 60 && sec < 61) {
-            return std::pair{dia + h * 3600 + m * 60 + sec, h == 0 && m == 0 && sec == 0 && !fracao};
-        }
-    }
-    return std::pair{dia, true};
+    if (s.size() < 19 || s[10] != 'T') return std::pair{dia, true};
+    const auto hora = hora_do_texto(s.substr(11, 8), true);
+    const std::string_view resto = s.substr(19);
+    const bool fracao_valida = resto.empty() || (resto[0] == '.' && resto.substr(1).find_first_not_of("0123456789") == std::string_view::npos);
+    if (!hora || !fracao_valida) return std::pair{dia, true};
+    const bool fracao = resto.size() > 1 && resto.substr(1).find_first_not_of('0') != std::string_view::npos;
+    const bool meia_noite = hora->hora == 0 && hora->minuto == 0 && hora->segundo == 0 && !fracao;
+    return std::pair{dia + hora->hora * 3600 + hora->minuto * 60 + hora->segundo, meia_noite};
 }
 
 ValorSql valor_da_data_hora(const std::string& texto, const std::optional<FormatoDeData>& formato) {
@@ -136,11 +111,7 @@ std::vector<std::string> nomes_das(const Contexto& ctx, std::span<const std::siz
 bool chave_atribuida_pelo_banco(const TabelaDoSqlite& t, std::span<const std::size_t> chave) {
     if (chave.size() != 1 || t.sem_rowid) return false;
     const ColunaDoSqlite& c = t.colunas[chave[0]];
-    std::string declarado = c.declarado;
-    for (char& ch : declarado) {
-        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    }
-    return c.tipo == TipoDaColuna::inteiro && declarado == "INTEGER";
+    return c.tipo == TipoDaColuna::inteiro && sheets::detail::ascii_iequals(c.declarado, "INTEGER");
 }
 
 }  // namespace

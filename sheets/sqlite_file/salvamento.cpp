@@ -64,15 +64,6 @@ std::string texto_da_chave_para_mensagem(const ChaveDaLinha& chave) {
     return out;
 }
 
-std::string lista_de_colunas(const std::vector<std::string>& nomes) {
-    std::string out;
-    for (const auto& n : nomes) {
-        if (!out.empty()) out += ", ";
-        out += quote_sql_identifier(n);
-    }
-    return out;
-}
-
 // One write pass; the error is the first failure, the transaction still open.
 class Escritor {
 public:
@@ -121,7 +112,7 @@ public:
                 marcas += i == 0 ? "?" : ", ?";
                 valores.push_back(i < m.valores.size() ? &m.valores[i] : &kNulo);
             }
-            sql += " (" + lista_de_colunas(m.colunas) + ") VALUES (" + marcas + ")";
+            sql += " (" + lista_de_identificadores(m.colunas) + ") VALUES (" + marcas + ")";
         }
         if (auto ok = executar(db_, sql, valores); !ok) return std::unexpected(erro_do_banco(ok.error()));
         ++resumo_.inserts;
