@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -83,12 +84,12 @@ void anexar_chave(std::string& out, const ValorSql& v) {
             if constexpr (std::is_same_v<T, std::monostate>) {
                 out += "n;";
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                out += fmt::format("i{};", x);
+                fmt::format_to(std::back_inserter(out), "i{};", x);
             } else if constexpr (std::is_same_v<T, double>) {
                 // Equal doubles have equal bits except for the two zeros.
-                out += fmt::format("r{:x};", std::bit_cast<std::uint64_t>(x == 0.0 ? 0.0 : x));
+                fmt::format_to(std::back_inserter(out), "r{:x};", std::bit_cast<std::uint64_t>(x == 0.0 ? 0.0 : x));
             } else {
-                out += fmt::format("t{}:", x.size());
+                fmt::format_to(std::back_inserter(out), "t{}:", x.size());
                 out += x;
             }
         },
@@ -189,6 +190,7 @@ ResultadoSqlite<void> mudancas_da_tabela(const TabelaDoSqlite& tabela, const She
     std::unordered_map<std::string, std::size_t> indice;
     std::vector<const Cell*> celulas(n_colunas);
     const std::size_t fim_base = fim(linhas_base);
+    indice.reserve(fim_base);
     for (std::size_t r = 1; r < fim_base; ++r) {
         for (const std::size_t c : ctx.chave) celulas[c] = celula_em(linhas_base[r], c);
         indice[texto_da_chave(celulas, ctx.chave, tabela.colunas)] = r;
@@ -196,6 +198,7 @@ ResultadoSqlite<void> mudancas_da_tabela(const TabelaDoSqlite& tabela, const She
 
     std::unordered_set<std::string> vistas;
     const std::size_t fim_editada = fim(linhas_editadas);
+    vistas.reserve(fim_editada);
     for (std::size_t r = 1; r < fim_editada; ++r) {
         const Row& row = linhas_editadas[r];
         bool toda_vazia = true;
