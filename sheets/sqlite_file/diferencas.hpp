@@ -14,6 +14,7 @@ namespace ondrel::sheets::sqlite_file {
 struct LinhaAlterada {
     std::uint64_t indice = 0;  // the row's index in the client's sheet, 0 being the header row
     std::vector<Cell> linha;   // in the client's column order
+    bool operator==(const LinhaAlterada&) const = default;
 };
 
 struct DiferencaDaAba {
@@ -21,7 +22,12 @@ struct DiferencaDaAba {
     std::vector<LinhaAlterada> alteradas;
     std::vector<std::vector<Cell>> removidas;
     std::optional<std::vector<Cell>> cabecalho_das_removidas;
+    bool operator==(const DiferencaDaAba&) const = default;
 };
+
+// Their JSON form, as the client sends them: the fields under their own names (serde.cpp).
+const serde::Codec& serde_codec(const LinhaAlterada*);
+const serde::Codec& serde_codec(const DiferencaDaAba*);
 
 struct AbaMesclada {
     Sheet aba;                                         // marked as fully loaded

@@ -23,6 +23,10 @@ struct ResumoDoSalvamento {
     bool operator==(const ResumoDoSalvamento&) const = default;
 };
 
+// Their JSON form: the fields under their own names, in declaration order (serde.cpp).
+const serde::Codec& serde_codec(const ChaveAtribuida*);
+const serde::Codec& serde_codec(const ResumoDoSalvamento*);
+
 // "{col} IS ?{n}" per key column, from parameter `primeiro`, joined by " AND ".
 std::string clausula_where(const ChaveDaLinha& chave, int primeiro);
 
