@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace ondrel::sheets::sqlite_file {
@@ -78,6 +79,44 @@ SqliteSaveError recusa_de_aba_carregando(std::string_view aba, std::size_t remov
     return {SqliteSaveError::Banco{fmt::format(
         "a aba \"{}\" ainda está carregando e a diferença apagaria {} linha(s) para {} alterada(s); nada foi gravado",
         aba, removidas, alteradas)}};
+}
+
+ResultadoSqlite<ResumoDoSalvamento> salvar_sqlite_com_diferencas(const OrigemSqlite& origem, std::span<const Sheet> base,
+                                                                 std::vector<Sheet> editadas,
+                                                                 std::span<const DiferencaDaAba> diferencas) {
+    struct Traducao {
+        std::vector<std::optional<std::uint64_t>> origens;
+        std::vector<std::size_t> mapa;
+    };
+    std::unordered_map<std::string, Traducao> traducoes;
+    for (Sheet& sheet : editadas) {
+        const auto tabela = std::find_if(origem.tabelas.begin(), origem.tabelas.end(),
+                                         [&](const TabelaDoSqlite& t) { return t.aba == sheet.name; });
+        const auto base_da_aba = std::find_if(base.begin(), base.end(), [&](const Sheet& b) { return b.name == sheet.name; });
+        const auto diferenca = std::find_if(diferencas.begin(), diferencas.end(),
+                                            [&](const DiferencaDaAba& d) { return d.aba == sheet.name; });
+        if (tabela == origem.tabelas.end() || base_da_aba == base.end() || diferenca == diferencas.end()) continue;
+        if (!sheet.rows_loaded && diferenca->removidas.size() > diferenca->alteradas.size()) {
+            return std::unexpected(
+                recusa_de_aba_carregando(sheet.name, diferenca->removidas.size(), diferenca->alteradas.size()));
+        }
+        auto mesclada = aplicar_diferencas(*tabela, *base_da_aba, diferenca->alteradas, diferenca->removidas,
+                                           diferenca->cabecalho_das_removidas);
+        if (!mesclada) return std::unexpected(mesclada.error());
+        sheet = std::move(mesclada->aba);
+        traducoes[sheet.name] = {std::move(mesclada->origens), std::move(mesclada->mapa)};
+    }
+    auto resumo = salvar_sqlite(origem, base, editadas);
+    if (!resumo) return resumo;
+    for (ChaveAtribuida& chave : resumo->chaves_atribuidas) {
+        const auto t = traducoes.find(chave.aba);
+        if (t == traducoes.end()) continue;
+        if (chave.linha < t->second.origens.size() && t->second.origens[chave.linha]) {
+            chave.linha = *t->second.origens[chave.linha];
+        }
+        if (chave.coluna < t->second.mapa.size()) chave.coluna = t->second.mapa[chave.coluna];
+    }
+    return resumo;
 }
 
 }  // namespace ondrel::sheets::sqlite_file

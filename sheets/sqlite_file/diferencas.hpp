@@ -4,7 +4,7 @@
 // removed with its old content). Merging them into the baseline gives a complete edited sheet
 // for the ordinary comparison, plus what is needed to place assigned keys back at the client's
 // own row and column.
-#include "sheets/sqlite_file/mudancas.hpp"
+#include "sheets/sqlite_file/salvamento.hpp"
 
 #include <optional>
 #include <vector>
@@ -43,5 +43,13 @@ ResultadoSqlite<AbaMesclada> aplicar_diferencas(const TabelaDoSqlite& tabela, co
 // The refusal of a difference that would delete more rows than it changes while the client
 // still holds only part of the sheet: most likely rows not yet loaded, not rows the user removed.
 SqliteSaveError recusa_de_aba_carregando(std::string_view aba, std::size_t removidas, std::size_t alteradas);
+
+// The save of a client that sends row differences: each edited sheet with a table, a baseline
+// and a difference of its name is rebuilt by aplicar_diferencas (refused while the sheet is
+// partly loaded and the difference removes more rows than it changes), every other sheet is saved
+// as sent, and the assigned keys of rebuilt sheets come back at the client's row and column.
+ResultadoSqlite<ResumoDoSalvamento> salvar_sqlite_com_diferencas(const OrigemSqlite& origem, std::span<const Sheet> base,
+                                                                 std::vector<Sheet> editadas,
+                                                                 std::span<const DiferencaDaAba> diferencas);
 
 }  // namespace ondrel::sheets::sqlite_file

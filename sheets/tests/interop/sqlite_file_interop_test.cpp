@@ -133,22 +133,36 @@ TEST_F(SalvamentoCli, TheProgramReadsExactlyTheSavedRows) {
 }
 
 TEST_F(SalvamentoCli, RowDifferencesSaveAndPlaceTheAssignedKeyAtTheClientsCell) {
-    const TabelaDoSqlite& itens = tabela_de(aberto, "itens");
-    const Sheet& base = aberto.sheets.at(0);
-    std::vector<LinhaAlterada> alteradas{{0, {Cell(CellValue::string("nome")), Cell(CellValue::string("id")),
-                                              Cell(CellValue::string("quando")), Cell(CellValue::string("ok"))}},
-                                         {812, {Cell(CellValue::string("novo")), Cell()}}};
-    std::vector<std::vector<Cell>> removidas{{Cell(CellValue::string("b")), Cell(CellValue::number(2))}};
-    auto mesclada = aplicar_diferencas(itens, base, alteradas, removidas, std::nullopt);
-    ASSERT_TRUE(mesclada.has_value()) << mesclada.error().message();
-    editadas.at(0) = mesclada->aba;
-    const auto r = salvar();
+    // The client moved the key column to the second place, changed row 1, removed row 2 and
+    // added a row at its own row 812.
+    const std::vector<Cell> cabecalho{Cell(CellValue::string("nome")), Cell(CellValue::string("id")),
+                                      Cell(CellValue::string("quando")), Cell(CellValue::string("ok"))};
+    DiferencaDaAba dif{"itens",
+                       {{0, cabecalho},
+                        {1, {Cell(CellValue::string("A")), Cell(CellValue::number(1)),
+                             Cell(CellValue::datetime("2023-11-14T22:13:20")), Cell(CellValue::boolean(true))}},
+                        {812, {Cell(CellValue::string("novo")), Cell()}}},
+                       {{Cell(CellValue::string("a")), Cell(CellValue::number(1))}, {Cell(CellValue::string("b")), Cell(CellValue::number(2))}},
+                       std::nullopt};
+    const auto r = salvar_sqlite_com_diferencas(*aberto.origem_sqlite, aberto.sheets, editadas, std::span(&dif, 1));
     ASSERT_TRUE(r.has_value()) << r.error().message();
-    ASSERT_EQ(r->chaves_atribuidas.size(), 1u);
-    const auto& k = r->chaves_atribuidas[0];
-    EXPECT_EQ(mesclada->origens.at(k.linha), std::optional<std::uint64_t>(812));
-    EXPECT_EQ(mesclada->mapa.at(k.coluna), 1u);
-    EXPECT_EQ(cli(banco, "SELECT id, nome FROM itens ORDER BY id;"), "1|a\n3|c\n4|novo\n");
+    EXPECT_EQ(r->updates, 1u);
+    EXPECT_EQ(r->deletes, 1u);
+    EXPECT_EQ(r->chaves_atribuidas, (std::vector<ChaveAtribuida>{{"itens", 812, 1, 4}}));
+    EXPECT_EQ(cli(banco, "SELECT id, nome, quando FROM itens ORDER BY id;"), "1|A|1700000000\n3|c|\n4|novo|\n");
+}
+
+TEST_F(SalvamentoCli, DifferenceThatWouldDeleteUnloadedRowsIsRefused) {
+    aba_de(editadas, "itens").rows_loaded = false;
+    DiferencaDaAba dif{"itens",
+                       {{1, {Cell(CellValue::number(1)), Cell(CellValue::string("A"))}}},
+                       {{Cell(CellValue::number(1))}, {Cell(CellValue::number(2))}, {Cell(CellValue::number(3))}},
+                       std::nullopt};
+    const auto r = salvar_sqlite_com_diferencas(*aberto.origem_sqlite, aberto.sheets, editadas, std::span(&dif, 1));
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(std::get<SqliteSaveError::Banco>(r.error().v).mensagem,
+              "a aba \"itens\" ainda está carregando e a diferença apagaria 3 linha(s) para 1 alterada(s); nada foi gravado");
+    EXPECT_EQ(cli(banco, "SELECT id, nome FROM itens ORDER BY id;"), "1|a\n2|b\n3|c\n");
 }
 
 TEST_F(SalvamentoCli, AnotherProcessHoldingAWriteTransactionMakesTheSaveBusy) {
