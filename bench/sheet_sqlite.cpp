@@ -7,6 +7,8 @@
 //   bench_sheet_sqlite                 the comparison (writes its databases under /tmp)
 //   bench_sheet_sqlite --abrir DB      opens DB as a workbook
 //   bench_sheet_sqlite --gravar DB     runs the 10,000 updates against DB
+//   bench_sheet_sqlite --criar DB      writes the 1,000,000-row table into DB, and the updates as
+//                                      SQL into DB.sql, for timing the two modes from outside
 #include "sheets/sqlite_file/salvamento.hpp"
 #include "storage/sqlite/connection.hpp"
 
@@ -91,6 +93,10 @@ double processo_ms(const std::string& comando) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--abrir") return abrir(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--gravar") return gravar(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--criar") {
+        std::ofstream(std::string(argv[2]) + ".sql") << sql_das_atualizacoes();
+        return criar(argv[2]) ? 0 : 1;
+    }
 
     const fs::path pasta = fs::temp_directory_path() / "ondrel-bench-sqlite";
     fs::create_directories(pasta);
