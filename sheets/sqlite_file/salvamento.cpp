@@ -64,21 +64,21 @@ std::string texto_da_chave_para_mensagem(const ChaveDaLinha& chave) {
     return out;
 }
 
-// One write pass; the error is the first failure, the transaction still open.
+// One write pass; each step gives its failure, if any, with the transaction still open.
 class Escritor {
 public:
     explicit Escritor(Connection& db) : db_(db) {}
 
-    ResultadoSqlite<void> apagar(const Apagar& m) {
+    std::optional<SqliteSaveError> apagar(const Apagar& m) {
         std::vector<const ValorSql*> valores;
         anexar_valores_da_chave(valores, m.chave);
         const std::string sql = "DELETE FROM " + quote_sql_identifier(m.tabela) + " WHERE " + clausula_where(m.chave, 1);
-        if (auto ok = executar(db_, sql, valores); !ok) return std::unexpected(erro_do_banco(ok.error()));
+        if (auto ok = executar(db_, sql, valores); !ok) return erro_do_banco(ok.error());
         ++resumo_.deletes;
-        return {};
+        return std::nullopt;
     }
 
-    ResultadoSqlite<void> atualizar(const Atualizar& m) {
+    std::optional<SqliteSaveError> atualizar(const Atualizar& m) {
         std::string atribuicoes;
         std::vector<const ValorSql*> valores;
         for (std::size_t i = 0; i < m.colunas.size(); ++i) {
@@ -89,19 +89,19 @@ public:
         anexar_valores_da_chave(valores, m.chave);
         const std::string sql = "UPDATE " + quote_sql_identifier(m.tabela) + " SET " + atribuicoes + " WHERE " +
                                 clausula_where(m.chave, static_cast<int>(m.colunas.size()) + 1);
-        if (auto ok = executar(db_, sql, valores); !ok) return std::unexpected(erro_do_banco(ok.error()));
+        if (auto ok = executar(db_, sql, valores); !ok) return erro_do_banco(ok.error());
         // An edit of a record that another program removed since it was read would otherwise be
         // lost while the save reports success.
         if (db_.changes() == 0) {
-            return std::unexpected(SqliteSaveError{SqliteSaveError::Banco{
+            return SqliteSaveError{SqliteSaveError::Banco{
                 fmt::format("o registro de chave {} de \"{}\" não existe mais no banco; nada foi gravado",
-                            texto_da_chave_para_mensagem(m.chave), m.tabela)}});
+                            texto_da_chave_para_mensagem(m.chave), m.tabela)}};
         }
         ++resumo_.updates;
-        return {};
+        return std::nullopt;
     }
 
-    ResultadoSqlite<void> inserir(const Inserir& m) {
+    std::optional<SqliteSaveError> inserir(const Inserir& m) {
         std::string sql = "INSERT INTO " + quote_sql_identifier(m.tabela);
         std::vector<const ValorSql*> valores;
         if (m.colunas.empty()) {
@@ -114,13 +114,13 @@ public:
             }
             sql += " (" + lista_de_identificadores(m.colunas) + ") VALUES (" + marcas + ")";
         }
-        if (auto ok = executar(db_, sql, valores); !ok) return std::unexpected(erro_do_banco(ok.error()));
+        if (auto ok = executar(db_, sql, valores); !ok) return erro_do_banco(ok.error());
         ++resumo_.inserts;
         if (m.alvo_da_chave) {
             resumo_.chaves_atribuidas.push_back(
                 {m.aba, m.alvo_da_chave->linha, m.alvo_da_chave->coluna_da_aba, db_.last_insert_rowid()});
         }
-        return {};
+        return std::nullopt;
     }
 
     ResumoDoSalvamento resumo() && { return std::move(resumo_); }
@@ -131,20 +131,20 @@ private:
     ResumoDoSalvamento resumo_;
 };
 
-ResultadoSqlite<void> todas(Escritor& escritor, std::span<const MudancaDeLinha> mudancas) {
+std::optional<SqliteSaveError> todas(Escritor& escritor, std::span<const MudancaDeLinha> mudancas) {
     for (const auto& m : mudancas) {
         if (const auto* del = std::get_if<Apagar>(&m)) {
-            if (auto ok = escritor.apagar(*del); !ok) return ok;
+            if (auto falha = escritor.apagar(*del)) return falha;
         }
     }
     for (const auto& m : mudancas) {
         if (const auto* upd = std::get_if<Atualizar>(&m)) {
-            if (auto ok = escritor.atualizar(*upd); !ok) return ok;
+            if (auto falha = escritor.atualizar(*upd)) return falha;
         } else if (const auto* ins = std::get_if<Inserir>(&m)) {
-            if (auto ok = escritor.inserir(*ins); !ok) return ok;
+            if (auto falha = escritor.inserir(*ins)) return falha;
         }
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -162,9 +162,9 @@ std::string clausula_where(const ChaveDaLinha& chave, int primeiro) {
 ResultadoSqlite<ResumoDoSalvamento> gravar_mudancas(Connection& db, std::span<const MudancaDeLinha> mudancas) {
     if (auto ok = db.execute_batch("BEGIN IMMEDIATE"); !ok) return std::unexpected(erro_do_banco(ok.error()));
     Escritor escritor(db);
-    if (auto ok = todas(escritor, mudancas); !ok) {
+    if (auto falha = todas(escritor, mudancas)) {
         (void)db.execute_batch("ROLLBACK");
-        return std::unexpected(ok.error());
+        return std::unexpected(std::move(*falha));
     }
     if (auto ok = db.execute_batch("COMMIT"); !ok) {
         // A failed COMMIT can leave the transaction open; closing the connection abandons it,
