@@ -15,6 +15,7 @@
 #include "serde/serde.hpp"
 #include "slides/model/model_serde.hpp"
 #include "slides/tests/model_json_fixture.hpp"
+#include "slides/tests/presentation_json_values.hpp"
 
 namespace ondrel::slides {
 namespace {
@@ -24,14 +25,7 @@ using test::check_rows;
 
 #define PRES_JSON_POS R"({"x_emu":1,"y_emu":2,"width_emu":3,"height_emu":4})"
 
-Position pres_json_pos() { return Position{1, 2, 3, 4, 0, false, false, std::nullopt}; }
-
-Paragraph pres_json_paragraph(std::string text) {
-    Paragraph p;
-    p.runs.push_back(slides::Run{});
-    p.runs.back().text = std::move(text);
-    return p;
-}
+using test::value_pos;
 
 // Rows read from the parsed form only, as the presentation argument arrives.
 struct ParsedRow {
@@ -56,53 +50,7 @@ SlideTransition pres_json_transition(TransitionKind kind) {
 TEST(PresentationJson, SlideGoldens) {
     check_golden(Slide{}, R"({"shapes":[]})");
 
-    Slide full;
-    Shape::Text text;
-    text.position = pres_json_pos();
-    full.shapes.push_back(Shape{text});
-    full.notes = NotesSlide{{pres_json_paragraph("Nota")}, "<p:notes/>", "<Relationships/>"};
-    full.transition_xml = "<p:transition/>";
-    full.timing_xml = "<p:timing/>";
-    full.layout_id = "slideLayout2";
-    full.transition = pres_json_transition(TransitionKind{TransitionKind::Fade{}});
-    full.hidden = true;
-    full.ole_objects_xml = {"<o/>"};
-    full.diagram_frames_xml = {"<d/>"};
-    full.background = SlideBackground{SlideBackground::SolidFill{"FF0000"}};
-    full.master_shapes_hidden = true;
-    full.master_placeholder_anim_hidden = true;
-    full.ext_lst_xml = "<e/>";
-    full.csld_ext_lst_xml = "<c/>";
-    full.csld_cust_data_xml = "<cd/>";
-    full.clr_map_ovr_xml = "<m/>";
-    full.raw_rels_xml = "<r/>";
-    full.root_ns_decls = {{"p14", "urn:p14"}, {"a", "urn:a"}};
-    SlideComment comment;
-    comment.id = "1";
-    comment.author_id = "0";
-    comment.author = "Ana";
-    comment.text = "Rever";
-    full.comments = {comment};
-    full.comments_part_xml = "<cm/>";
-    full.legacy_comments_part_xml = "<lc/>";
-    full.origin_shapes = {{10, OriginShape{"sp", "", std::nullopt, std::nullopt, false, std::nullopt}},
-                          {9, OriginShape{"pic", "", std::nullopt, std::nullopt, false, std::nullopt}}};
-    SlideEffect effect;
-    effect.spid = 10;
-    full.effects = {effect};
-    full.timeline_cleared = true;
-    OlePreview ole;
-    ole.source_id = 7;
-    ole.position = pres_json_pos();
-    full.ole_previews = {ole};
-    DiagramPreview diagram;
-    diagram.source_id = 8;
-    diagram.position = pres_json_pos();
-    full.diagram_previews = {diagram};
-    InkAnnotation ink;
-    ink.block_xml = "<ink/>";
-    ink.ink_part_id = "ink1";
-    full.ink = {ink};
+    const Slide full = test::full_slide();
     check_golden(full,
                  R"({"shapes":[{"type":"text","position":)" PRES_JSON_POS R"(,"paragraphs":[],"raw":{}}],)"
                  R"("notes":{"text_blocks":[{"runs":[{"text":"Nota"}]}],"raw_xml":"<p:notes/>","raw_rels_xml":"<Relationships/>"},)"
@@ -130,11 +78,11 @@ TEST(PresentationJson, CommentNotesOleInkAndEffectGoldens) {
                           R"("legacy":true})");
     check_golden(NotesSlide{}, R"({"text_blocks":[]})");
 
-    OlePreview ole{7, "Folha", "Excel.Sheet.12", pres_json_pos(), "img3", "image/png", "emf", 4};
+    OlePreview ole{7, "Folha", "Excel.Sheet.12", value_pos(), "img3", "image/png", "emf", 4};
     check_golden(ole, R"({"source_id":7,"name":"Folha","prog_id":"Excel.Sheet.12","position":)" PRES_JSON_POS
                       R"(,"image_id":"img3","mime_type":"image/png","source_format":"emf","before_source_id":4})");
 
-    InkAnnotation ink{"<mc:AlternateContent>\"x\"\n</mc:AlternateContent>", "ink2", "urn:ink", "img9", "image/png", pres_json_pos()};
+    InkAnnotation ink{"<mc:AlternateContent>\"x\"\n</mc:AlternateContent>", "ink2", "urn:ink", "img9", "image/png", value_pos()};
     check_golden(ink, R"({"block_xml":"<mc:AlternateContent>\"x\"\n</mc:AlternateContent>","ink_part_id":"ink2","rel_type":"urn:ink",)"
                       R"("fallback_image_id":"img9","fallback_mime_type":"image/png","position":)" PRES_JSON_POS "}");
     InkAnnotation half{"<b/>", "ink3", "urn:ink", "img9", std::nullopt, std::nullopt};
@@ -256,29 +204,7 @@ TEST(PresentationJson, SlideReading) {
 
 TEST(PresentationJson, MasterLayoutAndTemplateGoldens) {
     check_golden(SlideMasterInfo{}, "{}");
-    SlideMasterInfo master;
-    master.placeholders = {Placeholder{PlaceholderType{PlaceholderType::Title{}}, std::nullopt}};
-    master.color_scheme = {ColorSchemeEntry{"dk1", "000000"}, ColorSchemeEntry{"accent1", "4472C4"}};
-    master.background_color = "FFFFFF";
-    master.body_default_size_hundredths = 2800;
-    master.title_default_size_hundredths = 4400;
-    master.body_level_sizes_hundredths = {1800, std::nullopt, 1400};
-    master.title_level_sizes_hundredths = {4400};
-    master.other_default_size_hundredths = 1800;
-    master.other_level_sizes_hundredths = {std::nullopt};
-    master.color_map = {ColorMapEntry{"bg1", "lt1"}};
-    master.title_font_ref = "+mj-lt";
-    master.body_font_ref = "+mn-lt";
-    master.other_font_ref = "Arial";
-    master.theme_major_font = "Calibri Light";
-    master.theme_minor_font = "Calibri";
-    master.theme_name = "Office Theme";
-    master.color_scheme_name = "Office";
-    master.theme_id = "office";
-    master.theme_variant = 0;
-    master.background_xml = "<p:bg/>";
-    master.shapes = {Shape{Shape::Text{}}};
-    master.layouts = {LayoutMeta{"slideLayout1", "title", "<p:bg/>"}, LayoutMeta{"slideLayout2", std::nullopt, std::nullopt}};
+    const SlideMasterInfo master = test::full_master();
     check_golden(master,
                  R"({"placeholders":[{"ph_type":{"kind":"title"}}],"color_scheme":[{"slot":"dk1","hex":"000000"},{"slot":"accent1","hex":"4472C4"}],)"
                  R"("background_color":"FFFFFF","body_default_size_hundredths":2800,"title_default_size_hundredths":4400,)"
@@ -448,14 +374,14 @@ TEST(PresentationJson, CommandRecordGoldens) {
                  R"({"layout_id":"slideLayout4","placements":[{"shape_idx":2,"x_emu":-1,"y_emu":2,"width_emu":3,"height_emu":4,)"
                  R"("crop":{"l":100,"t":-200,"r":0,"b":5}},{"shape_idx":0,"x_emu":0,"y_emu":0,"width_emu":1,"height_emu":1}]})");
 
-    check_golden(InsertedImageResult{3, "img2", "image/jpeg", pres_json_pos(), std::nullopt},
+    check_golden(InsertedImageResult{3, "img2", "image/jpeg", value_pos(), std::nullopt},
                  R"({"shape_idx":3,"image_id":"img2","mime_type":"image/jpeg","position":)" PRES_JSON_POS "}");
-    check_golden(InsertedImageResult{0, "img2", "image/png", pres_json_pos(), "svg1"},
+    check_golden(InsertedImageResult{0, "img2", "image/png", value_pos(), "svg1"},
                  R"({"shape_idx":0,"image_id":"img2","mime_type":"image/png","position":)" PRES_JSON_POS R"(,"svg_image_id":"svg1"})");
     check_golden(InsertedMediaResult{},
                  R"({"shape_idx":0,"media_kind":"video","media_id":"","media_mime_type":"","media_filename":"","image_id":"","mime_type":"",)"
                  R"("position":{"x_emu":0,"y_emu":0,"width_emu":0,"height_emu":0},"size_bytes":0})");
-    check_golden(InsertedMediaResult{1, MediaKind::Audio, "m1", "audio/mpeg", "som.mp3", "img5", "image/png", pres_json_pos(), 123456},
+    check_golden(InsertedMediaResult{1, MediaKind::Audio, "m1", "audio/mpeg", "som.mp3", "img5", "image/png", value_pos(), 123456},
                  R"({"shape_idx":1,"media_kind":"audio","media_id":"m1","media_mime_type":"audio/mpeg","media_filename":"som.mp3",)"
                  R"("image_id":"img5","mime_type":"image/png","position":)" PRES_JSON_POS R"(,"size_bytes":123456})");
     check_golden(MediaInsertExtras{}, "{}");

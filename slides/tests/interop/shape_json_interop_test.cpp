@@ -112,6 +112,11 @@ void expect_presentation_round_trip(const Presentation& presentation) {
     ASSERT_TRUE(back.has_value()) << back.error().message();
     EXPECT_TRUE(*back == presentation) << text;
     EXPECT_EQ(serialize_presentation(*back), text);
+    testing::TempDir dir;
+    write_text(dir / "apresentacao.json", text);
+    const auto checked = run("/usr/bin/python3 " ONDREL_SOURCE_DIR "/slides/tests/json_key_tables.py Presentation " +
+                             (dir / "apresentacao.json").string());
+    EXPECT_EQ(checked.status, 0) << checked.output;
     ASSERT_TRUE(presentation.master.has_value());
     EXPECT_FALSE(presentation.master->color_scheme.empty());
     EXPECT_FALSE(presentation.available_layouts.empty());
