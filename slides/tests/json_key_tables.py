@@ -19,6 +19,16 @@ A, P, NE, T, N = "always", "present", "not_empty", "true", "null_ok"
 
 OPAQUE = "obj"
 
+# A comment and a reply share their first six keys.
+COMMENT_KEYS = [
+    ("id", "str", A),
+    ("author_id", "str", A),
+    ("author", "str", A),
+    ("initials", "str", NE),
+    ("created", "str", NE),
+    ("text", "str", A),
+]
+
 TABLES = {
     "Presentation": [
         ("slides", "list:rec:Slide", A),
@@ -86,26 +96,13 @@ TABLES = {
         ("ink", "list:rec:InkAnnotation", NE),
     ],
     "NotesSlide": [("text_blocks", "list:obj", A), ("raw_xml", "str", P), ("raw_rels_xml", "str", P)],
-    "SlideComment": [
-        ("id", "str", A),
-        ("author_id", "str", A),
-        ("author", "str", A),
-        ("initials", "str", NE),
-        ("created", "str", NE),
-        ("text", "str", A),
+    "SlideComment": COMMENT_KEYS + [
         ("resolved", "bool", T),
         ("pos", "rec:CommentPos", P),
         ("replies", "list:rec:SlideCommentReply", NE),
         ("legacy", "bool", T),
     ],
-    "SlideCommentReply": [
-        ("id", "str", A),
-        ("author_id", "str", A),
-        ("author", "str", A),
-        ("initials", "str", NE),
-        ("created", "str", NE),
-        ("text", "str", A),
-    ],
+    "SlideCommentReply": COMMENT_KEYS,
     "CommentPos": [("x", "int", A), ("y", "int", A)],
     "SlideTransition": [
         ("kind", "enum:TransitionKind", A),
