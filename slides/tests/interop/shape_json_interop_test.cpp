@@ -102,26 +102,6 @@ void expect_round_trip(const T& value, const std::string& where) {
     EXPECT_EQ(serde::to_json(*back), text) << where;
 }
 
-// The whole presentation as a command answers it and takes it back: read, written, read back
-// and written again gives the same model and the same text.
-void expect_presentation_round_trip(const Presentation& presentation) {
-    const std::string text = serialize_presentation(presentation);
-    const auto json = serde::parse_json(text);
-    ASSERT_TRUE(json.has_value());
-    const auto back = deserialize_presentation(*json);
-    ASSERT_TRUE(back.has_value()) << back.error().message();
-    EXPECT_TRUE(*back == presentation) << text;
-    EXPECT_EQ(serialize_presentation(*back), text);
-    testing::TempDir dir;
-    write_text(dir / "apresentacao.json", text);
-    const auto checked = run("/usr/bin/python3 " ONDREL_SOURCE_DIR "/slides/tests/json_key_tables.py Presentation " +
-                             (dir / "apresentacao.json").string());
-    EXPECT_EQ(checked.status, 0) << checked.output;
-    ASSERT_TRUE(presentation.master.has_value());
-    EXPECT_FALSE(presentation.master->color_scheme.empty());
-    EXPECT_FALSE(presentation.available_layouts.empty());
-}
-
 // Every shape list of the presentation, and the slides' previews and origin shapes; returns the
 // kinds of shape met.
 std::set<std::size_t> expect_deck_round_trips(const Presentation& presentation) {
@@ -137,7 +117,7 @@ std::set<std::size_t> expect_deck_round_trips(const Presentation& presentation) 
     }
     for (const SlideLayout& layout : presentation.layouts) expect_round_trip(layout.shapes, "layout " + layout.id);
     if (presentation.master) expect_round_trip(presentation.master->shapes, "master");
-    expect_presentation_round_trip(presentation);
+    test::expect_presentation_round_trip(presentation);
     return kinds;
 }
 
