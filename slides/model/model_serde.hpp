@@ -4,6 +4,8 @@
 // declaration order; the tagged enums carry their tag key first.
 #include <expected>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "serde/error.hpp"
 #include "serde/fwd.hpp"
@@ -167,6 +169,10 @@ const serde::Codec& serde_codec(const MonitorKey*);
 // as a command argument is read back.
 std::string serialize_presentation(const Presentation& presentation);
 std::expected<Presentation, serde::Error> deserialize_presentation(const serde::Json& value);
+
+// A list of text pairs (a theme edit's colours), each an array of exactly two strings.
+std::expected<std::vector<std::pair<std::string, std::string>>, serde::Error> deserialize_text_pair_list(
+    const serde::Json& value);
 
 // An f64 that a deck needs as a number (fill rectangles, gradient stops, tile scales, motion-path
 // points): a value that is not finite is written as 0.0 rather than null, so that what was opened

@@ -229,4 +229,9 @@ std::expected<Presentation, serde::Error> deserialize_presentation(const serde::
     return serde::from_json<Presentation>(value);
 }
 
+std::expected<std::vector<std::pair<std::string, std::string>>, serde::Error> deserialize_text_pair_list(
+    const serde::Json& value) {
+    return serde::from_json<std::vector<std::pair<std::string, std::string>>>(value);
+}
+
 }  // namespace ondrel::slides

@@ -266,6 +266,33 @@ TEST(PresentationJson, MasterLayoutAndTemplateReading) {
     });
 }
 
+TEST(PresentationJson, TextPairListsAndTheInkDefault) {
+    struct Case {
+        const char* input;
+        const char* want;  // the pairs written back, or the exact error
+    };
+    const Case cases[] = {
+        {R"([["accent1","FF0000"],["dk1","#000"]])", R"([["accent1","FF0000"],["dk1","#000"]])"},
+        {"[]", "[]"},
+        {R"({"accent1":"FF0000"})", "invalid type: map, expected a sequence"},
+        {R"([{"accent1":"FF0000"}])", "invalid type: map, expected a tuple of size 2"},
+        {R"([[]])", "invalid length 0, expected a tuple of size 2"},
+        {R"([["accent1"]])", "invalid length 1, expected a tuple of size 2"},
+        {R"([["accent1","FF0000","x"]])", "invalid length 3, expected fewer elements in array"},
+        {R"([["accent1",255]])", "invalid type: integer `255`, expected a string"},
+        {R"([["a","b"],"c"])", R"(invalid type: string "c", expected a tuple of size 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto pairs = deserialize_text_pair_list(serde::parse_json(c.input).value());
+        EXPECT_EQ(pairs ? serde::to_json(*pairs) : pairs.error().message(), c.want);
+    }
+
+    EXPECT_EQ(default_ink_rel_type().size(), 77u);
+    EXPECT_TRUE(default_ink_rel_type().ends_with("/relationships/customXml"));
+    EXPECT_EQ(InkAnnotation{}.rel_type, default_ink_rel_type());
+}
+
 Presentation pres_json_full_presentation() {
     Presentation p;
     p.slides = {Slide{}};
