@@ -357,6 +357,10 @@ bool read_internal(Source& src, const EnumCodec& e, void* out) {
             rest.push_back(item);
         }
         src.close_seq();
+        // A variant without data takes no elements after its tag.
+        if (e.variants[index].shape == VariantShape::Unit && !rest.empty()) {
+            return src.fail(detail::invalid_length(rest.size(), detail::elements_in_sequence(0)));
+        }
         Source& buffered = src.buffered();
         buffered.push_seq(rest);
         const bool ok = read_buffered_variant(buffered, e, index, out);

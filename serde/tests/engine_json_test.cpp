@@ -228,6 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
              "unknown variant `topN`, expected one of `top_n`, `color_scale`, `cell_is`, `none`"},
         Case{"internal not a map", from_tree<Rule>, R"("x")", "invalid type: string \"x\", expected internally tagged enum Rule"},
         Case{"internal unit ignores other keys", from_tree<Rule>, R"({"type":"none","junk":1})", R"({"type":"none"})"},
+        Case{"internal unit array of the tag alone", from_tree<Rule>, R"(["none"])", R"({"type":"none"})"},
+        Case{"internal unit array takes no more", from_tree<Rule>, R"(["none",1])", "invalid length 1, expected 0 elements in sequence"},
         Case{"internal field error", from_tree<Rule>, R"({"type":"top_n","rank":"x"})", "invalid type: string \"x\", expected u32"},
         Case{"internal missing field", from_tree<Rule>, R"({"type":"top_n"})", "missing field `rank`"},
         Case{"variant array names the position past a default", from_tree<Rule>, R"(["color_scale","#f00"])",

@@ -50,11 +50,14 @@ struct SlideComment {
 inline constexpr std::string_view custom_xml_relationship_type =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml";
 
+// The relationship type an ink block takes when none was recorded or sent.
+inline std::string default_ink_rel_type() { return std::string(custom_xml_relationship_type); }
+
 // One ink (content part) block of a slide.
 struct InkAnnotation {
     std::string block_xml;    // the block as written, or the whole alternate-content block
     std::string ink_part_id;  // id of the ink part's bytes in the image cache
-    std::string rel_type = std::string(custom_xml_relationship_type);
+    std::string rel_type = default_ink_rel_type();
     std::optional<std::string> fallback_image_id;
     std::optional<std::string> fallback_mime_type;
     std::optional<Position> position;

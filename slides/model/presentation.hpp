@@ -99,6 +99,13 @@ struct Presentation {
     // Page-mode settings owned by the page mode feature, passed through untouched.
     std::optional<serde::Json> page_mode;
 
+    // The page-mode value as written: a held null is no value, as a null reads back as none.
+    const std::optional<serde::Json>& page_mode_written() const {
+        static const std::optional<serde::Json> none;
+        return page_mode && !page_mode->is_null() ? page_mode : none;
+    }
+    std::optional<serde::Json>& page_mode_slot() { return page_mode; }
+
     bool operator==(const Presentation&) const = default;
 };
 

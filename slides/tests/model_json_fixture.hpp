@@ -170,6 +170,8 @@ public:
                 return;
             }
             case K::Custom:
+            case K::Map:   // keyed maps and free JSON values are built by hand in the tests
+            case K::Json:
                 return;
             default:
                 ADD_FAILURE() << "the presentation model holds no value of codec kind " << static_cast<int>(codec.kind);

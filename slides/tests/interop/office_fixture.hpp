@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tests/temp_dir.hpp"
 #include "core/zip/archive.hpp"
 #include "core/zip/package.hpp"
+#include "serde/json.hpp"
+#include "slides/model/model_serde.hpp"
 
 namespace ondrel::slides::test {
 
@@ -50,6 +53,27 @@ inline void write_text(const std::filesystem::path& path, const std::string& tex
 inline Ran soffice_convert(const std::filesystem::path& dir, const std::string& file, const std::string& format) {
     return run("cd " + dir.string() + " && timeout 300 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
                " --headless --convert-to " + format + " --outdir out " + file);
+}
+
+// A presentation the package reader produced, as a command answers it and takes it back: read,
+// written, read back and written again gives the same model and the same text, and the key
+// tables of slides/tests/json_key_tables.py accept the text.
+inline void expect_presentation_round_trip(const Presentation& presentation) {
+    const std::string text = serialize_presentation(presentation);
+    const auto json = serde::parse_json(text);
+    ASSERT_TRUE(json.has_value());
+    const auto back = deserialize_presentation(*json);
+    ASSERT_TRUE(back.has_value()) << back.error().message();
+    EXPECT_TRUE(*back == presentation) << text;
+    EXPECT_EQ(serialize_presentation(*back), text);
+    testing::TempDir dir;
+    write_text(dir / "apresentacao.json", text);
+    const auto checked = run("/usr/bin/python3 " ONDREL_SOURCE_DIR "/slides/tests/json_key_tables.py Presentation " +
+                             (dir / "apresentacao.json").string());
+    EXPECT_EQ(checked.status, 0) << checked.output;
+    ASSERT_TRUE(presentation.master.has_value());
+    EXPECT_FALSE(presentation.master->color_scheme.empty());
+    EXPECT_FALSE(presentation.available_layouts.empty());
 }
 
 }  // namespace ondrel::slides::test

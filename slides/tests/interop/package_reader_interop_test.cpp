@@ -267,6 +267,7 @@ protected:
         auto result = read_pptx(test::file_bytes(*dir_ / (name + ".pptx")));
         ASSERT_TRUE(result.has_value()) << result.error().message();
         read = std::move(*result);
+        test::expect_presentation_round_trip(read.first);
         oracle = oracle_facts(*dir_ / "oracle.py", *dir_ / "out" / (name + ".fodp"));
     }
 

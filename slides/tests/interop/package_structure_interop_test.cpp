@@ -15,6 +15,7 @@
 #include "core/zip/archive.hpp"
 #include "core/zip/package.hpp"
 #include "core/zip/writer.hpp"
+#include "serde/serde.hpp"
 #include "slides/reader/master_info.hpp"
 #include "slides/reader/master_theme.hpp"
 #include "slides/reader/part_paths.hpp"
@@ -231,6 +232,10 @@ TEST(PackageStructureInterop, TransitionsAsLibreOfficeWritesThem) {
         ASSERT_TRUE(read.has_value() && read->transition_xml) << effects[i].first;
         const auto transition = transition_from_xml(*read->transition_xml);
         ASSERT_TRUE(transition.has_value()) << effects[i].first << ": " << *read->transition_xml;
+        // What LibreOffice wrote crosses the command boundary unchanged.
+        const auto crossed = serde::from_json<SlideTransition>(*serde::parse_json(serde::to_json(*transition)));
+        ASSERT_TRUE(crossed.has_value()) << crossed.error().message();
+        EXPECT_EQ(*crossed, *transition) << serde::to_json(*transition);
 
         const auto [element, direction] = kind_element(transition->kind);
         EXPECT_EQ(element, written[2].str()) << effects[i].first;

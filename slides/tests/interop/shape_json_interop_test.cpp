@@ -26,7 +26,7 @@ using test::run;
 using test::write_text;
 
 constexpr std::string_view kShapeDeckHead = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0" xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:smil="urn:oasis:names:tc:opendocument:xmlns:smil-compatible:1.0" office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
 )";
 
 // A 1x1 PNG.
@@ -39,10 +39,12 @@ std::string shape_deck() {
 <office:automatic-styles>
 <style:style style:name="gr1" style:family="graphic"><style:graphic-properties draw:fill="gradient" draw:fill-gradient-name="g1"/></style:style>
 <style:style style:name="gr2" style:family="graphic"><style:graphic-properties draw:fill="solid" draw:fill-color="#70ad47" draw:stroke="solid" svg:stroke-color="#203864" svg:stroke-width="0.1cm"/></style:style>
+<style:style style:name="dp1" style:family="drawing-page"><style:drawing-page-properties presentation:transition-type="automatic" smil:type="fade" smil:subtype="crossfade" presentation:duration="PT00H00M02S"/></style:style>
+<style:style style:name="dp2" style:family="drawing-page"><style:drawing-page-properties presentation:visibility="hidden"/></style:style>
 <style:style style:name="T1" style:family="text"><style:text-properties fo:font-weight="bold"/></style:style>
 </office:automatic-styles>
 <office:body><office:presentation>
-<draw:page draw:name="p1">
+<draw:page draw:name="p1" draw:style-name="dp1">
 <draw:frame presentation:class="title" svg:x="1cm" svg:y="1cm" svg:width="20cm" svg:height="2cm"><draw:text-box><text:p>Formas <text:span text:style-name="T1">todas</text:span></text:p></draw:text-box></draw:frame>
 <draw:frame svg:x="1cm" svg:y="4cm" svg:width="4cm" svg:height="3cm"><draw:image><office:binary-data>)";
     doc += kShapeDeckPng;
@@ -53,8 +55,9 @@ std::string shape_deck() {
 </table:table></draw:frame>
 <draw:ellipse draw:style-name="gr1" svg:x="15cm" svg:y="8cm" svg:width="6cm" svg:height="4cm"/>
 <draw:custom-shape draw:style-name="gr2" svg:x="15cm" svg:y="1cm" svg:width="4cm" svg:height="4cm"><text:p>Estrela</text:p><draw:enhanced-geometry svg:viewBox="0 0 21600 21600" draw:type="star5" draw:enhanced-path="M 10800 0 L 14000 8000 21600 8300 15700 13600 17800 21600 10800 17000 3800 21600 5900 13600 0 8300 7600 8000 Z N"/></draw:custom-shape>
+<presentation:notes><draw:frame presentation:class="notes" svg:x="2cm" svg:y="14cm" svg:width="17cm" svg:height="10cm"><draw:text-box><text:p>Nota do orador</text:p></draw:text-box></draw:frame></presentation:notes>
 </draw:page>
-<draw:page draw:name="p2">
+<draw:page draw:name="p2" draw:style-name="dp2">
 <draw:g><draw:rect svg:x="1cm" svg:y="8cm" svg:width="3cm" svg:height="2cm"><text:p>Caixa A</text:p></draw:rect><draw:g><draw:rect svg:x="6cm" svg:y="8cm" svg:width="3cm" svg:height="2cm"><text:p>Caixa B</text:p></draw:rect><draw:ellipse svg:x="6cm" svg:y="11cm" svg:width="2cm" svg:height="2cm"/></draw:g></draw:g>
 <draw:connector draw:type="standard" svg:x1="4cm" svg:y1="9cm" svg:x2="6cm" svg:y2="9cm"/>
 <draw:line svg:x1="1cm" svg:y1="14cm" svg:x2="10cm" svg:y2="14cm"/>
@@ -114,6 +117,7 @@ std::set<std::size_t> expect_deck_round_trips(const Presentation& presentation) 
     }
     for (const SlideLayout& layout : presentation.layouts) expect_round_trip(layout.shapes, "layout " + layout.id);
     if (presentation.master) expect_round_trip(presentation.master->shapes, "master");
+    test::expect_presentation_round_trip(presentation);
     return kinds;
 }
 
@@ -169,6 +173,13 @@ TEST_F(ShapeJsonInterop, ImpressDeckRoundTrips) {
     for (std::size_t kind : {kText, kImage, kTable, kChart, kGroup, kConnector, kCustomGeometry}) {
         EXPECT_TRUE(kinds.contains(kind)) << "no shape of kind " << kind << " in the deck";
     }
+
+    // The notes page, the fade and the hidden second slide took part in the trip.
+    ASSERT_TRUE(presentation.slides[0].notes.has_value());
+    EXPECT_NE(serde::to_json(*presentation.slides[0].notes).find("Nota do orador"), std::string::npos);
+    ASSERT_TRUE(presentation.slides[0].transition.has_value());
+    EXPECT_TRUE(std::holds_alternative<TransitionKind::Fade>(presentation.slides[0].transition->kind.value));
+    EXPECT_TRUE(presentation.slides[1].hidden);
 
     // The chart's part and its data series took part in the trip.
     for (const Shape& shape : presentation.slides[1].shapes) {
