@@ -4,6 +4,8 @@
 
 #include "mail/contacts/address_book.hpp"
 #include "mail/contacts/contact_rows.hpp"
+#include "mail/contacts/suggestions.hpp"
+#include "core/text/utf8.hpp"
 #include "serde/serde.hpp"
 #include "storage/db_state.hpp"
 
@@ -95,6 +97,26 @@ Answer mail_export_vcf(CommandCall& call) {
     return serde::Json(static_cast<std::uint64_t>(*count));
 }
 
+Answer mail_suggest_recipients(CommandCall& call) {
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto account = call.arg<std::string>("accountEmail");
+    if (!account) return std::unexpected(account.error());
+    auto query = call.arg<std::string>("query");
+    if (!query) return std::unexpected(query.error());
+    std::vector<contacts::RecipientSuggestion> found;
+    {
+        auto connection = (*db)->lock();
+        if (!connection) return std::unexpected("lock DB: " + connection.error().message());
+        if (!text::trim(*account).empty()) {
+            auto suggested = contacts::suggest_recipients(**connection, *account, *query);
+            if (!suggested) return std::unexpected("buscar sugestoes de destinatario: " + suggested.error());
+            found = std::move(*suggested);
+        }
+    }
+    return Output::json_text(contacts::suggestions_json(found));
+}
+
 }  // namespace
 
 void register_contact_commands(CommandSlots& slots) {
@@ -107,6 +129,7 @@ void register_contact_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Organiser, "mail_expand_contact_group", mail_expand_contact_group);
     slots.fill(CommandArea::Organiser, "mail_import_vcf", mail_import_vcf);
     slots.fill(CommandArea::Organiser, "mail_export_vcf", mail_export_vcf);
+    slots.fill(CommandArea::Organiser, "mail_suggest_recipients", mail_suggest_recipients);
 }
 
 }  // namespace ondrel::app::commands
