@@ -19,8 +19,6 @@ namespace ondrel::mail::contacts {
 
 namespace {
 
-std::string lock_error(const PoisonError& error) { return "lock DB: " + error.message(); }
-
 bool blank(std::string_view text) { return text::trim(text).empty(); }
 
 bool has_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -50,6 +48,8 @@ Result<std::string, std::string> read_text_file(std::string_view path) {
 }
 
 }  // namespace
+
+std::string lock_error(const PoisonError& error) { return "lock DB: " + error.message(); }
 
 std::string contact_time_stamp(const time::Clock& clock) {
     return time::format_utc(clock.now(), "%Y-%m-%dT%H:%M:%SZ");

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "core/result.hpp"
+#include "core/sync.hpp"
 #include "core/time/clock.hpp"
 #include "storage/contacts.hpp"
 #include "storage/db_state.hpp"
 
 namespace ondrel::mail::contacts {
+
+// "lock DB: " and the poisoning text.
+std::string lock_error(const PoisonError& error);
 
 // "%Y-%m-%dT%H:%M:%SZ"
 std::string contact_time_stamp(const time::Clock& clock);

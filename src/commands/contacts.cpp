@@ -3,6 +3,8 @@
 #include "src/commands/contacts.hpp"
 
 #include "mail/contacts/address_book.hpp"
+#include "mail/contacts/carddav.hpp"
+#include "src/commands/calendar_server.hpp"
 #include "mail/contacts/contact_rows.hpp"
 #include "mail/contacts/suggestions.hpp"
 #include "core/text/utf8.hpp"
@@ -117,6 +119,34 @@ Answer mail_suggest_recipients(CommandCall& call) {
     return Output::json_text(contacts::suggestions_json(found));
 }
 
+Answer mail_sync_carddav(CommandCall& call) {
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto account = call.arg<std::string>("accountEmail");
+    if (!account) return std::unexpected(account.error());
+    auto url = call.arg<std::string>("url");
+    if (!url) return std::unexpected(url.error());
+    auto rows = contacts::sync_carddav(**db, *account, *url, time::system_clock(), mail::load_mail_password,
+                                       dav_settings(call));
+    if (!rows) return std::unexpected(rows.error());
+    return Output::json_text(serde::to_json(*rows));
+}
+
+Answer mail_push_contact_to_server(CommandCall& call) {
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto account = call.arg<std::string>("accountEmail");
+    if (!account) return std::unexpected(account.error());
+    auto url = call.arg<std::string>("url");
+    if (!url) return std::unexpected(url.error());
+    auto id = call.arg<std::int64_t>("contactId");
+    if (!id) return std::unexpected(id.error());
+    auto etag = contacts::push_contact_to_server(**db, *account, *url, *id, mail::load_mail_password,
+                                                 dav_settings(call));
+    if (!etag) return std::unexpected(etag.error());
+    return serde::Json(*etag);
+}
+
 }  // namespace
 
 void register_contact_commands(CommandSlots& slots) {
@@ -130,6 +160,8 @@ void register_contact_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Organiser, "mail_import_vcf", mail_import_vcf);
     slots.fill(CommandArea::Organiser, "mail_export_vcf", mail_export_vcf);
     slots.fill(CommandArea::Organiser, "mail_suggest_recipients", mail_suggest_recipients);
+    slots.fill(CommandArea::Mail, "mail_sync_carddav", mail_sync_carddav);
+    slots.fill(CommandArea::Mail, "mail_push_contact_to_server", mail_push_contact_to_server);
 }
 
 }  // namespace ondrel::app::commands
