@@ -80,7 +80,7 @@ Result<std::int64_t, std::string> save_contact(storage::DbState& db, storage::Co
     if (!connection) return std::unexpected(lock_error(connection.error()));
     for (auto [field, column] : {std::pair{"emails_json", &row.emails_json}, std::pair{"phones_json", &row.phones_json},
                                  std::pair{"addresses_json", &row.addresses_json}}) {
-        auto normalised = normalize_string_list_json(field, *column);
+        auto normalised = validate_json_string_list(*column, field);
         if (!normalised) return std::unexpected(std::move(normalised.error()));
         *column = std::move(*normalised);
     }
@@ -101,7 +101,7 @@ Result<std::int64_t, std::string> save_contact(storage::DbState& db, storage::Co
 Result<std::int64_t, std::string> save_contact_group(storage::DbState& db, storage::ContactGroupRow row) {
     auto connection = db.lock();
     if (!connection) return std::unexpected(lock_error(connection.error()));
-    auto members = normalize_string_list_json("members_json", row.members_json);
+    auto members = validate_json_string_list(row.members_json, "members_json");
     if (!members) return std::unexpected(std::move(members.error()));
     row.members_json = std::move(*members);
     if (blank(row.name)) return std::unexpected(std::string("grupo sem nome"));

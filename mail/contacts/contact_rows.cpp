@@ -100,7 +100,7 @@ std::vector<std::string> read_string_list(std::string_view json) {
     return values;
 }
 
-Result<std::string, std::string> normalize_string_list_json(std::string_view field, std::string_view text) {
+Result<std::string, std::string> validate_json_string_list(std::string_view text, std::string_view field) {
     const auto trimmed = text::trim(text);
     if (trimmed.empty()) return std::string("[]");
     auto parsed = serde::parse_json(trimmed);

@@ -26,7 +26,7 @@ VCardContact contact_row_to_vcard(const storage::ContactRow& row);
 
 // The trimmed text when it is a JSON array of strings ("[]" when blank); otherwise the message
 // naming the field.
-Result<std::string, std::string> normalize_string_list_json(std::string_view field, std::string_view text);
+Result<std::string, std::string> validate_json_string_list(std::string_view text, std::string_view field);
 
 // A JSON array of strings, or an empty list for anything else.
 std::vector<std::string> read_string_list(std::string_view json);

@@ -258,10 +258,10 @@ TEST(ContactRows, ListColumnRule) {
         {"true", "emails_json: esperava array JSON, recebeu bool"},
     };
     for (const auto& [input, expected] : cases) {
-        const auto result = normalize_string_list_json("emails_json", input);
+        const auto result = validate_json_string_list(input, "emails_json");
         EXPECT_EQ(result ? *result : result.error(), expected) << input;
     }
-    const auto bad = normalize_string_list_json("phones_json", "[");
+    const auto bad = validate_json_string_list("[", "phones_json");
     ASSERT_FALSE(bad.has_value());
     EXPECT_TRUE(bad.error().starts_with("phones_json: JSON inválido — ")) << bad.error();
 }
