@@ -14,6 +14,7 @@
 #include "core/time/format.hpp"
 #include "mail/contacts/contact_rows.hpp"
 #include "mail/contacts/vcard.hpp"
+#include "storage/sqlite/transaction.hpp"
 
 namespace ondrel::mail::contacts {
 
@@ -50,6 +51,28 @@ Result<std::string, std::string> read_text_file(std::string_view path) {
 }  // namespace
 
 std::string lock_error(const PoisonError& error) { return "lock DB: " + error.message(); }
+
+Result<std::size_t, std::string> store_vcard_contacts(storage::sqlite::Connection& connection,
+                                                      const std::vector<VCardContact>& cards,
+                                                      std::string_view account_email, std::string_view stamp) {
+    // One transaction for the speed of a large file; a failure commits the rows before it, which
+    // stay written as they would without one.
+    auto transaction = storage::sqlite::Transaction::begin(connection, storage::sqlite::Begin::Immediate);
+    if (!transaction) return std::unexpected(storage::StorageError::query(transaction.error()).message());
+    std::size_t written = 0;
+    for (const auto& card : cards) {
+        auto id = storage::upsert_contact(connection, contact_row_from_vcard(card, account_email, stamp));
+        if (!id) {
+            (void)transaction->commit();
+            return std::unexpected(id.error().message());
+        }
+        ++written;
+    }
+    if (auto committed = transaction->commit(); !committed) {
+        return std::unexpected(storage::StorageError::query(committed.error()).message());
+    }
+    return written;
+}
 
 std::string contact_time_stamp(const time::Clock& clock) {
     return time::format_utc(clock.now(), "%Y-%m-%dT%H:%M:%SZ");
@@ -159,13 +182,7 @@ Result<std::size_t, std::string> import_vcf_file(storage::DbState& db, std::stri
     const auto stamp = contact_time_stamp(clock);
     auto connection = db.lock();
     if (!connection) return std::unexpected(lock_error(connection.error()));
-    std::size_t written = 0;
-    for (const auto& card : cards) {
-        auto id = storage::upsert_contact(**connection, contact_row_from_vcard(card, account_email, stamp));
-        if (!id) return std::unexpected(id.error().message());
-        ++written;
-    }
-    return written;
+    return store_vcard_contacts(**connection, cards, account_email, stamp);
 }
 
 Result<std::size_t, std::string> export_vcf_file(storage::DbState& db, std::string_view account_email,

@@ -11,6 +11,7 @@
 #include "core/result.hpp"
 #include "core/sync.hpp"
 #include "core/time/clock.hpp"
+#include "mail/contacts/vcard.hpp"
 #include "storage/contacts.hpp"
 #include "storage/db_state.hpp"
 
@@ -44,6 +45,12 @@ Result<bool, std::string> delete_contact_group(storage::DbState& db, std::int64_
 Result<std::optional<std::vector<std::string>>, std::string> expand_contact_group(storage::DbState& db,
                                                                                    std::string_view account_email,
                                                                                    std::string_view name);
+
+// Upserts the rows of the cards (keyed by account and uid); the number written. Rows written
+// before a failure stay.
+Result<std::size_t, std::string> store_vcard_contacts(storage::sqlite::Connection& connection,
+                                                      const std::vector<VCardContact>& cards,
+                                                      std::string_view account_email, std::string_view stamp);
 
 // The number of contacts written.
 Result<std::size_t, std::string> import_vcf_file(storage::DbState& db, std::string_view path,

@@ -120,10 +120,8 @@ std::expected<std::vector<storage::ContactRow>, std::string> sync_carddav(storag
     const auto stamp = contact_time_stamp(clock);
     auto connection = db.lock();
     if (!connection) return std::unexpected(lock_error(connection.error()));
-    for (const auto& card : *cards) {
-        auto id = storage::upsert_contact(**connection, contact_row_from_vcard(card, account_email, stamp));
-        if (!id) return std::unexpected(id.error().message());
-    }
+    auto stored = store_vcard_contacts(**connection, *cards, account_email, stamp);
+    if (!stored) return std::unexpected(std::move(stored.error()));
     auto rows = storage::list_contacts(**connection, account_email, 0);
     if (!rows) return std::unexpected(rows.error().message());
     return std::move(*rows);

@@ -166,6 +166,21 @@ TEST_F(AddressBook, ImportKeepsNamesakesApartAndConverges) {
         "ler arquivo vCard: "));
 }
 
+TEST_F(AddressBook, ImportStopsAtTheFirstFailedWriteKeepingTheRowsBefore) {
+    ASSERT_TRUE((*db.lock())->execute_batch(
+        "CREATE TRIGGER recusa BEFORE INSERT ON contacts WHEN NEW.full_name = 'Falha' "
+        "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    ondrel::testing::write_file(dir / "in.vcf", "BEGIN:VCARD\nUID:1\nFN:Antes\nEND:VCARD\nBEGIN:VCARD\nUID:2\nFN:Falha\n"
+                                                "END:VCARD\nBEGIN:VCARD\nUID:3\nFN:Depois\nEND:VCARD\n");
+    const auto imported = import_vcf_file(db, (dir / "in.vcf").string(), kAccount, clock);
+    ASSERT_FALSE(imported.has_value());
+    EXPECT_NE(imported.error().find("recusado"), std::string::npos) << imported.error();
+    const auto rows = live();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].full_name, "Antes");
+    EXPECT_TRUE(save_contact(db, draft("4", "Outro")).has_value());
+}
+
 TEST_F(AddressBook, ExportWritesEveryLiveContact) {
     {
         auto connection = db.lock();
