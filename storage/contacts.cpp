@@ -59,22 +59,32 @@ StorageResult<std::vector<ContactRow>> list_contacts(sqlite::Connection& connect
 }
 
 StorageResult<std::int64_t> upsert_contact(sqlite::Connection& connection, const ContactRow& row) {
-    auto stored = detail::run(
-        connection,
-        "INSERT INTO contacts (account_email, uid, full_name, emails_json, phones_json, organization, addresses_json, "
-        "raw_vcard, ctag, created_at, updated_at, deleted_at, photo_mime, photo_base64, categories_json) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) "
-        "ON CONFLICT(account_email, uid) DO UPDATE SET full_name = excluded.full_name, "
-        "emails_json = excluded.emails_json, phones_json = excluded.phones_json, organization = excluded.organization, "
-        "addresses_json = excluded.addresses_json, raw_vcard = excluded.raw_vcard, ctag = excluded.ctag, "
-        "updated_at = excluded.updated_at, deleted_at = excluded.deleted_at, photo_mime = excluded.photo_mime, "
-        "photo_base64 = excluded.photo_base64, categories_json = excluded.categories_json",
-        row.account_email, row.uid, row.full_name, row.emails_json, row.phones_json, row.organization,
-        row.addresses_json, row.raw_vcard, row.ctag, row.created_at, row.updated_at, row.deleted_at, row.photo_mime,
-        row.photo_base64, row.categories_json);
-    if (!stored) return std::unexpected(stored.error());
-    return detail::query_single(connection, "SELECT id FROM contacts WHERE account_email = ?1 AND uid = ?2",
-                                detail::read_int64, row.account_email, row.uid);
+    // Both statements are cached: an import or a server pull writes thousands of contacts in a row.
+    {
+        auto stmt = connection.prepare_cached(
+            "INSERT INTO contacts (account_email, uid, full_name, emails_json, phones_json, organization, "
+            "addresses_json, raw_vcard, ctag, created_at, updated_at, deleted_at, photo_mime, photo_base64, "
+            "categories_json) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15) "
+            "ON CONFLICT(account_email, uid) DO UPDATE SET full_name = excluded.full_name, "
+            "emails_json = excluded.emails_json, phones_json = excluded.phones_json, "
+            "organization = excluded.organization, addresses_json = excluded.addresses_json, "
+            "raw_vcard = excluded.raw_vcard, ctag = excluded.ctag, updated_at = excluded.updated_at, "
+            "deleted_at = excluded.deleted_at, photo_mime = excluded.photo_mime, "
+            "photo_base64 = excluded.photo_base64, categories_json = excluded.categories_json");
+        if (!stmt) return std::unexpected(StorageError::query(stmt.error()));
+        auto bound = (*stmt)->bind_all(row.account_email, row.uid, row.full_name, row.emails_json, row.phones_json,
+                                       row.organization, row.addresses_json, row.raw_vcard, row.ctag, row.created_at,
+                                       row.updated_at, row.deleted_at, row.photo_mime, row.photo_base64,
+                                       row.categories_json);
+        if (!bound) return std::unexpected(StorageError::query(bound.error()));
+        if (auto ran = (*stmt)->run(); !ran) return std::unexpected(StorageError::query(ran.error()));
+    }
+    auto stmt = connection.prepare_cached("SELECT id FROM contacts WHERE account_email = ?1 AND uid = ?2");
+    if (!stmt) return std::unexpected(StorageError::query(stmt.error()));
+    if (auto bound = (*stmt)->bind_all(row.account_email, row.uid); !bound) {
+        return std::unexpected(StorageError::query(bound.error()));
+    }
+    return query_result(sqlite::single_row(**stmt, detail::read_int64));
 }
 
 StorageResult<void> update_contact(sqlite::Connection& connection, const ContactRow& row) {

@@ -25,11 +25,15 @@ std::string extra_ca_file(const CommandCall& call) {
     return {};
 }
 
+}  // namespace
+
 mail::dav::DavSettings dav_settings(const CommandCall& call) {
     mail::dav::DavSettings settings;
     settings.ca_file = extra_ca_file(call);
     return settings;
 }
+
+namespace {
 
 mail::InvitationSending invitation_sending(const CommandCall& call) {
     mail::InvitationSending sending;

@@ -9,6 +9,7 @@
 #include "mail/read_receipts.hpp"
 #include "serde/serde.hpp"
 #include "src/commands/areas.hpp"
+#include "src/commands/contacts.hpp"
 #include "storage/db_state.hpp"
 
 namespace ondrel::app::commands {
@@ -81,6 +82,7 @@ void register_organizador_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Organiser, "mail_get_free_busy", mail_get_free_busy);
     slots.fill(CommandArea::Organiser, "mail_list_pending_mdns", mail_list_pending_mdns);
     slots.fill(CommandArea::Organiser, "mail_mark_mdn_declined", mail_mark_mdn_declined);
+    register_contact_commands(slots);
 }
 
 }  // namespace ondrel::app::commands

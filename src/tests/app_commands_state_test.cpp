@@ -158,5 +158,53 @@ TEST_F(AppCommandState, FoldersThatCannotBeUsed) {
               "abrir errors.log: Is a directory");
 }
 
+TEST_F(AppCommandState, AddressBookCommandsThroughTheDispatcher) {
+    register_data_dir();
+    storage::DbState& db = register_database();
+    const Json contact = Json::object({{"id", 0}, {"account_email", "eu@x"}, {"uid", "u1"}, {"full_name", "Tânia"},
+                                       {"emails_json", " [\"Tania@X.com\"] "}, {"phones_json", ""},
+                                       {"organization", ""}, {"addresses_json", "[]"}, {"raw_vcard", ""},
+                                       {"created_at", "c"}, {"updated_at", "u"}, {"ctag", nullptr}});
+    const Json group = Json::object({{"id", 0}, {"account_email", "eu@x"}, {"name", "Time"},
+                                     {"members_json", "[\"tania@x.com\"]"}, {"created_at", "c"}, {"updated_at", "u"}});
+    struct Case {
+        Call call;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {{"mail_save_contact", Json::object({{"contact", contact}})}, "ok: 1"},
+        {{"mail_list_contacts", Json::object({{"accountEmail", "eu@x"}, {"limit", 0}})},
+         R"(ok: [{"id":1,"account_email":"eu@x","uid":"u1","full_name":"Tânia","emails_json":"[\"Tania@X.com\"]",)"
+         R"("phones_json":"[]","organization":"","addresses_json":"[]","raw_vcard":"","created_at":"c","updated_at":"u",)"
+         R"("categories_json":"[]"}])"},
+        {{"mail_save_contact_group", Json::object({{"group", group}})}, "ok: 1"},
+        {{"mail_expand_contact_group", Json::object({{"accountEmail", "eu@x"}, {"name", "TIME"}})},
+         R"(ok: ["tania@x.com"])"},
+        {{"mail_expand_contact_group", Json::object({{"accountEmail", "eu@x"}, {"name", "outro"}})}, "ok: null"},
+        {{"mail_suggest_recipients", Json::object({{"accountEmail", "eu@x"}, {"query", "TÂ"}})},
+         R"(ok: [{"email":"tania@x.com","name":"Tânia"}])"},
+        {{"mail_suggest_recipients", Json::object({{"accountEmail", " "}, {"query", "tania"}})}, "ok: []"},
+        {{"mail_delete_contact", Json::object({{"id", 1}})}, "ok: true"},
+        {{"mail_delete_contact", Json::object({{"id", 1}})}, "ok: false"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(run(c.call), c.outcome) << c.call.command;
+    for (const Json& limit : {Json(-1), Json(1.5), Json("3")}) {
+        const auto refused = run({"mail_list_contact_groups", Json::object({{"accountEmail", "eu@x"}, {"limit", limit}})});
+        EXPECT_NE(refused.find("\"limit\""), std::string::npos) << refused;
+    }
+    try {
+        auto guard = db.lock();
+        throw std::runtime_error("falha com o banco travado");
+    } catch (const std::runtime_error&) {
+    }
+    const Call locked[] = {
+        {"mail_save_contact", Json::object({{"contact", contact}})},
+        {"mail_list_contacts", Json::object({{"accountEmail", "eu@x"}, {"limit", 0}})},
+        {"mail_delete_contact_group", Json::object({{"id", 1}})},
+        {"mail_suggest_recipients", Json::object({{"accountEmail", "eu@x"}, {"query", "ta"}})},
+    };
+    for (const Call& c : locked) EXPECT_EQ(run(c), "lock DB: poisoned lock: another task failed inside") << c.command;
+}
+
 }  // namespace
 }  // namespace ondrel::app::commands

@@ -29,27 +29,10 @@ time::UtcTime radicale_instant(const char* rfc3339) { return *time::parse_rfc333
 
 class CalDavRadicale : public ::testing::Test {
 protected:
-    struct Peers {
-        std::filesystem::path folder;
-        testing_support::TestPki pki;
-        testing_support::RadicaleServer radicale;
-        std::string error;
-    };
+    using Peers = testing_support::RadicalePeers;
 
-    static void SetUpTestSuite() {
-        peers_ = new Peers;
-        peers_->folder = testing_support::make_temp_dir("ondrel-caldav");
-        peers_->error = peers_->pki.make(peers_->folder);
-        if (peers_->error.empty()) {
-            peers_->error = peers_->radicale.start(peers_->folder / "radicale", peers_->pki,
-                                                   std::string(kRadicaleUser) + ":" + kRadicalePassword + "\n");
-        }
-    }
-    static void TearDownTestSuite() {
-        const auto folder = peers_->folder;
-        delete peers_;
-        std::filesystem::remove_all(folder);
-    }
+    static void SetUpTestSuite() { peers_ = new Peers("ondrel-caldav", std::string(kRadicaleUser) + ":" + kRadicalePassword + "\n"); }
+    static void TearDownTestSuite() { delete peers_; }
     void SetUp() override { ASSERT_EQ(peers_->error, ""); }
 
     static dav::DavSettings settings() {

@@ -54,6 +54,28 @@ private:
     PeerProcess process_;
 };
 
+// One Radicale with a CA of its own for a test suite; its folder goes after the server stopped.
+struct RadicalePeers {
+    struct RemovedLast {
+        std::filesystem::path path;
+        ~RemovedLast() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    RemovedLast removed_last;
+    std::filesystem::path folder;
+    TestPki pki;
+    RadicaleServer radicale;
+    std::string error;
+
+    RadicalePeers(const std::string& prefix, const std::string& users)
+        : removed_last{make_temp_dir(prefix)}, folder(removed_last.path) {
+        error = pki.make(folder);
+        if (error.empty()) error = radicale.start(folder / "radicale", pki, users);
+    }
+};
+
 class HttpPeer {
 public:
     std::string start(const std::filesystem::path& folder, const TestPki& pki) {
