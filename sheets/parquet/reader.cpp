@@ -6,7 +6,9 @@
 #include "core/os_error.hpp"
 
 #include <fmt/format.h>
+#include <snappy.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <bit>
 #include <cmath>
@@ -298,6 +300,25 @@ std::expected<std::vector<std::uint8_t>, std::string> descomprimir(const Campo& 
         if (r != Z_STREAM_END || escrito != tamanho) {
             return Falha(fmt::format("a coluna \"{}\" tem uma página GZIP danificada", c.nome));
         }
+        out.resize(tamanho);
+        return out;
+    }
+    if (codec == 1) {
+        std::size_t n = 0;
+        const auto* p = reinterpret_cast<const char*>(data.data());
+        if (!snappy::GetUncompressedLength(p, data.size(), &n) || n != tamanho) {
+            return Falha(fmt::format("a coluna \"{}\" tem uma página Snappy de tamanho diferente do declarado", c.nome));
+        }
+        std::vector<std::uint8_t> out(tamanho);
+        if (!snappy::RawUncompress(p, data.size(), reinterpret_cast<char*>(out.data()))) {
+            return Falha(fmt::format("a coluna \"{}\" tem uma página Snappy danificada", c.nome));
+        }
+        return out;
+    }
+    if (codec == 6) {
+        std::vector<std::uint8_t> out(tamanho + 1);
+        const std::size_t n = ZSTD_decompress(out.data(), out.size(), data.data(), data.size());
+        if (ZSTD_isError(n) || n != tamanho) return Falha(fmt::format("a coluna \"{}\" tem uma página ZSTD danificada", c.nome));
         out.resize(tamanho);
         return out;
     }

@@ -3,7 +3,7 @@
 // order. Values keep their logical meaning (decimals, dates, times, timestamps) and render as text.
 //
 // Read here: data pages v1 and v2 and dictionary pages, PLAIN, PLAIN_DICTIONARY and RLE_DICTIONARY
-// values, RLE/bit-packed definition levels, uncompressed and GZIP pages, top-level columns that
+// values, RLE/bit-packed definition levels, uncompressed, Snappy, GZIP and ZSTD pages, top-level columns that
 // are required or optional. Nested columns, other encodings and codecs are refused by name.
 #include "sheets/parquet/thrift.hpp"
 

@@ -1,10 +1,12 @@
 #pragma once
 // Small Parquet files made in memory for the reader's tests: flat columns, PLAIN or dictionary
-// values, version 1 data pages, uncompressed or GZIP, in as many row groups as asked. Thrift
+// values, version 1 data pages, uncompressed, Snappy, GZIP or ZSTD, in as many row groups as asked. Thrift
 // structures are written from ValorThrift trees with the compact protocol.
 #include "sheets/parquet/thrift.hpp"
 
+#include <snappy.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <cstdint>
 #include <algorithm>
@@ -250,7 +252,16 @@ struct Arquivo {
 
 private:
     void pagina(std::string& out, std::int32_t tipo, const std::string& corpo, ValorThrift cabecalho_do_tipo) const {
-        const std::string gravado = codec == 2 ? gzip(corpo) : corpo;
+        std::string gravado = corpo;
+        if (codec == 1) {
+            gravado.clear();
+            snappy::Compress(corpo.data(), corpo.size(), &gravado);
+        } else if (codec == 2) {
+            gravado = gzip(corpo);
+        } else if (codec == 6) {
+            gravado.assign(ZSTD_compressBound(corpo.size()), '\0');
+            gravado.resize(ZSTD_compress(gravado.data(), gravado.size(), corpo.data(), corpo.size(), 3));
+        }
         const std::int16_t campo = tipo == 2 ? 7 : 5;
         out += thrift(S({{1, I32(tipo)},
                          {2, I32(static_cast<std::int64_t>(corpo.size()))},

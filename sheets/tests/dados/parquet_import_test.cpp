@@ -57,7 +57,7 @@ Arquivo arquivo_misto() {
 }
 
 TEST(ParquetImport, LeColunasPlanasDeTodosOsTiposEmVariosGrupos) {
-    for (const std::int32_t codec : {0, 2}) {
+    for (const std::int32_t codec : {0, 1, 2, 6}) {
         testing::TempDir dir;
         Arquivo a = arquivo_misto();
         a.colunas[5].logico = S({{5, S({{1, I32(2)}, {2, I32(9)}})}});
@@ -144,8 +144,8 @@ TEST(ParquetImport, ArquivosRuinsDaoErroSemAba) {
     Arquivo sem_colunas;
     std::string raiz_primitiva = "PAR1" + thrift(S({{1, I32(1)}, {2, L({S({{1, I32(1)}, {4, Bin("x")}})})}, {3, I64(0)}}));
     raiz_primitiva += le32(static_cast<std::uint32_t>(raiz_primitiva.size() - 4)) + "PAR1";
-    Arquivo snappy = arquivo_misto();
-    snappy.codec = 1;
+    Arquivo lzo = arquivo_misto();
+    lzo.codec = 3;
     Arquivo indice_fora;
     indice_fora.colunas = {coluna("d", 6, {plain_bytes("a")})};
     indice_fora.colunas[0].dicionario = true;
@@ -162,7 +162,7 @@ TEST(ParquetImport, ArquivosRuinsDaoErroSemAba) {
         {"criptografado", criptografado, "criptografado"},
         {"página danificada", pagina_ruim, "coluna \"id\""},
         {"raiz sem grupo", raiz_primitiva, "o arquivo Parquet não tem colunas"},
-        {"codec recusado", snappy.montar(), "SNAPPY"},
+        {"codec recusado", lzo.montar(), "LZO"},
         {"índice fora do dicionário", indice_ruim, "fora do dicionário"},
     };
     for (const Caso& c : casos) {
