@@ -327,21 +327,38 @@ std::expected<std::vector<std::uint8_t>, std::string> descomprimir(const Campo& 
     return Falha(fmt::format("a coluna \"{}\" usa o codec {}, que não é suportado", c.nome, nome));
 }
 
-// The values of one column chunk, nulls included.
-std::expected<std::vector<Valor>, std::string> ler_coluna(const Campo& c, const ValorThrift& meta, Bytes chunk) {
+}  // namespace
+
+// One entry of a leaf column: its repetition and definition levels and, when defined down to
+// the leaf, its value.
+struct Entrada {
+    std::uint16_t rep = 0;
+    std::uint16_t def = 0;
+    Valor valor;
+};
+
+namespace {
+
+std::uint32_t largura_de(std::uint32_t maximo) { return maximo == 0 ? 0 : static_cast<std::uint32_t>(std::bit_width(maximo)); }
+
+// The entries of one column chunk.
+std::expected<std::vector<Entrada>, std::string> ler_coluna(const Campo& c, const ValorThrift& meta, Bytes chunk) {
     const std::int64_t codec = meta.inteiro_de(4, 0);
     const std::int64_t total = meta.inteiro_de(5, 0);
     if (total < 0 || static_cast<std::uint64_t>(total) > chunk.size() * 8 + 1'000'000'000ULL) {
         return Falha(fmt::format("a coluna \"{}\" declara {} valores", c.nome, total));
     }
-    const bool opcional = c.repeticao == 1;
-    std::vector<Valor> valores;
+    const std::uint32_t max_def = c.nivel_def;
+    const std::uint32_t max_rep = c.nivel_rep;
+    std::vector<Entrada> entradas;
     std::vector<Valor> dicionario;
-    std::vector<std::uint32_t> niveis;
+    std::vector<std::uint32_t> defs;
+    std::vector<std::uint32_t> reps;
     std::vector<std::uint32_t> indices;
     std::vector<Valor> presentes;
     std::size_t pos = 0;
-    while (valores.size() < static_cast<std::uint64_t>(total)) {
+    const auto truncados = [&] { return Falha(fmt::format("a coluna \"{}\" tem níveis truncados", c.nome)); };
+    while (entradas.size() < static_cast<std::uint64_t>(total)) {
         if (pos >= chunk.size()) return Falha(fmt::format("a coluna \"{}\" termina antes de todos os valores", c.nome));
         std::size_t lidos = 0;
         auto cab = ler_struct_thrift(chunk.subspan(pos), lidos);
@@ -373,6 +390,7 @@ std::expected<std::vector<Valor>, std::string> ler_coluna(const Campo& c, const 
         std::int64_t n = 0;
         std::int64_t codificacao = 0;
         std::vector<std::uint8_t> dados;
+        Bytes niveis_rep;
         Bytes niveis_def;
         std::vector<std::uint8_t> guardado;
         if (tipo == 0) {
@@ -384,11 +402,13 @@ std::expected<std::vector<Valor>, std::string> ler_coluna(const Campo& c, const 
             if (!bytes) return Falha(bytes.error());
             guardado = std::move(*bytes);
             Bytes resto(guardado);
-            if (opcional) {
-                if (resto.size() < 4) return Falha(fmt::format("a coluna \"{}\" tem níveis truncados", c.nome));
+            // Repetition levels come first, then definition levels, each behind its byte length.
+            for (auto [maximo, destino] : {std::pair{max_rep, &niveis_rep}, std::pair{max_def, &niveis_def}}) {
+                if (maximo == 0) continue;
+                if (resto.size() < 4) return truncados();
                 const auto len = ler_le<std::uint32_t>(resto.data());
-                if (len > resto.size() - 4) return Falha(fmt::format("a coluna \"{}\" tem níveis truncados", c.nome));
-                niveis_def = resto.subspan(4, len);
+                if (len > resto.size() - 4) return truncados();
+                *destino = resto.subspan(4, len);
                 resto = resto.subspan(4 + len);
             }
             dados.assign(resto.begin(), resto.end());
@@ -399,10 +419,11 @@ std::expected<std::vector<Valor>, std::string> ler_coluna(const Campo& c, const 
             codificacao = h->inteiro_de(4, 0);
             const std::int64_t def_len = h->inteiro_de(5, 0);
             const std::int64_t rep_len = h->inteiro_de(6, 0);
-            if (def_len < 0 || rep_len < 0 || static_cast<std::uint64_t>(def_len + rep_len) > corpo.size()) {
-                return Falha(fmt::format("a coluna \"{}\" tem níveis truncados", c.nome));
+            if (def_len < 0 || rep_len < 0 || static_cast<std::uint64_t>(def_len + rep_len) > corpo.size() || def_len + rep_len > descomprimido) {
+                return truncados();
             }
             guardado.assign(corpo.begin(), corpo.begin() + def_len + rep_len);
+            niveis_rep = Bytes(guardado).subspan(0, static_cast<std::size_t>(rep_len));
             niveis_def = Bytes(guardado).subspan(static_cast<std::size_t>(rep_len));
             const Bytes valores_brutos = corpo.subspan(static_cast<std::size_t>(def_len + rep_len));
             const std::size_t tamanho = static_cast<std::size_t>(descomprimido - def_len - rep_len);
@@ -414,26 +435,32 @@ std::expected<std::vector<Valor>, std::string> ler_coluna(const Campo& c, const 
                 dados.assign(valores_brutos.begin(), valores_brutos.end());
             }
         }
-        if (n < 0 || static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(total) - valores.size()) {
+        if (n < 0 || static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(total) - entradas.size()) {
             return Falha(fmt::format("a coluna \"{}\" tem uma página com mais valores que a coluna", c.nome));
         }
         const auto cont = static_cast<std::size_t>(n);
-        std::size_t nao_nulos = cont;
-        if (opcional) {
-            if (auto r = ler_hibrido(niveis_def, 1, cont, niveis); !r) return Falha(fmt::format("a coluna \"{}\": {}", c.nome, r.error()));
-            nao_nulos = 0;
-            for (const std::uint32_t v : niveis) nao_nulos += v;
+        for (auto [maximo, bytes, destino] : {std::tuple{max_rep, niveis_rep, &reps}, std::tuple{max_def, niveis_def, &defs}}) {
+            if (maximo == 0) {
+                destino->assign(cont, 0);
+                continue;
+            }
+            if (auto r = ler_hibrido(bytes, largura_de(maximo), cont, *destino); !r) return Falha(fmt::format("a coluna \"{}\": {}", c.nome, r.error()));
+            for (const std::uint32_t v : *destino) {
+                if (v > maximo) return Falha(fmt::format("a coluna \"{}\" tem o nível {} acima do máximo {}", c.nome, v, maximo));
+            }
         }
+        std::size_t definidos = 0;
+        for (const std::uint32_t d : defs) definidos += d == max_def ? 1 : 0;
         presentes.clear();
         if (codificacao == 0) {
-            if (auto r = ler_plain(c, dados, nao_nulos, presentes); !r) return Falha(r.error());
+            if (auto r = ler_plain(c, dados, definidos, presentes); !r) return Falha(r.error());
         } else if (codificacao == 2 || codificacao == 8) {
-            if (dados.empty() && nao_nulos > 0) return Falha(fmt::format("a coluna \"{}\" tem índices truncados", c.nome));
-            if (nao_nulos > 0) {
-                auto r = ler_hibrido(Bytes(dados).subspan(1), dados[0], nao_nulos, indices);
+            if (dados.empty() && definidos > 0) return Falha(fmt::format("a coluna \"{}\" tem índices truncados", c.nome));
+            if (definidos > 0) {
+                auto r = ler_hibrido(Bytes(dados).subspan(1), dados[0], definidos, indices);
                 if (!r) return Falha(fmt::format("a coluna \"{}\": {}", c.nome, r.error()));
             }
-            for (std::size_t k = 0; k < nao_nulos; ++k) {
+            for (std::size_t k = 0; k < definidos; ++k) {
                 if (indices[k] >= dicionario.size()) {
                     return Falha(fmt::format("a coluna \"{}\" tem o índice {} fora do dicionário de {} valores", c.nome, indices[k], dicionario.size()));
                 }
@@ -444,15 +471,95 @@ std::expected<std::vector<Valor>, std::string> ler_coluna(const Campo& c, const 
         }
         std::size_t p = 0;
         for (std::size_t k = 0; k < cont; ++k) {
-            if (opcional && niveis[k] == 0) {
-                valores.emplace_back(std::monostate{});
-            } else {
-                valores.push_back(std::move(presentes[p++]));
-            }
+            Entrada& e = entradas.emplace_back();
+            e.rep = static_cast<std::uint16_t>(reps[k]);
+            e.def = static_cast<std::uint16_t>(defs[k]);
+            if (defs[k] == max_def) e.valor = std::move(presentes[p++]);
         }
     }
-    return valores;
+    return entradas;
 }
+
+void marcar_niveis(Campo& c, std::uint32_t def, std::uint32_t rep) {
+    if (c.repeticao != 0) ++def;
+    if (c.repeticao == 2) ++rep;
+    c.nivel_def = def;
+    c.nivel_rep = rep;
+    for (Campo& f : c.filhos) marcar_niveis(f, def, rep);
+}
+
+std::size_t contar_folhas(const Campo& c) {
+    if (!c.grupo) return 1;
+    std::size_t n = 0;
+    for (const Campo& f : c.filhos) n += contar_folhas(f);
+    return n;
+}
+
+// Record assembly: each node is built from the ranges of entries its leaves hold for it.
+using Faixa = std::pair<std::size_t, std::size_t>;
+
+struct Montador {
+    const std::vector<std::vector<Entrada>>& folhas;
+
+    Valor instancia(const Campo& c, std::size_t primeira, const std::vector<Faixa>& faixas) const {
+        const Entrada& e = folhas[primeira][faixas[0].first];
+        if (e.def < c.nivel_def) return std::monostate{};
+        if (!c.grupo) return e.valor;
+        std::vector<std::pair<std::string, Valor>> campos;
+        std::size_t folha = primeira;
+        std::size_t k = 0;
+        for (const Campo& f : c.filhos) {
+            const std::size_t n = contar_folhas(f);
+            const std::vector<Faixa> sub(faixas.begin() + static_cast<std::ptrdiff_t>(k), faixas.begin() + static_cast<std::ptrdiff_t>(k + n));
+            campos.emplace_back(f.nome, f.repeticao == 2 ? Valor(repetido(f, folha, sub)) : instancia(f, folha, sub));
+            folha += n;
+            k += n;
+        }
+        const bool lista = c.logico == Logico::list || c.convertido == Convertido::list;
+        const bool mapa = c.logico == Logico::map || c.convertido == Convertido::map || c.convertido == Convertido::map_key_value;
+        if ((lista || mapa) && c.filhos.size() == 1 && c.filhos[0].repeticao == 2) {
+            const Campo& r = c.filhos[0];
+            Lista itens = std::get<Lista>(std::move(campos[0].second));
+            if (mapa && r.grupo && r.filhos.size() == 2) {
+                Mapa m;
+                for (Valor& item : itens.itens) {
+                    auto& g = std::get<Grupo>(item).campos;
+                    m.entradas.emplace_back(std::move(g[0].second), std::move(g[1].second));
+                }
+                return m;
+            }
+            // Three-level lists wrap each element in a group of one field; legacy two-level
+            // lists ("array", "<name>_tuple") make the group itself the element.
+            if (lista && r.grupo && r.filhos.size() == 1 && r.nome != "array" && r.nome != c.nome + "_tuple") {
+                for (Valor& item : itens.itens) item = std::move(std::get<Grupo>(item).campos[0].second);
+            }
+            return itens;
+        }
+        return Grupo{std::move(campos)};
+    }
+
+    Lista repetido(const Campo& c, std::size_t primeira, const std::vector<Faixa>& faixas) const {
+        Lista l;
+        if (folhas[primeira][faixas[0].first].def < c.nivel_def) return l;
+        // Each leaf's range splits where an entry repeats at this node's level or above.
+        std::vector<std::vector<std::size_t>> inicios(faixas.size());
+        for (std::size_t f = 0; f < faixas.size(); ++f) {
+            for (std::size_t i = faixas[f].first; i < faixas[f].second; ++i) {
+                if (i == faixas[f].first || folhas[primeira + f][i].rep <= c.nivel_rep) inicios[f].push_back(i);
+            }
+        }
+        const std::size_t n = inicios[0].size();
+        std::vector<Faixa> sub(faixas.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            for (std::size_t f = 0; f < faixas.size(); ++f) {
+                if (k >= inicios[f].size()) return l;  // a damaged file: leaves disagree
+                sub[f] = {inicios[f][k], k + 1 < inicios[f].size() ? inicios[f][k + 1] : faixas[f].second};
+            }
+            l.itens.push_back(instancia(c, primeira, sub));
+        }
+        return l;
+    }
+};
 
 // ---- text ----
 
@@ -570,7 +677,8 @@ struct LeitorParquet::Estado {
     std::uint64_t tamanho = 0;
     ValorThrift metadados;
     std::size_t proximo_grupo = 0;
-    std::vector<std::vector<Valor>> colunas;
+    std::vector<std::vector<Entrada>> folhas;
+    std::vector<std::size_t> cursores;
     std::size_t linha = 0;
     std::size_t linhas_do_grupo = 0;
 };
@@ -617,6 +725,8 @@ std::expected<std::unique_ptr<LeitorParquet>, LeitorParquet::Erro> LeitorParquet
     auto raiz = montar_campo(esquema->itens, i, 0);
     if (!raiz) return invalido(raiz.error());
     leitor->raiz_ = std::move(*raiz);
+    marcar_niveis(leitor->raiz_, 0, 0);
+    leitor->raiz_.nivel_def = 0;
     leitor->linhas_ = e.metadados.inteiro_de(3, 0);
     return leitor;
 }
@@ -626,13 +736,21 @@ std::expected<void, std::string> LeitorParquet::carregar_grupo(std::size_t indic
     const ValorThrift& grupo = e.metadados.campo(4)->itens[indice];
     const std::int64_t linhas = grupo.inteiro_de(3, 0);
     const ValorThrift* chunks = grupo.campo(1);
-    const auto& campos = raiz_.filhos;
     if (linhas < 0) return Falha("grupo de linhas com contagem negativa");
-    if (chunks == nullptr || chunks->itens.size() != campos.size()) return Falha("grupo de linhas com colunas diferentes do esquema");
-    e.colunas.assign(campos.size(), {});
-    for (std::size_t k = 0; k < campos.size(); ++k) {
-        const Campo& c = campos[k];
-        if (c.grupo || c.repeticao == 2) return Falha(fmt::format("a coluna \"{}\" é aninhada, o que ainda não é lido", c.nome));
+    std::vector<const Campo*> folhas;
+    const auto juntar = [&](const auto& self, const Campo& c) -> void {
+        if (!c.grupo) {
+            folhas.push_back(&c);
+            return;
+        }
+        for (const Campo& f : c.filhos) self(self, f);
+    };
+    juntar(juntar, raiz_);
+    if (chunks == nullptr || chunks->itens.size() != folhas.size()) return Falha("grupo de linhas com colunas diferentes do esquema");
+    e.folhas.assign(folhas.size(), {});
+    e.cursores.assign(folhas.size(), 0);
+    for (std::size_t k = 0; k < folhas.size(); ++k) {
+        const Campo& c = *folhas[k];
         const ValorThrift* meta = chunks->itens[k].campo(3);
         if (meta == nullptr) return Falha(fmt::format("a coluna \"{}\" não tem metadados", c.nome));
         std::int64_t inicio = meta->inteiro_de(9, -1);
@@ -647,12 +765,9 @@ std::expected<void, std::string> LeitorParquet::carregar_grupo(std::size_t indic
         e.arquivo.seekg(inicio);
         e.arquivo.read(reinterpret_cast<char*>(bytes.data()), tamanho);
         if (!e.arquivo) return Falha(os_error_text(EIO));
-        auto valores = ler_coluna(c, *meta, bytes);
-        if (!valores) return Falha(valores.error());
-        if (valores->size() != static_cast<std::uint64_t>(linhas)) {
-            return Falha(fmt::format("a coluna \"{}\" tem {} valores num grupo de {} linhas", c.nome, valores->size(), linhas));
-        }
-        e.colunas[k] = std::move(*valores);
+        auto entradas = ler_coluna(c, *meta, bytes);
+        if (!entradas) return Falha(entradas.error());
+        e.folhas[k] = std::move(*entradas);
     }
     e.linha = 0;
     e.linhas_do_grupo = static_cast<std::size_t>(linhas);
@@ -666,9 +781,25 @@ std::expected<std::optional<std::vector<std::pair<std::string, Valor>>>, std::st
         if (grupos == nullptr || e.proximo_grupo >= grupos->itens.size()) return std::nullopt;
         if (auto r = carregar_grupo(e.proximo_grupo++); !r) return std::unexpected(r.error());
     }
+    const Montador montador{e.folhas};
     std::vector<std::pair<std::string, Valor>> registro;
     registro.reserve(raiz_.filhos.size());
-    for (std::size_t k = 0; k < raiz_.filhos.size(); ++k) registro.emplace_back(raiz_.filhos[k].nome, std::move(e.colunas[k][e.linha]));
+    std::size_t folha = 0;
+    for (const Campo& c : raiz_.filhos) {
+        const std::size_t n = contar_folhas(c);
+        std::vector<Faixa> faixas(n);
+        for (std::size_t f = 0; f < n; ++f) {
+            const auto& entradas = e.folhas[folha + f];
+            std::size_t i = e.cursores[folha + f];
+            if (i >= entradas.size()) return std::unexpected(fmt::format("a coluna \"{}\" tem menos registros que o grupo de linhas", c.nome));
+            std::size_t fim = i + 1;
+            while (fim < entradas.size() && entradas[fim].rep != 0) ++fim;
+            faixas[f] = {i, fim};
+            e.cursores[folha + f] = fim;
+        }
+        registro.emplace_back(c.nome, c.repeticao == 2 ? Valor(montador.repetido(c, folha, faixas)) : montador.instancia(c, folha, faixas));
+        folha += n;
+    }
     ++e.linha;
     return registro;
 }

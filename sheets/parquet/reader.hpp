@@ -3,8 +3,9 @@
 // order. Values keep their logical meaning (decimals, dates, times, timestamps) and render as text.
 //
 // Read here: data pages v1 and v2 and dictionary pages, PLAIN, PLAIN_DICTIONARY and RLE_DICTIONARY
-// values, RLE/bit-packed definition levels, uncompressed, Snappy, GZIP and ZSTD pages, top-level columns that
-// are required or optional. Nested columns, other encodings and codecs are refused by name.
+// values, RLE/bit-packed levels, uncompressed, Snappy, GZIP and ZSTD pages; records are assembled
+// from repetition and definition levels (groups, LIST and MAP annotations, bare repeated fields).
+// Other encodings and codecs are refused by name.
 #include "sheets/parquet/thrift.hpp"
 
 #include <cstdint>
@@ -51,6 +52,9 @@ struct Campo {
     std::int32_t bits = 0;  // integer annotation
     bool com_sinal = true;
     std::vector<Campo> filhos;
+    // The definition and repetition levels an entry reaches when this field is present.
+    std::uint32_t nivel_def = 0;
+    std::uint32_t nivel_rep = 0;
 };
 
 struct Decimal {
