@@ -519,19 +519,25 @@ struct Montador {
         const bool mapa = c.logico == Logico::map || c.convertido == Convertido::map || c.convertido == Convertido::map_key_value;
         if ((lista || mapa) && c.filhos.size() == 1 && c.filhos[0].repeticao == 2) {
             const Campo& r = c.filhos[0];
-            Lista itens = std::get<Lista>(std::move(campos[0].second));
+            Lista itens = std::move(std::get<Lista>(campos[0].second));
             if (mapa && r.grupo && r.filhos.size() == 2) {
                 Mapa m;
                 for (Valor& item : itens.itens) {
-                    auto& g = std::get<Grupo>(item).campos;
-                    m.entradas.emplace_back(std::move(g[0].second), std::move(g[1].second));
+                    // A damaged file can leave an entry undefined; it shows as a null key.
+                    if (auto* g = std::get_if<Grupo>(&item); g != nullptr && g->campos.size() == 2) {
+                        m.entradas.emplace_back(std::move(g->campos[0].second), std::move(g->campos[1].second));
+                    } else {
+                        m.entradas.emplace_back(std::monostate{}, std::monostate{});
+                    }
                 }
                 return m;
             }
             // Three-level lists wrap each element in a group of one field; legacy two-level
             // lists ("array", "<name>_tuple") make the group itself the element.
             if (lista && r.grupo && r.filhos.size() == 1 && r.nome != "array" && r.nome != c.nome + "_tuple") {
-                for (Valor& item : itens.itens) item = std::move(std::get<Grupo>(item).campos[0].second);
+                for (Valor& item : itens.itens) {
+                    if (auto* g = std::get_if<Grupo>(&item); g != nullptr && g->campos.size() == 1) item = Valor(std::move(g->campos[0].second));
+                }
             }
             return itens;
         }

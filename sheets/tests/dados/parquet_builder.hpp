@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -167,6 +168,11 @@ struct Coluna {
     std::int32_t comprimento = 0;
     std::vector<std::optional<std::string>> valores;  // PLAIN bytes of each value, or null
     bool dicionario = false;
+    // Nested columns: the (repetition, definition) levels of every entry, with `valores` holding
+    // only the defined values; the file then has one row group.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> niveis;
+    std::uint32_t max_rep = 0;
+    std::uint32_t max_def = 0;
 };
 
 inline std::string plain_i32(std::int32_t v) { return le32(static_cast<std::uint32_t>(v)); }
@@ -182,10 +188,12 @@ struct Arquivo {
     std::size_t linhas_por_grupo = 1000;
     std::int32_t codec = 0;
     std::optional<std::int64_t> total_declarado;  // instead of the real row count
+    std::optional<std::vector<ValorThrift>> esquema_proprio;  // for nested columns
+    std::optional<std::size_t> registros;  // rows of a file with nested columns
 
     std::string montar() const {
         std::string out = "PAR1";
-        const std::size_t linhas = colunas.empty() ? 0 : colunas.front().valores.size();
+        const std::size_t linhas = registros.value_or(colunas.empty() ? 0 : colunas.front().valores.size());
         std::vector<ValorThrift> esquema = {S({{4, Bin("schema")}, {5, I32(static_cast<std::int64_t>(colunas.size()))}})};
         for (const Coluna& c : colunas) {
             std::vector<std::pair<std::int16_t, ValorThrift>> e = {{1, I32(c.fisico)}};
@@ -196,9 +204,10 @@ struct Arquivo {
             if (c.logico) e.emplace_back(10, *c.logico);
             esquema.push_back(S(std::move(e)));
         }
+        if (esquema_proprio) esquema = *esquema_proprio;
         std::vector<ValorThrift> grupos;
         for (std::size_t inicio = 0; inicio < linhas; inicio += linhas_por_grupo) {
-            const std::size_t fim = std::min(linhas, inicio + linhas_por_grupo);
+            const std::size_t fim = registros ? linhas : std::min(linhas, inicio + linhas_por_grupo);
             std::vector<ValorThrift> chunks;
             for (const Coluna& c : colunas) {
                 const std::size_t comeco = out.size();
@@ -207,7 +216,7 @@ struct Arquivo {
                 std::string valores;
                 std::vector<std::string> distintos;
                 std::vector<std::uint32_t> indices;
-                for (std::size_t k = inicio; k < fim; ++k) {
+                for (std::size_t k = inicio; k < fim && c.niveis.empty(); ++k) {
                     niveis.push_back(c.valores[k] ? 1 : 0);
                     if (!c.valores[k]) continue;
                     if (c.dicionario) {
@@ -226,17 +235,33 @@ struct Arquivo {
                     valores = std::string(1, '\4') + hibrido(indices, 4);
                 }
                 std::string corpo;
-                if (c.repeticao == 1) {
+                std::size_t entradas = fim - inicio;
+                if (!c.niveis.empty()) {
+                    std::vector<std::uint32_t> reps;
+                    std::vector<std::uint32_t> defs;
+                    for (const auto& [r, d] : c.niveis) {
+                        reps.push_back(r);
+                        defs.push_back(d);
+                    }
+                    for (auto [maximo, lista] : {std::pair{c.max_rep, &reps}, std::pair{c.max_def, &defs}}) {
+                        if (maximo == 0) continue;
+                        const std::string n = hibrido(*lista, static_cast<std::uint32_t>(std::bit_width(maximo)));
+                        corpo += le32(static_cast<std::uint32_t>(n.size())) + n;
+                    }
+                    valores.clear();
+                    for (const auto& v : c.valores) valores += v.value_or("");
+                    entradas = c.niveis.size();
+                } else if (c.repeticao == 1) {
                     const std::string n = hibrido(niveis, 1);
                     corpo = le32(static_cast<std::uint32_t>(n.size())) + n;
                 }
                 corpo += valores;
                 const std::size_t dados = out.size();
                 pagina(out, 0, corpo,
-                       S({{1, I32(static_cast<std::int64_t>(fim - inicio))}, {2, I32(c.dicionario ? 8 : 0)}, {3, I32(3)}, {4, I32(3)}}));
+                       S({{1, I32(static_cast<std::int64_t>(entradas))}, {2, I32(c.dicionario ? 8 : 0)}, {3, I32(3)}, {4, I32(3)}}));
                 std::vector<std::pair<std::int16_t, ValorThrift>> meta = {
                     {1, I32(c.fisico)}, {2, L({I32(0)})}, {3, L({Bin(c.nome)})}, {4, I32(codec)},
-                    {5, I64(static_cast<std::int64_t>(fim - inicio))}, {6, I64(static_cast<std::int64_t>(out.size() - comeco))},
+                    {5, I64(static_cast<std::int64_t>(entradas))}, {6, I64(static_cast<std::int64_t>(out.size() - comeco))},
                     {7, I64(static_cast<std::int64_t>(out.size() - comeco))}, {9, I64(static_cast<std::int64_t>(dados))}};
                 if (dic) meta.emplace_back(11, I64(static_cast<std::int64_t>(*dic)));
                 chunks.push_back(S({{2, I64(static_cast<std::int64_t>(comeco))}, {3, S(std::move(meta))}}));

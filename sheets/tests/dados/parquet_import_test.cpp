@@ -14,6 +14,7 @@ namespace ondrel::sheets {
 namespace {
 
 using namespace parquet::teste;
+using parquet::ValorThrift;
 
 std::filesystem::path gravar(const testing::TempDir& dir, const std::string& bytes) {
     const auto p = dir / "t.parquet";
@@ -120,6 +121,73 @@ TEST(ParquetImport, LimiteDeLinhasEAvisoAcimaDaGrade) {
         const auto& ultima = r->sheet.rows.get().back();
         if (c.linhas_na_aba > 1) {
             EXPECT_EQ(ultima.cells[0].value, CellValue::number(static_cast<double>(c.linhas_na_aba - 2)));
+        }
+    }
+}
+
+ValorThrift elemento(const char* nome, std::int32_t repeticao, std::optional<std::int32_t> fisico, std::optional<std::int32_t> filhos,
+                     std::optional<std::int32_t> convertido = std::nullopt) {
+    std::vector<std::pair<std::int16_t, ValorThrift>> e;
+    if (fisico) e.emplace_back(1, I32(*fisico));
+    e.emplace_back(3, I32(repeticao));
+    e.emplace_back(4, Bin(nome));
+    if (filhos) e.emplace_back(5, I32(*filhos));
+    if (convertido) e.emplace_back(6, I32(*convertido));
+    return S(std::move(e));
+}
+
+Coluna aninhada(std::string nome, std::int32_t fisico, std::uint32_t max_rep, std::uint32_t max_def,
+                std::vector<std::pair<std::uint32_t, std::uint32_t>> niveis, std::vector<std::optional<std::string>> valores) {
+    Coluna c = coluna(std::move(nome), fisico, std::move(valores));
+    c.max_rep = max_rep;
+    c.max_def = max_def;
+    c.niveis = std::move(niveis);
+    return c;
+}
+
+TEST(ParquetImport, ColunasAninhadasViramTextoComNulosEmCadaNivel) {
+    for (const std::int32_t codec : {0, 1}) {
+        testing::TempDir dir;
+        Arquivo a;
+        a.codec = codec;
+        a.registros = 3;
+        a.esquema_proprio = std::vector<ValorThrift>{
+            S({{4, Bin("schema")}, {5, I32(4)}}),
+            elemento("tags", 1, std::nullopt, 1, 3),
+            elemento("list", 2, std::nullopt, 1),
+            elemento("element", 1, 6, std::nullopt, 0),
+            elemento("ponto", 1, std::nullopt, 2),
+            elemento("x", 0, 1, std::nullopt),
+            elemento("y", 1, 1, std::nullopt),
+            elemento("attrs", 1, std::nullopt, 1, 1),
+            elemento("key_value", 2, std::nullopt, 2),
+            elemento("key", 0, 6, std::nullopt, 0),
+            elemento("value", 1, 1, std::nullopt),
+            elemento("numeros", 2, 1, std::nullopt),
+        };
+        a.colunas = {
+            aninhada("element", 6, 1, 3, {{0, 3}, {1, 2}, {0, 0}, {0, 1}}, {plain_bytes("a")}),
+            aninhada("x", 1, 0, 1, {{0, 1}, {0, 0}, {0, 1}}, {plain_i32(1), plain_i32(3)}),
+            aninhada("y", 1, 0, 2, {{0, 1}, {0, 0}, {0, 2}}, {plain_i32(4)}),
+            aninhada("key", 6, 1, 2, {{0, 2}, {0, 1}, {0, 0}}, {plain_bytes("k")}),
+            aninhada("value", 1, 1, 3, {{0, 3}, {0, 1}, {0, 0}}, {plain_i32(2)}),
+            aninhada("numeros", 1, 1, 1, {{0, 1}, {1, 1}, {0, 0}, {0, 1}}, {plain_i32(1), plain_i32(2), plain_i32(5)}),
+        };
+        auto r = parquet_to_sheet(gravar(dir, a.montar()), "", kLinhasDeDadosParquet);
+        ASSERT_TRUE(r.has_value()) << r.error().mensagem();
+        const std::vector<std::optional<TipoDaColuna>> tipos = {TipoDaColuna::texto, TipoDaColuna::texto, TipoDaColuna::texto, TipoDaColuna::inteiro};
+        EXPECT_EQ(r->tipos, tipos);
+        const auto t = [](const char* s) { return CellValue::string(s); };
+        const std::vector<std::vector<CellValue>> esperado = {
+            {t("tags"), t("ponto"), t("attrs"), t("numeros")},
+            {t("[\"a\", null]"), t("{x: 1, y: null}"), t("{\"k\" -> 2}"), t("[1, 2]")},
+            {CellValue::empty(), CellValue::empty(), t("{}"), t("[]")},
+            {t("[]"), t("{x: 3, y: 4}"), CellValue::empty(), t("[5]")},
+        };
+        const auto& linhas = r->sheet.rows.get();
+        ASSERT_EQ(linhas.size(), esperado.size());
+        for (std::size_t l = 0; l < esperado.size(); ++l) {
+            for (std::size_t c = 0; c < esperado[l].size(); ++c) EXPECT_EQ(linhas[l].cells[c].value, esperado[l][c]) << "linha " << l << " coluna " << c;
         }
     }
 }
