@@ -438,6 +438,9 @@ std::expected<std::vector<Entrada>, std::string> ler_coluna(const Campo& c, cons
         if (n < 0 || static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(total) - entradas.size()) {
             return Falha(fmt::format("a coluna \"{}\" tem uma página com mais valores que a coluna", c.nome));
         }
+        if (static_cast<std::uint64_t>(n) > kMaisValoresPorPagina) {
+            return Falha(fmt::format("a coluna \"{}\" tem uma página de {} valores; o máximo é {}", c.nome, n, kMaisValoresPorPagina));
+        }
         const auto cont = static_cast<std::size_t>(n);
         for (auto [maximo, bytes, destino] : {std::tuple{max_rep, niveis_rep, &reps}, std::tuple{max_def, niveis_def, &defs}}) {
             if (maximo == 0) {

@@ -22,6 +22,8 @@ namespace ondrel::sheets::parquet {
 // Limits that keep a damaged file from asking for huge allocations.
 inline constexpr std::uint64_t kMaiorRodape = 64ULL << 20;
 inline constexpr std::uint64_t kMaiorPagina = 256ULL << 20;
+// Levels can describe millions of nulls in a few bytes; writers cut pages far below this count.
+inline constexpr std::uint64_t kMaisValoresPorPagina = 1ULL << 24;
 
 enum class TipoFisico : std::uint8_t { boolean, int32, int64, int96, float_, double_, byte_array, fixed_len_byte_array };
 

@@ -192,6 +192,25 @@ TEST(ParquetImport, ColunasAninhadasViramTextoComNulosEmCadaNivel) {
     }
 }
 
+// Every byte of a valid file (flat and nested columns, dictionary pages) overwritten in turn:
+// each import ends in a sheet or an "invalido" error, never a crash or an exception.
+TEST(ParquetImport, QualquerByteDanificadoDaSheetOuErro) {
+    testing::TempDir dir;
+    const std::string bom = arquivo_misto().montar();
+    for (std::size_t pos = 0; pos < bom.size(); ++pos) {
+        for (const char troca : {'\0', '\xFF'}) {
+            std::string ruim = bom;
+            ruim[pos] = troca;
+            const auto r = parquet_to_sheet(gravar(dir, ruim), "", 100);
+            if (!r) {
+                EXPECT_EQ(r.error().codigo(), "invalido") << pos;
+            } else {
+                EXPECT_LE(r->sheet.rows.get().size(), 101U) << pos;
+            }
+        }
+    }
+}
+
 TEST(ParquetImport, ArquivosRuinsDaoErroSemAba) {
     testing::TempDir dir;
     const std::string bom = arquivo_misto().montar();
@@ -221,6 +240,8 @@ TEST(ParquetImport, ArquivosRuinsDaoErroSemAba) {
     // The only index (0, bit-packed at width 4) becomes 5 with a one-value dictionary.
     const std::size_t pos = indice_ruim.find(std::string("\4\3", 2));
     ASSERT_NE(pos, std::string::npos);
+    std::string largura_ruim = indice_ruim;
+    largura_ruim[pos] = '\x28';
     indice_ruim[pos + 2] = '\5';
     const std::vector<Caso> casos = {
         {"texto", "isto não é um parquet, é um texto", "PAR1"},
@@ -232,6 +253,7 @@ TEST(ParquetImport, ArquivosRuinsDaoErroSemAba) {
         {"raiz sem grupo", raiz_primitiva, "o arquivo Parquet não tem colunas"},
         {"codec recusado", lzo.montar(), "LZO"},
         {"índice fora do dicionário", indice_ruim, "fora do dicionário"},
+        {"largura de bits acima de 32", largura_ruim, "largura de bits 40 acima de 32"},
     };
     for (const Caso& c : casos) {
         auto r = parquet_to_sheet(gravar(dir, c.bytes), "", kLinhasDeDadosParquet);
