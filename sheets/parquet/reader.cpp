@@ -92,6 +92,8 @@ std::expected<Campo, std::string> montar_campo(const std::vector<ValorThrift>& e
         if (filhos->inteiro < 0 || static_cast<std::uint64_t>(filhos->inteiro) > elementos.size() - i) {
             return Falha(fmt::format("o grupo \"{}\" declara {} filhos além do esquema", c.nome, filhos->inteiro));
         }
+        // Only the root may be empty: a nested group without fields has no leaf to read it from.
+        if (filhos->inteiro == 0 && profundidade > 0) return Falha(fmt::format("o grupo \"{}\" não tem campos", c.nome));
         for (std::int64_t k = 0; k < filhos->inteiro; ++k) {
             auto f = montar_campo(elementos, i, profundidade + 1);
             if (!f) return f;

@@ -1,6 +1,6 @@
 #pragma once
 // Small Parquet files made in memory for the reader's tests: flat columns, PLAIN or dictionary
-// values, version 1 data pages, uncompressed, Snappy, GZIP or ZSTD, in as many row groups as asked. Thrift
+// values, data pages of version 1 or 2, uncompressed, Snappy, GZIP or ZSTD, in as many row groups as asked. Thrift
 // structures are written from ValorThrift trees with the compact protocol.
 #include "sheets/parquet/thrift.hpp"
 
@@ -190,6 +190,7 @@ struct Arquivo {
     std::optional<std::int64_t> total_declarado;  // instead of the real row count
     std::optional<std::vector<ValorThrift>> esquema_proprio;  // for nested columns
     std::optional<std::size_t> registros;  // rows of a file with nested columns
+    bool paginas_v2 = false;  // data pages of version 2: levels outside the compressed values
 
     std::string montar() const {
         std::string out = "PAR1";
@@ -235,6 +236,8 @@ struct Arquivo {
                     valores = std::string(1, '\4') + hibrido(indices, 4);
                 }
                 std::string corpo;
+                std::string niveis_rep;
+                std::string niveis_def;
                 std::size_t entradas = fim - inicio;
                 if (!c.niveis.empty()) {
                     std::vector<std::uint32_t> reps;
@@ -243,22 +246,36 @@ struct Arquivo {
                         reps.push_back(r);
                         defs.push_back(d);
                     }
-                    for (auto [maximo, lista] : {std::pair{c.max_rep, &reps}, std::pair{c.max_def, &defs}}) {
+                    for (auto [maximo, lista, destino] : {std::tuple{c.max_rep, &reps, &niveis_rep}, std::tuple{c.max_def, &defs, &niveis_def}}) {
                         if (maximo == 0) continue;
-                        const std::string n = hibrido(*lista, static_cast<std::uint32_t>(std::bit_width(maximo)));
-                        corpo += le32(static_cast<std::uint32_t>(n.size())) + n;
+                        *destino = hibrido(*lista, static_cast<std::uint32_t>(std::bit_width(maximo)));
+                        corpo += le32(static_cast<std::uint32_t>(destino->size())) + *destino;
                     }
                     valores.clear();
                     for (const auto& v : c.valores) valores += v.value_or("");
                     entradas = c.niveis.size();
                 } else if (c.repeticao == 1) {
-                    const std::string n = hibrido(niveis, 1);
-                    corpo = le32(static_cast<std::uint32_t>(n.size())) + n;
+                    niveis_def = hibrido(niveis, 1);
+                    corpo = le32(static_cast<std::uint32_t>(niveis_def.size())) + niveis_def;
                 }
                 corpo += valores;
                 const std::size_t dados = out.size();
-                pagina(out, 0, corpo,
-                       S({{1, I32(static_cast<std::int64_t>(entradas))}, {2, I32(c.dicionario ? 8 : 0)}, {3, I32(3)}, {4, I32(3)}}));
+                if (paginas_v2) {
+                    const std::string gravado = comprimir(valores);
+                    ValorThrift verdade;
+                    verdade.tipo = TipoThrift::bool_;
+                    verdade.inteiro = 1;
+                    out += thrift(S({{1, I32(3)},
+                                     {2, I32(static_cast<std::int64_t>(niveis_rep.size() + niveis_def.size() + valores.size()))},
+                                     {3, I32(static_cast<std::int64_t>(niveis_rep.size() + niveis_def.size() + gravado.size()))},
+                                     {8, S({{1, I32(static_cast<std::int64_t>(entradas))}, {2, I32(0)}, {3, I32(static_cast<std::int64_t>(fim - inicio))},
+                                            {4, I32(c.dicionario ? 8 : 0)}, {5, I32(static_cast<std::int64_t>(niveis_def.size()))},
+                                            {6, I32(static_cast<std::int64_t>(niveis_rep.size()))}, {7, verdade}})}}));
+                    out += niveis_rep + niveis_def + gravado;
+                } else {
+                    pagina(out, 0, corpo,
+                           S({{1, I32(static_cast<std::int64_t>(entradas))}, {2, I32(c.dicionario ? 8 : 0)}, {3, I32(3)}, {4, I32(3)}}));
+                }
                 std::vector<std::pair<std::int16_t, ValorThrift>> meta = {
                     {1, I32(c.fisico)}, {2, L({I32(0)})}, {3, L({Bin(c.nome)})}, {4, I32(codec)},
                     {5, I64(static_cast<std::int64_t>(entradas))}, {6, I64(static_cast<std::int64_t>(out.size() - comeco))},
@@ -276,7 +293,7 @@ struct Arquivo {
     }
 
 private:
-    void pagina(std::string& out, std::int32_t tipo, const std::string& corpo, ValorThrift cabecalho_do_tipo) const {
+    std::string comprimir(const std::string& corpo) const {
         std::string gravado = corpo;
         if (codec == 1) {
             gravado.clear();
@@ -287,6 +304,11 @@ private:
             gravado.assign(ZSTD_compressBound(corpo.size()), '\0');
             gravado.resize(ZSTD_compress(gravado.data(), gravado.size(), corpo.data(), corpo.size(), 3));
         }
+        return gravado;
+    }
+
+    void pagina(std::string& out, std::int32_t tipo, const std::string& corpo, ValorThrift cabecalho_do_tipo) const {
+        const std::string gravado = comprimir(corpo);
         const std::int16_t campo = tipo == 2 ? 7 : 5;
         out += thrift(S({{1, I32(tipo)},
                          {2, I32(static_cast<std::int64_t>(corpo.size()))},

@@ -58,9 +58,10 @@ Arquivo arquivo_misto() {
 }
 
 TEST(ParquetImport, LeColunasPlanasDeTodosOsTiposEmVariosGrupos) {
-    for (const std::int32_t codec : {0, 1, 2, 6}) {
+    for (const auto& [codec, v2] : std::vector<std::pair<std::int32_t, bool>>{{0, false}, {1, false}, {2, false}, {6, false}, {0, true}, {1, true}}) {
         testing::TempDir dir;
         Arquivo a = arquivo_misto();
+        a.paginas_v2 = v2;
         a.colunas[5].logico = S({{5, S({{1, I32(2)}, {2, I32(9)}})}});
         a.codec = codec;
         auto r = parquet_to_sheet(gravar(dir, a.montar()), "", kLinhasDeDadosParquet);
@@ -82,7 +83,7 @@ TEST(ParquetImport, LeColunasPlanasDeTodosOsTiposEmVariosGrupos) {
         };
         for (std::size_t l = 0; l < esperado.size(); ++l) {
             ASSERT_EQ(linhas[l].cells.size(), esperado[l].size()) << "linha " << l;
-            for (std::size_t c = 0; c < esperado[l].size(); ++c) EXPECT_EQ(linhas[l].cells[c].value, esperado[l][c]) << "codec " << codec << " linha " << l << " coluna " << c;
+            for (std::size_t c = 0; c < esperado[l].size(); ++c) EXPECT_EQ(linhas[l].cells[c].value, esperado[l][c]) << "codec " << codec << " v2 " << v2 << " linha " << l << " coluna " << c;
         }
     }
 }
@@ -146,10 +147,11 @@ Coluna aninhada(std::string nome, std::int32_t fisico, std::uint32_t max_rep, st
 }
 
 TEST(ParquetImport, ColunasAninhadasViramTextoComNulosEmCadaNivel) {
-    for (const std::int32_t codec : {0, 1}) {
+    for (const auto& [codec, v2] : std::vector<std::pair<std::int32_t, bool>>{{0, false}, {1, false}, {6, true}}) {
         testing::TempDir dir;
         Arquivo a;
         a.codec = codec;
+        a.paginas_v2 = v2;
         a.registros = 3;
         a.esquema_proprio = std::vector<ValorThrift>{
             S({{4, Bin("schema")}, {5, I32(4)}}),
@@ -231,6 +233,8 @@ TEST(ParquetImport, ArquivosRuinsDaoErroSemAba) {
     Arquivo sem_colunas;
     std::string raiz_primitiva = "PAR1" + thrift(S({{1, I32(1)}, {2, L({S({{1, I32(1)}, {4, Bin("x")}})})}, {3, I64(0)}}));
     raiz_primitiva += le32(static_cast<std::uint32_t>(raiz_primitiva.size() - 4)) + "PAR1";
+    Arquivo grupo_vazio;
+    grupo_vazio.esquema_proprio = std::vector<ValorThrift>{S({{4, Bin("schema")}, {5, I32(1)}}), elemento("g", 1, std::nullopt, 0)};
     Arquivo lzo = arquivo_misto();
     lzo.codec = 3;
     Arquivo indice_fora;
@@ -252,6 +256,7 @@ TEST(ParquetImport, ArquivosRuinsDaoErroSemAba) {
         {"página danificada", pagina_ruim, "coluna \"id\""},
         {"raiz sem grupo", raiz_primitiva, "o arquivo Parquet não tem colunas"},
         {"codec recusado", lzo.montar(), "LZO"},
+        {"grupo sem campos", grupo_vazio.montar(), "o grupo \"g\" não tem campos"},
         {"índice fora do dicionário", indice_ruim, "fora do dicionário"},
         {"largura de bits acima de 32", largura_ruim, "largura de bits 40 acima de 32"},
     };
