@@ -12,6 +12,7 @@
 #include "core/text/utf8.hpp"
 #include "docs/caches/document_caches.hpp"
 #include "docs/api/builder_lock.hpp"
+#include "docs/api/open_docx.hpp"
 #include "docs/image/image_cache.hpp"
 #include "docs/notes/footnotes_writer.hpp"
 #include "docs/package/save_stage.hpp"
@@ -119,8 +120,8 @@ std::optional<std::string> patch_final_section(std::string_view xml, const Secti
 
 class Pipeline {
 public:
-    Pipeline(const Document& document, std::optional<std::string_view> source_path)
-        : document_(document), source_path_(source_path) {}
+    Pipeline(const Document& document, std::optional<std::string_view> source_path, storage::sqlite::Connection* db)
+        : document_(document), source_path_(source_path), db_(db) {}
 
     Result<std::string, DocsError> run() {
         (void)writer::take_marker_tables();  // what an earlier save on this thread left
@@ -222,6 +223,7 @@ private:
     void merge_preserved_stage() {
         if (!source_path_) return;
         auto preserved = caches::lookup_preserved(caches::document_key(std::filesystem::path(*source_path_)));
+        if (!preserved || preserved->empty()) preserved = load_preserved_from_db(db_, source_path_);
         if (!preserved || preserved->empty()) return;
         preserved_ = std::move(*preserved);
         if (detail::apply_stage_outcome(package_, outcome_of(preservation::merge_preserved(package_, preserved_)),
@@ -427,6 +429,7 @@ private:
 
     const Document& document_;
     std::optional<std::string_view> source_path_;
+    storage::sqlite::Connection* db_ = nullptr;
     caches::PreservedEntries preserved_;
     std::string package_;
     writer::MarkerTables marker_tables_;
@@ -441,10 +444,9 @@ private:
 
 }  // namespace
 
-// The database serves the document properties, whose stages come later.
 Result<std::string, DocsError> write_docx(const Document& document, std::optional<std::string_view> source_path,
-                                          storage::sqlite::Connection* /*db*/) {
-    return Pipeline(document, source_path).run();
+                                          storage::sqlite::Connection* db) {
+    return Pipeline(document, source_path, db).run();
 }
 
 }  // namespace ondrel::docs::api
