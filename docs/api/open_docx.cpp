@@ -16,6 +16,7 @@
 #include "docs/preservation/header_footer_refs.hpp"
 #include "docs/preservation/preserved_entries.hpp"
 #include "docs/reader/parse_docx.hpp"
+#include "docs/template_package.hpp"
 #include "serde/json.hpp"
 #include "storage/preserved_documents.hpp"
 #include "storage/recent_documents.hpp"
@@ -43,6 +44,20 @@ Result<std::string, DocsError> read_whole(const std::filesystem::path& path) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::unexpected(DocsError(DocsError::Robustness{fs::io_error_to_robustness_error(errno, path).message()}));
     return bytes;
+}
+
+// A package file from disk: refused above the size limit before any byte is read, and refused
+// as encrypted when it is a compound file (what a password-protected package is).
+Result<std::string, DocsError> read_package_file(const std::filesystem::path& path) {
+    auto size = fs::check_file_size_limit(path, kOpenSizeLimit);
+    if (!size) return std::unexpected(DocsError(DocsError::Robustness{size.error().message()}));
+    auto encrypted = fs::is_encrypted_ooxml(path);
+    if (!encrypted) return std::unexpected(DocsError(DocsError::Robustness{encrypted.error().message()}));
+    if (*encrypted) {
+        return std::unexpected(
+            DocsError(DocsError::Robustness{fs::FileRobustnessError(fs::FileRobustnessError::Encrypted{}).message()}));
+    }
+    return read_whole(path);
 }
 
 std::uint64_t total_size(const caches::PreservedEntries& entries) {
@@ -208,24 +223,41 @@ Result<Document, DocsError> open_docx(const std::filesystem::path& path, storage
             const std::string named = !kind ? extension : *kind == storage::RecentDocumentKind::Xlsx ? "xlsx" : "pptx";
             return std::unexpected(DocsError(DocsError::UnsupportedExtension{named}));
         }
-        auto size = fs::check_file_size_limit(path, kOpenSizeLimit);
-        if (!size) return std::unexpected(DocsError(DocsError::Robustness{size.error().message()}));
         if (text::equals_ignoring_ascii_case(extension, "doc")) {
+            auto size = fs::check_file_size_limit(path, kOpenSizeLimit);
+            if (!size) return std::unexpected(DocsError(DocsError::Robustness{size.error().message()}));
             // The text import of compound-file documents is not part of this build.
             return std::unexpected(DocsError(DocsError::LegacyDoc{
                 "importação de .doc legado ainda não disponível; converta o arquivo para .docx"}));
         }
-        auto encrypted = fs::is_encrypted_ooxml(path);
-        if (!encrypted) return std::unexpected(DocsError(DocsError::Robustness{encrypted.error().message()}));
-        if (*encrypted) {
-            return std::unexpected(DocsError(DocsError::Robustness{fs::FileRobustnessError(fs::FileRobustnessError::Encrypted{}).message()}));
-        }
-        auto bytes = read_whole(path);
+        auto bytes = read_package_file(path);
         if (!bytes) return std::unexpected(bytes.error());
         auto document = open_docx_core(path, *bytes, db);
         if (document) {
             if (db != nullptr) storage::register_recent_document(*db, path, storage::RecentDocumentKind::Docx);
             log::info(kApiLogTarget, "open_docx OK",
+                      {{"path", caches::document_key(path)}, {"blocks", static_cast<std::uint64_t>(document->blocks.size())}});
+        }
+        return document;
+    }();
+    caches::store_open_warnings(path, outcome.has_value(), scope.take_fidelity_report(),
+                                outcome ? opened_file_hash(caches::document_key(path)).value_or("") : std::string());
+    return outcome;
+}
+
+Result<Document, DocsError> open_docx_template(const std::filesystem::path& path) {
+    FidelityScope scope;
+    const auto outcome = [&]() -> Result<Document, DocsError> {
+        auto bytes = read_package_file(path);
+        if (!bytes) return std::unexpected(bytes.error());
+        if (auto kind = detect_main_part_kind(*bytes); !kind) {
+            return std::unexpected(DocsError(DocsError::Template{std::move(kind.error())}));
+        }
+        auto converted = template_package_to_document(*bytes);
+        if (!converted) return std::unexpected(DocsError(DocsError::Template{std::move(converted.error())}));
+        auto document = open_docx_core(path, *converted, nullptr);
+        if (document) {
+            log::info(kApiLogTarget, "open_docx_template OK",
                       {{"path", caches::document_key(path)}, {"blocks", static_cast<std::uint64_t>(document->blocks.size())}});
         }
         return document;

@@ -28,6 +28,9 @@ inline constexpr std::uint64_t kPreservedRowLimit = std::uint64_t{256} << 20;
 Result<Document, DocsError> open_docx(const std::filesystem::path& path, storage::sqlite::Connection* db);
 Result<Document, DocsError> open_docx_core(const std::filesystem::path& path, std::string_view bytes,
                                            storage::sqlite::Connection* db);
+// A .dotx or .dotm file opened as a new document: its package becomes a document package and
+// goes through the open core, without the database and without joining the recent documents.
+Result<Document, DocsError> open_docx_template(const std::filesystem::path& path);
 
 // The text after the last "." of the file name, as written; empty without one or when the only
 // "." starts the name.

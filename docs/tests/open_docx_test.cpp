@@ -155,6 +155,31 @@ TEST(OpenDocx, DatabaseRowFollowsTheFileHash) {
     caches::clear_document_caches();
 }
 
+TEST(OpenDocxTemplate, TemplateOpensAsANewDocument) {
+    caches::clear_document_caches();
+    const ondrel::testing::TempDir dir;
+    const std::string types =
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Override PartName=\"/word/"
+        "document.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml\"/>"
+        "</Types>";
+    const std::string dotx = zip_of({{"[Content_Types].xml", types},
+                                     {"_rels/.rels", relationships(relationship("rId1", "officeDocument", "word/document.xml"))},
+                                     {"word/document.xml", document_xml("<w:p><w:r><w:t>Prezado</w:t></w:r></w:p>")},
+                                     {"word/_rels/document.xml.rels", relationships("")}});
+    const auto path = write_file(dir.path() / "Carta.dotx", dotx);
+    auto opened = open_docx_template(path);
+    ASSERT_TRUE(opened.has_value()) << opened.error().message();
+    EXPECT_EQ(opened->blocks.size(), 1u);
+    const auto kept_types = caches::lookup_preserved(caches::document_key(path)).value().at("[Content_Types].xml");
+    EXPECT_NE(kept_types.find("wordprocessingml.document.main+xml"), std::string::npos) << kept_types;
+
+    // A package that is not a word-processor template is refused with the template's reason.
+    auto sheet = open_docx_template(write_file(dir.path() / "x.dotx", zip_of({{"[Content_Types].xml", "<Types/>"}})));
+    ASSERT_FALSE(sheet.has_value());
+    EXPECT_TRUE(std::holds_alternative<DocsError::Template>(sheet.error().value()));
+    caches::clear_document_caches();
+}
+
 TEST(OpenDocx, EntriesJsonRoundTrip) {
     const caches::PreservedEntries entries = {{"word/vbaProject.bin", std::string("\0\x01\xff", 3)}, {"a.xml", ""}};
     EXPECT_EQ(decode_preserved_entries(encode_preserved_entries(entries)).value(), entries);
