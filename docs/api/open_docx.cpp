@@ -13,6 +13,7 @@
 #include "core/text/utf8.hpp"
 #include "docs/api/write_docx.hpp"
 #include "docs/image/image_cache.hpp"
+#include "docs/legacy_doc/legacy_doc.hpp"
 #include "docs/preservation/header_footer_refs.hpp"
 #include "docs/preservation/preserved_entries.hpp"
 #include "docs/reader/parse_docx.hpp"
@@ -226,9 +227,22 @@ Result<Document, DocsError> open_docx(const std::filesystem::path& path, storage
         if (text::equals_ignoring_ascii_case(extension, "doc")) {
             auto size = fs::check_file_size_limit(path, kOpenSizeLimit);
             if (!size) return std::unexpected(DocsError(DocsError::Robustness{size.error().message()}));
-            // The text import of compound-file documents is not part of this build.
-            return std::unexpected(DocsError(DocsError::LegacyDoc{
-                "importação de .doc legado ainda não disponível; converta o arquivo para .docx"}));
+            auto bytes = read_whole(path);
+            if (!bytes) return std::unexpected(bytes.error());
+            auto imported = legacy_doc::import_legacy_doc_text(*bytes);
+            if (!imported) {
+                if (const auto* bad = std::get_if<legacy_doc::NotACompoundFile>(&imported.error())) {
+                    return std::unexpected(DocsError(DocsError::LegacyDoc{
+                        "arquivo não é um Compound File Binary (CFB/OLE) válido — não parece ser um .doc da suíte de "
+                        "referência 97-2003: " + bad->reason}));
+                }
+                return std::unexpected(DocsError(DocsError::LegacyDoc{
+                    ".doc sem o stream principal — arquivo corrompido ou não é um documento de texto"}));
+            }
+            if (db != nullptr) storage::register_recent_document(*db, path, storage::RecentDocumentKind::Docx);
+            log::info(kApiLogTarget, "open_docx (legacy .doc — COMPAT-DOCX-07) OK: extração de texto MVP, sem formatação",
+                      {{"path", caches::document_key(path)}, {"blocks", static_cast<std::uint64_t>(imported->blocks.size())}});
+            return std::move(*imported);
         }
         auto bytes = read_package_file(path);
         if (!bytes) return std::unexpected(bytes.error());
