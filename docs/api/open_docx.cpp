@@ -259,17 +259,21 @@ Result<Document, DocsError> open_docx(const std::filesystem::path& path, storage
     return outcome;
 }
 
+Result<Document, DocsError> open_template_package(const std::filesystem::path& key, std::string_view package) {
+    if (auto kind = detect_main_part_kind(package); !kind) {
+        return std::unexpected(DocsError(DocsError::Template{std::move(kind.error())}));
+    }
+    auto converted = template_package_to_document(package);
+    if (!converted) return std::unexpected(DocsError(DocsError::Template{std::move(converted.error())}));
+    return open_docx_core(key, *converted, nullptr);
+}
+
 Result<Document, DocsError> open_docx_template(const std::filesystem::path& path) {
     FidelityScope scope;
     const auto outcome = [&]() -> Result<Document, DocsError> {
         auto bytes = read_package_file(path);
         if (!bytes) return std::unexpected(bytes.error());
-        if (auto kind = detect_main_part_kind(*bytes); !kind) {
-            return std::unexpected(DocsError(DocsError::Template{std::move(kind.error())}));
-        }
-        auto converted = template_package_to_document(*bytes);
-        if (!converted) return std::unexpected(DocsError(DocsError::Template{std::move(converted.error())}));
-        auto document = open_docx_core(path, *converted, nullptr);
+        auto document = open_template_package(path, *bytes);
         if (document) {
             log::info(kApiLogTarget, "open_docx_template OK",
                       {{"path", caches::document_key(path)}, {"blocks", static_cast<std::uint64_t>(document->blocks.size())}});

@@ -28,6 +28,10 @@ inline constexpr std::uint64_t kPreservedRowLimit = std::uint64_t{256} << 20;
 Result<Document, DocsError> open_docx(const std::filesystem::path& path, storage::sqlite::Connection* db);
 Result<Document, DocsError> open_docx_core(const std::filesystem::path& path, std::string_view bytes,
                                            storage::sqlite::Connection* db);
+// A template package opened as a new document under `key`: its main part's type becomes the
+// document type, then the open core runs without the database.
+Result<Document, DocsError> open_template_package(const std::filesystem::path& key, std::string_view package);
+
 // A .dotx or .dotm file opened as a new document: its package becomes a document package and
 // goes through the open core, without the database and without joining the recent documents.
 Result<Document, DocsError> open_docx_template(const std::filesystem::path& path);
