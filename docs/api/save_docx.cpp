@@ -8,16 +8,11 @@
 #include "docs/api/write_docx.hpp"
 #include "docs/caches/document_caches.hpp"
 #include "docs/passes/raw_xml_markers.hpp"
+#include "docs/api/open_docx.hpp"
 #include "storage/recent_documents.hpp"
 
 namespace ondrel::docs::api {
 namespace {
-
-std::string extension_of(const std::filesystem::path& path) {
-    std::string extension = text::to_utf8_lossy(path.extension().string());
-    if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
-    return extension;
-}
 
 // Raw blocks the editor cannot change (chart placeholders aside).
 std::size_t preserved_block_count(const Document& document) {
@@ -31,7 +26,7 @@ std::size_t preserved_block_count(const Document& document) {
 
 std::optional<DocsError> check_target(const std::filesystem::path& path) {
     const auto kind = storage::recent_document_kind(path);
-    const std::string extension = extension_of(path);
+    const std::string extension = file_extension(path);
     if (kind == storage::RecentDocumentKind::Xlsx) return DocsError(DocsError::UnsupportedExtension{"xlsx"});
     if (kind == storage::RecentDocumentKind::Pptx) return DocsError(DocsError::UnsupportedExtension{"pptx"});
     if (!kind) return DocsError(DocsError::UnsupportedExtension{extension});

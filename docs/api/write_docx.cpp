@@ -2,13 +2,17 @@
 #include "docs/api/write_docx.hpp"
 #include "docs/soft_hyphen/soft_hyphen.hpp"
 
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "core/log/log.hpp"
+#include "core/text/utf8.hpp"
+#include "docs/caches/document_caches.hpp"
 #include "docs/api/builder_lock.hpp"
+#include "docs/api/open_docx.hpp"
 #include "docs/image/image_cache.hpp"
 #include "docs/notes/footnotes_writer.hpp"
 #include "docs/package/save_stage.hpp"
@@ -22,6 +26,7 @@
 #include "docs/passes/inline_drawing.hpp"
 #include "docs/passes/raw_xml_markers.hpp"
 #include "docs/preservation/table_raw_preserve.hpp"
+#include "docs/preservation/preserved_entries.hpp"
 #include "docs/preservation/xml_preservation.hpp"
 #include "docs/sections/sect_pr_splice.hpp"
 #include "docs/sections/sections_writer.hpp"
@@ -115,7 +120,8 @@ std::optional<std::string> patch_final_section(std::string_view xml, const Secti
 
 class Pipeline {
 public:
-    explicit Pipeline(const Document& document) : document_(document) {}
+    Pipeline(const Document& document, std::optional<std::string_view> source_path, storage::sqlite::Connection* db)
+        : document_(document), source_path_(source_path), db_(db) {}
 
     Result<std::string, DocsError> run() {
         (void)writer::take_marker_tables();  // what an earlier save on this thread left
@@ -142,6 +148,9 @@ private:
         if (label == "01 table_raw_preserve") return table_raw_preserve_stage();
         if (label == "02 image_anchor (wrap)") return wrap_stage();
         if (label == "06 markers RawXml") return markers_stage();
+        if (label == "07 merge_preserved") return merge_preserved_stage();
+        if (label == "08 numbering merge") return numbering_merge_stage();
+        if (label == "09 settings merge") return settings_merge_stage();
         if (label == "07b markers RawXml (cabeçalho/rodapé)") return header_footer_markers_stage();
         if (label == "14 footnotes") return footnotes_stage();
         if (label == "19 rpr_extras") return inline_drawing_stage();
@@ -207,6 +216,37 @@ private:
             log::info(kApiLogTarget, "save_docx: post-process F3.8.1 substituiu markers RawXml",
                       {{"raw_xml_blocks", static_cast<std::uint64_t>(replacements.size())}});
         }
+    }
+
+    // The entries kept when the document was opened, under the key of the path it came from; a
+    // document never opened from a file (or opened in another run) has none.
+    void merge_preserved_stage() {
+        if (!source_path_) return;
+        auto preserved = caches::lookup_preserved(caches::document_key(std::filesystem::path(*source_path_)));
+        if (!preserved || preserved->empty()) preserved = load_preserved_from_db(db_, source_path_);
+        if (!preserved || preserved->empty()) return;
+        preserved_ = std::move(*preserved);
+        if (detail::apply_stage_outcome(package_, outcome_of(preservation::merge_preserved(package_, preserved_)),
+                                        "falha no merge de entries preservadas; salvando sem preservation")) {
+            log::info(kApiLogTarget, "save_docx: merge de preservation aplicado",
+                      {{"preserved_entries", static_cast<std::uint64_t>(preserved_.size())}});
+        }
+    }
+
+    void numbering_merge_stage() {
+        const auto numbering = preserved_.find("word/numbering.xml");
+        if (numbering == preserved_.end() || !text::is_valid_utf8(numbering->second)) return;
+        detail::apply_stage_outcome(package_,
+                                    outcome_of(preservation::merge_numbering(package_, numbering->second)),
+                                    "falha no merge de numbering; salvando com a numeração regenerada");
+    }
+
+    void settings_merge_stage() {
+        const auto settings = preserved_.find("word/settings.xml");
+        if (settings == preserved_.end()) return;
+        detail::apply_stage_outcome(package_,
+                                    outcome_of(preservation::reinject_preserved_settings(package_, settings->second)),
+                                    "falha ao reinjetar settings preservados; salvando com os settings do writer");
     }
 
     void footnotes_stage() {
@@ -388,6 +428,9 @@ private:
     }
 
     const Document& document_;
+    std::optional<std::string_view> source_path_;
+    storage::sqlite::Connection* db_ = nullptr;
+    caches::PreservedEntries preserved_;
     std::string package_;
     writer::MarkerTables marker_tables_;
     notes::NoteAnchors footnote_refs_;
@@ -401,11 +444,9 @@ private:
 
 }  // namespace
 
-// The source path and the database serve the merge of preserved entries and the document
-// properties, whose stages come later.
-Result<std::string, DocsError> write_docx(const Document& document, std::optional<std::string_view> /*source_path*/,
-                                          storage::sqlite::Connection* /*db*/) {
-    return Pipeline(document).run();
+Result<std::string, DocsError> write_docx(const Document& document, std::optional<std::string_view> source_path,
+                                          storage::sqlite::Connection* db) {
+    return Pipeline(document, source_path, db).run();
 }
 
 }  // namespace ondrel::docs::api

@@ -11,8 +11,37 @@ constexpr std::string_view kEmptyParagraph = "<w:p/>";
 constexpr std::string_view kDefaultSectionBreak =
     "<w:p><w:pPr><w:sectPr><w:type w:val=\"nextPage\"/></w:sectPr></w:pPr></w:p>";
 
+// A section break read from a file names its header and footer parts by the relationship ids of
+// that file; in the package being written those ids belong to other parts (or to none), and a
+// reference to a picture or to nothing makes the file unreadable. The references go: the section
+// then shows the headers and footers of the section after it, as a section without references
+// does.
+std::string without_header_footer_references(std::string_view sect_pr) {
+    std::string out;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t at = std::string_view::npos;
+        for (std::string_view tag : {std::string_view("<w:headerReference"), std::string_view("<w:footerReference")}) {
+            const std::size_t found = sect_pr.find(tag, from);
+            if (found != std::string_view::npos && (at == std::string_view::npos || found < at)) at = found;
+        }
+        if (at == std::string_view::npos) break;
+        std::size_t end = sect_pr.find('>', at);
+        if (end == std::string_view::npos) break;
+        if (sect_pr[end - 1] != '/') {
+            const std::size_t close = sect_pr.find(sect_pr[at + 4] == 'h' ? "</w:headerReference>" : "</w:footerReference>", end);
+            if (close == std::string_view::npos) break;
+            end = sect_pr.find('>', close);
+        }
+        out.append(sect_pr.substr(from, at - from));
+        from = end + 1;
+    }
+    out.append(sect_pr.substr(from));
+    return out;
+}
+
 std::string section_paragraph(std::string_view sect_pr) {
-    return "<w:p><w:pPr>" + std::string(sect_pr) + "</w:pPr></w:p>";
+    return "<w:p><w:pPr>" + without_header_footer_references(sect_pr) + "</w:pPr></w:p>";
 }
 
 std::string field_run(std::string_view type) {

@@ -109,6 +109,22 @@ TEST(MarkerReplacements, SectionBreaksChartsAndTables) {
               R"(<w:p><w:pPr><w:sectPr><w:type w:val="nextPage"/></w:sectPr></w:pPr></w:p>)");
 }
 
+// A break read from a file names its headers and footers by that file's relationship ids, which
+// in the written package belong to other parts: the references go, on both routes.
+TEST(MarkerReplacements, SectionBreaksDropTheOpenedFilesReferences) {
+    const Block opened = block(SectionBreak{
+        R"(<w:sectPr><w:headerReference w:type="default" r:id="rId8"/><w:footerReference w:type="first" r:id="rId9">)"
+        R"(</w:footerReference><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)"});
+    for (std::size_t sections : {2U, 3U}) {
+        Document document;
+        document.sections.resize(sections);
+        const auto xml = passes::marker_replacements({&opened}, {}, document)[0].xml;
+        EXPECT_EQ(xml.find("Reference"), std::string::npos) << sections << ": " << xml;
+        EXPECT_EQ(xml.find("rId"), std::string::npos) << sections << ": " << xml;
+        EXPECT_NE(xml.find("<w:pgSz"), std::string::npos) << sections << ": " << xml;
+    }
+}
+
 TEST(ImageWrap, AnchorsTakeTheirCodesInOrder) {
     using passes::apply_anchor_wraps;
     const std::string square = R"(<wp:anchor behindDoc="0"><wp:wrapSquare wrapText="bothSides"/><a:graphic/></wp:anchor>)";

@@ -62,30 +62,26 @@ PdfResult<void> settle_budget(PageCollector& collector, const PdfPageContent& co
 
 std::vector<TextItem> merge_glyph_items(const std::vector<TextItem>& items) {
     std::vector<TextItem> runs;
-    std::optional<TextItem> open;
-    auto close = [&] {
-        if (open) runs.push_back(std::move(*open));
-        open.reset();
-    };
+    bool open = false;  // whether the last run still takes glyphs
     for (const TextItem& glyph : items) {
         if (is_blank(glyph.text)) {
-            close();
+            open = false;
             continue;
         }
         if (open) {
-            const double s = std::fmax(open->size, glyph.size);
-            const double gap = glyph.x - open->x_end;
-            if (std::fabs(open->y - glyph.y) < 0.3 * s && gap < 0.18 * s && gap > -0.5 * s) {
-                open->text += glyph.text;
-                open->x_end = std::fmax(open->x_end, glyph.x_end);
-                open->size = s;
+            TextItem& last = runs.back();
+            const double s = std::fmax(last.size, glyph.size);
+            const double gap = glyph.x - last.x_end;
+            if (std::fabs(last.y - glyph.y) < 0.3 * s && gap < 0.18 * s && gap > -0.5 * s) {
+                last.text += glyph.text;
+                last.x_end = std::fmax(last.x_end, glyph.x_end);
+                last.size = s;
                 continue;
             }
-            close();
         }
-        open = glyph;
+        runs.push_back(glyph);
+        open = true;
     }
-    close();
     return runs;
 }
 
