@@ -167,4 +167,70 @@ const serde::Codec& serde_codec(const ParagraphInput*) {
     return codec;
 }
 
+const serde::Codec& serde_codec(const TextAnchor*) {
+    static const auto codec = unit_enum<TextAnchor>("TextAnchor", {"top", "middle", "bottom", "justify", "distribute"});
+    return codec;
+}
+
+const serde::Codec& serde_codec(const TextVert*) {
+    static const auto codec = unit_enum<TextVert>("TextVert", {"vert", "vert270"});
+    return codec;
+}
+
+const serde::Codec& serde_codec(const TextWrap*) {
+    static const auto codec = unit_enum<TextWrap>("TextWrap", {"square", "none"});
+    return codec;
+}
+
+const serde::Codec& autofit::serde_codec(const NormalAutofit*) {
+    static const auto codec = record<NormalAutofit>("Autofit", "NormalAutofit")
+                                  .field("font_scale_x1000", &NormalAutofit::font_scale_x1000, defaulted)
+                                  .field("line_spacing_reduction_x1000", &NormalAutofit::line_spacing_reduction_x1000, defaulted);
+    return codec;
+}
+
+const serde::Codec& autofit_codec() {
+    static const auto codec = enum_of<Autofit>("Autofit", internally_tagged("kind"))
+                                  .variant("no_autofit")
+                                  .variant("normal_autofit")
+                                  .variant("shape_autofit");
+    return codec;
+}
+
+namespace {
+
+class OptionalAutofitCodec final : public serde::OptionalCodec {
+    using O = std::optional<Autofit>;
+
+public:
+    OptionalAutofitCodec() : OptionalCodec(&autofit_codec) {}
+    bool has_value(const void* o) const override { return static_cast<const O*>(o)->has_value(); }
+    const void* value(const void* o) const override { return &**static_cast<const O*>(o); }
+    void* emplace(void* o) const override { return &static_cast<O*>(o)->emplace(); }
+    void reset(void* o) const override { static_cast<O*>(o)->reset(); }
+};
+
+const serde::Codec& optional_autofit_codec() {
+    static const OptionalAutofitCodec codec;
+    return codec;
+}
+
+}  // namespace
+
+const serde::Codec& serde_codec(const TextBody*) {
+    static const auto codec = record<TextBody>("TextBody")
+                                  .field("paragraphs", &TextBody::paragraphs)
+                                  .field("l_ins_emu", &TextBody::l_ins_emu, defaulted)
+                                  .field("t_ins_emu", &TextBody::t_ins_emu, defaulted)
+                                  .field("r_ins_emu", &TextBody::r_ins_emu, defaulted)
+                                  .field("b_ins_emu", &TextBody::b_ins_emu, defaulted)
+                                  .field("anchor", &TextBody::anchor, defaulted)
+                                  .field("autofit", &TextBody::autofit, &optional_autofit_codec, defaulted)
+                                  .field("column_count", &TextBody::column_count, defaulted)
+                                  .field("column_spacing_emu", &TextBody::column_spacing_emu, defaulted)
+                                  .field("vert", &TextBody::vert, defaulted)
+                                  .field("wrap", &TextBody::wrap, defaulted);
+    return codec;
+}
+
 }  // namespace ondrel::render

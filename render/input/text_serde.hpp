@@ -18,5 +18,14 @@ const serde::Codec& serde_codec(const TabStop*);
 const serde::Codec& serde_codec(const ParagraphBorderSideInput*);
 const serde::Codec& serde_codec(const ParagraphBordersInput*);
 const serde::Codec& serde_codec(const ParagraphInput*);
+const serde::Codec& serde_codec(const TextAnchor*);
+const serde::Codec& serde_codec(const TextVert*);
+const serde::Codec& serde_codec(const TextWrap*);
+const serde::Codec& autofit_codec();
+const serde::Codec& serde_codec(const TextBody*);
+
+namespace autofit {
+const serde::Codec& serde_codec(const NormalAutofit*);
+}  // namespace autofit
 
 }  // namespace ondrel::render
