@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <string_view>
 
 #include "render/input/shape_serde.hpp"
@@ -172,6 +173,29 @@ TEST(SlideRequestJson, ReadsTheSlideListOrTheFirstError) {
             EXPECT_EQ(got, c.want) << c.input;
         }
     }
+}
+
+// Groups are the one way a request nests without bound in the records; the parser's depth limit
+// bounds it, and the deepest request it lets through must read on an ordinary worker thread.
+TEST(SlideRequestJson, DeepestGroupNestingReadsOnAWorkerThread) {
+    std::string deepest;
+    for (int levels = 1;; ++levels) {
+        std::string entry = shape("");
+        for (int i = 0; i < levels; ++i) entry = shape(R"("group":{"children":[)" + entry + "]}");
+        const std::string request = R"({"slides":[{"slide_w_emu":1,"slide_h_emu":1,"theme":)" + std::string(theme_json) +
+                                    R"(,"dpi":96,"shapes":[)" + entry + "]}]}";
+        if (!serde::parse_json(request)) break;
+        deepest = request;
+    }
+    ASSERT_FALSE(deepest.empty());
+    std::string outcome;
+    std::thread worker([&] {
+        auto json = serde::parse_json(deepest);
+        auto read = read_slides_engine_input(*json);
+        outcome = read ? "lido" : read.error().message();
+    });
+    worker.join();
+    EXPECT_EQ(outcome, "lido");
 }
 
 }  // namespace
