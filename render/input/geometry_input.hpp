@@ -105,7 +105,8 @@ struct GradStop {
 };
 
 enum class PathShade : std::uint8_t { Circle, Shape, Rect };
-enum class TileAlign : std::uint8_t { Tl, T, Tr, L, Ctr, R, Bl, B, Br };
+// The point of the filled area that a tile pattern is anchored to.
+enum class RectAlign : std::uint8_t { Tl, T, Tr, L, Ctr, R, Bl, B, Br };
 
 namespace blip_mode {
 struct Stretch {
@@ -115,7 +116,7 @@ struct Stretch {
 struct Tile {
     std::int64_t tx_emu = 0, ty_emu = 0;
     double sx = 1, sy = 1;
-    TileAlign align = TileAlign::Tl;
+    RectAlign align = RectAlign::Tl;
     bool operator==(const Tile&) const = default;
 };
 }  // namespace blip_mode
@@ -123,7 +124,8 @@ struct Tile {
 using BlipMode = std::variant<blip_mode::Stretch, blip_mode::Tile>;
 
 struct BlipFill {
-    std::string image{};  // the picture reference; empty when the picture is missing
+    std::string image_id{};  // the picture reference; empty when the picture is missing
+    std::string mime_type{};
     std::int64_t src_cx_emu = 0, src_cy_emu = 0;
     std::optional<RectFrac> src_rect{};
     std::optional<double> alpha_mod_fix{};

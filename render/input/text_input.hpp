@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "render/rgba.hpp"
@@ -96,6 +97,46 @@ struct ParagraphInput {
     std::optional<Rgba> shading;
 
     bool operator==(const ParagraphInput&) const = default;
+};
+
+// Where a shape's text sits between its top and bottom insets; absent is laid out as Top, and
+// Justify and Distribute are placed as Top.
+enum class TextAnchor : std::uint8_t { Top, Middle, Bottom, Justify, Distribute };
+enum class TextVert : std::uint8_t { Vert, Vert270 };
+enum class TextWrap : std::uint8_t { Square, None };
+
+namespace autofit {
+struct NoAutofit {
+    bool operator==(const NoAutofit&) const = default;
+};
+// Both in thousandths of a percent: 62500 is 62.5 %.
+struct NormalAutofit {
+    std::optional<double> font_scale_x1000;
+    std::optional<double> line_spacing_reduction_x1000;
+    bool operator==(const NormalAutofit&) const = default;
+};
+struct ShapeAutofit {
+    bool operator==(const ShapeAutofit&) const = default;
+};
+}  // namespace autofit
+
+using Autofit = std::variant<autofit::NoAutofit, autofit::NormalAutofit, autofit::ShapeAutofit>;
+
+// The text of a shape or a table cell. Insets are EMU (914400 to the inch).
+struct TextBody {
+    std::vector<ParagraphInput> paragraphs;
+    std::int64_t l_ins_emu = 91440;
+    std::int64_t t_ins_emu = 45720;
+    std::int64_t r_ins_emu = 91440;
+    std::int64_t b_ins_emu = 45720;
+    std::optional<TextAnchor> anchor;
+    std::optional<Autofit> autofit;
+    std::optional<std::uint32_t> column_count;
+    std::optional<std::int64_t> column_spacing_emu;
+    std::optional<TextVert> vert;
+    std::optional<TextWrap> wrap;
+
+    bool operator==(const TextBody&) const = default;
 };
 
 }  // namespace ondrel::render

@@ -110,7 +110,14 @@ void write_enum(Sink& sink, const EnumCodec& e, const void* value) {
             sink.end_map();
             return;
         case EnumRepr::Internal: {
-            const RecordCodec* rec = v.shape == VariantShape::Unit ? nullptr : &static_cast<const RecordCodec&>(v.codec());
+            // A boxed record (a variant that owns its body separately) writes the record it holds.
+            const Codec* body = v.shape == VariantShape::Unit ? nullptr : &v.codec();
+            while (body != nullptr && body->kind == CodecKind::Boxed) {
+                const auto& boxed = static_cast<const BoxedCodec&>(*body);
+                content = boxed.value(content);
+                body = content != nullptr ? &boxed.inner() : nullptr;
+            }
+            const RecordCodec* rec = body != nullptr ? &static_cast<const RecordCodec&>(*body) : nullptr;
             sink.begin_map(1 + (rec != nullptr && sink.needs_counts() ? count_fields(*rec, content) : 0));
             sink.write_key(e.tag);
             sink.write_string(v.name);
