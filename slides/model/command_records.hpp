@@ -10,18 +10,9 @@
 
 #include "slides/model/position.hpp"
 #include "slides/model/shape.hpp"
+#include "slides/model/template_box.hpp"
 
 namespace ondrel::slides {
-
-// A box in EMU: offset (x, y) and extent (cx, cy), as the render input gives it.
-struct Caixa {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    std::int64_t cx = 0;
-    std::int64_t cy = 0;
-
-    bool operator==(const Caixa&) const = default;
-};
 
 // Which part of the template an edit works on: the master, or a layout by its identifier.
 struct TemplatePart {
