@@ -31,6 +31,7 @@
 #include "docs/package/font_provider.hpp"
 #include "src/commands/dispatcher.hpp"
 #include "src/commands/fonts/font_database.hpp"
+#include "src/commands/sheets/workbook_cache.hpp"
 #include "src/file_open.hpp"
 #include "src/home_window.hpp"
 #include "src/launch_bookkeeping.hpp"
@@ -148,7 +149,8 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     state.emplace<RestartForUpdate>();
     skipped("iniciar_laco_de_atualizacao");
     state.emplace<KeepInTray>();
-    skipped("DependencyGraphCache, IndicesDeAuditoria, WorkbookCache");
+    state.emplace<sheets_cache::WorkbookCache>();
+    skipped("DependencyGraphCache, IndicesDeAuditoria");
     // 22. Tray.
     if (auto tray = build_tray(host, context.default_window_icon); !tray) {
         log::warn(kTarget, "tray: build_tray falhou — close-to-tray desativado", {{"error", tray.error().message()}});

@@ -127,6 +127,15 @@ Sheet clone_sheet(const Sheet& sheet) {
     return copy;
 }
 
+Workbook opening_snapshot(const Workbook& workbook) {
+    Workbook copy = workbook;
+    for (Sheet& sheet : copy.sheets) {
+        sheet.rows = RowList();
+        sheet.rows_loaded = false;
+    }
+    return copy;
+}
+
 std::uint64_t estimated_sheet_bytes(const Sheet& s) {
     u64 n = text(s.name) + text(s.source_name) + text(s.tab_color);
     n += text(s.print_setup_raw) + text(s.scenarios_raw) + text(s.data_validations_raw) +

@@ -3,9 +3,20 @@
 // Each handler is filled here with slots.fill(CommandArea::SheetsServices, "<name>", body); see
 // dispatcher.hpp.
 #include "src/commands/areas.hpp"
+#include "src/commands/sheets/workbook_cache.hpp"
 
 namespace ondrel::app::commands {
 
-void register_sheets_services_commands([[maybe_unused]] CommandSlots& slots) {}
+void register_sheets_services_commands(CommandSlots& slots) {
+    // Drops everything the cache keeps for the path; a path that is not cached changes nothing.
+    slots.fill(CommandArea::SheetsServices, "close_workbook_cache", [](CommandCall& call) -> Answer {
+        auto path = call.arg<std::string>("path");
+        if (!path) return std::unexpected(std::move(path.error()));
+        auto cache = call.state<sheets_cache::WorkbookCache>("cache");
+        if (!cache) return std::unexpected(std::move(cache.error()));
+        (*cache)->remove(*path);
+        return Output::null();
+    });
+}
 
 }  // namespace ondrel::app::commands

@@ -8,6 +8,7 @@
 #include "core/tests/temp_dir.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "src/commands/dispatcher.hpp"
+#include "src/commands/sheets/workbook_cache.hpp"
 #include "src/pasta_de_dados.hpp"
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
@@ -204,6 +205,23 @@ TEST_F(AppCommandState, AddressBookCommandsThroughTheDispatcher) {
         {"mail_suggest_recipients", Json::object({{"accountEmail", "eu@x"}, {"query", "ta"}})},
     };
     for (const Call& c : locked) EXPECT_EQ(run(c), "lock DB: poisoned lock: another task failed inside") << c.command;
+}
+
+TEST_F(AppCommandState, ClosingAWorkbookDropsItFromTheCacheOnly) {
+    const Call close_a{"close_workbook_cache", Json::object({{"path", "/t/a.xlsx"}})};
+    EXPECT_NE(run(close_a).substr(0, 3), "ok:") << "no cache registered";
+    host_->state().emplace<sheets_cache::WorkbookCache>();
+    auto& cache = *host_->state().try_get<sheets_cache::WorkbookCache>();
+    cache.insert(sheets_cache::CacheKind::hot, "/t/a.xlsx", sheets::Workbook{});
+    cache.insert(sheets_cache::CacheKind::hot, "/t/b.xlsx", sheets::Workbook{});
+
+    EXPECT_EQ(run(close_a), "ok: null");
+    EXPECT_EQ(run(close_a), "ok: null") << "closing a path that is not cached changes nothing";
+    EXPECT_FALSE(cache.get("/t/a.xlsx").has_value());
+    EXPECT_TRUE(cache.get("/t/b.xlsx").has_value());
+    const std::string missing = run({"close_workbook_cache", Json::object()});
+    EXPECT_NE(missing.find("path"), std::string::npos) << missing;
+    EXPECT_TRUE(cache.get("/t/b.xlsx").has_value());
 }
 
 }  // namespace

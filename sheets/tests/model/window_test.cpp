@@ -266,6 +266,30 @@ TEST(SheetClone, CopiesEverythingButRows) {
     EXPECT_FALSE(clone_sheet(fresh).rows_loaded);
 }
 
+TEST(OpeningSnapshot, KeepsEverythingButTheRowsAndLeavesTheWorkbookAlone) {
+    Workbook wb;
+    wb.sheets.push_back(new_sheet("Dados"));
+    wb.sheets.push_back(new_sheet("Vazia"));
+    wb.sheets[0].rows.make_mut().resize(3);
+    wb.sheets[0].rows.make_mut()[2].cells.emplace_back(CellValue::number(4));
+    wb.sheets[0].merges.push_back(MergeRange{0, 0, 1, 1});
+    wb.named_ranges = make_named_ranges({{"Total", "=Dados!$A$3", std::nullopt, false, ""}});
+    const Workbook before = wb;
+
+    Workbook snapshot = opening_snapshot(wb);
+    EXPECT_EQ(wb, before);
+    ASSERT_EQ(snapshot.sheets.size(), 2u);
+    for (std::size_t i = 0; i < snapshot.sheets.size(); ++i) {
+        Sheet& sheet = snapshot.sheets[i];
+        EXPECT_TRUE(sheet.rows.empty()) << i;
+        EXPECT_FALSE(sheet.rows.same_list(wb.sheets[i].rows)) << i;
+        EXPECT_FALSE(sheet.rows_loaded) << i;
+        sheet.rows = wb.sheets[i].rows;
+        sheet.rows_loaded = wb.sheets[i].rows_loaded;
+    }
+    EXPECT_EQ(snapshot, wb);
+}
+
 TEST(MemoryEstimate, GrowsWithContent) {
     Sheet s = new_sheet("Uma aba de nome comprido");
     EXPECT_EQ(estimated_sheet_bytes(s), s.name.capacity());

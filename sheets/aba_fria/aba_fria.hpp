@@ -1,0 +1,21 @@
+#pragma once
+// Cold rows: a sheet's row list kept as a compressed blob while its workbook sits idle in the
+// cache. The blob is a signature, then the raw-deflated MessagePack of the rows.
+#include "sheets/model/cell.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace ondrel::sheets {
+
+// Never fails.
+std::vector<std::uint8_t> congelar_grade(const std::shared_ptr<const std::vector<Row>>& rows);
+
+// The thawed rows, or the text of what is wrong with the blob.
+std::expected<std::shared_ptr<std::vector<Row>>, std::string> descongelar_grade(std::span<const std::uint8_t> blob);
+
+}  // namespace ondrel::sheets
