@@ -27,14 +27,28 @@ std::string system_error_text() { return std::strerror(errno); }
 
 std::string or_empty(const std::optional<std::string>& text) { return text ? *text : std::string(); }
 
+// The sync caches address lists as JSON arrays of addresses; a header wants them joined. Text
+// that is not such an array (a list cached some other way) goes as it stands.
+std::string address_header(const std::optional<std::string>& cached) {
+    if (!cached) return {};
+    auto list = serde::from_json_text<std::vector<std::string>>(*cached);
+    if (!list) return *cached;
+    std::string out;
+    for (const auto& address : *list) {
+        if (!out.empty()) out += ", ";
+        out += address;
+    }
+    return out;
+}
+
 MboxMessage mbox_message_of(const storage::CachedMessageRow& row,
                             const storage::StorageResult<std::optional<storage::MessageBody>>& body) {
     MboxMessage m;
     m.folder = row.folder;
     m.from = or_empty(row.from_addr);
-    m.to = or_empty(row.to_addrs);
-    m.cc = or_empty(row.cc_addrs);
-    m.bcc = or_empty(row.bcc_addrs);
+    m.to = address_header(row.to_addrs);
+    m.cc = address_header(row.cc_addrs);
+    m.bcc = address_header(row.bcc_addrs);
     m.subject = or_empty(row.subject);
     m.date = or_empty(row.date_iso);
     m.message_id = or_empty(row.message_id);

@@ -66,7 +66,10 @@ protected:
 
 TEST_F(MailboxFiles, ExportWritesNewestFirstWithBodiesOrPreviews) {
     cache(box_row(1, "2025-01-01T10:00:00Z", "Antiga"));
-    cache(box_row(2, "2025-06-01T10:00:00Z", "Nova"));
+    auto listed = box_row(2, "2025-06-01T10:00:00Z", "Nova");
+    listed.to_addrs = R"(["a@x.test","B <b@y.test>"])";  // as the sync caches address lists
+    listed.cc_addrs = "c@z.test";
+    cache(listed);
     cache(box_row(3, "", "Sem data"));
     ASSERT_TRUE(index_body_locked(db_, kBoxAccount, "INBOX", 1, "corpo inteiro\nFrom linha", clock_));
     const auto path = dir_ / "saida.mbox";
@@ -78,6 +81,8 @@ TEST_F(MailboxFiles, ExportWritesNewestFirstWithBodiesOrPreviews) {
     ASSERT_EQ(entries->size(), 3u);
     EXPECT_NE((*entries)[0].bytes.find("X-Ondrel-UID: 2\n"), std::string::npos);
     EXPECT_NE((*entries)[0].bytes.find("\n\nprévia 2\n"), std::string::npos);
+    EXPECT_NE((*entries)[0].bytes.find("\nTo: a@x.test, B <b@y.test>\nCc: c@z.test\n"), std::string::npos)
+        << (*entries)[0].bytes;
     EXPECT_NE((*entries)[1].bytes.find("X-Ondrel-UID: 1\n"), std::string::npos);
     EXPECT_NE((*entries)[1].bytes.find("\n\ncorpo inteiro\nFrom linha\n"), std::string::npos);
     EXPECT_NE((*entries)[2].bytes.find("X-Ondrel-UID: 3\n"), std::string::npos);
