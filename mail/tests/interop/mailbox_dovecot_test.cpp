@@ -43,19 +43,10 @@ AccountConfig box_account() { return testing_support::dovecot_account(kBoxUser, 
 ConnectSettings box_settings() { return testing_support::dovecot_settings(box_peers->pki); }
 SecretText box_password() { return SecretText(std::string(kBoxPassword)); }
 
-bool box_suite_selected() {
-    const auto* unit = ::testing::UnitTest::GetInstance();
-    for (int i = 0; i < unit->total_test_suite_count(); ++i) {
-        const auto* suite = unit->GetTestSuite(i);
-        if (std::string_view(suite->name()) == kBoxSuite && suite->test_to_run_count() > 0) return true;
-    }
-    return false;
-}
-
 class BoxEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (!box_suite_selected()) return;
+        if (!testing_support::suite_selected(kBoxSuite)) return;
         box_peers = new BoxPeers();
         auto& p = *box_peers;
         p.folder = testing_support::make_temp_dir("ondrel-dovecot-caixas");
