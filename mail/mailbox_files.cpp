@@ -114,6 +114,34 @@ std::expected<std::uint64_t, std::string> count_separators(const std::filesystem
 
 }  // namespace
 
+std::string preview_of_body(std::string_view body_text) {
+    constexpr std::size_t kPreviewCodePoints = 200;
+    std::string out;
+    std::size_t count = 0;
+    bool pending_blank = false;
+    std::size_t at = 0;
+    while (at < body_text.size() && count < kPreviewCodePoints) {
+        const std::size_t start = at;
+        const char32_t c = text::next_code_point(body_text, at);
+        const bool blank = c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f' || c == U'\v' ||
+                           c == U'\u00A0';
+        if (blank) {
+            pending_blank = !out.empty();
+            continue;
+        }
+        if (pending_blank && count + 1 < kPreviewCodePoints) {
+            out += ' ';
+            ++count;
+        } else if (pending_blank) {
+            break;
+        }
+        pending_blank = false;
+        out.append(body_text.substr(start, at - start));
+        ++count;
+    }
+    return out;
+}
+
 std::expected<std::vector<storage::MessageSearchHit>, std::string> search_cached_messages(
     storage::DbState& db, std::string_view account_email, std::string_view query) {
     auto guard = db.lock();
@@ -156,6 +184,14 @@ std::expected<void, std::string> index_body_locked(storage::DbState& db, std::st
     auto stored = storage::upsert_message_body(connection, account_email, folder, uid, **uidvalidity, body_text,
                                                std::nullopt, fetched_at);
     if (!stored) return std::unexpected("falha SQLite ao indexar body: " + stored.error().message());
+    // A message cached without a preview gets one from its body, so the list shows it and a
+    // search folder's "body contains" has text to test.
+    auto previewed = connection.execute(
+        "UPDATE email_messages SET snippet = ?1 WHERE account_email = ?2 AND folder = ?3 AND uid = ?4 "
+        "AND uidvalidity = ?5 AND snippet IS NULL",
+        preview_of_body(body_text), account_email, folder, static_cast<std::int64_t>(uid),
+        static_cast<std::int64_t>(**uidvalidity));
+    if (!previewed) return std::unexpected("falha SQLite ao indexar body: " + previewed.error().message());
     return {};
 }
 

@@ -29,7 +29,8 @@ std::expected<std::vector<storage::MessageSearchHit>, std::string> search_cached
 // [{uid, folder, subject, from_addr, snippet_excerpt}, ...]
 std::string search_hits_json(const std::vector<storage::MessageSearchHit>& hits);
 
-// Stores the plain-text body of a cached message (no HTML) so that search finds its words.
+// Stores the plain-text body of a cached message (no HTML) so that search finds its words, and
+// gives the message a preview from it when it has none.
 std::expected<void, std::string> index_body_locked(storage::DbState& db, std::string_view account_email,
                                                    std::string_view folder, std::uint32_t uid,
                                                    std::string_view body_text, const time::Clock& clock);
@@ -47,6 +48,9 @@ std::expected<std::uint64_t, std::string> import_mbox(const AccountConfig& accou
                                                       const std::filesystem::path& mbox_path,
                                                       std::string_view target_folder,
                                                       const ConnectSettings& settings = {});
+
+// The first 200 characters of a body with every run of blanks made one space, trimmed.
+std::string preview_of_body(std::string_view body_text);
 
 // Every bare LF of `message` as CRLF; a CR LF pair stays as it is.
 std::string with_crlf_line_ends(std::string_view message);

@@ -188,6 +188,40 @@ TEST_F(MailboxFiles, IndexedBodyWordsAreFound) {
     EXPECT_TRUE(foreign->empty());
 }
 
+TEST_F(MailboxFiles, ABodyFillsOnlyAMissingPreview) {
+    auto without = box_row(8, "2025-01-01T10:00:00Z", "Sem prévia");
+    without.snippet.reset();
+    cache(without);
+    cache(box_row(9, "2025-01-01T10:00:00Z", "Com prévia"));
+    ASSERT_TRUE(index_body_locked(db_, kBoxAccount, "INBOX", 8, "  Bom   dia,\n\n\tequipe ", clock_));
+    ASSERT_TRUE(index_body_locked(db_, kBoxAccount, "INBOX", 9, "outro corpo", clock_));
+    auto guard = db_.lock();
+    ASSERT_TRUE(guard);
+    auto rows = storage::list_folder_messages(**guard, kBoxAccount, "INBOX", 10, 0);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    for (const auto& row : *rows) {
+        EXPECT_EQ(row.snippet, row.uid == 8 ? "Bom dia, equipe" : "prévia 9") << row.uid;
+    }
+}
+
+TEST(MailboxImport, PreviewOfABody) {
+    const std::string long_text = std::string(150, 'a') + "   " + std::string(100, 'b');
+    struct Case {
+        std::string body;
+        std::string preview;
+    } cases[] = {
+        {"", ""},
+        {" \n\t ", ""},
+        {"uma\r\nduas", "uma duas"},
+        {std::string(250, 'x'), std::string(200, 'x')},
+        {long_text, std::string(150, 'a') + " " + std::string(49, 'b')},
+        {std::string(199, 'c') + " d", std::string(199, 'c')},
+        {"ação " + std::string(300, 'e'), "ação " + std::string(195, 'e')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(preview_of_body(c.body), c.preview) << c.body;
+}
+
 TEST(MailboxImport, BareLineFeedsGoAsCrlf) {
     struct Case {
         std::string in;
