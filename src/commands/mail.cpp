@@ -6,6 +6,7 @@
 #include "mail/credentials.hpp"
 #include "mail/folder_sync.hpp"
 #include "mail/mailbox_commands.hpp"
+#include "mail/mailbox_files.hpp"
 #include "mail/message_commands.hpp"
 #include "mail/outgoing_records.hpp"
 #include "mail/read_receipts.hpp"
@@ -327,6 +328,67 @@ Answer mail_open_attachment(CommandCall& call) {
     return serde::Json(text::to_utf8_lossy(path->string()));
 }
 
+// --- whole mailboxes ---
+
+Answer mail_search_messages(CommandCall& call) {
+    auto account_email = call.arg<std::string>("accountEmail");
+    if (!account_email) return std::unexpected(account_email.error());
+    auto query = call.arg<std::string>("query");
+    if (!query) return std::unexpected(query.error());
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto hits = mail::search_cached_messages(**db, *account_email, *query);
+    if (!hits) return std::unexpected(hits.error());
+    return Output::json_text(mail::search_hits_json(*hits));
+}
+
+Answer mail_index_message_body(CommandCall& call) {
+    auto account_email = call.arg<std::string>("accountEmail");
+    if (!account_email) return std::unexpected(account_email.error());
+    auto folder = call.arg<std::string>("folder");
+    if (!folder) return std::unexpected(folder.error());
+    auto uid = call.arg<std::uint32_t>("uid");
+    if (!uid) return std::unexpected(uid.error());
+    auto body_text = call.arg<std::string>("bodyText");
+    if (!body_text) return std::unexpected(body_text.error());
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto stored = mail::index_body_locked(**db, *account_email, *folder, *uid, *body_text, time::system_clock());
+    if (!stored) return std::unexpected(stored.error());
+    return Output::null();
+}
+
+Answer mail_export_mbox(CommandCall& call) {
+    auto account_email = call.arg<std::string>("accountEmail");
+    if (!account_email) return std::unexpected(account_email.error());
+    auto folder = call.arg<std::string>("folder");
+    if (!folder) return std::unexpected(folder.error());
+    auto path = call.arg<std::string>("path");
+    if (!path) return std::unexpected(path.error());
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto written = mail::export_folder_mbox(**db, *account_email, *folder, std::filesystem::path(*path));
+    if (!written) return std::unexpected(written.error());
+    return serde::Json(*written);
+}
+
+Answer mail_import_mbox(CommandCall& call) {
+    auto account = account_argument(call);
+    if (!account) return std::unexpected(account.error());
+    auto mbox_path = call.arg<std::string>("mboxPath");
+    if (!mbox_path) return std::unexpected(mbox_path.error());
+    auto target_folder = call.arg<std::string>("targetFolder");
+    if (!target_folder) return std::unexpected(target_folder.error());
+    // The password comes first: a missing one is reported before the file is looked at.
+    auto password = mail::load_mail_password(account->email);
+    if (!password) return std::unexpected("ler senha do keychain: " + password.error().message());
+    if (!*password) return std::unexpected("nenhuma senha IMAP salva pra '" + account->email + "'");
+    auto imported = mail::import_mbox(*account, **password, std::filesystem::path(*mbox_path), *target_folder,
+                                      connect_settings(call));
+    if (!imported) return std::unexpected(imported.error());
+    return serde::Json(*imported);
+}
+
 }  // namespace
 
 void register_mail_commands(CommandSlots& slots) {
@@ -350,6 +412,10 @@ void register_mail_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Mail, "mail_get_cid_image", mail_get_cid_image);
     slots.fill(CommandArea::Mail, "mail_open_attachment", mail_open_attachment);
     register_calendar_server_commands(slots);
+    slots.fill(CommandArea::Mail, "mail_search_messages", mail_search_messages);
+    slots.fill(CommandArea::Mail, "mail_index_message_body", mail_index_message_body);
+    slots.fill(CommandArea::Mail, "mail_export_mbox", mail_export_mbox);
+    slots.fill(CommandArea::Mail, "mail_import_mbox", mail_import_mbox);
 }
 
 }  // namespace ondrel::app::commands

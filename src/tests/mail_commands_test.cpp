@@ -3,6 +3,8 @@
 // trust.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "mail/credentials.hpp"
@@ -152,6 +154,34 @@ TEST_F(MailCommands, UnreachableSecretServiceIsNamedBehindEachPrefix) {
     EXPECT_TRUE(store.starts_with("keyring error: Platform secure storage failure: ")) << store;
     const std::string read = invoke("mail_list_inbox", R"({"config":)" + config("a@x") + R"(,"limit":1})", no_bus).error();
     EXPECT_TRUE(read.starts_with("ler senha do keychain: keyring error: Platform secure storage failure: ")) << read;
+}
+
+// The mailbox commands under their argument names; every answer here comes before any connection
+// (port 9 would refuse).
+TEST_F(MailCommands, MailboxCommandsAnswerWithoutTheServer) {
+    const std::filesystem::path empty_file = home_.root() / "vazio.mbox";
+    { std::ofstream(empty_file) << "\n\n"; }
+    const std::string import_args = R"({"config":)" + config("caixa@x.test", 9) + R"(,"mboxPath":")" +
+                                    empty_file.string() + R"(","targetFolder":"INBOX"})";
+    // The password is asked for before the file is read.
+    EXPECT_EQ(invoke("mail_import_mbox", import_args).error(), "nenhuma senha IMAP salva pra 'caixa@x.test'");
+    EXPECT_EQ(invoke("mail_save_password", R"({"email":"caixa@x.test","password":"p"})").text(), "null");
+    EXPECT_EQ(invoke("mail_import_mbox", import_args).text(), "0");
+
+    EXPECT_EQ(invoke("mail_search_messages", R"({"accountEmail":"caixa@x.test","query":"   "})").text(), "[]");
+    EXPECT_EQ(invoke("mail_search_messages", R"({"accountEmail":"caixa@x.test","query":"a \" OR b*"})").text(), "[]");
+    EXPECT_EQ(invoke("mail_index_message_body",
+                     R"({"accountEmail":"caixa@x.test","folder":"INBOX","uid":4,"bodyText":"t"})")
+                  .error(),
+              "mensagem (account=caixa@x.test, folder=INBOX, uid=4) não está no cache — sync primeiro");
+    const std::filesystem::path out = home_.root() / "saida.mbox";
+    EXPECT_EQ(invoke("mail_export_mbox", R"({"accountEmail":" ","folder":"INBOX","path":"x"})").error(),
+              "conta de email vazia");
+    EXPECT_EQ(invoke("mail_export_mbox",
+                     R"({"accountEmail":"caixa@x.test","folder":"INBOX","path":")" + out.string() + R"("})")
+                  .text(),
+              "0");
+    EXPECT_TRUE(std::filesystem::exists(out));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the test's own CA with short time limits, numbered plain messages, and filling a mailbox through
 // our own client.
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -63,6 +64,17 @@ inline std::string fill_mailbox(const mail::AccountConfig& account, const std::s
     }
     mail::imap_logout(std::move(*client));
     return {};
+}
+
+// Whether the run selects a test of `suite`: peers are started only then, or every test process
+// of the executable would start its own servers.
+inline bool suite_selected(std::string_view suite) {
+    const auto* unit = ::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+        const auto* each = unit->GetTestSuite(i);
+        if (std::string_view(each->name()) == suite && each->test_to_run_count() > 0) return true;
+    }
+    return false;
 }
 
 }  // namespace ondrel::testing_support
