@@ -59,13 +59,21 @@ TEST(WriterBlockRelationships, EntityDecodedReferencesAndNoRelationshipsPart) {
     EXPECT_TRUE(remap.rels_xml.empty());
 }
 
+OriginShape frame_origin(std::optional<std::uint32_t> z, std::optional<std::uint32_t> group = std::nullopt) {
+    OriginShape origin;
+    origin.kind = "graphicFrame";
+    origin.z = z;
+    origin.pai = group;
+    return origin;
+}
+
 TEST(WriterBlockPlaces, AnchorsAndFlushes) {
     Slide slide;
-    slide.origin_shapes[3] = OriginShape{.kind = "graphicFrame", .z = 5};
-    slide.origin_shapes[4] = OriginShape{.kind = "graphicFrame", .z = 1};
-    slide.origin_shapes[5] = OriginShape{.kind = "graphicFrame", .z = 2, .pai = 9};
-    slide.origin_shapes[6] = OriginShape{.kind = "graphicFrame"};
-    slide.origin_shapes[7] = OriginShape{.kind = "graphicFrame", .z = 5};
+    slide.origin_shapes[3] = frame_origin(5);
+    slide.origin_shapes[4] = frame_origin(1);
+    slide.origin_shapes[5] = frame_origin(2, 9);
+    slide.origin_shapes[6] = frame_origin(std::nullopt);
+    slide.origin_shapes[7] = frame_origin(5);
     slide.ole_objects_xml = {frame(3), frame(6), frame(4), frame(5)};
     slide.diagram_frames_xml = {frame(7), frame(8)};
     auto blocks = sorted_preserved_blocks(slide);
