@@ -22,23 +22,30 @@ constexpr std::string_view smartart_dropped_message =
 
 }  // namespace
 
+FragmentOriginKey fragment_origin_key(std::string_view fragment, bool first_list,
+                                      const std::map<std::uint32_t, OriginShape>& origin_shapes) {
+    FragmentOriginKey key{.parent = std::nullopt, .fragment = fragment, .z = unknown_block_z, .first_list = first_list};
+    const std::size_t at = fragment.find("cNvPr ");
+    if (at == std::string_view::npos) return key;
+    const std::size_t end = tag_end_outside_quotes(fragment, at);
+    const auto id = id_attr_u32(fragment.substr(at, end - at));
+    if (!id) return key;
+    const auto origin = origin_shapes.find(*id);
+    if (origin == origin_shapes.end() || !origin->second.z) return key;
+    key.parent = origin->second.pai;
+    key.z = *origin->second.z;
+    return key;
+}
+
 PreservedBlock preserved_block_anchor(const std::map<std::uint32_t, OriginShape>& origin_shapes, std::string xml,
                                       bool is_ole) {
+    const FragmentOriginKey key = fragment_origin_key(xml, is_ole, origin_shapes);
     PreservedBlock block;
     block.is_ole = is_ole;
-    const std::size_t at = xml.find("cNvPr ");
-    if (at != std::string::npos) {
-        const std::size_t end = tag_end_outside_quotes(xml, at);
-        if (const auto id = id_attr_u32(std::string_view(xml).substr(at, end - at))) {
-            const auto origin = origin_shapes.find(*id);
-            if (origin != origin_shapes.end() && origin->second.z) {
-                block.z = *origin->second.z;
-                if (origin->second.pai) {
-                    block.anchor = PreservedBlock::Anchor::InGroup;
-                    block.group_id = *origin->second.pai;
-                }
-            }
-        }
+    block.z = key.z;
+    if (key.parent) {
+        block.anchor = PreservedBlock::Anchor::InGroup;
+        block.group_id = *key.parent;
     }
     block.xml = std::move(xml);
     return block;

@@ -26,6 +26,17 @@ struct PreservedBlock {
     bool is_ole = true;
 };
 
+// The place a raw fragment had in the opened shape tree, from the origin of its first cNvPr:
+// its parent group and z when the origin records a z, else no parent and the largest z.
+struct FragmentOriginKey {
+    std::optional<std::uint32_t> parent;
+    std::string_view fragment;
+    std::uint32_t z = unknown_block_z;
+    bool first_list = true;
+};
+FragmentOriginKey fragment_origin_key(std::string_view fragment, bool first_list,
+                                      const std::map<std::uint32_t, OriginShape>& origin_shapes);
+
 // Where a block stood in the opened tree, from the origin of its first cNvPr: inside its
 // recorded group or at the top level, at its recorded z; top level and last when unknown.
 PreservedBlock preserved_block_anchor(const std::map<std::uint32_t, OriginShape>& origin_shapes, std::string xml,

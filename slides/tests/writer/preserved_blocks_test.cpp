@@ -83,6 +83,13 @@ TEST(WriterBlockPlaces, AnchorsAndFlushes) {
     EXPECT_EQ(blocks[1].anchor, PreservedBlock::Anchor::InGroup);
     EXPECT_EQ(blocks[1].group_id, 9u);
     EXPECT_EQ(blocks[4].anchor, PreservedBlock::Anchor::TopLevel);
+    const std::string quoted = R"(<p:cNvPr name="a>b" id="5"/>)";
+    const FragmentOriginKey key = fragment_origin_key(quoted, false, slide.origin_shapes);
+    EXPECT_EQ(key.parent, 9u);
+    EXPECT_EQ(key.z, 2u);
+    EXPECT_EQ(key.fragment, quoted);
+    EXPECT_FALSE(key.first_list);
+    EXPECT_EQ(fragment_origin_key(R"(<p:cNvPr id="6"/>)", true, slide.origin_shapes).z, unknown_block_z);
 
     const RelationshipRemap remap;
     std::string out;
