@@ -1,6 +1,7 @@
 // The master's footer flags and the layouts a written package carries.
 #include <gtest/gtest.h>
 
+#include "core/time/clock.hpp"
 #include "slides/writer/package_parts.hpp"
 
 namespace ondrel::slides {
@@ -48,6 +49,53 @@ TEST(WriterLayoutsUsed, OrderOfFirstUse) {
     EXPECT_EQ(layouts_of({" slideLayout4\t", "", "   "}), (List{"slideLayout1", "slideLayout4"}));
     EXPECT_EQ(layouts_of({"../slideLayout9", "slide.Layout", "slide Layout", "a_B-9", "SLIDELAYOUT1"}),
               (List{"slideLayout1", "a_B-9", "SLIDELAYOUT1"}));
+}
+
+}  // namespace
+}  // namespace ondrel::slides
+
+namespace ondrel::slides {
+namespace {
+
+TEST(WriterPackageEntries, ContentTypes) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"WEBM", "video/webm"}, {"webp", "image/webp"}, {"Jpeg", "image/jpeg"}, {"TIF", "image/tiff"},
+        {"emf", "image/x-emf"}, {"m4a", "audio/mp4"},   {"web", "application/octet-stream"},
+        {".png", "application/octet-stream"},            {"", "application/octet-stream"},
+    };
+    for (const auto& [extension, type] : cases) EXPECT_EQ(content_type_for_extension(extension), type) << extension;
+}
+
+TEST(WriterPackageEntries, PictureExtensions) {
+    std::string emf(44, '\0');
+    emf[0] = '\x01';
+    emf.replace(40, 4, " EMF");
+    const std::pair<std::string, std::string_view> cases[] = {
+        {std::string("II*\0rest", 8), "tiff"},
+        {std::string("MM\0*", 4), "tiff"},
+        {"\x89PNG\r\n\x1a\n", "png"},
+        {"\xFF\xD8\xFF", "jpeg"},
+        {"GIF89a", "gif"},
+        {emf, "emf"},
+        {std::string("\x01\0\0\0", 4), "bin"},
+        {"\xD7\xCD\xC6\x9A", "wmf"},
+        {"%PDF-1.7", "bin"},
+        {"\xFF\xD8", "bin"},
+        {"", "bin"},
+    };
+    for (const auto& [bytes, extension] : cases) EXPECT_EQ(image_extension(bytes), extension) << bytes.size();
+}
+
+TEST(WriterPackageEntries, EntryWriting) {
+    zip::Writer writer(time::system_clock());
+    ASSERT_TRUE(write_package_entry(writer, {}, "ppt/slides/slide1.xml", "<p:sld/>"));
+    EXPECT_TRUE(writer.contains("ppt/slides/slide1.xml"));
+    const auto again = write_package_entry(writer, {}, "ppt/slides/slide1.xml", "<p:sld/>");
+    ASSERT_FALSE(again);
+    const auto* refused = std::get_if<PptxWriteError::Zip>(&again.error().value);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->entry, "ppt/slides/slide1.xml");
+    EXPECT_FALSE(refused->message.empty());
 }
 
 }  // namespace
