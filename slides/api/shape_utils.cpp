@@ -25,6 +25,70 @@ void clear_source_ids(Shape& shape) {
     }
 }
 
+namespace {
+
+void clear_picture_paths(Shape& shape) {
+    if (auto* image = std::get_if<Shape::Image>(&shape.value)) image->source_path_in_zip.clear();
+    if (auto* group = std::get_if<Shape::Group>(&shape.value)) {
+        for (Shape& child : group->children) clear_picture_paths(child);
+    }
+}
+
+// The first value of an id attribute of the tag that reads as an unsigned 32-bit number.
+std::optional<std::uint32_t> first_numeric_id(std::string_view tag) {
+    for (std::size_t at = tag.find("id=\""); at != std::string_view::npos; at = tag.find("id=\"", at + 1)) {
+        if (at > 0 && tag[at - 1] != ' ' && tag[at - 1] != '\t' && tag[at - 1] != '\n' && tag[at - 1] != '\r') continue;
+        const std::size_t value = at + 4;
+        const std::size_t close = tag.find('"', value);
+        std::string_view digits = tag.substr(value, close == std::string_view::npos ? tag.size() - value : close - value);
+        if (digits.starts_with('+')) digits.remove_prefix(1);
+        std::uint32_t id = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+        if (!digits.empty() && ec == std::errc{} && end == digits.data() + digits.size()) return id;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Shape> comparable_shape_copies(const std::vector<Shape>& shapes) {
+    std::vector<Shape> copies = shapes;
+    for (Shape& copy : copies) {
+        clear_source_ids(copy);
+        clear_picture_paths(copy);
+    }
+    return copies;
+}
+
+std::optional<Placeholder> first_placeholder(const std::vector<Shape>& shapes) {
+    for (const Shape& shape : shapes) {
+        const std::optional<Placeholder> found = std::visit(
+            [](const auto& value) -> std::optional<Placeholder> {
+                if constexpr (requires { value.placeholder; }) {
+                    return value.placeholder;
+                } else {
+                    return std::nullopt;
+                }
+            },
+            shape.value);
+        if (found) return found;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t max_ctn_id(std::string_view timing_xml) {
+    std::uint32_t greatest = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = timing_xml.find("<p:cTn ", from);
+        if (at == std::string_view::npos) return greatest;
+        const std::size_t close = timing_xml.find('>', at);
+        const std::size_t end = close == std::string_view::npos ? timing_xml.size() : close;
+        if (const auto id = first_numeric_id(timing_xml.substr(at, end - at))) greatest = std::max(greatest, *id);
+        from = end;
+    }
+}
+
 bool json_has_chart_xml_raw(const serde::Json& value) {
     if (value.is_object()) {
         for (const serde::JsonMember& member : value.members()) {

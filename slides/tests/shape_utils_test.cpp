@@ -83,3 +83,55 @@ TEST(ShapeUtils, MasterLayoutPartsAndLayoutStems) {
 
 }  // namespace
 }  // namespace ondrel::slides
+
+namespace ondrel::slides {
+namespace {
+
+TEST(ShapeUtils, ComparableCopies) {
+    Shape::Image picture;
+    picture.source_id = 8;
+    picture.source_path_in_zip = "ppt/media/image1.png";
+    Shape::Group group;
+    group.source_id = 9;
+    group.children = {Shape{picture}};
+    const std::vector<Shape> shapes = {Shape{group}, Shape{picture}};
+    const std::vector<Shape> copies = comparable_shape_copies(shapes);
+    Shape::Image bare = picture;
+    bare.source_id.reset();
+    bare.source_path_in_zip.clear();
+    Shape::Group bare_group;
+    bare_group.children = {Shape{bare}};
+    EXPECT_EQ(copies, (std::vector<Shape>{Shape{bare_group}, Shape{bare}}));
+    EXPECT_EQ(std::get<Shape::Image>(shapes[1].value).source_path_in_zip, "ppt/media/image1.png");
+}
+
+TEST(ShapeUtils, FirstPlaceholder) {
+    Placeholder title;
+    title.ph_type = PlaceholderType{PlaceholderType::Title{}};
+    Placeholder body;
+    body.ph_type = PlaceholderType{PlaceholderType::Body{}};
+    body.idx = 1;
+    Shape::Text plain;
+    Shape::Geometric geometric;
+    geometric.placeholder = body;
+    Shape::Text titled;
+    titled.placeholder = title;
+    Shape::Group group;
+    group.children = {Shape{titled}};
+    EXPECT_EQ(first_placeholder({Shape{plain}, Shape{group}, Shape{geometric}, Shape{titled}}), body);
+    EXPECT_EQ(first_placeholder({Shape{plain}, Shape{group}}), std::nullopt);
+}
+
+TEST(ShapeUtils, MaxTimeNodeId) {
+    const std::pair<std::string_view, std::uint32_t> cases[] = {
+        {R"(<p:cTn id="7" dur="indefinite"><p:cTn id="12"/><p:cTn id="3"/>)", 12},
+        {"<p:timing/>", 0},
+        {R"(<p:cTn id="x"/><p:cTn id="+5"/><p:cTnX id="40"/>)", 5},
+        {R"(<p:cTn spid="9" id="4"/><p:cTn id="99999999999"/>)", 4},
+        {R"(<p:cTn id="4294967295")", 4294967295u},
+    };
+    for (const auto& [xml, greatest] : cases) EXPECT_EQ(max_ctn_id(xml), greatest) << xml;
+}
+
+}  // namespace
+}  // namespace ondrel::slides

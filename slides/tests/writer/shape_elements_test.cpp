@@ -48,7 +48,7 @@ TEST(WriterShapeElements, TransformSkipRule) {
 
 TEST(WriterShapeElements, TextShape) {
     Shape::Text empty;
-    empty.position = {1, 2, 3, 4};
+    empty.position = {1, 2, 3, 4, 0, false, false, std::nullopt};
     EXPECT_EQ(text_xml(empty),
               R"(<p:sp><p:nvSpPr><p:cNvPr id="4" name="TextBox 4"/><p:cNvSpPr txBox="1"/><p:nvPr/></p:nvSpPr>)"
               R"(<p:spPr><a:xfrm><a:off x="1" y="2"/><a:ext cx="3" cy="4"/></a:xfrm>)"
@@ -138,7 +138,7 @@ TEST(WriterShapeElements, Autofit) {
 TEST(WriterShapeElements, GeometricFillsAndOutlines) {
     Shape::Geometric zero;
     zero.kind = GeometricKind::Arrow;
-    zero.position = {0, 0, 0, -3};
+    zero.position = {0, 0, 0, -3, 0, false, false, std::nullopt};
     EXPECT_EQ(geometric_xml(zero),
               R"(<p:sp><p:nvSpPr><p:cNvPr id="5" name="Shape 5"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr>)"
               R"(<a:xfrm><a:off x="0" y="0"/><a:ext cx="1" cy="1"/></a:xfrm><a:prstGeom prst="rightArrow"><a:avLst/></a:prstGeom>)"
@@ -205,7 +205,7 @@ std::string picture_xml(const Shape::Image& shape, const std::optional<std::stri
 
 TEST(WriterShapeElements, Pictures) {
     Shape::Image still;
-    still.position = {0, 0, 100, 0};
+    still.position = {0, 0, 100, 0, 0, false, false, std::nullopt};
     EXPECT_EQ(picture_xml(still, std::nullopt, std::nullopt),
               R"(<p:pic><p:nvPicPr><p:cNvPr id="6" name="Picture 6"/><p:cNvPicPr><a:picLocks noChangeAspect="1"/></p:cNvPicPr>)"
               R"(<p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></p:blipFill>)"
