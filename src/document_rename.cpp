@@ -13,6 +13,7 @@
 #include <vector>
 #include <thread>
 
+#include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 
 namespace ondrel::app {
@@ -25,12 +26,6 @@ constexpr std::array<std::string_view, 22> kReservedDeviceNames = {
     "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
     "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9",
 };
-
-std::string ascii_lower(std::string_view s) {
-    std::string out(s);
-    std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 std::string ascii_upper(std::string_view s) {
     std::string out(s);
@@ -104,10 +99,10 @@ std::expected<fs::path, std::string> document_rename_target(std::string_view cur
     const std::string current_name = file_name_of(current_path);
     const std::size_t dot = current_name.rfind('.');
     const bool has_extension = dot != std::string::npos && dot != 0 && current_name != "..";
-    const std::string extension = has_extension ? ascii_lower(std::string_view(current_name).substr(dot + 1)) : "";
+    const std::string extension = has_extension ? text::ascii_lower(std::string_view(current_name).substr(dot + 1)) : "";
     if (has_extension) {
         const std::string suffix = "." + extension;
-        if (name.size() > suffix.size() && ascii_lower(name).ends_with(suffix)) name.resize(name.size() - suffix.size());
+        if (name.size() > suffix.size() && text::ascii_lower(name).ends_with(suffix)) name.resize(name.size() - suffix.size());
     }
 
     const std::string stem(text::trim(name));

@@ -17,6 +17,7 @@ void register_shell_commands(CommandSlots& slots) {
     register_system_info_commands(slots);
     register_file_check_commands(slots);
     register_rename_commands(slots);
+    register_association_commands(slots);
 }
 
 }  // namespace ondrel::app::commands
