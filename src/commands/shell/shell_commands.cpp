@@ -18,6 +18,7 @@ void register_shell_commands(CommandSlots& slots) {
     register_file_check_commands(slots);
     register_rename_commands(slots);
     register_association_commands(slots);
+    register_desktop_commands(slots);
 }
 
 }  // namespace ondrel::app::commands
