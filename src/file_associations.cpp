@@ -69,6 +69,12 @@ std::string prog_id_for(DocumentModule module, std::string_view ext) {
     return texts ? std::string(texts->app_name) + "." + text::ascii_lower(ext) : std::string();
 }
 
+std::vector<std::string> association_classes() {
+    std::vector<std::string> classes;
+    for (const SupportedExtension& row : supported_extensions()) classes.push_back(prog_id_for(row.module, row.extension));
+    return classes;
+}
+
 serde::Json file_association_json(const FileAssociationEntry& entry) {
     serde::Json json = serde::Json::object_as_written();
     json.push_member("ext", entry.ext);

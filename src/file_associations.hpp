@@ -28,6 +28,9 @@ struct AssociationTexts {
 // else is Portuguese); none for the home screen, which owns no document type.
 std::optional<AssociationTexts> association_texts(DocumentModule module, std::string_view language);
 
+// The classes of all supported extensions, in table order.
+std::vector<std::string> association_classes();
+
 // "Lumaro.docx": the module's app name, a dot and the extension in lower case.
 std::string prog_id_for(DocumentModule module, std::string_view ext);
 

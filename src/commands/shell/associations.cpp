@@ -1,7 +1,7 @@
 // File associations from the front end: the list of supported extensions with their state in the
 // current user's hive, and making the suite the default program of one extension or undoing it.
 #include "platform/process.hpp"
-#include "platform/user_registry.hpp"
+#include "platform/desktop_associations.hpp"
 #include "src/commands/shell/shell_commands.hpp"
 #include "src/file_associations.hpp"
 
@@ -12,10 +12,11 @@ using serde::Json;
 
 namespace {
 
-std::expected<platform::FileUserRegistry, std::string> user_registry(const CommandCall& call) {
+std::expected<platform::DesktopAssociationRegistry, std::string> user_registry(const CommandCall& call) {
     auto data_dir = data_dir_of(call);
     if (!data_dir) return std::unexpected(data_dir.error());
-    return platform::FileUserRegistry(*data_dir / "registro-do-usuario.json");
+    return platform::DesktopAssociationRegistry(*data_dir / "registro-do-usuario.json",
+                                                platform::current_desktop_association_folders(), association_classes());
 }
 
 Answer file_associations_list(CommandCall& call) {
@@ -40,6 +41,7 @@ Answer file_associations_set(CommandCall& call) {
     if (auto exe = platform::executable_path()) running = *exe;
     auto entry = set_file_associations(*registry, running, *ext, *prog_id,
                                        *language ? std::optional<std::string_view>(**language) : std::nullopt, *enabled);
+    registry->tell_shell();  // also after a failure: the writes before it stay
     if (!entry) return std::unexpected(entry.error());
     return file_association_json(*entry);
 }
