@@ -4,6 +4,7 @@
 // type share the default.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,9 +30,26 @@ std::string desktop_tool_output(const std::string& command) {
 
 constexpr std::string_view kDocxMime = "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
 
+// The variables the desktop tools read, put back when the test ends so that later tests in this
+// process see the real ones.
+constexpr std::array<const char*, 6> kDesktopVariables = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS",
+                                                          "XDG_CONFIG_DIRS", "XDG_CURRENT_DESKTOP"};
+
 class DesktopAssociations : public ::testing::Test {
 protected:
+    ~DesktopAssociations() override {
+        for (std::size_t i = 0; i < kDesktopVariables.size(); ++i) {
+            if (saved_[i]) {
+                ::setenv(kDesktopVariables[i], saved_[i]->c_str(), 1);
+            } else {
+                ::unsetenv(kDesktopVariables[i]);
+            }
+        }
+    }
     DesktopAssociations() {
+        for (std::size_t i = 0; i < kDesktopVariables.size(); ++i) {
+            if (const char* value = std::getenv(kDesktopVariables[i])) saved_[i] = value;
+        }
         ::setenv("HOME", home_.path().c_str(), 1);
         ::setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
@@ -53,6 +71,7 @@ protected:
     }
     std::string xdg_default(std::string_view mime) { return desktop_tool_output("xdg-mime query default " + std::string(mime)); }
 
+    std::array<std::optional<std::string>, kDesktopVariables.size()> saved_;
     ondrel::testing::TempDir home_;
     fs::path program_ = home_ / "Meu $Ondrel" / "lumaro";
     platform::DesktopAssociationRegistry registry_{home_ / "hive.json",
