@@ -16,6 +16,9 @@ void register_shell_commands(CommandSlots& slots) {
     register_log_commands(slots);
     register_system_info_commands(slots);
     register_file_check_commands(slots);
+    register_rename_commands(slots);
+    register_association_commands(slots);
+    register_desktop_commands(slots);
 }
 
 }  // namespace ondrel::app::commands

@@ -23,6 +23,9 @@ void register_autosave_commands(CommandSlots& slots);
 void register_log_commands(CommandSlots& slots);
 void register_system_info_commands(CommandSlots& slots);
 void register_file_check_commands(CommandSlots& slots);
+void register_rename_commands(CommandSlots& slots);
+void register_association_commands(CommandSlots& slots);
+void register_desktop_commands(CommandSlots& slots);
 
 // Bodies that the table files to other areas: autotexto_listar (word processor, docs.cpp) and
 // suporte_contexto (account and support, conta.cpp).
