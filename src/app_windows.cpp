@@ -80,17 +80,17 @@ serde::Json open_windows_json(const std::vector<OpenWindowEntry>& entries) {
 std::expected<std::string, std::string> open_new_window(platform::Host& host) {
     auto uuid = random_uuid_v4();
     if (!uuid) return std::unexpected("não foi possível gerar o rótulo da janela: fonte de aleatoriedade do sistema indisponível");
-    platform::WindowSpec spec;
-    spec.label = "ondrel-" + uuid_hex(*uuid);
-    spec.url = "index.html";
-    spec.title = "Ondrel";
-    spec.inner_width = 1280;
-    spec.inner_height = 800;
-    if (const auto* webview = host.state().try_get<WebviewDataDir>(); webview != nullptr) spec.data_dir = webview->path;
-    if (auto built = host.create_window(spec); !built) return std::unexpected(built.error().message());
-    startup_geometry(host, spec.label);
-    grant_clipboard_permission(host, spec.label);
-    return spec.label;
+    platform::WindowSpec request;
+    request.label = "ondrel-" + uuid_hex(*uuid);
+    request.url = "index.html";
+    request.title = "Ondrel";
+    request.inner_width = 1280;
+    request.inner_height = 800;
+    if (const auto* webview = host.state().try_get<WebviewDataDir>(); webview != nullptr) request.data_dir = webview->path;
+    if (auto built = host.create_window(request); !built) return std::unexpected(built.error().message());
+    startup_geometry(host, request.label);
+    grant_clipboard_permission(host, request.label);
+    return request.label;
 }
 
 }  // namespace ondrel::app

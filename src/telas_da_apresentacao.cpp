@@ -100,15 +100,15 @@ std::optional<std::pair<size_t, size_t>> choose_screens(std::span<const MonitorI
 
 ScreenResult<bool> abrir_janela_do_apresentador(platform::Host& host) {
     if (host.window(kPresenterLabel)) return false;
-    platform::WindowSpec spec;
-    spec.label = std::string(kPresenterLabel);
-    spec.url = std::string(kPresenterUrl);
-    spec.title = "Ondrel";
-    spec.inner_width = 1280;
-    spec.inner_height = 800;
-    spec.visible = false;
-    if (const auto* webview = host.state().try_get<WebviewDataDir>(); webview != nullptr) spec.data_dir = webview->path;
-    if (auto built = host.create_window(spec); !built) return failed(built.error());
+    platform::WindowSpec request;
+    request.label = std::string(kPresenterLabel);
+    request.url = std::string(kPresenterUrl);
+    request.title = "Ondrel";
+    request.inner_width = 1280;
+    request.inner_height = 800;
+    request.visible = false;
+    if (const auto* webview = host.state().try_get<WebviewDataDir>(); webview != nullptr) request.data_dir = webview->path;
+    if (auto built = host.create_window(request); !built) return failed(built.error());
     grant_clipboard_permission(host, kPresenterLabel);
     return true;
 }

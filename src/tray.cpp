@@ -6,16 +6,16 @@
 namespace ondrel::app {
 
 Result<void, TextError> build_tray(platform::Host& host, const config::RgbaImage& icon) {
-    platform::TraySpec spec;
-    spec.id = "ondrel";
-    spec.tooltip = "Ondrel";
-    spec.menu = {{std::string(kTrayOpenItem), "Abrir Ondrel"}, {std::string(kTrayQuitItem), "Sair"}};
+    platform::TraySpec tray;
+    tray.id = "ondrel";
+    tray.tooltip = "Ondrel";
+    tray.menu = {{std::string(kTrayOpenItem), "Abrir Ondrel"}, {std::string(kTrayQuitItem), "Sair"}};
     if (!icon.rgba.empty()) {
-        spec.icon_width = icon.width;
-        spec.icon_height = icon.height;
-        spec.icon_rgba.assign(icon.rgba.begin(), icon.rgba.end());
+        tray.icon_width = icon.width;
+        tray.icon_height = icon.height;
+        tray.icon_rgba.assign(icon.rgba.begin(), icon.rgba.end());
     }
-    if (auto made = host.set_tray(std::move(spec)); !made) return made;
+    if (auto made = host.set_tray(std::move(tray)); !made) return made;
     host.state().emplace<TrayIcon>();
     return {};
 }

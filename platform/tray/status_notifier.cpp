@@ -72,7 +72,7 @@ std::string take_error(GError* error) {
 }  // namespace
 
 struct StatusNotifier::State {
-    TraySpec spec;
+    TraySpec tray;
     EventSink sink;
     GMainContext* context = nullptr;
     GMainLoop* loop = nullptr;
@@ -103,18 +103,18 @@ struct StatusNotifier::State {
     GVariant* pixmaps() const {
         GVariantBuilder list;
         g_variant_builder_init(&list, G_VARIANT_TYPE("a(iiay)"));
-        const size_t pixels = size_t{spec.icon_width} * spec.icon_height;
-        if (pixels > 0 && spec.icon_rgba.size() == pixels * 4) {
+        const size_t pixels = size_t{tray.icon_width} * tray.icon_height;
+        if (pixels > 0 && tray.icon_rgba.size() == pixels * 4) {
             std::vector<unsigned char> argb(pixels * 4);
             for (size_t i = 0; i < pixels; ++i) {
-                argb[i * 4] = spec.icon_rgba[i * 4 + 3];
-                argb[i * 4 + 1] = spec.icon_rgba[i * 4];
-                argb[i * 4 + 2] = spec.icon_rgba[i * 4 + 1];
-                argb[i * 4 + 3] = spec.icon_rgba[i * 4 + 2];
+                argb[i * 4] = tray.icon_rgba[i * 4 + 3];
+                argb[i * 4 + 1] = tray.icon_rgba[i * 4];
+                argb[i * 4 + 2] = tray.icon_rgba[i * 4 + 1];
+                argb[i * 4 + 3] = tray.icon_rgba[i * 4 + 2];
             }
             GVariant* bytes = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, argb.data(), argb.size(), 1);
-            g_variant_builder_add(&list, "(ii@ay)", static_cast<gint32>(spec.icon_width),
-                                  static_cast<gint32>(spec.icon_height), bytes);
+            g_variant_builder_add(&list, "(ii@ay)", static_cast<gint32>(tray.icon_width),
+                                  static_cast<gint32>(tray.icon_height), bytes);
         }
         return g_variant_builder_end(&list);
     }
@@ -122,14 +122,14 @@ struct StatusNotifier::State {
     GVariant* item_property(const char* name) const {
         const std::string n = name;
         if (n == "Category") return g_variant_new_string("ApplicationStatus");
-        if (n == "Id") return g_variant_new_string(spec.id.c_str());
-        if (n == "Title") return g_variant_new_string(spec.tooltip.c_str());
+        if (n == "Id") return g_variant_new_string(tray.id.c_str());
+        if (n == "Title") return g_variant_new_string(tray.tooltip.c_str());
         if (n == "Status") return g_variant_new_string("Active");
         if (n == "WindowId") return g_variant_new_int32(0);
         if (n == "IconName") return g_variant_new_string("");
         if (n == "IconPixmap") return pixmaps();
         if (n == "ToolTip") {
-            return g_variant_new("(s@a(iiay)ss)", "", pixmaps(), spec.tooltip.c_str(), "");
+            return g_variant_new("(s@a(iiay)ss)", "", pixmaps(), tray.tooltip.c_str(), "");
         }
         if (n == "ItemIsMenu") return g_variant_new_boolean(FALSE);
         if (n == "Menu") return g_variant_new_object_path(kMenuPath);
@@ -151,8 +151,8 @@ struct StatusNotifier::State {
         g_variant_builder_init(&props, G_VARIANT_TYPE("a{sv}"));
         if (id == 0) {
             g_variant_builder_add(&props, "{sv}", "children-display", g_variant_new_string("submenu"));
-        } else if (id > 0 && static_cast<size_t>(id) <= spec.menu.size()) {
-            g_variant_builder_add(&props, "{sv}", "label", g_variant_new_string(spec.menu[id - 1].text.c_str()));
+        } else if (id > 0 && static_cast<size_t>(id) <= tray.menu.size()) {
+            g_variant_builder_add(&props, "{sv}", "label", g_variant_new_string(tray.menu[id - 1].text.c_str()));
             g_variant_builder_add(&props, "{sv}", "enabled", g_variant_new_boolean(TRUE));
             g_variant_builder_add(&props, "{sv}", "visible", g_variant_new_boolean(TRUE));
         }
@@ -163,20 +163,20 @@ struct StatusNotifier::State {
         GVariantBuilder children;
         g_variant_builder_init(&children, G_VARIANT_TYPE("av"));
         if (id == 0) {
-            for (size_t i = 1; i <= spec.menu.size(); ++i) {
+            for (size_t i = 1; i <= tray.menu.size(); ++i) {
                 g_variant_builder_add(&children, "v", layout(static_cast<int>(i)));
             }
         }
         return g_variant_new("(i@a{sv}@av)", id, entry_properties(id), g_variant_builder_end(&children));
     }
 
-    bool valid_entry(int id) const { return id >= 0 && static_cast<size_t>(id) <= spec.menu.size(); }
+    bool valid_entry(int id) const { return id >= 0 && static_cast<size_t>(id) <= tray.menu.size(); }
 
     void menu_event(int id, const char* event_id) const {
-        if (std::string(event_id) != "clicked" || id < 1 || static_cast<size_t>(id) > spec.menu.size()) return;
+        if (std::string(event_id) != "clicked" || id < 1 || static_cast<size_t>(id) > tray.menu.size()) return;
         TrayEvent event;
         event.kind = TrayEvent::Kind::MenuItem;
-        event.item_id = spec.menu[id - 1].id;
+        event.item_id = tray.menu[id - 1].id;
         sink(event);
     }
 
@@ -302,9 +302,9 @@ struct StatusNotifier::State {
 StatusNotifier::StatusNotifier(std::unique_ptr<State> state) : state_(std::move(state)) {}
 StatusNotifier::~StatusNotifier() = default;
 
-Result<std::unique_ptr<StatusNotifier>, TextError> StatusNotifier::start(const TraySpec& spec, EventSink sink) {
+Result<std::unique_ptr<StatusNotifier>, TextError> StatusNotifier::start(const TraySpec& tray, EventSink sink) {
     auto state = std::make_unique<State>();
-    state->spec = spec;
+    state->tray = tray;
     state->sink = std::move(sink);
     state->context = g_main_context_new();
     state->loop = g_main_loop_new(state->context, FALSE);

@@ -19,7 +19,7 @@ public:
 
     // Fails when there is no session bus, or no watcher accepts the item: the caller then goes on
     // without a desktop tray icon.
-    static Result<std::unique_ptr<StatusNotifier>, TextError> start(const TraySpec& spec, EventSink sink);
+    static Result<std::unique_ptr<StatusNotifier>, TextError> start(const TraySpec& tray, EventSink sink);
     ~StatusNotifier();
     StatusNotifier(const StatusNotifier&) = delete;
     StatusNotifier& operator=(const StatusNotifier&) = delete;
