@@ -35,7 +35,7 @@ public:
         bus_ = PeerProcess::start({"dbus-daemon", "--nofork", "--config-file=" + config.string()}, {},
                                   folder_ / "dbus.log");
         if (!bus_.running()) return "dbus-daemon não iniciou";
-        if (!wait_until([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(10))) {
+        if (!wait_until([&] { return std::filesystem::exists(socket); }, std::chrono::seconds(30))) {
             return "dbus-daemon não abriu " + socket.string();
         }
         address_ = "unix:path=" + socket.string();
@@ -61,10 +61,11 @@ public:
              "XDG_DATA_HOME=" + (folder_ / "data").string(), "XDG_RUNTIME_DIR=" + (folder_ / "run").string()},
             folder_ / "keyring.log", &unlock_password);
         if (!keyring_.running()) return "gnome-keyring-daemon não iniciou";
-        // Ready when a lookup is answered (an absent entry is an answer).
+        // Ready when a lookup is answered (an absent entry is an answer). A loaded machine can take
+        // many seconds to start the daemon; the wait only runs long when it never answers.
         const bool ready = wait_until(
             [] { return platform::secrets::load_secret("ondrel-test-probe", "probe").has_value(); },
-            std::chrono::seconds(15));
+            std::chrono::seconds(60));
         if (!ready) return "gnome-keyring-daemon não respondeu no barramento";
         return {};
     }
