@@ -46,7 +46,12 @@ std::size_t language_index(std::string_view language) {
     return 0;
 }
 
-std::string ext_key(std::string_view ext) { return std::string(kClasses) + "." + std::string(ext); }
+std::string ext_key(std::string_view ext) {
+    std::string key(kClasses);
+    key += '.';
+    key += ext;
+    return key;
+}
 std::string class_key(std::string_view prog_id) { return std::string(kClasses) + std::string(prog_id); }
 
 bool regular_file_not_link(const fs::path& path) {

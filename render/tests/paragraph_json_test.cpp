@@ -51,9 +51,13 @@ TEST(ParagraphJson, AllDefaultsAndAllFieldsSetReadIntoTheRecord) {
     full.keep_with_next = true;
     full.tab_stops = {TabStop{96, TabStopAlign::Right, TabStopLeader::MiddleDot}};
     full.default_tab_interval_px = 36;
-    full.bullet = RunInput{.text = "•"};
+    RunInput bullet;
+    bullet.text = "•";
+    full.bullet = bullet;
     full.rtl = true;
-    full.borders = ParagraphBordersInput{.top = ParagraphBorderSideInput{Rgba{0, 0, 0, 255}, 1.5, std::nullopt}};
+    ParagraphBordersInput borders;
+    borders.top = ParagraphBorderSideInput{Rgba{0, 0, 0, 255}, 1.5, std::nullopt};
+    full.borders = borders;
     full.shading = Rgba{9, 9, 9, 9};
 
     const char* object_form =
