@@ -234,6 +234,14 @@ TEST(WriterShapeTree, RelationshipListsInShapeOrder) {
     ASSERT_EQ(result.ids.media_shapes.size(), 2u);
     EXPECT_EQ(result.ids.media_shapes[0].kind, MediaKind::Audio);
     EXPECT_TRUE(result.ids.media_shapes[1].is_new);
+
+    // A video whose media did not make it into the package is written as its poster alone.
+    Slide poster;
+    poster.shapes = {tree_picture(std::nullopt, MediaKind::Video)};
+    const TreeResult alone = write_tree(poster, {images[0]});
+    EXPECT_EQ(written_ids(alone).size(), 2u);
+    EXPECT_TRUE(alone.ids.media_shapes.empty());
+    EXPECT_EQ(alone.xml.find("r:link"), std::string::npos);
 }
 
 TEST(WriterShapeTree, GroupsAndConnectors) {
