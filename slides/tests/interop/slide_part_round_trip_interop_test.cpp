@@ -1,9 +1,9 @@
 // Whole slides through the slide part writer: every slide of the decks that LibreOffice Impress and
-// pandoc write, and a deck built here with OLE objects, a SmartArt frame, groups and a glued
-// connector, is read with read_pptx, written with write_slide_part into a copy of its package
-// (the part and its relationships replaced), checked by xmllint, read back and compared with the
-// model it came from; LibreOffice then reads the rewritten Impress and pandoc decks as it read the
-// originals.
+// pandoc write, and of the Impress deck with a first slide built here (OLE objects, a SmartArt
+// frame, groups and a glued connector), is read with read_pptx, written with write_slide_part into
+// a copy of its package (the part and its relationships replaced), checked by xmllint, read back
+// and compared with the model it came from; LibreOffice then reads each rewritten deck as it read
+// the original.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +22,6 @@
 #include "slides/tests/interop/fixture_decks.hpp"
 #include "slides/tests/interop/office_fixture.hpp"
 #include "slides/tests/interop/writer_fixture.hpp"
-#include "slides/tests/reader/deck_fixture.hpp"
 #include "slides/writer/slide_part.hpp"
 #include "slides/writer/xml_text.hpp"
 
@@ -218,20 +217,27 @@ protected:
     static void check_deck(const std::string& name) {
         const auto original = *dir_ / (name + ".pptx");
         ASSERT_TRUE(std::filesystem::exists(original)) << made_.output;
-        const RewrittenDeck deck = rewrite_deck(test::file_bytes(original));
+        const std::string bytes = test::file_bytes(original);
+        const RewrittenDeck deck = rewrite_deck(bytes);
         ASSERT_FALSE(deck.bytes.empty());
         EXPECT_TRUE(deck.warnings.empty()) << deck.warnings.front();
         expect_same_slides(deck);
+        expect_libreoffice_reads_the_same(bytes, deck);
+    }
 
+    // LibreOffice's reading of the rewritten deck, which must equal its reading of the original.
+    static std::vector<test::SlideFacts> expect_libreoffice_reads_the_same(const std::string& original,
+                                                                           const RewrittenDeck& deck) {
         const testing::TempDir work;
-        std::filesystem::copy_file(original, work / "original.pptx");
+        test::write_text(work / "original.pptx", original);
         test::write_text(work / "rewritten.pptx", deck.bytes);
         const auto converted = test::soffice_convert(work.path(), "original.pptx rewritten.pptx", "fodp");
-        ASSERT_TRUE(std::filesystem::exists(work / "out" / "rewritten.fodp")) << converted.output;
+        EXPECT_TRUE(std::filesystem::exists(work / "out" / "rewritten.fodp")) << converted.output;
         const auto before = test::oracle_facts(*dir_ / "oracle.py", work / "out" / "original.fodp");
         const auto after = test::oracle_facts(*dir_ / "oracle.py", work / "out" / "rewritten.fodp");
-        ASSERT_FALSE(before.empty());
+        EXPECT_FALSE(before.empty());
         EXPECT_EQ(after, before);
+        return after;
     }
 
     static testing::TempDir* dir_;
@@ -288,25 +294,40 @@ std::string block_slide() {
     return xml;
 }
 
-TEST(SlidePartRoundTripBlocks, BlocksAtTheirPlacesAndGluedConnectorFollows) {
-    test::PackageEntries entries = test::deck(1, 1, [](int) { return 1; });
-    for (auto& [name, bytes] : entries) {
-        if (name == "ppt/slides/slide1.xml") bytes = block_slide();
-        if (name == "ppt/slides/_rels/slide1.xml.rels") {
-            bytes = test::rels_of({{"rId1", "slideLayout|../slideLayouts/slideLayout1.xml"}});
-            const std::pair<std::string, std::string> kept[] = {
-                {"rId3", "oleObject\" Target=\"../embeddings/oleObject1.bin"}, {"rId5", "diagramData\" Target=\"../diagrams/data1.xml"},
-                {"rId6", "diagramLayout\" Target=\"../diagrams/layout1.xml"}, {"rId7", "diagramQuickStyle\" Target=\"../diagrams/quickStyle1.xml"},
-                {"rId8", "diagramColors\" Target=\"../diagrams/colors1.xml"}, {"rId9", "image\" Target=\"../media/unused.png"}};
-            std::string added;
-            for (const auto& [id, type_target] : kept) {
-                added += R"(<Relationship Id=")" + id + R"(" Type=")" + std::string(rel_base) + type_target + R"("/>)";
-            }
-            bytes.insert(bytes.rfind("</Relationships>"), added);
-        }
+TEST_F(SlidePartRoundTrip, BlocksAtTheirPlacesAndGluedConnectorFollows) {
+    // The Impress deck with its first slide replaced: a package LibreOffice reads too.
+    const auto impress = *dir_ / "impress.pptx";
+    ASSERT_TRUE(std::filesystem::exists(impress)) << made_.output;
+    auto source = zip::Archive::open(std::make_shared<const std::string>(test::file_bytes(impress)));
+    ASSERT_TRUE(source.has_value());
+    const std::string layout = test::entry_text(*source, "ppt/slides/_rels/slide1.xml.rels");
+    const std::regex layout_rel(R"re(<Relationship [^>]*slideLayout"?[^>]*/>)re");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(layout, found, layout_rel)) << layout;
+    std::string rels = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                       R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+                       std::regex_replace(found.str(), std::regex(R"re(Id="[^"]*")re"), R"(Id="rId1")");
+    const std::pair<std::string, std::string> kept[] = {
+        {"rId3", "oleObject\" Target=\"../embeddings/oleObject1.bin"}, {"rId5", "diagramData\" Target=\"../diagrams/data1.xml"},
+        {"rId6", "diagramLayout\" Target=\"../diagrams/layout1.xml"}, {"rId7", "diagramQuickStyle\" Target=\"../diagrams/quickStyle1.xml"},
+        {"rId8", "diagramColors\" Target=\"../diagrams/colors1.xml"}, {"rId9", "image\" Target=\"../media/unused.png"}};
+    for (const auto& [id, type_target] : kept) {
+        rels += R"(<Relationship Id=")" + id + R"(" Type=")" + std::string(rel_base) + type_target + R"("/>)";
     }
-    const RewrittenDeck deck = rewrite_deck(test::package_bytes_of(entries));
-    ASSERT_EQ(deck.slides.size(), 1u);
+    rels += "</Relationships>";
+    zip::Writer writer(time::system_clock());
+    for (std::size_t i = 0; i < source->entries().size(); ++i) {
+        const std::string name = source->entries()[i].name;
+        const auto added = name == "ppt/slides/slide1.xml"               ? writer.add(name, block_slide())
+                           : name == "ppt/slides/_rels/slide1.xml.rels" ? writer.add(name, rels)
+                                                                         : writer.add_raw(*source, i, name);
+        ASSERT_TRUE(added.has_value()) << name;
+    }
+    auto built = writer.finish();
+    ASSERT_TRUE(built.has_value());
+    const std::string package = std::move(*built);
+    const RewrittenDeck deck = rewrite_deck(package);
+    ASSERT_EQ(deck.slides.size(), 3u);
     EXPECT_TRUE(deck.warnings.empty()) << deck.warnings.front();
     const RewrittenSlide& slide = deck.slides[0];
     ASSERT_EQ(slide.own.ole_objects_xml.size(), 2u);
@@ -347,11 +368,14 @@ TEST(SlidePartRoundTripBlocks, BlocksAtTheirPlacesAndGluedConnectorFollows) {
             R"(<a:off x="200" y="3200"/><a:ext cx="800" cy="0"/>)");
     replace(*own.timing_xml, R"(spid="4")", R"(spid="3")");
     const Presentation back = expect_same_slides(expected);
-    ASSERT_EQ(back.slides.size(), 1u);
+    ASSERT_EQ(back.slides.size(), 3u);
     std::vector<std::string> blocks = own.ole_objects_xml;
     for (std::string& block : blocks) replace(block, R"(r:id="rId3")", R"(r:id="rId10")");
     EXPECT_EQ(back.slides[0].ole_objects_xml, blocks);
     EXPECT_EQ(back.slides[0].diagram_frames_xml.size(), 1u);
+    const auto facts = expect_libreoffice_reads_the_same(package, deck);
+    ASSERT_FALSE(facts.empty());
+    EXPECT_EQ(facts[0].texts, (std::vector<std::string>{"Ao lado", "Dentro", "Depois", "Fim", "Repetida", "Título"}));
 }
 
 }  // namespace
