@@ -65,8 +65,9 @@ bool inicio_de_sequencia(std::string_view resto) {
 
 }  // namespace
 
-bool amostra_em_codificacao_legada(std::string_view amostra) {
+bool amostra_em_codificacao_legada(std::string_view amostra, bool cortada) {
     if (text::is_valid_utf8(amostra)) return false;
+    if (!cortada) return true;
     for (std::size_t corte = 1; corte <= 3 && corte <= amostra.size(); ++corte) {
         const std::string_view resto = amostra.substr(amostra.size() - corte);
         if (text::is_valid_utf8(amostra.substr(0, amostra.size() - corte)) && inicio_de_sequencia(resto)) return false;
@@ -115,9 +116,10 @@ std::expected<void, ErroDeFonte> converter_csv(TipoDaFonte tipo, const std::file
     in.read(amostra.data(), static_cast<std::streamsize>(amostra.size()));
     if (in.bad()) return falha_de_arquivo(os_error_text(errno));
     amostra.resize(static_cast<std::size_t>(in.gcount()));
+    const bool cortada = amostra.size() == kAmostraDaFonte && in.peek() != std::ifstream::traits_type::eof();
     in.close();
 
-    const bool legado = amostra_em_codificacao_legada(amostra);
+    const bool legado = amostra_em_codificacao_legada(amostra, cortada);
     CsvImportOptions opcoes;
     opcoes.sheet_name = "dados";
     opcoes.delimiter = tipo == TipoDaFonte::tsv ? U'\t' : delimitador_da_amostra(decode_csv_text(amostra, legado));

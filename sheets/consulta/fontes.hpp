@@ -47,8 +47,9 @@ struct ErroDeFonte {
 };
 
 // Whether a csv head is in a legacy encoding: it is not UTF-8 because of a bad byte, not merely
-// because its last character was cut by the end of the head.
-bool amostra_em_codificacao_legada(std::string_view amostra);
+// because its last character was cut by the end of the head (`cortada`: the file goes on). A whole
+// file whose last byte starts a character is legacy text, not a cut one.
+bool amostra_em_codificacao_legada(std::string_view amostra, bool cortada);
 
 // The delimiter of a csv file from its decoded head: the most frequent of tab, comma, semicolon
 // and vertical bar outside double quotes on the first line; ties go to "|", then tab, ",", ";";
