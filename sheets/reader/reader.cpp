@@ -590,9 +590,10 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
     }
     workbook.default_font = read_default_font(read_part_or_empty(package, kStylesPart));
     workbook.preserved_parts = preserve_other_parts(package_bytes, sheets_by_position);
-    // An own part saved under another name is rewritten under its usual name: drop the old copy.
+    // The queries part saved under another name is rewritten under its usual name: drop the old
+    // copy. The scenarios part waits for its own reader and writer; until then a copy under
+    // another name is kept as it is, not lost.
     reconcile_own_custom_part(workbook.preserved_parts, *package_bytes, kQueriesPart);
-    reconcile_own_custom_part(workbook.preserved_parts, *package_bytes, kScenariosPart);
     consulta::ConsultasDoPacote consultas = consulta::carregar_consultas_do_pacote(*package_bytes);
     workbook.consultas = std::move(consultas.consultas);
     consulta::aplicar_formulas_de_consulta(workbook, consultas.formulas);

@@ -246,6 +246,17 @@ TEST(ParteDeConsultas, ThroughSaveAndOpen) {
     // Another namespace: not ours.
     const std::string alheio = reescrito(*bytes, {{"itemOndrelConsultas", "item5"}, {"schemas/2026/consultas", "schemas/x"}});
     EXPECT_TRUE(carregar_consultas_do_pacote(alheio).consultas.empty());
+
+    // A scenarios part under another name has no writer yet: it is kept through open and save.
+    const std::string cenarios = reescrito(*bytes, {{"itemPropsOndrelConsultas", "itemProps7"},
+                                                    {"itemOndrelConsultas", "item7"},
+                                                    {"rIdOndrelConsultas", "rId77"},
+                                                    {"ondrelConsultas", "ondrelScenarios"},
+                                                    {"schemas/2026/consultas", "schemas/2026/scenarios"}});
+    auto com_cenarios = reader::read_workbook(std::make_shared<const std::string>(cenarios), std::nullopt);
+    ASSERT_TRUE(com_cenarios.has_value());
+    EXPECT_TRUE(com_cenarios->consultas.empty());
+    EXPECT_NE(entrada(*salvo(*com_cenarios), "customXml/item7.xml").find("<ondrelScenarios"), std::string::npos);
 }
 
 }  // namespace
