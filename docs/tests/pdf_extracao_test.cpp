@@ -147,6 +147,32 @@ TEST(PdfPageExtraction, NotesInTheirOrder) {
     EXPECT_TRUE(clean->notes.empty());
 }
 
+// A page that spends the import's whole budget of decoded bytes ends the import: every later page
+// would fail the same way, and the document would silently lose the rest of the file.
+TEST(PdfPageExtraction, SpentImportBudgetEndsTheImport) {
+    const std::string bomb = testing::zlib_zeros(MAX_DECODED_BYTES + 1);
+    auto file_with = [&](std::string_view bomb_references) {
+        PdfWriter w;
+        w.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+        w.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+        w.object(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 6 0 R >> >> /Contents 5 0 R >>");
+        w.object(4, "<< /Type /Page /Parent 2 0 R /Contents [" + std::string(bomb_references) + "] >>");
+        w.stream(5, "", show("Texto da primeira"));
+        w.object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+        w.stream(7, "/Filter /FlateDecode", bomb);
+        return w.finish("/Root 1 0 R");
+    };
+    // Once: the part is skipped and the page stays without text.
+    const auto once = import(file_with("7 0 R"));
+    ASSERT_TRUE(once.has_value()) << once.error().message();
+    EXPECT_EQ(once->pages.size(), 2u);
+    EXPECT_TRUE(once->pages[1].runs.empty());
+    // Five times: more than the import may decode in all.
+    const auto spent = import(file_with("7 0 R 7 0 R 7 0 R 7 0 R 7 0 R"));
+    ASSERT_FALSE(spent.has_value());
+    EXPECT_EQ(spent.error().kind(), PdfError::Kind::GrandeDemais);
+}
+
 TEST(PdfPageExtraction, ProgressOncePerPageInOrder) {
     std::vector<PageSpec> pages(20, PageSpec{show("Pagina de teste")});
     std::vector<std::pair<std::size_t, std::size_t>> reports;

@@ -111,5 +111,56 @@ TEST(PdfReadingOrder, CounterAndDepthLimit) {
     }
 }
 
+// Pages of damaged positions (NaN, infinities, negative zero, inverted boxes): lines keep every
+// fragment, and the reading order lists every item once, with column ids that only grow.
+TEST(PdfReadingOrder, DamagedPositionsStillGiveAnOrder) {
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -0.0f, 0.0f,
+                         1e30f, -1e30f};
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    auto position = [&] {
+        const std::uint32_t r = next();
+        return r % 5 == 0 ? odd[r % std::size(odd)] : static_cast<float>(r % 600);
+    };
+    for (int page = 0; page < 200; ++page) {
+        std::vector<TextFragment> fragments;
+        const std::uint32_t count = next() % 40;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            TextFragment f = testing::fragment(next() % 7 == 0 ? "\u2022 item" : "texto", position(), position(), position(),
+                                               position());
+            f.top = position();
+            f.bottom = position();
+            fragments.push_back(std::move(f));
+        }
+        const auto lines = build_text_lines(fragments);
+        std::size_t kept = 0;
+        for (const TextLine& line : lines) {
+            EXPECT_FALSE(line.fragments.empty());
+            kept += line.fragments.size();
+        }
+        std::size_t expected = 0;
+        for (const TextFragment& f : fragments) expected += f.text == "texto" ? 1 : 2;
+        EXPECT_EQ(kept, expected) << "página " << page;
+
+        std::vector<LayoutItem> items;
+        for (const TextLine& line : lines) items.push_back({line});
+        items.push_back({LayoutItem::Image{{position(), position(), position(), position()}, 0}});
+        std::uint32_t counter = 0;
+        const auto order = segment(items, 9.9f, counter);
+        ASSERT_EQ(order.size(), items.size());
+        std::vector<bool> seen(items.size(), false);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            EXPECT_FALSE(seen.at(order[i].first));
+            seen[order[i].first] = true;
+            if (i > 0) { EXPECT_LE(order[i - 1].second, order[i].second); }
+        }
+        EXPECT_EQ(counter, order.back().second + 1);
+    }
+}
+
 }  // namespace
 }  // namespace ondrel::docs::pdf
