@@ -52,7 +52,8 @@ PdfResult<ImportedPages> open_pdf_document(std::string_view data, const std::opt
     if (entries->size() >= MAX_PAGES) {
         const auto declared = static_cast<std::uint64_t>(std::max<std::int64_t>(declared_page_count(*file), 0));
         if (declared > entries->size()) {
-            cut = ImportNote{.kind = ImportNote::Kind::PaginasCortadas, .convertidas = entries->size(), .total = declared};
+            cut = ImportNote{
+                .kind = ImportNote::Kind::PaginasCortadas, .convertidas = entries->size(), .total = declared};
         }
     }
 
@@ -90,7 +91,8 @@ PdfResult<ImportedPages> open_pdf_document(std::string_view data, const std::opt
         imported.notes.push_back({.kind = ImportNote::Kind::FonteSemUnicode});
     }
     if (totals.skipped_image_count > 0) {
-        imported.notes.push_back({.kind = ImportNote::Kind::ImagensIgnoradas, .quantidade = totals.skipped_image_count});
+        imported.notes.push_back(
+            {.kind = ImportNote::Kind::ImagensIgnoradas, .quantidade = totals.skipped_image_count});
     }
     if (pages_without_text > 0) {
         imported.notes.push_back({.kind = ImportNote::Kind::PaginasSemTexto, .quantidade = pages_without_text});

@@ -11,7 +11,7 @@ namespace {
 using testing::fragment;
 
 // A line of fragments laid side by side from x = 0, one point apart.
-TextLine words(std::vector<std::pair<std::string, float>> pieces) {
+TextLine laid_out(std::vector<std::pair<std::string, float>> pieces) {
     TextLine line;
     float x = 0;
     for (auto& [text, size] : pieces) {
@@ -21,7 +21,7 @@ TextLine words(std::vector<std::pair<std::string, float>> pieces) {
     return line;
 }
 
-std::vector<std::pair<std::string, float>> texts_and_sizes(const std::vector<ParagraphRun>& runs) {
+std::vector<std::pair<std::string, float>> run_texts_and_sizes(const std::vector<ParagraphRun>& runs) {
     std::vector<std::pair<std::string, float>> out;
     for (const ParagraphRun& run : runs) out.emplace_back(run.text, run.size);
     return out;
@@ -35,24 +35,46 @@ TEST(PdfParagraphRuns, SpacesHyphensAndMarkers) {
         std::vector<std::string> runs;
     };
     const Case cases[] = {
-        {"a word broken at a line end", {words({{"infor-", 10}}), words({{"mação", 10}})}, false, {"informação"}},
-        {"a capital after the break keeps the hyphen", {words({{"infor-", 10}}), words({{"Mação", 10}})}, false,
+        {"a word broken at a line end", {laid_out({{"infor-", 10}}), laid_out({{"mação", 10}})}, false, {"informação"}},
+        {"a capital after the break keeps the hyphen",
+         {laid_out({{"infor-", 10}}), laid_out({{"Mação", 10}})},
+         false,
          {"infor- Mação"}},
-        {"a soft hyphen joins the same way", {words({{"infor\u00AD", 10}}), words({{"mação", 10}})}, false, {"informação"}},
-        {"a soft hyphen before a capital shows", {words({{"infor\u00AD", 10}}), words({{"Mação", 10}})}, false,
+        {"a soft hyphen joins the same way",
+         {laid_out({{"infor\u00AD", 10}}), laid_out({{"mação", 10}})},
+         false,
+         {"informação"}},
+        {"a soft hyphen before a capital shows",
+         {laid_out({{"infor\u00AD", 10}}), laid_out({{"Mação", 10}})},
+         false,
          {"infor- Mação"}},
-        {"a hyphen alone is never joined", {words({{"infor", 10}, {"-", 10}}), words({{"mação", 10}})}, false,
+        {"a hyphen alone is never joined",
+         {laid_out({{"infor", 10}, {"-", 10}}), laid_out({{"mação", 10}})},
+         false,
          {"infor - mação"}},
-        {"a hyphen after a digit is no break", {words({{"1-", 10}}), words({{"abc", 10}})}, false, {"1- abc"}},
-        {"a letter of two bytes before the hyphen", {words({{"coraçã-", 10}}), words({{"o", 10}})}, false, {"coração"}},
-        {"a hyphen inside a line is kept", {words({{"guarda-", 10}, {"chuva", 10}})}, false, {"guarda- chuva"}},
-        {"the last line's hyphen and soft hyphen stay", {words({{"a", 10}}), words({{"fim-", 10}, {"b\u00AD", 10}})}, false,
+        {"a hyphen after a digit is no break", {laid_out({{"1-", 10}}), laid_out({{"abc", 10}})}, false, {"1- abc"}},
+        {"a letter of two bytes before the hyphen",
+         {laid_out({{"coraçã-", 10}}), laid_out({{"o", 10}})},
+         false,
+         {"coração"}},
+        {"a hyphen inside a line is kept", {laid_out({{"guarda-", 10}, {"chuva", 10}})}, false, {"guarda- chuva"}},
+        {"the last line's hyphen and soft hyphen stay",
+         {laid_out({{"a", 10}}), laid_out({{"fim-", 10}, {"b\u00AD", 10}})},
+         false,
          {"a fim- b\u00AD"}},
-        {"the break lasts one fragment", {words({{"infor-", 10}}), words({{"Ma", 10}, {"ção", 10}})}, false,
+        {"the break lasts one fragment",
+         {laid_out({{"infor-", 10}}), laid_out({{"Ma", 10}, {"ção", 10}})},
+         false,
          {"infor- Ma ção"}},
-        {"a list item without its marker", {words({{"\u2022", 10}, {"Primeiro item", 10}})}, true, {"Primeiro item"}},
-        {"only the first line's marker goes", {words({{"1.", 10}, {"um", 10}}), words({{"2.", 10}})}, true, {"um 2."}},
-        {"one empty fragment", {words({{"", 10}})}, false, {""}},
+        {"a list item without its marker",
+         {laid_out({{"\u2022", 10}, {"Primeiro item", 10}})},
+         true,
+         {"Primeiro item"}},
+        {"only the first line's marker goes",
+         {laid_out({{"1.", 10}, {"um", 10}}), laid_out({{"2.", 10}})},
+         true,
+         {"um 2."}},
+        {"one empty fragment", {laid_out({{"", 10}})}, false, {""}},
         {"no lines", {}, false, {}},
     };
     for (const Case& c : cases) {
@@ -73,12 +95,12 @@ TEST(PdfParagraphRuns, FormatsAndSizes) {
         line.fragments = {fragment("palavra", 0, 40, 50, 12), fragment("1", 40 + gap, 43 + gap, 46, 6)};
         return line;
     };
-    TextLine colored = words({{"preto", 10}, {"vermelho", 10}});
+    TextLine colored = laid_out({{"preto", 10}, {"vermelho", 10}});
     colored.fragments[1].color = "C00000";
-    TextLine fonts = words({{"Arial", 10}, {"Times", 10}});
+    TextLine fonts = laid_out({{"Arial", 10}, {"Times", 10}});
     fonts.fragments[0].font_name = "Arial";
     fonts.fragments[1].font_name = "Times";
-    TextLine italic = words({{"reto", 10}, {"itálico", 10}});
+    TextLine italic = laid_out({{"reto", 10}, {"itálico", 10}});
     italic.fragments[1].italic = true;
     struct Case {
         std::string name;
@@ -86,21 +108,23 @@ TEST(PdfParagraphRuns, FormatsAndSizes) {
         std::vector<std::pair<std::string, float>> runs;
     };
     const Case cases[] = {
-        {"sizes 0.4 apart share a run", bold(words({{"Total", 11}, {"geral", 11.4f}})), {{"Total geral", 11}}},
-        {"sizes 0.7 apart do not", bold(words({{"Total", 11}, {"geral", 11.7f}})), {{"Total ", 11}, {"geral", 11.5f}}},
+        {"sizes 0.4 apart share a run", bold(laid_out({{"Total", 11}, {"geral", 11.4f}})), {{"Total geral", 11}}},
+        {"sizes 0.7 apart do not",
+         bold(laid_out({{"Total", 11}, {"geral", 11.7f}})),
+         {{"Total ", 11}, {"geral", 11.5f}}},
         {"a superscript 0.3 after its word", marked(0.3f), {{"palavra", 12}, {"1", 6}}},
         {"a superscript 1 point after its word", marked(1), {{"palavra ", 12}, {"1", 6}}},
         {"a colour change opens a run", colored, {{"preto ", 10}, {"vermelho", 10}}},
         {"a font change opens a run", fonts, {{"Arial ", 10}, {"Times", 10}}},
         {"a style change opens a run", italic, {{"reto ", 10}, {"itálico", 10}}},
-        {"sizes round half away from zero", words({{"a", 10.25f}}), {{"a", 10.5f}}},
+        {"sizes round half away from zero", laid_out({{"a", 10.25f}}), {{"a", 10.5f}}},
     };
     for (const Case& c : cases) {
         const std::vector<TextLine> lines = {c.line};
-        EXPECT_EQ(texts_and_sizes(build_paragraph_runs(lines, false)), c.runs) << c.name;
+        EXPECT_EQ(run_texts_and_sizes(build_paragraph_runs(lines, false)), c.runs) << c.name;
     }
     // The run carries its first fragment's format.
-    TextLine line = words({{"x", 10}});
+    TextLine line = laid_out({{"x", 10}});
     line.fragments[0].font_name = "Liberation Serif";
     line.fragments[0].color = "112233";
     line.fragments[0].italic = true;

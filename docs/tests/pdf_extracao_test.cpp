@@ -14,7 +14,7 @@ namespace {
 using testing::far_deadline;
 using testing::PdfWriter;
 
-struct PageSpec {
+struct ExtractionPage {
     std::string content;
     std::string media_box = "[0 0 612 792]";
     std::string content_entries;  // extra entries of the content stream's dictionary
@@ -22,7 +22,7 @@ struct PageSpec {
 
 // Pages that share font F1 (Helvetica, object 3), an unmappable font F2 (object 4) and an image
 // Im1 that does not convert (object 5); `count` overrides the page tree's /Count.
-std::string pdf_with_pages(const std::vector<PageSpec>& pages, std::optional<std::size_t> count = std::nullopt) {
+std::string pdf_of_pages(const std::vector<ExtractionPage>& pages, std::optional<std::size_t> count = std::nullopt) {
     PdfWriter w;
     w.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     std::string kids;
@@ -30,8 +30,10 @@ std::string pdf_with_pages(const std::vector<PageSpec>& pages, std::optional<std
     w.object(2, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count.value_or(pages.size())) + " >>");
     w.object(3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     w.object(4, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /Differences [1 /zzqq] >> >>");
-    w.stream(5, "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 "
-                "/Filter /JBIG2Decode", "....");
+    w.stream(5,
+             "/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+             "/Filter /JBIG2Decode",
+             "....");
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const auto page = static_cast<std::uint32_t>(10 + 2 * i);
         w.object(page, "<< /Type /Page /Parent 2 0 R /MediaBox " + pages[i].media_box +
@@ -42,11 +44,11 @@ std::string pdf_with_pages(const std::vector<PageSpec>& pages, std::optional<std
     return w.finish("/Root 1 0 R");
 }
 
-std::string show(std::string_view text, int y = 700) {
+std::string shown_text(std::string_view text, int y = 700) {
     return "BT /F1 12 Tf 72 " + std::to_string(y) + " Td (" + std::string(text) + ") Tj ET";
 }
 
-PdfResult<ImportedPages> import(const std::string& bytes, const ProgressReporter& progress = {}) {
+PdfResult<ImportedPages> import_pages(const std::string& bytes, const ProgressReporter& progress = {}) {
     return open_pdf_document(bytes, std::nullopt, far_deadline(), progress);
 }
 
@@ -82,15 +84,15 @@ TEST(PdfPageExtraction, MeaningfulCharactersAndUnmappedGlyphs) {
 TEST(PdfPageExtraction, ErrorsEndTheImport) {
     auto kind_of = [](const PdfResult<ImportedPages>& r) { return r ? std::nullopt : std::optional(r.error().kind()); };
     using K = PdfError::Kind;
-    EXPECT_EQ(kind_of(import("isto não é um PDF")), K::NaoEPdf);
-    const auto no_pages = import(pdf_with_pages({}));
+    EXPECT_EQ(kind_of(import_pages("isto não é um PDF")), K::NaoEPdf);
+    const auto no_pages = import_pages(pdf_of_pages({}));
     ASSERT_FALSE(no_pages.has_value());
     EXPECT_EQ(no_pages.error(), PdfError::malformado("o PDF não tem páginas"));
-    EXPECT_EQ(kind_of(import(pdf_with_pages({{show("1234567")}}))), K::SemTexto);
-    EXPECT_EQ(kind_of(import(pdf_with_pages({{show("1234567")}, {show(" ")}}))), K::SemTexto);
-    EXPECT_EQ(kind_of(import(pdf_with_pages({{show("1234")}, {show("5678")}}))), std::nullopt);
-    EXPECT_EQ(kind_of(import(pdf_with_pages({{"q 100 0 0 100 0 0 cm /Im1 Do Q"}}))), K::SemTexto);
-    EXPECT_EQ(kind_of(open_pdf_document(pdf_with_pages({{show("12345678")}}), std::nullopt,
+    EXPECT_EQ(kind_of(import_pages(pdf_of_pages({{shown_text("1234567")}}))), K::SemTexto);
+    EXPECT_EQ(kind_of(import_pages(pdf_of_pages({{shown_text("1234567")}, {shown_text(" ")}}))), K::SemTexto);
+    EXPECT_EQ(kind_of(import_pages(pdf_of_pages({{shown_text("1234")}, {shown_text("5678")}}))), std::nullopt);
+    EXPECT_EQ(kind_of(import_pages(pdf_of_pages({{"q 100 0 0 100 0 0 cm /Im1 Do Q"}}))), K::SemTexto);
+    EXPECT_EQ(kind_of(open_pdf_document(pdf_of_pages({{shown_text("12345678")}}), std::nullopt,
                                         Clock::now() - std::chrono::seconds(1), {})),
               K::TempoEsgotado);
 }
@@ -98,20 +100,20 @@ TEST(PdfPageExtraction, ErrorsEndTheImport) {
 TEST(PdfPageExtraction, FileSizeLimit) {
     // Not a PDF either: only a file within the limit gets as far as saying so.
     std::string bytes(MAX_IMPORT_FILE_BYTES + 1, ' ');
-    auto over = import(bytes);
+    auto over = import_pages(bytes);
     ASSERT_FALSE(over.has_value());
     EXPECT_EQ(over.error().kind(), PdfError::Kind::GrandeDemais);
     bytes.pop_back();
-    auto at_limit = import(bytes);
+    auto at_limit = import_pages(bytes);
     ASSERT_FALSE(at_limit.has_value());
     EXPECT_EQ(at_limit.error().kind(), PdfError::Kind::NaoEPdf);
 }
 
 TEST(PdfPageExtraction, FailedPagesStayEmptyAtTheirSize) {
-    const auto imported = import(pdf_with_pages({
-        {show("Primeira")},
-        {show("nunca lida"), "[0 0 300 400]", "/Filter /FiltroInexistente"},
-        {show("Terceira")},
+    const auto imported = import_pages(pdf_of_pages({
+        {shown_text("Primeira")},
+        {shown_text("nunca lida"), "[0 0 300 400]", "/Filter /FiltroInexistente"},
+        {shown_text("Terceira")},
     }));
     ASSERT_TRUE(imported.has_value()) << imported.error().message();
     ASSERT_EQ(imported->pages.size(), 3u);
@@ -124,8 +126,8 @@ TEST(PdfPageExtraction, FailedPagesStayEmptyAtTheirSize) {
 
 TEST(PdfPageExtraction, NotesInTheirOrder) {
     const std::string unmapped = "BT /F2 12 Tf 72 600 Td <" + std::string(40, '0') + "> Tj ET";  // 20 glyphs
-    const auto imported = import(pdf_with_pages({
-        {show("Texto bastante") + " q 100 0 0 100 0 0 cm /Im1 Do Q"},
+    const auto imported = import_pages(pdf_of_pages({
+        {shown_text("Texto bastante") + " q 100 0 0 100 0 0 cm /Im1 Do Q"},
         {""},
         {unmapped},
         {"q 100 0 0 100 0 0 cm /Im1 Do Q"},
@@ -142,7 +144,7 @@ TEST(PdfPageExtraction, NotesInTheirOrder) {
     for (const ImportNote& note : imported->notes) tags.push_back(note.tipo());
     EXPECT_EQ(tags, (std::vector<std::string_view>{"fonte_sem_unicode", "imagens_ignoradas", "paginas_sem_texto"}));
 
-    const auto clean = import(pdf_with_pages({{show("Tudo mapeado e limpo")}}));
+    const auto clean = import_pages(pdf_of_pages({{shown_text("Tudo mapeado e limpo")}}));
     ASSERT_TRUE(clean.has_value());
     EXPECT_TRUE(clean->notes.empty());
 }
@@ -157,28 +159,27 @@ TEST(PdfPageExtraction, SpentImportBudgetEndsTheImport) {
         w.object(2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
         w.object(3, "<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 6 0 R >> >> /Contents 5 0 R >>");
         w.object(4, "<< /Type /Page /Parent 2 0 R /Contents [" + std::string(bomb_references) + "] >>");
-        w.stream(5, "", show("Texto da primeira"));
+        w.stream(5, "", shown_text("Texto da primeira"));
         w.object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
         w.stream(7, "/Filter /FlateDecode", bomb);
         return w.finish("/Root 1 0 R");
     };
     // Once: the part is skipped and the page stays without text.
-    const auto once = import(file_with("7 0 R"));
+    const auto once = import_pages(file_with("7 0 R"));
     ASSERT_TRUE(once.has_value()) << once.error().message();
     EXPECT_EQ(once->pages.size(), 2u);
     EXPECT_TRUE(once->pages[1].runs.empty());
     // Five times: more than the import may decode in all.
-    const auto spent = import(file_with("7 0 R 7 0 R 7 0 R 7 0 R 7 0 R"));
+    const auto spent = import_pages(file_with("7 0 R 7 0 R 7 0 R 7 0 R 7 0 R"));
     ASSERT_FALSE(spent.has_value());
     EXPECT_EQ(spent.error().kind(), PdfError::Kind::GrandeDemais);
 }
 
 TEST(PdfPageExtraction, ProgressOncePerPageInOrder) {
-    std::vector<PageSpec> pages(20, PageSpec{show("Pagina de teste")});
+    std::vector<ExtractionPage> pages(20, ExtractionPage{shown_text("Pagina de teste")});
     std::vector<std::pair<std::size_t, std::size_t>> reports;
-    const auto imported = import(pdf_with_pages(pages), [&](std::size_t done, std::size_t total) {
-        reports.emplace_back(done, total);
-    });
+    const auto imported = import_pages(pdf_of_pages(pages),
+                                       [&](std::size_t done, std::size_t total) { reports.emplace_back(done, total); });
     ASSERT_TRUE(imported.has_value());
     EXPECT_EQ(imported->pages.size(), 20u);
     std::vector<std::pair<std::size_t, std::size_t>> expected;
@@ -187,7 +188,8 @@ TEST(PdfPageExtraction, ProgressOncePerPageInOrder) {
 }
 
 TEST(PdfPageExtraction, DeadlinePassedBetweenPagesDropsEverything) {
-    const std::string bytes = pdf_with_pages(std::vector<PageSpec>(3, PageSpec{show("Pagina de teste")}));
+    const std::string bytes =
+        pdf_of_pages(std::vector<ExtractionPage>(3, ExtractionPage{shown_text("Pagina de teste")}));
     std::size_t reported = 0;
     const auto imported = open_pdf_document(bytes, std::nullopt, Clock::now() + std::chrono::milliseconds(300),
                                             [&](std::size_t, std::size_t) {
@@ -211,8 +213,8 @@ TEST(PdfPageExtraction, PageListsCutAt5000) {
         {4999, 12000, {}},
     };
     for (const Case& c : cases) {
-        std::vector<PageSpec> pages(c.pages, PageSpec{show("Pagina de teste")});
-        const auto imported = import(pdf_with_pages(pages, c.declared));
+        std::vector<ExtractionPage> pages(c.pages, ExtractionPage{shown_text("Pagina de teste")});
+        const auto imported = import_pages(pdf_of_pages(pages, c.declared));
         ASSERT_TRUE(imported.has_value()) << c.pages;
         EXPECT_EQ(imported->pages.size(), std::min<std::size_t>(c.pages, MAX_PAGES));
         EXPECT_EQ(imported->notes, c.notes) << c.pages;

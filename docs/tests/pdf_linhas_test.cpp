@@ -11,7 +11,7 @@ namespace {
 using testing::fragment;
 
 // Each line as its fragments' texts joined by "|".
-std::vector<std::string> line_texts(const std::vector<TextLine>& lines) {
+std::vector<std::string> fragment_texts_by_line(const std::vector<TextLine>& lines) {
     std::vector<std::string> out;
     for (const TextLine& line : lines) {
         std::string text;
@@ -22,7 +22,8 @@ std::vector<std::string> line_texts(const std::vector<TextLine>& lines) {
 }
 
 // A fragment with an explicit box, for the superscript cases.
-TextFragment boxed(std::string text, float left, float right, float top, float baseline, float bottom, float size) {
+TextFragment boxed_fragment(std::string text, float left, float right, float top, float baseline, float bottom,
+                            float size) {
     TextFragment f = fragment(std::move(text), left, right, baseline, size);
     f.top = top;
     f.bottom = bottom;
@@ -50,17 +51,17 @@ TEST(PdfTextLines, GroupingFoldingAndCutting) {
          {fragment("a", 0, 1, 100, 0.5f), fragment("b", 2, 3, 100.5f, 0.5f)},
          {"a", "b"}},
         {"a 6-point superscript folds into the next line",
-         {boxed("Texto", 100, 150, 100, 109, 112, 12), boxed("1", 150, 153, 99.5f, 104, 105.5f, 6)},
+         {boxed_fragment("Texto", 100, 150, 100, 109, 112, 12), boxed_fragment("1", 150, 153, 99.5f, 104, 105.5f, 6)},
          {"Texto|1"}},
         {"a 10-point one stays apart",
-         {boxed("Texto", 100, 150, 100, 109, 112, 12), boxed("1", 150, 155, 96.5f, 104, 106.5f, 10)},
+         {boxed_fragment("Texto", 100, 150, 100, 109, 112, 12), boxed_fragment("1", 150, 155, 96.5f, 104, 106.5f, 10)},
          {"1", "Texto"}},
         {"a subscript folds into the previous line",
-         {boxed("H", 100, 110, 100, 109, 112, 12), boxed("2", 110, 113, 108.5f, 112, 113.5f, 6),
-          boxed("O", 113, 123, 100, 109, 112, 12)},
+         {boxed_fragment("H", 100, 110, 100, 109, 112, 12), boxed_fragment("2", 110, 113, 108.5f, 112, 113.5f, 6),
+          boxed_fragment("O", 113, 123, 100, 109, 112, 12)},
          {"H|2|O"}},
         {"a small line beyond the large line's reach stays",
-         {boxed("Texto", 100, 150, 100, 109, 112, 12), boxed("1", 200, 203, 99.5f, 104, 105.5f, 6)},
+         {boxed_fragment("Texto", 100, 150, 100, 109, 112, 12), boxed_fragment("1", 200, 203, 99.5f, 104, 105.5f, 6)},
          {"1", "Texto"}},
         {"columns 20 apart at size 10 cut",
          {fragment("direita", 100, 150, 50), fragment("esquerda", 0, 80, 50)},
@@ -71,7 +72,9 @@ TEST(PdfTextLines, GroupingFoldingAndCutting) {
         {"a numbering marker keeps its distant text",
          {fragment("1.", 0, 8, 50), fragment("Primeiro", 48, 100, 50)},
          {"1.|Primeiro"}},
-        {"a word and a distant amount cut", {fragment("Total", 0, 30, 50), fragment("12,50", 70, 100, 50)}, {"Total", "12,50"}},
+        {"a word and a distant amount cut",
+         {fragment("Total", 0, 30, 50), fragment("12,50", 70, 100, 50)},
+         {"Total", "12,50"}},
         {"a marker keeps only its first neighbour",
          {fragment("a)", 0, 8, 50), fragment("texto", 48, 80, 50), fragment("valor", 120, 150, 50)},
          {"a)|texto", "valor"}},
@@ -80,7 +83,7 @@ TEST(PdfTextLines, GroupingFoldingAndCutting) {
          {"a", "b", "c", "d"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(line_texts(build_text_lines(c.fragments)), c.lines) << c.name;
+        EXPECT_EQ(fragment_texts_by_line(build_text_lines(c.fragments)), c.lines) << c.name;
     }
 }
 
@@ -102,9 +105,21 @@ TEST(PdfTextLines, BoxAndDominantFragment) {
     };
     const Case cases[] = {
         {"the longest text sets baseline and size",
-         {fragment("A", 0, 12, 100, 20), fragment("longer", 13, 40, 101, 10)}, 0, 40, 85, 105, 101, 10},
+         {fragment("A", 0, 12, 100, 20), fragment("longer", 13, 40, 101, 10)},
+         0,
+         40,
+         85,
+         105,
+         101,
+         10},
         {"the leftmost among equals",
-         {fragment("bb", 20, 30, 101, 10), fragment("aa", 0, 12, 100, 12)}, 0, 30, 91, 103.5f, 100, 12},
+         {fragment("bb", 20, 30, 101, 10), fragment("aa", 0, 12, 100, 12)},
+         0,
+         30,
+         91,
+         103.5f,
+         100,
+         12},
         {"empty texts give 0", {fragment("", 0, 5, 100), fragment("", 6, 9, 100)}, 0, 9, 92.5f, 102.5f, 0, 0},
     };
     for (const Case& c : cases) {

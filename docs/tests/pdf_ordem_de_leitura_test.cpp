@@ -32,11 +32,11 @@ TEST(PdfReadingOrder, IntervalGaps) {
 }
 
 // Lines of a column from `x0` to `x1`: `count` lines 10 points high, 3 points apart, from `top`.
-void add_column(std::vector<LayoutItem>& items, float x0, float x1, float top, int count) {
+void add_column_lines(std::vector<LayoutItem>& items, float x0, float x1, float top, int count) {
     for (int i = 0; i < count; ++i) items.push_back(line_item(x0, x1, top + static_cast<float>(i) * 13));
 }
 
-std::vector<ColumnAssignment> segment(const std::vector<LayoutItem>& items, float threshold, std::uint32_t& counter,
+std::vector<ColumnAssignment> segment_all(const std::vector<LayoutItem>& items, float threshold, std::uint32_t& counter,
                                       unsigned depth = 0) {
     std::vector<std::size_t> region(items.size());
     for (std::size_t i = 0; i < region.size(); ++i) region[i] = i;
@@ -53,15 +53,15 @@ TEST(PdfReadingOrder, ColumnsBandsAndLeaves) {
         unsigned depth = 0;
     };
     std::vector<LayoutItem> wide_corridor, narrow_corridor, heading_above, single, equal_gaps, images;
-    add_column(wide_corridor, 0, 100, 0, 2);
-    add_column(wide_corridor, 130, 230, 0, 2);  // items 2, 3
-    add_column(narrow_corridor, 0, 100, 0, 2);
-    add_column(narrow_corridor, 105, 205, 0, 2);
+    add_column_lines(wide_corridor, 0, 100, 0, 2);
+    add_column_lines(wide_corridor, 130, 230, 0, 2);  // items 2, 3
+    add_column_lines(narrow_corridor, 0, 100, 0, 2);
+    add_column_lines(narrow_corridor, 105, 205, 0, 2);
     // The heading stands 6 points above the columns, whose lines are 3 points apart.
     heading_above.push_back(line_item(0, 230, 0));
-    add_column(heading_above, 0, 100, 16, 2);
-    add_column(heading_above, 130, 230, 16, 2);
-    add_column(single, 0, 200, 0, 3);
+    add_column_lines(heading_above, 0, 100, 16, 2);
+    add_column_lines(heading_above, 130, 230, 16, 2);
+    add_column_lines(single, 0, 200, 0, 3);
     // Three bands 20 points apart (gaps of 10, equal): at the last depth allowed only one cut is
     // made, and it is the lower one.
     equal_gaps = {line_item(0, 100, 0), line_item(0, 100, 20), line_item(0, 100, 40)};
@@ -77,7 +77,7 @@ TEST(PdfReadingOrder, ColumnsBandsAndLeaves) {
     };
     for (const Case& c : cases) {
         std::uint32_t counter = 0;
-        EXPECT_EQ(segment(c.items, 9.9f, counter, c.depth), c.order) << c.name;
+        EXPECT_EQ(segment_all(c.items, 9.9f, counter, c.depth), c.order) << c.name;
         std::uint32_t used = 0;
         for (const auto& [index, id] : c.order) used = std::max(used, id + 1);
         EXPECT_EQ(counter, used) << c.name;
@@ -87,21 +87,24 @@ TEST(PdfReadingOrder, ColumnsBandsAndLeaves) {
 TEST(PdfReadingOrder, CounterAndDepthLimit) {
     // A page without items still uses one id; the ids go on from the caller's counter.
     std::uint32_t counter = 5;
-    EXPECT_TRUE(segment({}, 9.9f, counter).empty());
+    EXPECT_TRUE(segment_all({}, 9.9f, counter).empty());
     EXPECT_EQ(counter, 6u);
 
     // At the depth limit items sharing a top keep their index order, whatever their left.
     const std::vector<LayoutItem> same_top = {line_item(300, 400, 10), line_item(0, 100, 10), line_item(150, 250, 5)};
     counter = 0;
-    EXPECT_EQ(segment(same_top, 9.9f, counter, MAX_SEGMENT_DEPTH),
+    EXPECT_EQ(segment_all(same_top, 9.9f, counter, MAX_SEGMENT_DEPTH),
               (std::vector<ColumnAssignment>{{2, 0}, {0, 0}, {1, 0}}));
 
     // A staircase of 5000 narrow columns: each cut takes the last one off, until the depth limit
     // leaves the rest as one region; no stack of the thread is spent on it.
     std::vector<LayoutItem> stairs;
-    for (int i = 0; i < 5000; ++i) stairs.push_back(line_item(static_cast<float>(i) * 20, static_cast<float>(i) * 20 + 5, 0));
+    for (int i = 0; i < 5000; ++i) {
+        const auto x = static_cast<float>(i) * 20;
+        stairs.push_back(line_item(x, x + 5, 0));
+    }
     counter = 0;
-    const auto order = segment(stairs, 9.9f, counter);
+    const auto order = segment_all(stairs, 9.9f, counter);
     ASSERT_EQ(order.size(), 5000u);
     EXPECT_EQ(counter, MAX_SEGMENT_DEPTH + 1);
     const std::size_t kept_together = 5000 - MAX_SEGMENT_DEPTH;
@@ -130,8 +133,8 @@ TEST(PdfReadingOrder, DamagedPositionsStillGiveAnOrder) {
         std::vector<TextFragment> fragments;
         const std::uint32_t count = next() % 40;
         for (std::uint32_t i = 0; i < count; ++i) {
-            TextFragment f = testing::fragment(next() % 7 == 0 ? "\u2022 item" : "texto", position(), position(), position(),
-                                               position());
+            const char* text = next() % 7 == 0 ? "\u2022 item" : "texto";
+            TextFragment f = testing::fragment(text, position(), position(), position(), position());
             f.top = position();
             f.bottom = position();
             fragments.push_back(std::move(f));
@@ -150,7 +153,7 @@ TEST(PdfReadingOrder, DamagedPositionsStillGiveAnOrder) {
         for (const TextLine& line : lines) items.push_back({line});
         items.push_back({LayoutItem::Image{{position(), position(), position(), position()}, 0}});
         std::uint32_t counter = 0;
-        const auto order = segment(items, 9.9f, counter);
+        const auto order = segment_all(items, 9.9f, counter);
         ASSERT_EQ(order.size(), items.size());
         std::vector<bool> seen(items.size(), false);
         for (std::size_t i = 0; i < order.size(); ++i) {

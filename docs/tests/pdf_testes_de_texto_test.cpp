@@ -99,7 +99,9 @@ TEST(PdfTextTests, FingerprintsJoinedTextsAndClusters) {
     for (const Case& c : cases) {
         const auto kept = cluster_positions(c.values, c.tolerance);
         ASSERT_EQ(kept.size(), c.kept.size());
-        for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(std::bit_cast<std::uint32_t>(kept[i]), std::bit_cast<std::uint32_t>(c.kept[i]));
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(kept[i]), std::bit_cast<std::uint32_t>(c.kept[i]));
+        }
     }
     // A NaN sorts last and, its distance being NaN, is kept.
     const auto with_nan = cluster_positions({std::nanf(""), 1, 2}, 2.5f);

@@ -55,7 +55,7 @@ struct Group {
     float min_left = std::numeric_limits<float>::quiet_NaN();
     float max_right = std::numeric_limits<float>::quiet_NaN();
     float max_size = 0;
-    bool nan_left = false;   // some fragment's left is NaN: "every left >= x" fails
+    bool nan_left = false;  // some fragment's left is NaN: "every left >= x" fails
     bool nan_right = false;
 
     void add(TextFragment fragment) {
@@ -107,8 +107,8 @@ std::vector<Group> group_by_baseline(std::vector<TextFragment> fragments) {
 bool folds_into(const Group& c, const Group& n) {
     const float bc = c.fragments.front().baseline;
     const float sn = n.max_size;
-    return n.min_top < bc && c.max_size <= 0.8f * sn && bc < n.max_bottom + 0.2f * sn && !c.nan_left &&
-           !c.nan_right && c.min_left >= n.min_left - sn && c.max_right <= n.max_right + 2.0f * sn;
+    return n.min_top < bc && c.max_size <= 0.8f * sn && bc < n.max_bottom + 0.2f * sn && !c.nan_left && !c.nan_right &&
+           c.min_left >= n.min_left - sn && c.max_right <= n.max_right + 2.0f * sn;
 }
 
 // Visits the lines in order; a line that folds into its previous (else its next) neighbour leaves
@@ -183,8 +183,8 @@ void cut_at_gaps(std::vector<TextFragment> fragments, std::vector<TextLine>& out
             const TextFragment& l = segment.back();
             const float gap = f.left - l.right;
             const float limit = std::fmax(7.0f, 1.1f * std::fmax(1.0f, std::fmax(f.size, l.size)));
-            const bool joins = gap <= limit ||
-                               (segment.size() == 1 && list_marker_kind(segment.front()) != ListMarkerKind::None);
+            const bool joins =
+                gap <= limit || (segment.size() == 1 && list_marker_kind(segment.front()) != ListMarkerKind::None);
             if (!joins) {
                 out.push_back(close_line(std::move(segment)));
                 segment.clear();

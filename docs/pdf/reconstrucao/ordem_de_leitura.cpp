@@ -137,7 +137,8 @@ void segment_reading_order(const std::vector<LayoutItem>& items, std::vector<std
                 // A corridor narrower than the threshold is line spacing, unless a side holds columns.
                 if (threshold > gap->second - gap->first) {
                     element_reading_order(items, indices);
-                    if (!has_column_gap(items, split.first, threshold) && !has_column_gap(items, split.second, threshold)) {
+                    if (!has_column_gap(items, split.first, threshold) &&
+                        !has_column_gap(items, split.second, threshold)) {
                         emit_leaf(indices, counter, out);
                         continue;
                     }

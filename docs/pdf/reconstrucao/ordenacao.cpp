@@ -43,7 +43,9 @@ void element_reading_order(const std::vector<LayoutItem>& items, std::vector<std
 }
 
 void table_candidate_order(std::vector<TableFrame>& frames) {
-    auto first_row = [](const TableFrame& frame) { return frame.row_edges.empty() ? kNoPosition : frame.row_edges.front(); };
+    auto first_row = [](const TableFrame& frame) {
+        return frame.row_edges.empty() ? kNoPosition : frame.row_edges.front();
+    };
     std::stable_sort(frames.begin(), frames.end(),
                      [&](const TableFrame& a, const TableFrame& b) { return total_less(first_row(a), first_row(b)); });
 }

@@ -14,7 +14,7 @@ namespace {
 // Bullet glyphs as text, including those of the Symbol and Wingdings fonts that Word writes in
 // the private-use area.
 constexpr std::array<std::string_view, 20> kBulletTexts = {
-    "*", "-", "\u00B7", "\u2022", "\u2023", "\u2013", "\u2043", "\u25A0", "\u25A1", "\u25AA",
+    "*",      "-",      "\u00B7", "\u2022", "\u2023", "\u2013", "\u2043", "\u25A0", "\u25A1", "\u25AA",
     "\u25AB", "\u25CB", "\u25CF", "\u25E6", "\u2713", "\u27A2", "\uF076", "\uF0A7", "\uF0B7", "\uF0D8"};
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }

@@ -158,8 +158,9 @@ TEST(PdfImportLinesInterop, ReadingOrderAgreesWithPdftotext) {
     const auto theirs_text = run("pdftotext -enc UTF-8 " + quote((dir / "relatorio.pdf").string()) + " - 2>/dev/null");
     ASSERT_EQ(theirs_text.status, 0);
     std::vector<std::vector<std::string>> theirs;
-    for (std::size_t start = 0, feed; (feed = theirs_text.output.find('\f', start)) != std::string::npos; start = feed + 1) {
-        theirs.push_back(split_words(std::string_view(theirs_text.output).substr(start, feed - start)));
+    const std::string_view text = theirs_text.output;
+    for (std::size_t start = 0, feed; (feed = text.find('\f', start)) != std::string_view::npos; start = feed + 1) {
+        theirs.push_back(split_words(text.substr(start, feed - start)));  // pages end in a form feed
     }
     const auto ours = our_columns(read_file(dir / "relatorio.pdf"));
     ASSERT_EQ(ours.size(), theirs.size());
