@@ -190,12 +190,14 @@ TEST(PdfPageExtraction, ProgressOncePerPageInOrder) {
 TEST(PdfPageExtraction, DeadlinePassedBetweenPagesDropsEverything) {
     const std::string bytes =
         pdf_of_pages(std::vector<ExtractionPage>(3, ExtractionPage{shown_text("Pagina de teste")}));
+    // The first page has a second to finish (ample on a loaded machine); its report then waits
+    // past the deadline, so the check before the second page ends the import.
+    const auto deadline = Clock::now() + std::chrono::seconds(1);
     std::size_t reported = 0;
-    const auto imported = open_pdf_document(bytes, std::nullopt, Clock::now() + std::chrono::milliseconds(300),
-                                            [&](std::size_t, std::size_t) {
-                                                ++reported;
-                                                std::this_thread::sleep_for(std::chrono::milliseconds(400));
-                                            });
+    const auto imported = open_pdf_document(bytes, std::nullopt, deadline, [&](std::size_t, std::size_t) {
+        ++reported;
+        std::this_thread::sleep_until(deadline + std::chrono::milliseconds(20));
+    });
     ASSERT_FALSE(imported.has_value());
     EXPECT_EQ(imported.error().kind(), PdfError::Kind::TempoEsgotado);
     EXPECT_EQ(reported, 1u);
