@@ -30,6 +30,7 @@
 #include "docs/passes/format_change.hpp"
 #include "docs/passes/inline_drawing.hpp"
 #include "docs/passes/page_fields.hpp"
+#include "docs/passes/ppr_sequence.hpp"
 #include "docs/passes/revision_ids.hpp"
 #include "docs/passes/run_rpr_extras.hpp"
 #include "docs/passes/tab_stops_writer.hpp"
@@ -169,6 +170,7 @@ private:
         if (label == "20 tab_stops") return tab_stops_stage();
         if (label == "21 format_changes") return format_changes_stage();
         if (label == "21b revision_ids") return revision_ids_stage();
+        if (label == "29 ppr_sequence (BUG-342)") return ppr_sequence_stage();
         if (label == "24 section_props (3 sub-passes)") return final_section_stage();
         if (label == "28 soft_hyphen") return soft_hyphen_stage();
         if (label == "31 restore_anchored_image_media") return anchored_media_stage();
@@ -302,7 +304,10 @@ private:
 
     void drop_cap_stage() {
         if (!drop_caps_) return;
-        if (auto frames = passes::drop_cap_pass(package_)) package_ = std::move(*frames);
+        if (auto frames = passes::drop_cap_pass(package_)) {
+            ppr_spliced_ = true;
+            package_ = std::move(*frames);
+        }
     }
 
     void borders_shading_stage() {
@@ -311,6 +316,7 @@ private:
         if (paragraphs.empty() && runs.empty()) return;
         if (detail::apply_stage_outcome(package_, outcome_of(passes::borders_shading_pass(package_, paragraphs, runs)),
                                         "falha no post-process de borders/shading; salvando com markers visíveis")) {
+            ppr_spliced_ = true;
             log::info(kApiLogTarget, "save_docx: post-process D26 SPEC-028 substituiu markers borders/shading",
                       {{"paragraphs", static_cast<std::uint64_t>(paragraphs.size())},
                        {"runs", static_cast<std::uint64_t>(runs.size())}});
@@ -343,6 +349,7 @@ private:
         if (entries.empty()) return;
         if (detail::apply_stage_outcome(package_, outcome_of(passes::apply_tab_stop_markers(package_, entries)),
                                         "falha no post-process de tab_stops; salvando com markers visiveis")) {
+            ppr_spliced_ = true;
             log::info(kApiLogTarget, "save_docx: post-process D29-DOCS-003 substituiu markers tab_stops",
                       {{"paragraphs", static_cast<std::uint64_t>(entries.size())}});
         }
@@ -353,9 +360,18 @@ private:
         if (detail::apply_stage_outcome(package_,
                                         outcome_of(passes::format_changes_pass(package_, document_.format_changes)),
                                         "falha no post-process de format_changes; salvando sem as revisões de formatação")) {
+            ppr_spliced_ = true;
             log::info(kApiLogTarget, "save_docx: post-process EXP-WD-16 re-injetou rPrChange/pPrChange",
                       {{"format_changes", static_cast<std::uint64_t>(document_.format_changes.size())}});
         }
+    }
+
+    // Only the stages that splice into w:pPr leave children out of schema order; the builder
+    // writes them in order, so a save that spliced nothing skips the pass.
+    void ppr_sequence_stage() {
+        if (!ppr_spliced_) return;
+        detail::apply_stage_outcome(package_, outcome_of(passes::ppr_sequence_pass(package_)),
+                                    "falha no pass de sequência do pPr; salvando com a ordem do writer");
     }
 
     void revision_ids_stage() {
@@ -523,6 +539,7 @@ private:
     bool raw_table_formatting_ = false;
     bool body_pictures_ = false;
     bool drop_caps_ = false;
+    bool ppr_spliced_ = false;
     std::map<std::string, std::pair<std::uint32_t, std::uint64_t>, std::less<>> base_parts_;
 };
 

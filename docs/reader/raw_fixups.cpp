@@ -5,6 +5,7 @@
 #include "docs/reader/borders_shading_scan.hpp"
 #include "docs/reader/property_extras.hpp"
 #include "docs/reader/raw_paragraph_walk.hpp"
+#include "docs/reader/tab_stops_reader.hpp"
 
 namespace ondrel::docs::reader {
 namespace {
@@ -46,6 +47,7 @@ void apply_main_part_scans(std::vector<Block>& blocks, std::string_view document
     if (const auto items = scan_list_paragraph_extras(index); !items.empty()) apply_list_item_styles(blocks, items);
     if (const auto runs = scan_list_run_shading(index); !runs.empty()) apply_list_run_shading(blocks, runs);
     if (const auto runs = scan_list_run_extras(index); !runs.empty()) apply_list_run_extras(blocks, runs);
+    if (const auto tabs = parse_tab_stops(index); !tabs.empty()) apply_scanned_tab_stops(blocks, tabs);
 }
 
 void apply_header_footer_scans(std::vector<Block>& blocks, std::string_view part_xml) {

@@ -10,7 +10,7 @@
 namespace ondrel::docs::reader {
 
 // The main part: drop caps, borders and shading, run shading, cell shading and extras, body and
-// list extras.
+// list extras, tab stops.
 void apply_main_part_scans(std::vector<Block>& blocks, std::string_view document_xml);
 // A header or footer part: body run shading, then cell run shading and cell extras.
 void apply_header_footer_scans(std::vector<Block>& blocks, std::string_view part_xml);

@@ -1,0 +1,110 @@
+// Formatting the model keeps only raw comes back from open and save: paragraph and run property
+// children, borders, shading, tab stops, drop caps and tracked formatting changes, paragraph by
+// paragraph, in a package the linter accepts.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/zip/archive.hpp"
+#include "docs/api/write_docx.hpp"
+#include "docs/package/zip_patch.hpp"
+#include "docs/reader/parse_docx.hpp"
+#include "docs/reader/raw_paragraph_walk.hpp"
+#include "package_lint.hpp"
+#include "wml_test_support.hpp"
+
+namespace ondrel::docs {
+namespace {
+
+std::string main_part(std::string_view package) {
+    auto archive = zip::Archive::open_view(package);
+    if (!archive) return {};
+    auto bytes = read_docx_entry(*archive, "word/document.xml");
+    return bytes ? *bytes : std::string();
+}
+
+// The child elements of the first `element` (w:pPr or w:rPr) of a slice, as texts.
+std::multiset<std::string> property_children(std::string_view xml, std::string_view element) {
+    std::multiset<std::string> out;
+    const std::string open = "<" + std::string(element);
+    const auto at = xml.find(open + ">");
+    if (at == std::string_view::npos) return out;
+    const std::string close = "</" + std::string(element) + ">";
+    std::size_t i = at + open.size() + 1;
+    std::size_t depth = 0;
+    std::size_t start = i;
+    while (i < xml.size()) {
+        if (depth == 0 && xml.substr(i).starts_with(close)) break;
+        if (xml[i] != '<') {
+            ++i;
+            continue;
+        }
+        const auto gt = xml.find('>', i);
+        const bool closing = xml[i + 1] == '/';
+        const bool self_closing = xml[gt - 1] == '/';
+        if (depth == 0) start = i;
+        if (closing) --depth;
+        if (!closing && !self_closing) ++depth;
+        i = gt + 1;
+        if (depth == 0) out.insert(std::string(xml.substr(start, i - start)));
+    }
+    return out;
+}
+
+// Each paragraph's property children, then each run's, paragraph by paragraph.
+std::vector<std::vector<std::multiset<std::string>>> properties_by_paragraph(std::string_view document_xml) {
+    const reader::RawParagraphIndex index = reader::index_raw_paragraphs(document_xml);
+    std::vector<std::vector<std::multiset<std::string>>> out;
+    for (const auto* list : {&index.body, &index.list, &index.cell}) {
+        for (const std::string_view paragraph : *list) {
+            std::vector<std::multiset<std::string>> sets = {property_children(paragraph, "w:pPr")};
+            for (std::size_t at = paragraph.find("<w:r>"); at != std::string_view::npos;
+                 at = paragraph.find("<w:r>", at + 1)) {
+                sets.push_back(property_children(paragraph.substr(at, paragraph.find("</w:r>", at) - at), "w:rPr"));
+            }
+            out.push_back(std::move(sets));
+        }
+    }
+    return out;
+}
+
+constexpr std::string_view kBody =
+    R"(<w:p><w:pPr><w:keepNext/><w:pBdr><w:top w:val="single" w:sz="4" w:space="1" w:color="FF0000"/>)"
+    R"(<w:bottom w:val="double" w:sz="6" w:space="0" w:color="auto" w:shadow="1"/></w:pBdr>)"
+    R"(<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/><w:tabs><w:tab w:val="right" w:pos="9360" w:leader="dot"/>)"
+    R"(<w:tab w:val="center" w:pos="4680"/></w:tabs><w:bidi/><w:spacing w:before="120" w:after="240"/></w:pPr>)"
+    R"(<w:r><w:rPr><w:smallCaps/><w:spacing w:val="20"/><w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)"
+    R"(<w:lang w:val="pt-BR"/></w:rPr><w:t>Olá</w:t></w:r></w:p>)"
+    R"(<w:p><w:pPr><w:framePr w:dropCap="drop" w:lines="3" w:wrap="around" w:vAnchor="text" w:hAnchor="margin"/></w:pPr>)"
+    R"(<w:r><w:t>Capitular</w:t></w:r></w:p>)"
+    R"(<w:p><w:pPr><w:keepLines/><w:pPrChange w:id="7" w:author="Ana" w:date="2024-01-01T00:00:00Z"><w:pPr/></w:pPrChange></w:pPr>)"
+    R"(<w:r><w:t>antes </w:t></w:r><w:r><w:rPr><w:caps/><w:rPrChange w:id="9" w:author="Ana"><w:rPr/></w:rPrChange></w:rPr>)"
+    R"(<w:t>mudou</w:t></w:r></w:p>)"
+    R"(<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:tc>)"
+    R"(<w:p><w:pPr><w:widowControl w:val="0"/></w:pPr><w:r><w:rPr><w:shd w:val="pct25" w:color="000000" w:fill="auto"/>)"
+    R"(<w:kern w:val="28"/></w:rPr><w:t>célula</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"
+    R"(<w:p><w:r><w:rPr><w:rtl/></w:rPr><w:t>fim</w:t></w:r></w:p>)";
+
+TEST(FormattingRoundTrip, PropertyElementsSurviveOpenAndSaveParagraphByParagraph) {
+    const std::string source = wml::testing::package(kBody);
+    auto parsed = reader::parse_docx(source);
+    ASSERT_TRUE(parsed) << parsed.error();
+    auto saved = api::write_docx(parsed->document, std::nullopt, nullptr);
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ(docs::testing::lint_package(*saved), std::vector<std::string>{});
+
+    const std::string before = main_part(source);
+    const std::string after = main_part(*saved);
+    for (const std::string_view marker : {"__PSHD", "__RSHD", "__RPRX", "__TABSTOP", "__DROPCAP"}) {
+        EXPECT_EQ(after.find(marker), std::string::npos) << marker;
+    }
+    const auto expected = properties_by_paragraph(before);
+    const auto got = properties_by_paragraph(after);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(got[i], expected[i]) << "paragraph " << i << "\n" << after;
+    }
+}
+
+}  // namespace
+}  // namespace ondrel::docs
