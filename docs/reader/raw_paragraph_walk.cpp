@@ -108,6 +108,22 @@ void cell_walk(std::string_view text, const Visit& visit) {
     }
 }
 
+// An empty paragraph that ends a section: the structured read makes it a section break, not a
+// paragraph, so giving it an ordinal would shift every later paragraph's records onto its
+// neighbour.
+bool empty_section_end(std::string_view paragraph, const std::optional<std::string_view>& ppr) {
+    if (!ppr || ppr->find("<w:sectPr") == std::string_view::npos) return false;
+    if (paragraph.find("<w:drawing") != std::string_view::npos || paragraph.find("<w:pict") != std::string_view::npos) {
+        return false;
+    }
+    for (const auto& [start, end] : run_spans(paragraph)) {
+        for (const bool empty : preservation::run_break_segments(paragraph.substr(start, end - start))) {
+            if (!empty) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int tbl_sdt_tag_kind(std::string_view xml, std::size_t pos) {
@@ -218,7 +234,7 @@ RawParagraphIndex index_raw_paragraphs(std::string_view text) {
         if (in_field || preservation::paragraph_has_preserved_markup(slice.xml)) continue;
         const auto ppr = paragraph_ppr_xml(slice.xml);
         const bool list = ppr && is_list_paragraph(*ppr);
-        if (is_image_only_paragraph(slice.xml)) continue;
+        if (is_image_only_paragraph(slice.xml) || empty_section_end(slice.xml, ppr)) continue;
         (list ? index.list : index.body).push_back(slice.xml);
     }
     cell_walk(text, [&](std::string_view paragraph) { index.cell.push_back(paragraph); });

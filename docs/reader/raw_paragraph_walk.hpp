@@ -5,7 +5,8 @@
 // back to a block. Both sides must count alike, so every scan takes its paragraphs from one
 // index built here:
 //   - body class: outside every table and block content control, not a list paragraph, not made
-//     of inline pictures only, not inside a field that spans paragraphs, no markup kept raw;
+//     of inline pictures only, not an empty paragraph that ends a section (the model holds a
+//     section break there), not inside a field that spans paragraphs, no markup kept raw;
 //   - list class: the same, but a list paragraph;
 //   - cell: any paragraph inside a table, at any nesting, with no other condition.
 // The index holds slices of the text it was built from. Plain byte searches; nothing fails, and

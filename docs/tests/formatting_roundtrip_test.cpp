@@ -106,5 +106,40 @@ TEST(FormattingRoundTrip, PropertyElementsSurviveOpenAndSaveParagraphByParagraph
     }
 }
 
+std::string entry(std::string_view package, std::string_view name) {
+    auto archive = zip::Archive::open_view(package);
+    if (!archive) return {};
+    auto bytes = read_docx_entry(*archive, name);
+    return bytes ? *bytes : std::string();
+}
+
+TEST(FormattingRoundTrip, FooterPageTokensAndFooterRevisions) {
+    Document document;
+    // A tracked paragraph mark kept raw carries id 1, as does the writer's first insertion.
+    document.blocks = {Block{Paragraph{.runs = {docs::Run{.text = "corpo"}},
+                                       .ppr_extras_xml = R"(<w:rPr><w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z"/></w:rPr>)"}}};
+    document.footers = {Block{Paragraph{.runs = {docs::Run{.text = "{PAGE} de {NUMPAGES}", .revision = Revision{.author = "B"}}}}}};
+    auto saved = api::write_docx(document, std::nullopt, nullptr);
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ(docs::testing::lint_package(*saved), std::vector<std::string>{});
+    std::string footer;
+    if (auto archive = zip::Archive::open_view(*saved)) {
+        for (const zip::Entry& e : archive->entries()) {
+            if (e.name.starts_with("word/footer")) footer = entry(*saved, e.name);
+        }
+    }
+    EXPECT_NE(footer.find(R"(<w:fldSimple w:instr="PAGE">)"), std::string::npos) << footer;
+    EXPECT_NE(footer.find(R"(<w:fldSimple w:instr="NUMPAGES">)"), std::string::npos) << footer;
+    EXPECT_EQ(footer.find("{PAGE}"), std::string::npos);
+    const std::string body = entry(*saved, "word/document.xml");
+    const auto id_of = [](std::string_view xml) {
+        const auto at = xml.find("<w:ins w:id=\"");
+        return at == std::string_view::npos ? std::string() : std::string(xml.substr(at + 13, xml.find('"', at + 13) - at - 13));
+    };
+    EXPECT_FALSE(id_of(body).empty());
+    EXPECT_FALSE(id_of(footer).empty());
+    EXPECT_NE(id_of(body), id_of(footer));
+}
+
 }  // namespace
 }  // namespace ondrel::docs
