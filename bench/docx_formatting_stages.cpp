@@ -4,10 +4,13 @@
 // the end of stage 17 to the end of stage 21b, best of the iterations, and the ratio.
 //
 //   build/release/bench/bench_docx_formatting_stages [iterations]
+//   build/release/bench/bench_docx_formatting_stages write OUT.docx   (the 10,000-paragraph document,
+//   for whole-process timings of bench_docx_pipeline roundtrip beside a peer)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "docs/api/write_docx.hpp"
 #include "docs/package/save_stage.hpp"
@@ -57,6 +60,13 @@ double marker_stages_ms(const docs::Document& document) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string_view(argv[1]) == "write") {
+        auto saved = docs::api::write_docx(shaded_document(10000), std::nullopt, nullptr);
+        FILE* out = saved ? std::fopen(argv[2], "wb") : nullptr;
+        if (out == nullptr) return 1;
+        std::fwrite(saved->data(), 1, saved->size(), out);
+        return std::fclose(out) == 0 ? 0 : 1;
+    }
     const int iterations = argc > 1 ? std::atoi(argv[1]) : 5;
     double best[2] = {0, 0};
     const std::size_t sizes[2] = {1000, 10000};

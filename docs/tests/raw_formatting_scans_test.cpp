@@ -138,6 +138,19 @@ TEST(RawFormattingScans, CellScansApplyOnlyWhenTheCountsAgree) {
     EXPECT_EQ(std::get<Paragraph>(body.blocks.at(1).value).runs.at(0).rpr_extras_xml, "<w:caps/>");
 }
 
+TEST(RawFormattingScans, FooterRunShading) {
+    const std::string footer = "<w:ftr" + std::string(wml::testing::kNamespaces) + ">" +
+                               R"(<w:p><w:r><w:rPr><w:shd w:val="clear" w:fill="CCCCCC"/></w:rPr><w:t>rodapé</w:t></w:r></w:p></w:ftr>)";
+    const std::string package = wml::testing::package(
+        R"(<w:p><w:r><w:t>corpo</w:t></w:r></w:p><w:sectPr><w:footerReference w:type="default" r:id="rIdF"/></w:sectPr>)",
+        wml::testing::relationship("rIdF", "footer", "footer1.xml"), {{"word/footer1.xml", footer}});
+    auto parsed = parse_docx(package);
+    ASSERT_TRUE(parsed) << parsed.error();
+    ASSERT_EQ(parsed->document.footers.size(), 1u);
+    const auto& run = std::get<Paragraph>(parsed->document.footers[0].value).runs.at(0);
+    EXPECT_EQ(run.shading, (Shading{.fill = "CCCCCC", .pattern = ShadingPattern(ShadingPatternKind::Clear), .color = "auto"}));
+}
+
 TEST(RawFormattingScans, DropCapsAndTabStops) {
     const auto frame = [](std::string_view attrs) { return "<w:framePr " + std::string(attrs) + "/>"; };
     const std::string body = p(frame(R"(w:dropCap="drop" w:lines="+3")")) + p(frame(R"(w:dropCap="margin" w:lines="2")")) +
