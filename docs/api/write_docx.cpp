@@ -184,7 +184,8 @@ private:
         writer::collect_marker_blocks(document_.blocks, false, marker_blocks_);
         raw_table_formatting_ = preservation::has_raw_table_formatting(document_.blocks);
         body_pictures_ = has_body_pictures(document_.blocks);
-        drop_caps_ = passes::has_drop_caps(document_.blocks);
+        drop_caps_ = passes::has_drop_caps(document_.blocks) || passes::has_drop_caps(document_.headers) ||
+                     passes::has_drop_caps(document_.footers);
         footnote_refs_ = collect_footnote_refs(document_);
         endnote_refs_ = collect_endnote_refs(document_);
         const bool needs_fixup = detail::base_needs_fixup(document_);

@@ -189,7 +189,7 @@ Result<std::string, std::string> borders_shading_pass(std::string_view package,
                                                       const std::vector<writer::ParagraphPropertyEntry>& paragraphs,
                                                       const std::vector<Shading>& runs) {
     if (paragraphs.empty() && runs.empty()) return std::string(package);
-    return rewrite_main_part(package,
+    return rewrite_marker_parts(package,
                              [&](std::string_view text) { return replace_shading_markers(text, paragraphs, runs); });
 }
 

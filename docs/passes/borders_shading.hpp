@@ -30,7 +30,8 @@ std::string shading_xml(const Shading& shading);
 
 std::string replace_shading_markers(std::string_view xml, const std::vector<writer::ParagraphPropertyEntry>& paragraphs,
                                     const std::vector<Shading>& runs);
-// The input package when both lists are empty or no marker changed word/document.xml.
+// Over the main part and the header and footer parts; the input package when both lists are
+// empty or no marker changed a part.
 Result<std::string, std::string> borders_shading_pass(std::string_view package,
                                                       const std::vector<writer::ParagraphPropertyEntry>& paragraphs,
                                                       const std::vector<Shading>& runs);

@@ -44,7 +44,7 @@ std::string replace_drop_cap_markers(std::string_view document_xml) {
 }
 
 Result<std::string, std::string> drop_cap_pass(std::string_view package) {
-    return rewrite_main_part(package, replace_drop_cap_markers, "");
+    return rewrite_marker_parts(package, replace_drop_cap_markers, "");
 }
 
 }  // namespace ondrel::docs::passes

@@ -15,7 +15,7 @@ namespace ondrel::docs::passes {
 bool has_drop_caps(const std::vector<Block>& blocks);
 // A malformed marker (no terminator, empty, signed, above 255) leaves its paragraph as it is.
 std::string replace_drop_cap_markers(std::string_view document_xml);
-// The input package when word/document.xml holds no marker that changed it.
+// Over the main part and the header and footer parts; the input package when none changed.
 Result<std::string, std::string> drop_cap_pass(std::string_view package);
 
 }  // namespace ondrel::docs::passes

@@ -59,7 +59,7 @@ std::string replace_drawing_markers(std::string_view xml, const std::vector<std:
 
 Result<std::string, std::string> inline_drawing_pass(std::string_view package, const std::vector<std::string>& drawings) {
     if (drawings.empty()) return std::string(package);
-    return rewrite_main_part(package, [&](std::string_view text) { return replace_drawing_markers(text, drawings); }, "");
+    return rewrite_marker_parts(package, [&](std::string_view text) { return replace_drawing_markers(text, drawings); }, "");
 }
 
 }  // namespace ondrel::docs::passes

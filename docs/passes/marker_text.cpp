@@ -1,6 +1,7 @@
 // Marker finding and property insertion of the marker stages; see marker_text.hpp.
 #include "docs/passes/marker_text.hpp"
 
+#include "docs/package/docx_text.hpp"
 #include "docs/package/value_parsers.hpp"
 #include "docs/package/zip_patch.hpp"
 #include "docs/preservation/paragraph_scans.hpp"
@@ -151,10 +152,12 @@ std::optional<std::size_t> nested_element_end(std::string_view xml, std::size_t 
     }
 }
 
-Result<std::string, std::string> rewrite_main_part(std::string_view package,
-                                                   const std::function<std::string(std::string_view)>& transform,
-                                                   std::string_view error_prefix) {
-    auto out = patch_zip_entry(package, exact_entry("word/document.xml"),
+namespace {
+
+Result<std::string, std::string> rewrite_parts(std::string_view package, const EntrySelection& selection,
+                                               const std::function<std::string(std::string_view)>& transform,
+                                               std::string_view error_prefix) {
+    auto out = patch_zip_entry(package, selection,
                                [&](std::string_view text) -> std::optional<std::string> {
                                    std::string replaced = transform(text);
                                    if (replaced == text) return std::nullopt;
@@ -162,6 +165,20 @@ Result<std::string, std::string> rewrite_main_part(std::string_view package,
                                });
     if (!out) return std::unexpected(std::string(error_prefix) + out.error().message());
     return std::move(*out);
+}
+
+}  // namespace
+
+Result<std::string, std::string> rewrite_main_part(std::string_view package,
+                                                   const std::function<std::string(std::string_view)>& transform,
+                                                   std::string_view error_prefix) {
+    return rewrite_parts(package, exact_entry("word/document.xml"), transform, error_prefix);
+}
+
+Result<std::string, std::string> rewrite_marker_parts(std::string_view package,
+                                                      const std::function<std::string(std::string_view)>& transform,
+                                                      std::string_view error_prefix) {
+    return rewrite_parts(package, is_story_part, transform, error_prefix);
 }
 
 }  // namespace ondrel::docs::passes

@@ -52,5 +52,11 @@ std::optional<std::size_t> nested_element_end(std::string_view xml, std::size_t 
 Result<std::string, std::string> rewrite_main_part(std::string_view package,
                                                    const std::function<std::string(std::string_view)>& transform,
                                                    std::string_view error_prefix = "falha de zip writer/reader: ");
+// The same over every part the writer leaves markers in: the main part, and the headers and
+// footers, whose paragraphs it writes the same way and whose markers number into the same
+// tables (a marker left there would show as text in the saved document).
+Result<std::string, std::string> rewrite_marker_parts(std::string_view package,
+                                                      const std::function<std::string(std::string_view)>& transform,
+                                                      std::string_view error_prefix = "falha de zip writer/reader: ");
 
 }  // namespace ondrel::docs::passes

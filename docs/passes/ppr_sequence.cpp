@@ -122,7 +122,7 @@ std::optional<std::string> reorder_ppr_children(std::string_view text) {
 }
 
 Result<std::string, std::string> ppr_sequence_pass(std::string_view package) {
-    return rewrite_main_part(package, [](std::string_view text) {
+    return rewrite_marker_parts(package, [](std::string_view text) {
         auto ordered = reorder_ppr_children(text);
         return ordered ? std::move(*ordered) : std::string(text);
     });

@@ -14,7 +14,7 @@ namespace ondrel::docs::passes {
 
 // The text with every w:pPr ordered (the one inside a w:pPrChange too); none when none changed.
 std::optional<std::string> reorder_ppr_children(std::string_view text);
-// The input package when word/document.xml is in order already.
+// Over the main part and the header and footer parts; the input package when all are in order.
 Result<std::string, std::string> ppr_sequence_pass(std::string_view package);
 
 }  // namespace ondrel::docs::passes

@@ -77,7 +77,7 @@ std::string replace_rpr_extras_markers(std::string_view xml, const std::vector<s
 
 Result<std::string, std::string> rpr_extras_pass(std::string_view package, const std::vector<std::string>& extras) {
     if (extras.empty()) return std::string(package);
-    return rewrite_main_part(package, [&](std::string_view text) { return replace_rpr_extras_markers(text, extras); });
+    return rewrite_marker_parts(package, [&](std::string_view text) { return replace_rpr_extras_markers(text, extras); });
 }
 
 }  // namespace ondrel::docs::passes

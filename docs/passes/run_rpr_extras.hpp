@@ -33,7 +33,8 @@ std::optional<std::string> extra_children_xml(std::string_view xml, std::string_
                                               std::span<const NameList> lists);
 
 std::string replace_rpr_extras_markers(std::string_view xml, const std::vector<std::string>& extras);
-// The input package when the list is empty or no marker changed word/document.xml.
+// Over the main part and the header and footer parts; the input package when the list is empty
+// or no marker changed a part.
 Result<std::string, std::string> rpr_extras_pass(std::string_view package, const std::vector<std::string>& extras);
 
 }  // namespace ondrel::docs::passes

@@ -57,7 +57,7 @@ std::string replace_tab_stop_markers(std::string_view xml, const std::vector<std
 Result<std::string, std::string> apply_tab_stop_markers(std::string_view package,
                                                         const std::vector<std::vector<TabStop>>& entries) {
     if (entries.empty()) return std::string(package);
-    return rewrite_main_part(package, [&](std::string_view text) { return replace_tab_stop_markers(text, entries); });
+    return rewrite_marker_parts(package, [&](std::string_view text) { return replace_tab_stop_markers(text, entries); });
 }
 
 }  // namespace ondrel::docs::passes

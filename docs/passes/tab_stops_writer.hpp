@@ -14,7 +14,8 @@ namespace ondrel::docs::passes {
 // "<w:tabs>" and one w:tab per stop, in list order; empty for an empty list.
 std::string tab_stops_xml(const std::vector<TabStop>& stops);
 std::string replace_tab_stop_markers(std::string_view xml, const std::vector<std::vector<TabStop>>& entries);
-// The input package when the list is empty or no marker changed word/document.xml.
+// Over the main part and the header and footer parts; the input package when the list is empty
+// or no marker changed a part.
 Result<std::string, std::string> apply_tab_stop_markers(std::string_view package,
                                                         const std::vector<std::vector<TabStop>>& entries);
 

@@ -118,7 +118,12 @@ TEST(FormattingRoundTrip, FooterPageTokensAndFooterRevisions) {
     // A tracked paragraph mark kept raw carries id 1, as does the writer's first insertion.
     document.blocks = {Block{Paragraph{.runs = {docs::Run{.text = "corpo"}},
                                        .ppr_extras_xml = R"(<w:rPr><w:ins w:id="1" w:author="A" w:date="2024-01-01T00:00:00Z"/></w:rPr>)"}}};
-    document.footers = {Block{Paragraph{.runs = {docs::Run{.text = "{PAGE} de {NUMPAGES}", .revision = Revision{.author = "B"}}}}}};
+    // The footer's own property markers are replaced there too, never left as text.
+    const Shading grey{.fill = "CCCCCC"};
+    document.footers = {Block{Paragraph{.runs = {docs::Run{.text = "{PAGE} de {NUMPAGES}", .revision = Revision{.author = "B"},
+                                                           .shading = grey, .rpr_extras_xml = "<w:smallCaps/>"}},
+                                        .shading = grey,
+                                        .tab_stops = {TabStop{.position_twips = 720}}}}};
     auto saved = api::write_docx(document, std::nullopt, nullptr);
     ASSERT_TRUE(saved) << saved.error().message();
     EXPECT_EQ(docs::testing::lint_package(*saved), std::vector<std::string>{});
@@ -131,6 +136,11 @@ TEST(FormattingRoundTrip, FooterPageTokensAndFooterRevisions) {
     EXPECT_NE(footer.find(R"(<w:fldSimple w:instr="PAGE">)"), std::string::npos) << footer;
     EXPECT_NE(footer.find(R"(<w:fldSimple w:instr="NUMPAGES">)"), std::string::npos) << footer;
     EXPECT_EQ(footer.find("{PAGE}"), std::string::npos);
+    for (const std::string_view marker : {"__PSHD", "__RSHD", "__RPRX", "__TABSTOP"}) {
+        EXPECT_EQ(footer.find(marker), std::string::npos) << marker << "\n" << footer;
+    }
+    EXPECT_NE(footer.find("<w:smallCaps/>"), std::string::npos);
+    EXPECT_NE(footer.find(R"(<w:tab w:val="start" w:pos="720"/>)"), std::string::npos);
     const std::string body = entry(*saved, "word/document.xml");
     const auto id_of = [](std::string_view xml) {
         const auto at = xml.find("<w:ins w:id=\"");
