@@ -1,6 +1,7 @@
 // Border and shading XML and the borders/shading save stage; see borders_shading.hpp.
 #include "docs/passes/borders_shading.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "core/text/ascii.hpp"
@@ -47,16 +48,32 @@ std::string drop_empty_mark_rpr(std::string_view paragraph) {
     return std::string(paragraph);
 }
 
+// The extras whose element the writer has not written already: the model's own value (a list
+// item's style, say) is the one the user sees and edits, and a second element of one name would
+// make the properties invalid.
+std::string extras_not_written(std::string_view extras, std::string_view properties) {
+    const auto written = top_level_elements(properties);
+    std::string out;
+    for (const TopLevelElement& child : top_level_elements(extras)) {
+        const bool present = std::any_of(written.begin(), written.end(),
+                                         [&](const TopLevelElement& w) { return w.name == child.name; });
+        if (!present) out += child.xml;
+    }
+    return out;
+}
+
 // The extras before the first late w:pPr child, so they stand where the schema puts them.
-std::string insert_paragraph_extras(std::string_view paragraph, std::string_view extras) {
+std::string insert_paragraph_extras(std::string_view paragraph, std::string_view all_extras) {
     const auto ppr = find_element_start(paragraph, "w:pPr");
-    if (!ppr) return insert_first_children(paragraph, "w:pPr", "w:p", extras);
+    if (!ppr) return insert_first_children(paragraph, "w:pPr", "w:p", all_extras);
     const auto gt = paragraph.find('>', *ppr);
-    if (gt == std::string_view::npos) return insert_first_children(paragraph, "w:pPr", "w:p", extras);
-    if (paragraph[gt - 1] == '/') return insert_first_children(paragraph, "w:pPr", "w:p", extras);
+    if (gt == std::string_view::npos || paragraph[gt - 1] == '/') {
+        return insert_first_children(paragraph, "w:pPr", "w:p", all_extras);
+    }
     const auto close = paragraph.find("</w:pPr>", gt);
     if (close == std::string_view::npos) return std::string(paragraph);
     const std::string_view inside = paragraph.substr(gt + 1, close - gt - 1);
+    const std::string extras = extras_not_written(all_extras, inside);
     std::size_t point = inside.size();
     for (const std::string_view name : kLatePprElements) {
         if (const auto at = find_element_start(inside, name); at && *at < point) point = *at;

@@ -152,6 +152,25 @@ std::optional<std::size_t> nested_element_end(std::string_view xml, std::size_t 
     }
 }
 
+std::vector<TopLevelElement> top_level_elements(std::string_view fragment) {
+    std::vector<TopLevelElement> out;
+    std::size_t i = 0;
+    while ((i = fragment.find('<', i)) != std::string_view::npos) {
+        if (fragment.substr(i).starts_with("</")) {
+            ++i;
+            continue;
+        }
+        const auto name_end = fragment.find_first_of("\t\n\r />", i + 1);
+        if (name_end == std::string_view::npos) break;
+        const std::string_view name = fragment.substr(i + 1, name_end - i - 1);
+        const auto end = nested_element_end(fragment, i, name);
+        if (!end) break;
+        out.push_back({name, fragment.substr(i, *end - i)});
+        i = *end;
+    }
+    return out;
+}
+
 namespace {
 
 Result<std::string, std::string> rewrite_parts(std::string_view package, const EntrySelection& selection,

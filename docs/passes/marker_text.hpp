@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.hpp"
 
@@ -46,6 +47,14 @@ std::optional<std::size_t> tag_end_outside_quotes(std::string_view xml, std::siz
 // Just past the end of the `name` element whose start tag is at `lt`, nested elements of that
 // name counted; none when its start tag or a nested one has no '>' or no closing tag matches.
 std::optional<std::size_t> nested_element_end(std::string_view xml, std::size_t lt, std::string_view name);
+
+struct TopLevelElement {
+    std::string_view name;
+    std::string_view xml;
+};
+// The elements directly in a fragment, in order (nested ones of the same name counted); other
+// bytes are passed over.
+std::vector<TopLevelElement> top_level_elements(std::string_view fragment);
 
 // The package with word/document.xml rewritten by `transform` (the input when the text comes
 // back unchanged); a ZIP failure gives its message after `error_prefix`.

@@ -83,10 +83,19 @@ constexpr std::string_view kBody =
     R"(<w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:tc>)"
     R"(<w:p><w:pPr><w:widowControl w:val="0"/></w:pPr><w:r><w:rPr><w:shd w:val="pct25" w:color="000000" w:fill="auto"/>)"
     R"(<w:kern w:val="28"/></w:rPr><w:t>célula</w:t></w:r></w:p></w:tc></w:tr></w:tbl>)"
+    R"(<w:p><w:pPr><w:pStyle w:val="ListBullet"/><w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)"
+    R"(<w:keepNext/><w:jc w:val="center"/></w:pPr><w:r><w:t>item</w:t></w:r></w:p>)"
     R"(<w:p><w:r><w:rPr><w:rtl/></w:rPr><w:t>fim</w:t></w:r></w:p>)";
 
+constexpr std::string_view kNumbering =
+    R"(<w:numbering xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+    R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/></w:lvl></w:abstractNum>)"
+    R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num></w:numbering>)";
+
 TEST(FormattingRoundTrip, PropertyElementsSurviveOpenAndSaveParagraphByParagraph) {
-    const std::string source = wml::testing::package(kBody);
+    const std::string source =
+        wml::testing::package(kBody, wml::testing::relationship("rIdN", "numbering", "numbering.xml"),
+                              {{"word/numbering.xml", std::string(kNumbering)}});
     auto parsed = reader::parse_docx(source);
     ASSERT_TRUE(parsed) << parsed.error();
     auto saved = api::write_docx(parsed->document, std::nullopt, nullptr);

@@ -28,6 +28,7 @@ TEST(BordersShadingPass, MarkersBecomePropertiesInPlace) {
         {.extras_xml = "<w:keepNext/><w:rPr><w:b/></w:rPr>"},
         {.extras_xml = "<w:keepNext/>"},
         {},
+        {.extras_xml = R"(<w:pStyle w:val="Old"/><w:jc w:val="left"/>)"},
     };
     const std::vector<Shading> runs = {kYellow};
     const std::string top = R"(<w:pBdr><w:top w:val="single" w:sz="4" w:space="1" w:color="auto"/></w:pBdr>)";
@@ -47,6 +48,9 @@ TEST(BordersShadingPass, MarkersBecomePropertiesInPlace) {
         {"extras after early children go before the closing tag",
          R"(<w:p><w:pPr><w:pStyle w:val="T"/></w:pPr><w:r><w:t>__PSHD:2__</w:t></w:r></w:p>)",
          R"(<w:p><w:pPr><w:pStyle w:val="T"/><w:keepNext/></w:pPr></w:p>)"},
+        {"an element the writer wrote already keeps the writer's value",
+         R"(<w:p><w:pPr><w:pStyle w:val="New"/><w:numPr/></w:pPr><w:r><w:t>__PSHD:4__</w:t></w:r></w:p>)",
+         R"(<w:p><w:pPr><w:pStyle w:val="New"/><w:numPr/><w:jc w:val="left"/></w:pPr></w:p>)"},
         {"an empty entry only removes the marker run", R"(<w:p><w:r><w:t>__PSHD:3__</w:t></w:r></w:p>)", "<w:p></w:p>"},
         {"an index past the list removes the run and inserts nothing",
          R"(<w:p><w:r><w:t>__PSHD:9__</w:t></w:r></w:p>)", "<w:p></w:p>"},
