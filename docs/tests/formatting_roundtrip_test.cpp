@@ -9,7 +9,17 @@
 #include "docs/api/write_docx.hpp"
 #include "docs/package/zip_patch.hpp"
 #include "docs/reader/parse_docx.hpp"
+#include "docs/reader/raw_fixups.hpp"
 #include "docs/reader/raw_paragraph_walk.hpp"
+#include "docs/passes/borders_shading.hpp"
+#include "docs/passes/drop_cap_frames.hpp"
+#include "docs/passes/format_change.hpp"
+#include "docs/passes/page_fields.hpp"
+#include "docs/passes/ppr_sequence.hpp"
+#include "docs/passes/revision_ids.hpp"
+#include "docs/passes/run_rpr_extras.hpp"
+#include "docs/passes/tab_stops_writer.hpp"
+#include "core/text/utf8.hpp"
 #include "package_lint.hpp"
 #include "wml_test_support.hpp"
 
@@ -158,6 +168,38 @@ TEST(FormattingRoundTrip, FooterPageTokensAndFooterRevisions) {
     EXPECT_FALSE(id_of(body).empty());
     EXPECT_FALSE(id_of(footer).empty());
     EXPECT_NE(id_of(body), id_of(footer));
+}
+
+// Every cut of a rich body (a part truncated anywhere) goes through the scans and the marker
+// stages without reading past its end, and UTF-8 in gives UTF-8 out.
+TEST(FormattingRoundTrip, TruncatedPartsAreHandled) {
+    const std::string body = wml::testing::document_xml(
+        std::string(kBody) +
+        R"(<w:p><w:pPr><w:pPrChange w:id="1"/></w:pPr><w:r><w:t>__PSHD:0__ __RSHD:0__ __RPRX:0__ __TABSTOP:0__ __DROPCAP:2__ {PAGE}</w:t></w:r></w:p>)");
+    const std::vector<writer::ParagraphPropertyEntry> entries = {{.shading = Shading{}, .extras_xml = "<w:keepNext/>"}};
+    for (std::size_t cut = 0; cut <= body.size(); ++cut) {
+        const std::string_view part = std::string_view(body).substr(0, cut);
+        const reader::RawParagraphIndex index = reader::index_raw_paragraphs(part);
+        Document document;
+        document.blocks = {Block{Paragraph{.runs = {docs::Run{.text = "a"}}}}};
+        reader::apply_main_part_scans(document.blocks, part);
+        const auto anchors = passes::scan_format_changes(part);
+        const std::string outputs[] = {
+            passes::reinject_format_changes(part, anchors),
+            passes::replace_shading_markers(part, entries, {Shading{}}),
+            passes::replace_rpr_extras_markers(part, {"<w:caps/>"}),
+            passes::replace_tab_stop_markers(part, {{TabStop{}}}),
+            passes::replace_drop_cap_markers(part),
+            passes::replace_page_tokens(part),
+            passes::reorder_ppr_children(part).value_or(""),
+        };
+        if (!text::is_valid_utf8(part)) continue;  // a cut inside a character
+        for (const std::string& out : outputs) {
+            ASSERT_TRUE(text::is_valid_utf8(out)) << cut;
+        }
+        (void)passes::dedupe_revision_ids({part});
+        (void)index;
+    }
 }
 
 }  // namespace
