@@ -198,3 +198,18 @@ void registrar_saida_limpa(const fs::path& data_dir, uint32_t own_pid) {
 }
 
 }  // namespace ondrel::app::atualizacao
+
+namespace ondrel::app::atualizacao {
+
+std::vector<uint32_t> outros_processos_vivos(const std::filesystem::path& data_dir, uint32_t own_pid,
+                                             const AliveTest& alive) {
+    std::vector<uint32_t> ids;
+    for (const LaunchMarkerFile& m : ler_launch_markers(data_dir)) {
+        if (m.marker.pid != own_pid && alive(m.marker.pid)) ids.push_back(m.marker.pid);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+}  // namespace ondrel::app::atualizacao

@@ -94,3 +94,11 @@ Result<void, TextError> gravar_launch_marker(const std::filesystem::path& data_d
 void registrar_saida_limpa(const std::filesystem::path& data_dir, uint32_t own_pid);
 
 }  // namespace ondrel::app::atualizacao
+
+namespace ondrel::app::atualizacao {
+
+// The distinct ids, in ascending order, of the other running processes that left a launch marker.
+std::vector<uint32_t> outros_processos_vivos(const std::filesystem::path& data_dir, uint32_t own_pid,
+                                             const AliveTest& alive);
+
+}  // namespace ondrel::app::atualizacao
