@@ -81,29 +81,50 @@ std::expected<Assinatura, std::string> ler_assinatura(std::string_view texto) {
     return out;
 }
 
-std::expected<void, std::string> verificar_arquivo(const std::filesystem::path& arquivo, const Assinatura& assinatura,
-                                                   const ChavePublica& chave, std::string_view comentario_esperado) {
-    const auto invalida = std::unexpected(std::string(kAssinaturaInvalida));
-    if (!sodium_pronto() || !assinatura.prehash) return invalida;
-    if (assinatura.id_da_chave != chave.id) return std::unexpected(std::string(kChaveDeOutraAssinatura));
+ResumoBlake2b::ResumoBlake2b() {
+    static_assert(sizeof(estado_) >= sizeof(crypto_generichash_state));
+    sodium_pronto();
+    crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(estado_), nullptr, 0, crypto_generichash_BYTES_MAX);
+}
 
+void ResumoBlake2b::acrescentar(const unsigned char* bytes, std::size_t n) {
+    crypto_generichash_update(reinterpret_cast<crypto_generichash_state*>(estado_), bytes, n);
+}
+
+Resumo ResumoBlake2b::terminar() {
+    Resumo resumo{};
+    crypto_generichash_final(reinterpret_cast<crypto_generichash_state*>(estado_), resumo.data(), resumo.size());
+    return resumo;
+}
+
+std::optional<Resumo> resumo_do_arquivo(const std::filesystem::path& arquivo) {
     std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(arquivo.c_str(), "rb"), &std::fclose);
-    if (!in) return invalida;
-    crypto_generichash_state estado;
-    crypto_generichash_init(&estado, nullptr, 0, crypto_generichash_BYTES_MAX);
+    if (!in) return std::nullopt;
+    ResumoBlake2b resumo;
     std::vector<unsigned char> bloco(1 << 20);
     for (;;) {
         const std::size_t n = std::fread(bloco.data(), 1, bloco.size(), in.get());
-        if (n > 0) crypto_generichash_update(&estado, bloco.data(), n);
+        if (n > 0) resumo.acrescentar(bloco.data(), n);
         if (n < bloco.size()) break;
     }
-    if (std::ferror(in.get())) return invalida;
-    std::array<unsigned char, crypto_generichash_BYTES_MAX> resumo{};
-    crypto_generichash_final(&estado, resumo.data(), resumo.size());
+    if (std::ferror(in.get())) return std::nullopt;
+    return resumo.terminar();
+}
+
+std::expected<void, std::string> conferir_chave(const Assinatura& assinatura, const ChavePublica& chave) {
+    if (!assinatura.prehash) return std::unexpected(std::string(kAssinaturaInvalida));
+    if (assinatura.id_da_chave != chave.id) return std::unexpected(std::string(kChaveDeOutraAssinatura));
+    return {};
+}
+
+std::expected<void, std::string> verificar_resumo(const Resumo& resumo, const Assinatura& assinatura,
+                                                  const ChavePublica& chave, std::string_view comentario_esperado) {
+    const auto invalida = std::unexpected(std::string(kAssinaturaInvalida));
+    if (auto conferida = conferir_chave(assinatura, chave); !conferida) return conferida;
+    if (!sodium_pronto()) return invalida;
     if (crypto_sign_verify_detached(assinatura.assinatura.data(), resumo.data(), resumo.size(), chave.chave.data()) != 0) {
         return invalida;
     }
-
     std::vector<unsigned char> global(assinatura.assinatura.begin(), assinatura.assinatura.end());
     global.insert(global.end(), assinatura.comentario_confiavel.begin(), assinatura.comentario_confiavel.end());
     if (crypto_sign_verify_detached(assinatura.assinatura_global.data(), global.data(), global.size(),
@@ -114,6 +135,14 @@ std::expected<void, std::string> verificar_arquivo(const std::filesystem::path& 
         return std::unexpected(std::string(kAssinaturaDeOutraVersao) + assinatura.comentario_confiavel);
     }
     return {};
+}
+
+std::expected<void, std::string> verificar_arquivo(const std::filesystem::path& arquivo, const Assinatura& assinatura,
+                                                   const ChavePublica& chave, std::string_view comentario_esperado) {
+    if (auto conferida = conferir_chave(assinatura, chave); !conferida) return conferida;
+    auto resumo = resumo_do_arquivo(arquivo);
+    if (!resumo) return std::unexpected(std::string(kAssinaturaInvalida));
+    return verificar_resumo(*resumo, assinatura, chave, comentario_esperado);
 }
 
 std::expected<void, std::string> verificar_arquivo_assinado(const std::filesystem::path& arquivo,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,28 @@ std::expected<ChavePublica, std::string> ler_chave_publica(std::string_view text
 // The text of a ".minisig" file: untrusted comment, signature line, "trusted comment: " line,
 // global signature line. Error: kAssinaturaInvalida.
 std::expected<Assinatura, std::string> ler_assinatura(std::string_view texto);
+
+using Resumo = std::array<unsigned char, 64>;
+
+// BLAKE2b-512 of bytes given in pieces.
+class ResumoBlake2b {
+public:
+    ResumoBlake2b();
+    void acrescentar(const unsigned char* bytes, std::size_t n);
+    Resumo terminar();
+
+private:
+    alignas(64) unsigned char estado_[384];
+};
+
+// The BLAKE2b-512 of a whole file; none when it cannot be read.
+std::optional<Resumo> resumo_do_arquivo(const std::filesystem::path& arquivo);
+
+// The checks of verificar_arquivo on a digest computed elsewhere (the download hashes the file as
+// it arrives). Fails with kChaveDeOutraAssinatura for another key's signature, without a digest.
+std::expected<void, std::string> conferir_chave(const Assinatura& assinatura, const ChavePublica& chave);
+std::expected<void, std::string> verificar_resumo(const Resumo& resumo, const Assinatura& assinatura,
+                                                  const ChavePublica& chave, std::string_view comentario_esperado);
 
 // Checks, in this order, the key id, the file's signature, the global signature over signature
 // and trusted comment, and that the trusted comment is exactly `comentario_esperado`. The error is

@@ -14,6 +14,8 @@
 #include "src/atualizacao/verificacao.hpp"
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
+#include "storage/tests/log_capture.hpp"
+#include "src/pasta_de_dados.hpp"
 
 namespace ondrel::app::atualizacao {
 namespace {
@@ -163,6 +165,15 @@ TEST(AtualizacaoLaco, RunsItsRulesOnAnInjectedClock) {
     EXPECT_EQ(esperas, esperadas);
     // The failed check at 20 s is retried six hours later, and nothing after the switch.
     EXPECT_EQ(verificacoes, (std::vector<std::int64_t>{1'000'020, 1'000'020 + 6 * 3600}));
+}
+
+TEST(AtualizacaoLaco, APortableCopyStartsNoLoop) {
+    auto& log = storage::testing::LogCapture::instance();
+    auto host = std::move(*platform::HeadlessHost::create({.use_stdio = false, .socket_path = {}, .monitors = {}, .observer = {}}));
+    host->state().emplace<ProcessArgs>(ProcessArgs{{"lumaro", "-p"}});
+    EXPECT_FALSE(iniciar_laco_de_atualizacao(*host));
+    const std::string texto = log.text();
+    EXPECT_NE(texto.find("atualização: laço de fundo desligado"), std::string::npos) << texto;
 }
 
 TEST(AtualizacaoManifesto, OffersOnlyANewerReleaseForThisPlatform) {
