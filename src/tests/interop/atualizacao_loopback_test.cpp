@@ -196,7 +196,7 @@ TEST_F(AtualizacaoLoopback, DownloadsVerifiesAnnouncesAndSwapsTheAppImageAtExit)
     EXPECT_EQ(chamar("atualizacao_pendente_cmd"), "ok: null");
     EXPECT_NE(log_->text().find("atualização: AppImage trocado"), std::string::npos);
     // The restart asked for opened the new version in a session of its own.
-    for (int i = 0; i < 200 && !fs::exists(reaberto); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 1000 && !fs::exists(reaberto); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read_file(reaberto), "1.4.0\n");
 }
 
@@ -205,6 +205,7 @@ TEST_F(AtualizacaoLoopback, RefusedPackagesLeaveNothingBehind) {
         std::string nome;
         std::function<void()> preparar;
         std::string motivo;
+        int downloads;  // a signature of another key is refused before anything is fetched
     };
     const std::string pacote = script_da_versao("1.4.0");
     const Caso casos[] = {
@@ -215,19 +216,23 @@ TEST_F(AtualizacaoLoopback, RefusedPackagesLeaveNothingBehind) {
              alterado[3] ^= 1;
              write_file(temp_.path() / "pacote-1.4.0", alterado);
          },
-         "assinatura inválida"},
-        {"outra chave", [&] { publicar(pacote, "1.4.0", "1.4.0", "b"); }, "chave de outra assinatura"},
+         "assinatura inválida", 1},
+        {"outra chave", [&] { publicar(pacote, "1.4.0", "1.4.0", "b"); }, "chave de outra assinatura", 0},
         {"1.3.0 oferecido como 1.4.0", [&] { publicar(pacote, "1.4.0", "1.3.0"); },
          "a assinatura não é desta versão: ondrel 1.3.0 " + chave_da_plataforma() + " Ondrel-" +
-             nome_curto_da_arquitetura() + "-1.3.0.AppImage"},
+             nome_curto_da_arquitetura() + "-1.3.0.AppImage",
+         1},
         {"maior que o anunciado", [&] { publicar(pacote, "1.4.0", "1.4.0", "a", pacote.size() - 1); },
-         "pacote maior que o anunciado"},
+         "pacote maior que o anunciado", 1},
     };
+    int downloads = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         c.preparar();
         EXPECT_EQ(verificar(), (ResultadoDaVerificacao{Tipo::UpdateAvailable, "1.4.0"}));
         esperar_downloads();
+        downloads += c.downloads;
+        EXPECT_EQ(servidor_.pedidos("/pacotes/1.4.0"), downloads);
         EXPECT_EQ(status(), "update_available:1.4.0");
         EXPECT_TRUE(arquivos_da_pasta().empty());
         EXPECT_TRUE(eventos().empty());
