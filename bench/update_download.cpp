@@ -140,6 +140,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) {
         const fs::path dados = pasta.path() / ("dados-" + std::to_string(i));
         fs::create_directories(dados);
+        // The application's database exists before any check runs, as in a running application.
+        if (!storage::open_database(dados)) return 1;
         Medida m = medir({"/proc/self/exe", "--cliente", servidor.base(), pki.ca_file.string(), chave, dados.string()});
         if (m.status != 0) return 1;
         if (m.segundos < nosso.segundos) nosso = m;
