@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/fs/atomic_write.hpp"
+#include "core/text/utf8.hpp"
 
 namespace ondrel::app::atualizacao {
 namespace fs = std::filesystem;
@@ -156,22 +157,37 @@ void zerar_launch_fails(const fs::path& data_dir) {
     fs::remove(launch_fails_file(data_dir), ec);
 }
 
-std::optional<fs::path> selecionar_backup_para_rollback(const fs::path& data_dir, const std::string& version) {
-    (void)version;  // every backup predates this version's failures; the newest one is the candidate
-    std::optional<fs::path> newest;
-    fs::file_time_type newest_time{};
+std::vector<fs::path> listar_backups(const fs::path& data_dir) {
+    std::vector<std::pair<fs::file_time_type, fs::path>> backups;
     std::error_code ec;
     for (fs::directory_iterator it(data_dir / "backup", ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code time_ec;
-        auto when = fs::last_write_time(it->path(), time_ec);
-        if (time_ec) continue;
-        if (!newest || when > newest_time || (when == newest_time && it->path() > *newest)) {
-            newest = it->path();
-            newest_time = when;
-        }
+        std::error_code entry_ec;
+        if (!fs::is_regular_file(it->path(), entry_ec)) continue;
+        const auto when = it->last_write_time(entry_ec);
+        if (entry_ec) continue;
+        backups.emplace_back(when, it->path());
     }
+    std::stable_sort(backups.begin(), backups.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<fs::path> paths;
+    for (auto& [when, path] : backups) paths.push_back(std::move(path));
+    return paths;
+}
+
+std::optional<fs::path> achar_backup(const fs::path& data_dir, const std::string& version) {
+    // The failing version's own backup is no way back: skip every file named for it.
+    const std::string needle = "ondrel-" + version;
+    for (const fs::path& backup : listar_backups(data_dir)) {
+        const std::string stem = backup.filename().stem().string();
+        if (!text::is_valid_utf8(stem) || stem.find(needle) != std::string::npos) continue;
+        return backup;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> selecionar_backup_para_rollback(const fs::path& data_dir, const std::string& version) {
+    auto candidate = achar_backup(data_dir, version);
     zerar_launch_fails(data_dir);
-    return newest;
+    return candidate;
 }
 
 size_t limpar_markers_mortos(const fs::path& data_dir, uint32_t own_pid, const AliveTest& alive) {

@@ -83,8 +83,13 @@ LaunchFails ler_launch_fails(const std::filesystem::path& data_dir);
 Result<void, TextError> gravar_launch_fails(const std::filesystem::path& data_dir, const LaunchFails& fails);
 // Deletes the counter; any failure (a missing file included) is ignored.
 void zerar_launch_fails(const std::filesystem::path& data_dir);
-// The newest entry of the data folder's "backup" subfolder, or none; deletes the counter either
-// way. Restores nothing.
+// The regular files of the data folder's "backup" subfolder (links followed), newest first by
+// last-write time, in listing order among equal times.
+std::vector<std::filesystem::path> listar_backups(const std::filesystem::path& data_dir);
+// The first of those whose file stem does not contain "ondrel-<version>": a backup of another
+// version, or a file that names none. None when there is no such file.
+std::optional<std::filesystem::path> achar_backup(const std::filesystem::path& data_dir, const std::string& version);
+// achar_backup, then the counter is deleted either way. Restores nothing.
 std::optional<std::filesystem::path> selecionar_backup_para_rollback(const std::filesystem::path& data_dir,
                                                                      const std::string& version);
 // Deletes the marker files of other processes that are not alive; returns how many went.

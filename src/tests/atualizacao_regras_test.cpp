@@ -346,6 +346,38 @@ TEST(AtualizacaoProcessos, OtherLiveProcessesFromTheirMarkers) {
     EXPECT_EQ(outros_processos_vivos(temp.path() / "ausente", 5, vivos), std::vector<std::uint32_t>{});
 }
 
+TEST(AtualizacaoProcessos, TheRollbackCandidateIsTheNewestBackupOfAnotherVersion) {
+    struct Caso {
+        std::string nome;
+        std::vector<std::string> arquivos;  // oldest first
+        std::optional<std::string> candidato;
+    };
+    const Caso casos[] = {
+        {"a anterior", {"ondrel-1.2.2.exe", "ondrel-1.2.3.exe"}, "ondrel-1.2.2.exe"},
+        {"1.2.30 contém 1.2.3", {"ondrel-1.2.30.exe"}, std::nullopt},
+        {"arquivo sem versão mais novo", {"ondrel-1.2.2.exe", "notas.txt"}, "notas.txt"},
+        {"só pastas", {"pasta/"}, std::nullopt},
+        {"pasta mais nova não conta", {"ondrel-1.2.1.tar.gz", "pasta/"}, "ondrel-1.2.1.tar.gz"},
+        {"extensão dupla: o tronco vai até o último ponto", {"ondrel-1.2.3.tar.gz"}, std::nullopt},
+        {"sem pasta backup", {}, std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ondrel::testing::TempDir temp;
+        write_file(temp.path() / "launch-fails.json", R"({"version":"1.2.3","count":2})");
+        const auto agora = fs::file_time_type::clock::now();
+        for (std::size_t i = 0; i < c.arquivos.size(); ++i) {
+            const fs::path caminho = temp.path() / "backup" / c.arquivos[i];
+            fs::create_directories(c.arquivos[i].ends_with('/') ? caminho : caminho.parent_path());
+            if (!c.arquivos[i].ends_with('/')) write_file(caminho, "x");
+            fs::last_write_time(caminho, agora - std::chrono::hours(24 * (c.arquivos.size() - i)));
+        }
+        auto candidato = selecionar_backup_para_rollback(temp.path(), "1.2.3");
+        EXPECT_EQ(candidato ? std::optional(candidato->filename().string()) : std::nullopt, c.candidato);
+        EXPECT_FALSE(fs::exists(temp.path() / "launch-fails.json"));
+    }
+}
+
 TEST(AtualizacaoInstalador, CommandLineOfTheWindowsInstaller) {
     EXPECT_EQ(linha_do_instalador("C:/d/Ondrel-1.4.0-setup.exe", std::nullopt),
               (LinhaDoInstalador{"C:/d/Ondrel-1.4.0-setup.exe", "/S /UPDATE"}));
