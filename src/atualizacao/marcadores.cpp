@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -55,6 +56,17 @@ bool is_zombie_or_dead(const std::string& proc_entry) {
     return state == 'Z' || state == 'X';
 }
 
+// The value of APPIMAGE in a process's environment as it started (readable for our own user's
+// processes only); none when absent or empty.
+std::optional<std::string> appimage_of(const std::string& proc_entry) {
+    std::ifstream in(proc_entry + "/environ", std::ios::binary);
+    constexpr std::string_view kName = "APPIMAGE=";
+    for (std::string entry; std::getline(in, entry, '\0');) {
+        if (entry.starts_with(kName) && entry.size() > kName.size()) return entry.substr(kName.size());
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool processo_vivo(uint32_t pid) {
@@ -67,8 +79,16 @@ bool processo_vivo(uint32_t pid) {
     if (*theirs == *ours) return true;
     // The same file reached under another name (a hard link named after one application).
     struct stat a {}, b {};
-    return ::stat((entry + "/exe").c_str(), &a) == 0 && ::stat("/proc/self/exe", &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    if (::stat((entry + "/exe").c_str(), &a) == 0 && ::stat("/proc/self/exe", &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino) {
+        return true;
+    }
+    // Each run of an AppImage executes from a mount of its own, so two runs of one AppImage show
+    // different executables; the AppImage file they were started from is what they share.
+    const char* own_appimage = std::getenv("APPIMAGE");
+    if (own_appimage == nullptr || *own_appimage == '\0') return false;
+    const auto their_appimage = appimage_of(entry);
+    return their_appimage && *their_appimage == own_appimage;
 }
 
 fs::path launch_marker_file(const fs::path& data_dir, uint32_t pid) {

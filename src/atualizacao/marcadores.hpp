@@ -64,8 +64,9 @@ using AliveTest = std::function<bool(uint32_t pid)>;
 BootDecision decidir_boot(const std::string& current_version, const std::vector<LaunchMarker>& others,
                           const LaunchFails& fails, const AliveTest& alive);
 
-// True only when the process exists, is not a zombie, and runs this same executable: a process id
-// that the system handed to another program must not count as a live launch of ours.
+// True only when the process exists, is not a zombie, and runs this same executable (or, for a
+// copy run as an AppImage, was started from the same AppImage file): a process id that the system
+// handed to another program must not count as a live launch of ours.
 bool processo_vivo(uint32_t pid);
 
 std::filesystem::path launch_marker_file(const std::filesystem::path& data_dir, uint32_t pid);

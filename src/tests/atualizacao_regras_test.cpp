@@ -2,6 +2,9 @@
 // the outcome texts, the manifest, the ready marker's acceptance and removal, the download lock
 // and the other running processes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -344,6 +347,47 @@ TEST(AtualizacaoProcessos, OtherLiveProcessesFromTheirMarkers) {
     EXPECT_EQ(outros_processos_vivos(temp.path(), 5, vivos), (std::vector<std::uint32_t>{12, 700}));
     EXPECT_EQ(outros_processos_vivos(temp.path(), 12, [](std::uint32_t) { return false; }), std::vector<std::uint32_t>{});
     EXPECT_EQ(outros_processos_vivos(temp.path() / "ausente", 5, vivos), std::vector<std::uint32_t>{});
+}
+
+TEST(AtualizacaoProcessos, TwoRunsOfOneAppImageAreTheSameApplication) {
+    // `sleep` stands for another run of the AppImage: its executable differs from ours, as each
+    // run's mount does.
+    struct Caso {
+        std::string nome;
+        const char* nosso;
+        const char* dele;
+        bool vivo;
+    };
+    const Caso casos[] = {
+        {"mesmo AppImage", "/apps/Ondrel.AppImage", "/apps/Ondrel.AppImage", true},
+        {"outro AppImage", "/apps/Ondrel.AppImage", "/apps/Outro.AppImage", false},
+        {"nós sem AppImage", nullptr, "/apps/Ondrel.AppImage", false},
+        {"ele sem AppImage", "/apps/Ondrel.AppImage", nullptr, false},
+        {"ambos vazios", "", "", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::string variavel = c.dele != nullptr ? std::string("APPIMAGE=") + c.dele : "OUTRA=1";
+        char* ambiente[] = {variavel.data(), nullptr};
+        const pid_t outro = ::fork();
+        if (outro == 0) {
+            ::execle("/bin/sleep", "sleep", "5", static_cast<char*>(nullptr), ambiente);
+            ::_exit(127);
+        }
+        ASSERT_GT(outro, 0);
+        for (int i = 0; i < 400 && fs::read_symlink("/proc/" + std::to_string(outro) + "/exe").filename() != "sleep"; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (c.nosso != nullptr) {
+            ::setenv("APPIMAGE", c.nosso, 1);
+        } else {
+            ::unsetenv("APPIMAGE");
+        }
+        EXPECT_EQ(processo_vivo(static_cast<std::uint32_t>(outro)), c.vivo);
+        ::unsetenv("APPIMAGE");
+        ::kill(outro, SIGKILL);
+        ::waitpid(outro, nullptr, 0);
+    }
 }
 
 TEST(AtualizacaoProcessos, TheRollbackCandidateIsTheNewestBackupOfAnotherVersion) {
