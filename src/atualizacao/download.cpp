@@ -157,7 +157,6 @@ void baixar_atualizacao(platform::Host& app, const Lancamento& lancamento, const
     }
     auto instalador = gravar_atualizacao_pronta(dados, versao, tipo, lancamento.assinatura);
     if (!instalador) {
-        std::error_code ignorado;
         fs::remove(*parcial, ignorado);
         log::warn(kAlvoDoLog, "atualização: falha ao gravar o instalador", {{"erro", instalador.error()}});
         return;
