@@ -224,6 +224,12 @@ TEST_F(AtualizacaoLoopback, RefusedPackagesLeaveNothingBehind) {
          1},
         {"maior que o anunciado", [&] { publicar(pacote, "1.4.0", "1.4.0", "a", pacote.size() - 1); },
          "pacote maior que o anunciado", 1},
+        {"pacote ausente",
+         [&] {
+             publicar(pacote, "1.4.0", "1.4.0");
+             servidor_.rota("/pacotes/1.4.0", {404, "não há", std::nullopt, false});
+         },
+         "o download respondeu com o status 404", 1},
     };
     int downloads = 0;
     for (const Caso& c : casos) {
