@@ -58,3 +58,9 @@ pkg_check_modules(GUMBO REQUIRED gumbo)
 add_library(ondrel_gumbo INTERFACE)
 target_include_directories(ondrel_gumbo SYSTEM INTERFACE ${GUMBO_INCLUDE_DIRS})
 target_link_libraries(ondrel_gumbo INTERFACE ${GUMBO_LINK_LIBRARIES})
+
+# Update packages: minisign signatures (Ed25519 over a BLAKE2b-512 prehash) checked with libsodium.
+pkg_check_modules(SODIUM REQUIRED libsodium)
+add_library(ondrel_sodium INTERFACE)
+target_include_directories(ondrel_sodium SYSTEM INTERFACE ${SODIUM_INCLUDE_DIRS})
+target_link_libraries(ondrel_sodium INTERFACE ${SODIUM_LINK_LIBRARIES})

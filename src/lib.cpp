@@ -24,6 +24,8 @@
 #include "platform/base64.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "src/asset_protocol.hpp"
+#include "src/atualizacao/aplicacao.hpp"
+#include "src/atualizacao/verificacao.hpp"
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
 #include "storage/settings.hpp"
@@ -147,7 +149,7 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     if (!bookkeeping) return std::unexpected(bookkeeping.error());
     // 19-21. Update restart flag, update-check loop, tray switch and the spreadsheet caches.
     state.emplace<RestartForUpdate>();
-    skipped("iniciar_laco_de_atualizacao");
+    atualizacao::iniciar_laco_de_atualizacao(host);
     state.emplace<KeepInTray>();
     state.emplace<sheets_cache::WorkbookCache>();
     skipped("DependencyGraphCache, IndicesDeAuditoria");
@@ -413,8 +415,9 @@ int run(const std::vector<std::string>& argv) {
         if (request->host.socket_path) details.set("socket", request->host.socket_path->string());
         host.announce_ready(details);
     }
-    // 12. The event loop; the update to apply at its end is not part of this build yet.
+    // 12. The event loop, then a downloaded update is installed (or postponed).
     const int code = host.run();
+    atualizacao::aplicar_atualizacao(host);
     if (auto* db = host.state().try_get<storage::DbState>()) {
         if (auto connection = db->lock()) {
             if (auto done = storage::checkpoint_database(**connection); !done) {

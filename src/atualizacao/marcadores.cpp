@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include "core/fs/atomic_write.hpp"
+#include "core/text/utf8.hpp"
 
 namespace ondrel::app::atualizacao {
 namespace fs = std::filesystem;
@@ -54,6 +56,17 @@ bool is_zombie_or_dead(const std::string& proc_entry) {
     return state == 'Z' || state == 'X';
 }
 
+// The value of APPIMAGE in a process's environment as it started (readable for our own user's
+// processes only); none when absent or empty.
+std::optional<std::string> appimage_of(const std::string& proc_entry) {
+    std::ifstream in(proc_entry + "/environ", std::ios::binary);
+    constexpr std::string_view kName = "APPIMAGE=";
+    for (std::string entry; std::getline(in, entry, '\0');) {
+        if (entry.starts_with(kName) && entry.size() > kName.size()) return entry.substr(kName.size());
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool processo_vivo(uint32_t pid) {
@@ -66,8 +79,16 @@ bool processo_vivo(uint32_t pid) {
     if (*theirs == *ours) return true;
     // The same file reached under another name (a hard link named after one application).
     struct stat a {}, b {};
-    return ::stat((entry + "/exe").c_str(), &a) == 0 && ::stat("/proc/self/exe", &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    if (::stat((entry + "/exe").c_str(), &a) == 0 && ::stat("/proc/self/exe", &b) == 0 && a.st_dev == b.st_dev &&
+        a.st_ino == b.st_ino) {
+        return true;
+    }
+    // Each run of an AppImage executes from a mount of its own, so two runs of one AppImage show
+    // different executables; the AppImage file they were started from is what they share.
+    const char* own_appimage = std::getenv("APPIMAGE");
+    if (own_appimage == nullptr || *own_appimage == '\0') return false;
+    const auto their_appimage = appimage_of(entry);
+    return their_appimage && *their_appimage == own_appimage;
 }
 
 fs::path launch_marker_file(const fs::path& data_dir, uint32_t pid) {
@@ -156,22 +177,37 @@ void zerar_launch_fails(const fs::path& data_dir) {
     fs::remove(launch_fails_file(data_dir), ec);
 }
 
-std::optional<fs::path> selecionar_backup_para_rollback(const fs::path& data_dir, const std::string& version) {
-    (void)version;  // every backup predates this version's failures; the newest one is the candidate
-    std::optional<fs::path> newest;
-    fs::file_time_type newest_time{};
+std::vector<fs::path> listar_backups(const fs::path& data_dir) {
+    std::vector<std::pair<fs::file_time_type, fs::path>> backups;
     std::error_code ec;
     for (fs::directory_iterator it(data_dir / "backup", ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code time_ec;
-        auto when = fs::last_write_time(it->path(), time_ec);
-        if (time_ec) continue;
-        if (!newest || when > newest_time || (when == newest_time && it->path() > *newest)) {
-            newest = it->path();
-            newest_time = when;
-        }
+        std::error_code entry_ec;
+        if (!fs::is_regular_file(it->path(), entry_ec)) continue;
+        const auto when = it->last_write_time(entry_ec);
+        if (entry_ec) continue;
+        backups.emplace_back(when, it->path());
     }
+    std::stable_sort(backups.begin(), backups.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<fs::path> paths;
+    for (auto& [when, path] : backups) paths.push_back(std::move(path));
+    return paths;
+}
+
+std::optional<fs::path> achar_backup(const fs::path& data_dir, const std::string& version) {
+    // The failing version's own backup is no way back: skip every file named for it.
+    const std::string needle = "ondrel-" + version;
+    for (const fs::path& backup : listar_backups(data_dir)) {
+        const std::string stem = backup.filename().stem().string();
+        if (!text::is_valid_utf8(stem) || stem.find(needle) != std::string::npos) continue;
+        return backup;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> selecionar_backup_para_rollback(const fs::path& data_dir, const std::string& version) {
+    auto candidate = achar_backup(data_dir, version);
     zerar_launch_fails(data_dir);
-    return newest;
+    return candidate;
 }
 
 size_t limpar_markers_mortos(const fs::path& data_dir, uint32_t own_pid, const AliveTest& alive) {
@@ -195,6 +231,21 @@ void registrar_saida_limpa(const fs::path& data_dir, uint32_t own_pid) {
     std::error_code ec;
     fs::remove(launch_marker_file(data_dir, own_pid), ec);
     zerar_launch_fails(data_dir);
+}
+
+}  // namespace ondrel::app::atualizacao
+
+namespace ondrel::app::atualizacao {
+
+std::vector<uint32_t> outros_processos_vivos(const std::filesystem::path& data_dir, uint32_t own_pid,
+                                             const AliveTest& alive) {
+    std::vector<uint32_t> ids;
+    for (const LaunchMarkerFile& m : ler_launch_markers(data_dir)) {
+        if (m.marker.pid != own_pid && alive(m.marker.pid)) ids.push_back(m.marker.pid);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
 }
 
 }  // namespace ondrel::app::atualizacao

@@ -64,8 +64,9 @@ using AliveTest = std::function<bool(uint32_t pid)>;
 BootDecision decidir_boot(const std::string& current_version, const std::vector<LaunchMarker>& others,
                           const LaunchFails& fails, const AliveTest& alive);
 
-// True only when the process exists, is not a zombie, and runs this same executable: a process id
-// that the system handed to another program must not count as a live launch of ours.
+// True only when the process exists, is not a zombie, and runs this same executable (or, for a
+// copy run as an AppImage, was started from the same AppImage file): a process id that the system
+// handed to another program must not count as a live launch of ours.
 bool processo_vivo(uint32_t pid);
 
 std::filesystem::path launch_marker_file(const std::filesystem::path& data_dir, uint32_t pid);
@@ -83,8 +84,13 @@ LaunchFails ler_launch_fails(const std::filesystem::path& data_dir);
 Result<void, TextError> gravar_launch_fails(const std::filesystem::path& data_dir, const LaunchFails& fails);
 // Deletes the counter; any failure (a missing file included) is ignored.
 void zerar_launch_fails(const std::filesystem::path& data_dir);
-// The newest entry of the data folder's "backup" subfolder, or none; deletes the counter either
-// way. Restores nothing.
+// The regular files of the data folder's "backup" subfolder (links followed), newest first by
+// last-write time, in listing order among equal times.
+std::vector<std::filesystem::path> listar_backups(const std::filesystem::path& data_dir);
+// The first of those whose file stem does not contain "ondrel-<version>": a backup of another
+// version, or a file that names none. None when there is no such file.
+std::optional<std::filesystem::path> achar_backup(const std::filesystem::path& data_dir, const std::string& version);
+// achar_backup, then the counter is deleted either way. Restores nothing.
 std::optional<std::filesystem::path> selecionar_backup_para_rollback(const std::filesystem::path& data_dir,
                                                                      const std::string& version);
 // Deletes the marker files of other processes that are not alive; returns how many went.
@@ -92,5 +98,13 @@ size_t limpar_markers_mortos(const std::filesystem::path& data_dir, uint32_t own
 Result<void, TextError> gravar_launch_marker(const std::filesystem::path& data_dir, const LaunchMarker& marker);
 // A clean exit: this process's marker and the counter go.
 void registrar_saida_limpa(const std::filesystem::path& data_dir, uint32_t own_pid);
+
+}  // namespace ondrel::app::atualizacao
+
+namespace ondrel::app::atualizacao {
+
+// The distinct ids, in ascending order, of the other running processes that left a launch marker.
+std::vector<uint32_t> outros_processos_vivos(const std::filesystem::path& data_dir, uint32_t own_pid,
+                                             const AliveTest& alive);
 
 }  // namespace ondrel::app::atualizacao

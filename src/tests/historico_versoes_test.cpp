@@ -8,6 +8,7 @@
 #include "src/commands/dispatcher.hpp"
 #include "src/historico_de_versoes/versoes.hpp"
 #include "src/pasta_de_dados.hpp"
+#include "src/tests/dispatcher_call.hpp"
 #include "src/tests/historico_fixture.hpp"
 
 namespace ondrel::app::historico {
@@ -146,17 +147,7 @@ TEST(HistoricoVersoes, DeletingOneDocumentOrEverything) {
 class VersoesCommands : public ::testing::Test {
 protected:
     std::string run(const std::string& command, serde::Json args = serde::Json::object()) {
-        std::optional<platform::Reply> reply;
-        platform::Invoke invoke;
-        invoke.host = host_.get();
-        invoke.message.command = command;
-        invoke.message.args = std::move(args);
-        invoke.responder = platform::Responder(command, [&](platform::Reply r) { reply = std::move(r); });
-        EXPECT_TRUE(dispatcher_.invoke_handler(invoke));
-        if (!reply) return "(sem resposta)";
-        if (reply->kind != platform::Reply::Kind::Error) return "ok: " + reply->json;
-        auto text = serde::parse_json(reply->json);
-        return text && text->is_string() ? std::string(text->as_string()) : reply->json;
+        return app::testing::call_outcome(*host_, dispatcher_, command, std::move(args));
     }
     void register_data_dir() { host_->state().emplace<AppDataDir>(AppDataDir{h_.dados}); }
 

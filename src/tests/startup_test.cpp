@@ -148,7 +148,8 @@ TEST_F(Startup, PortableModeKeepsEverythingBesideTheExecutable) {
 
 TEST_F(Startup, FailedLaunchesAreCountedAndTheFourthStartReportsTheRollback) {
     const fs::path data = root_ / "data" / "com.ondrel.suite";
-    fs::create_directories(data / "backup" / "0.13.2");
+    fs::create_directories(data / "backup");
+    std::ofstream(data / "backup" / "ondrel-0.13.2.AppImage") << "x";
     for (int killed = 1; killed <= 3; ++killed) {
         auto app = start();
         if (killed >= 2) {
@@ -176,7 +177,7 @@ TEST_F(Startup, FailedLaunchesAreCountedAndTheFourthStartReportsTheRollback) {
     EXPECT_EQ(occurrences(logs, "updater: boot anterior crashou silenciosamente — incrementando counter"), 2u);
     EXPECT_NE(logs.find("updater: 3+ launch fails consecutivos — TRIGGER ROLLBACK version=0.14.0"), std::string::npos);
     EXPECT_NE(logs.find("updater: backup candidato selecionado para rollback — owner deve restaurar manualmente backup=" +
-                        (data / "backup" / "0.13.2").string()),
+                        (data / "backup" / "ondrel-0.13.2.AppImage").string()),
               std::string::npos)
         << logs;
     EXPECT_FALSE(fs::exists(data / "launch-fails.json")) << "the rollback clears the counter";
