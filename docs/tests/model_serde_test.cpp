@@ -90,7 +90,7 @@ struct Row {
     friend void PrintTo(const Row& r, std::ostream* os) { *os << r.what << ": " << r.input.substr(0, 80); }
 };
 
-class ReadsOnBothRoutes : public testing::TestWithParam<Row> {};
+class ReadsOnBothRoutes : public ::testing::TestWithParam<Row> {};
 
 TEST_P(ReadsOnBothRoutes, GiveTheRecordOrTheExactError) {
     const Row& row = GetParam();
@@ -101,7 +101,7 @@ TEST_P(ReadsOnBothRoutes, GiveTheRecordOrTheExactError) {
 
 const std::string kSeq = "invalid type: null, expected a sequence";
 
-INSTANTIATE_TEST_SUITE_P(BlockEnvelope, ReadsOnBothRoutes, testing::Values(
+INSTANTIATE_TEST_SUITE_P(BlockEnvelope, ReadsOnBothRoutes, ::testing::Values(
     Row{"page break without value", kBlock, R"({"type":"page_break"})", R"({"type":"page_break"})"},
     Row{"page break with null", kBlock, R"({"type":"page_break","value":null})", R"({"type":"page_break"})"},
     Row{"page break with map", kBlock, R"({"type":"page_break","value":{}})",
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(BlockEnvelope, ReadsOnBothRoutes, testing::Values(
     Row{"raw xml content as array", kRawXml, R"(["<w:p/>","math"])",
         "invalid type: sequence, expected struct variant Block::RawXml"}));
 
-INSTANTIATE_TEST_SUITE_P(Paragraphs, ReadsOnBothRoutes, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Paragraphs, ReadsOnBothRoutes, ::testing::Values(
     Row{"no runs key", kParagraph, "{}", "missing field `runs`"},
     Row{"null runs", kParagraph, R"({"runs":null})", kSeq},
     Row{"nulls read as none", kParagraph, R"({"runs":[],"alignment":null,"style_id":null})", R"({"runs":[]})"},
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Paragraphs, ReadsOnBothRoutes, testing::Values(
         R"({"level":1,"runs":[],"style_id":"Heading1"})"},
     Row{"heading skips paragraph keys", kHeading, R"({"level":1,"runs":[],"indent":5})", R"({"level":1,"runs":[]})"}));
 
-INSTANTIATE_TEST_SUITE_P(Bookmarks, ReadsOnBothRoutes, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Bookmarks, ReadsOnBothRoutes, ::testing::Values(
     Row{"end drops its name", kBookmark, R"({"kind":"end","id":3,"name":"x","run_index":2})",
         R"({"kind":"end","id":3,"run_index":2})"},
     Row{"start", kBookmark, R"({"run_index":0,"name":"x","id":3,"kind":"start"})",
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Bookmarks, ReadsOnBothRoutes, testing::Values(
     Row{"array form refused", kBookmark, R"(["end",3,0])", "invalid type: sequence, expected struct BookmarkMarker"},
     Row{"a string", kBookmark, R"("x")", "invalid type: string \"x\", expected struct BookmarkMarker"}));
 
-INSTANTIATE_TEST_SUITE_P(Lists, ReadsOnBothRoutes, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Lists, ReadsOnBothRoutes, ::testing::Values(
     Row{"list", kList, R"({"kind":"numbered","items":[],"num_id":7})", R"({"kind":"numbered","items":[],"num_id":7})"},
     Row{"list without kind", kList, R"({"items":[]})", "missing field `kind`"},
     Row{"list without items", kList, R"({"kind":"bullet"})", "missing field `items`"},
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Lists, ReadsOnBothRoutes, testing::Values(
     Row{"item without runs", kItem, R"({"level":1})", "missing field `runs`"},
     Row{"item array", kItem, R"([[],2,null,[],5])", R"({"runs":[],"level":2,"space_before_twips":5})"}));
 
-INSTANTIATE_TEST_SUITE_P(Tables, ReadsOnBothRoutes, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Tables, ReadsOnBothRoutes, ::testing::Values(
     Row{"empty table", kTable, R"({"rows":[]})", R"({"rows":[]})"},
     Row{"no rows", kTable, "{}", "missing field `rows`"},
     Row{"row without cells", kTable, R"({"rows":[{}]})", "missing field `cells`"},
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, ReadsOnBothRoutes, testing::Values(
         R"({"rows":[],"raw_tbl_pr_xml":"<w:tblPr a=\"1\">\nçé\\</w:tblPr>","raw_tbl_grid_xml":""})",
         R"({"rows":[],"raw_tbl_pr_xml":"<w:tblPr a=\"1\">\nçé\\</w:tblPr>","raw_tbl_grid_xml":""})"}));
 
-INSTANTIATE_TEST_SUITE_P(Images, ReadsOnBothRoutes, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Images, ReadsOnBothRoutes, ::testing::Values(
     Row{"no width", kImage, R"({"source_path_in_zip":"","image_id":"i","mime_type":"image/png","height_emu":1})",
         "missing field `width_emu`"},
     Row{"no fields", kImage, "{}", "missing field `source_path_in_zip`"},
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Images, ReadsOnBothRoutes, testing::Values(
     Row{"reference array of one", kImageRef, R"(["i"])",
         "invalid length 1, expected struct RawXmlImageRef with 17 elements"}));
 
-INSTANTIATE_TEST_SUITE_P(RawXmlBreaksAndContents, ReadsOnBothRoutes, testing::Values(
+INSTANTIATE_TEST_SUITE_P(RawXmlBreaksAndContents, ReadsOnBothRoutes, ::testing::Values(
     Row{"raw xml minimal", kRawXml, R"({"content":"<w:p/>","kind":"math"})", R"({"content":"<w:p/>","kind":"math"})"},
     Row{"kind as object", kRawXml, R"({"content":"","kind":{"text_box":null}})", R"({"content":"","kind":"text_box"})"},
     Row{"kind capitalised", kRawXml, R"({"content":"","kind":"Math"})",
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(RawXmlBreaksAndContents, ReadsOnBothRoutes, testing::Va
     Row{"tof entry array too long", kTofEntry, R"(["a","b","c"])",
         "invalid length 3, expected fewer elements in array", "invalid length 3, expected 2 elements in sequence"}));
 
-INSTANTIATE_TEST_SUITE_P(Runs, ReadsOnBothRoutes, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Runs, ReadsOnBothRoutes, ::testing::Values(
     Row{"text only", kRun, R"({"text":""})", R"({"text":""})"},
     Row{"no text", kRun, R"({"bold":true})", "missing field `text`"},
     Row{"bold null", kRun, R"({"text":"","bold":null})", "invalid type: null, expected a boolean"},
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReadsOnBothRoutes, testing::Values(
     Row{"form field array", kRun, R"({"text":"","form_field":["dropdown","n","v",["a","b"]]})",
         R"({"text":"","form_field":{"kind":"dropdown","name":"n","value":"v","options":["a","b"]}})"}));
 
-INSTANTIATE_TEST_SUITE_P(Revisions, ReadsOnBothRoutes, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Revisions, ReadsOnBothRoutes, ::testing::Values(
     Row{"deletion without timestamp", kRun, R"({"text":"","revision":{"type":"deletion","author":"A"}})",
         R"({"text":"","revision":{"type":"deletion","author":"A"}})"},
     Row{"null timestamp, extra key, type last", kRun,
@@ -403,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(Revisions, ReadsOnBothRoutes, testing::Values(
         "invalid type: string \"insertion\", expected internally tagged enum Revision"},
     Row{"revision null", kRun, R"({"text":"","revision":null})", R"({"text":""})"}));
 
-INSTANTIATE_TEST_SUITE_P(Formatting, ReadsOnBothRoutes, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Formatting, ReadsOnBothRoutes, ::testing::Values(
     Row{"shading defaults", kShading, R"({"fill":"auto"})", R"({"fill":"auto","pattern":"clear"})"},
     Row{"shading other pattern kept", kShading, R"({"fill":"","pattern":"pct25","color":"000000"})",
         R"({"fill":"","pattern":"pct25","color":"000000"})"},
@@ -460,7 +460,7 @@ Golden golden(const char* what, T value, std::string json) {
             }};
 }
 
-class Goldens : public testing::TestWithParam<Golden> {};
+class Goldens : public ::testing::TestWithParam<Golden> {};
 TEST_P(Goldens, WriteExactlyAndReadBack) { GetParam().check(); }
 
 BorderProperties full_border() {
@@ -564,7 +564,7 @@ RawXml full_raw_xml() {
     return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, Goldens, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Records, Goldens, ::testing::Values(
     golden("run, defaults", Run{}, R"({"text":""})"),
     golden("run, all fields", full_run(), kFullRun),
     golden("border, defaults", BorderProperties{}, R"({"style":"nil","width_eighths_pt":0,"color":""})"),
