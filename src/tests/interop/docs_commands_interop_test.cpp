@@ -4,6 +4,11 @@
 // of a file whose protection hash Python's hashlib made.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "core/time/clock.hpp"
+#include "core/zip/writer.hpp"
 #include "src/tests/command_runner.hpp"
 
 namespace ondrel::app::testing {
@@ -168,6 +173,51 @@ TEST_F(DocsCommandsInterop, PasswordOfAFileHashedByPython) {
     const CommandReply wrong =
         invoke("open_document_with_password", Json::object({{"path", path}, {"password", "errada"}}));
     EXPECT_EQ(wrong.error(), "senha incorreta para este documento.");
+}
+
+// A package whose main part is about 200 MB of paragraphs (the file itself is small: the text
+// repeats, so it deflates well).
+std::string large_package() {
+    const std::string text(10'000, 'a');
+    std::string body = R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)";
+    body.reserve(205'000'000);
+    for (int i = 0; i < 20'000; ++i) body += "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    body += "</w:body></w:document>";
+    zip::Writer writer(time::system_clock());
+    (void)writer.add("[Content_Types].xml",
+                     R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)");
+    (void)writer.add("_rels/.rels",
+                     R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)");
+    (void)writer.add("word/document.xml", body);
+    return writer.finish().value();
+}
+
+TEST_F(DocsCommandsInterop, SettingsAnswerWhileALargeDocumentOpens) {
+    const fs::path path = dir("grande") / "grande.docx";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << large_package();
+    }
+    AppProcess app(lumaro_path(), {}, home_.env);
+    ASSERT_TRUE(app.out().next_of("ready").has_value());
+    ASSERT_TRUE(app.send(R"({"type":"invoke","id":"abrir","command":"open_docx","args":{"path":)" +
+                         serde::to_json_text(Json(path.string())) + "}}"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the parse is under way
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app.send(R"({"type":"invoke","id":"ajuste","command":"get_setting","args":{"key":"x"}})"));
+    // The first reply must be the setting's: the open is still parsing, and it holds no lock that
+    // the setting waits for.
+    std::optional<Json> first;
+    while (!first) {
+        auto line = app.out().next(std::chrono::minutes(1));
+        ASSERT_TRUE(line.has_value());
+        Json reply = parse_as_written(*line);
+        if (reply["type"].get_string() == "reply") first = std::move(reply);
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    EXPECT_EQ((*first)["id"].get_string(), "ajuste");
+    EXPECT_LT(waited.count(), 50);
+    app.kill_hard();
 }
 
 }  // namespace
