@@ -2,6 +2,7 @@
 // memory for an autosave copy.
 #include "core/tasks/blocking_task.hpp"
 #include "docs/api/save_docx.hpp"
+#include "docs/model/model_serde.hpp"
 #include "src/commands/docs/docs_commands.hpp"
 #include "src/historico_de_versoes/captura.hpp"
 #include "storage/short_lived_connection.hpp"
