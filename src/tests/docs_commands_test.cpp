@@ -231,6 +231,19 @@ TEST_F(DocsCommands, SavesKeepTheFileBeforeOverwritingAndRefuseOtherFormats) {
     }
 }
 
+TEST_F(DocsCommands, TheFileLimitOfTheHistoryIsInclusive) {
+    register_data_dir();
+    register_database();
+    const Json document = opened(file("a.docx", package(paragraph("um"))));
+    for (const auto& [size, rows] : {std::pair<std::uintmax_t, std::int64_t>{209'715'200, 1}, {209'715'201, 1}}) {
+        const fs::path target = temp_.path() / ("grande-" + std::to_string(size) + ".docx");
+        write_file(target, "");
+        fs::resize_file(target, size);  // sparse: cheap to make, read whole by the copy
+        EXPECT_EQ(error_of("save_docx", Json::object({{"path", target.string()}, {"document", document}})), "ok");
+        EXPECT_EQ(version_rows(), rows) << size;
+    }
+}
+
 TEST_F(DocsCommands, SaveOverAnOpenedOldVersionIsRefusedWithOrWithoutDatabase) {
     register_data_dir();
     register_database();
