@@ -13,6 +13,10 @@
 //       each page's text runs (text, box, size, font, bold, italic, colour), rules and images
 //       (MIME type, pixels, box): the whole extraction once, for a whole-process timing beside
 //       `pdftotext FILE`
+//   build/release/bench/bench_pdf_reader lines FILE [--password P]
+//       the import's page extraction, then per page the visual lines in reading order with their
+//       column id and the formatted runs of each line, then the import notes; progress goes to
+//       standard error as "done/total". For a whole-process timing beside `pdftotext FILE`
 //
 // With iterations 1, `open` and `inflate` do the work once, for whole-process timings beside
 // `qpdf --check FILE` and `zlib-flate -uncompress < FILE.zlib`.
@@ -27,6 +31,8 @@
 #include <fmt/format.h>
 
 #include "bench/best_time.hpp"
+#include "docs/pdf/extracao.hpp"
+#include "docs/pdf/reconstrucao.hpp"
 #include "docs/pdf/tipos.hpp"
 
 namespace {
@@ -127,11 +133,68 @@ int extract_text(const std::string& bytes, const Args& args) {
     return 0;
 }
 
+// One page's lines and images in reading order: (item, column id), items being the lines first,
+// then the images.
+std::vector<pdf::ColumnAssignment> page_reading_order(const pdf::PdfPageContent& page, float threshold,
+                                                      std::vector<pdf::LayoutItem>& items) {
+    for (pdf::TextLine& line : pdf::build_text_lines(page.runs)) items.push_back({std::move(line)});
+    for (std::size_t i = 0; i < page.images.size(); ++i) {
+        const auto& image = page.images[i];
+        items.push_back({pdf::LayoutItem::Image{{image.left, image.right, image.top, image.bottom}, i}});
+    }
+    std::vector<std::size_t> region(items.size());
+    for (std::size_t i = 0; i < region.size(); ++i) region[i] = i;
+    std::uint32_t counter = 0;
+    std::vector<pdf::ColumnAssignment> order;
+    pdf::segment_reading_order(items, std::move(region), threshold, counter, order);
+    return order;
+}
+
+int print_lines(const std::string& bytes, const Args& args) {
+    auto imported = pdf::open_pdf_document(bytes, args.password, deadline(), [](std::size_t done, std::size_t total) {
+        std::fprintf(stderr, "%zu/%zu\n", done, total);
+    });
+    if (!imported) {
+        std::printf("%s\n", imported.error().message().c_str());
+        return 1;
+    }
+    const float threshold = pdf::order_tolerance(pdf::body_text_size(imported->pages));
+    fmt::memory_buffer out;
+    auto put = std::back_inserter(out);
+    for (std::size_t p = 0; p < imported->pages.size(); ++p) {
+        fmt::format_to(put, "página {}\n", p + 1);
+        std::vector<pdf::LayoutItem> items;
+        for (const auto& [index, column] : page_reading_order(imported->pages[p], threshold, items)) {
+            const auto* line = std::get_if<pdf::TextLine>(&items[index].value);
+            if (!line) {
+                fmt::format_to(put, "  coluna {} imagem {}\n", column, std::get<pdf::LayoutItem::Image>(items[index].value).image_index);
+                continue;
+            }
+            fmt::format_to(put, "  coluna {} [{:.2f} {:.2f} {:.2f} {:.2f}]", column, line->x0, line->top, line->x1, line->bottom);
+            for (const pdf::ParagraphRun& run : pdf::build_paragraph_runs(std::span(line, 1), false)) {
+                fmt::format_to(put, " \"{}\" ({} {}{}{}{}{})", run.text, run.font_name, run.size, run.bold ? " negrito" : "",
+                               run.italic ? " itálico" : "", run.color ? " cor " : "", run.color ? *run.color : std::string());
+            }
+            fmt::format_to(put, "\n");
+        }
+        if (out.size() > (1 << 20)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    for (const pdf::ImportNote& note : imported->notes) {
+        fmt::format_to(put, "nota {} quantidade {} convertidas {} total {}\n", note.tipo(), note.quantidade,
+                       note.convertidas, note.total);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "uso: %s dump|open|inflate|setup|text ARQUIVO [iterações] [--password SENHA]\n", argv[0]);
+        std::fprintf(stderr, "uso: %s dump|open|inflate|setup|text|lines ARQUIVO [iterações] [--password SENHA]\n", argv[0]);
         return 2;
     }
     const std::string_view mode = argv[1];
@@ -147,6 +210,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "text") return extract_text(bytes, args);
+    if (mode == "lines") return print_lines(bytes, args);
     if (mode == "open") {
         std::size_t total = 0;
         const double ms = ondrel::bench::best_ms(args.iterations, [&] { total = open_and_decode(bytes, args, false).value_or(0); });

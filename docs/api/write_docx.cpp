@@ -2,6 +2,7 @@
 #include "docs/api/write_docx.hpp"
 #include "docs/soft_hyphen/soft_hyphen.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -23,7 +24,16 @@
 #include "docs/package/docx_text.hpp"
 #include "docs/passes/image_anchor.hpp"
 #include "docs/passes/image_media_passes.hpp"
+#include "docs/fidelity_catalogue.hpp"
+#include "docs/passes/borders_shading.hpp"
+#include "docs/passes/drop_cap_frames.hpp"
+#include "docs/passes/format_change.hpp"
 #include "docs/passes/inline_drawing.hpp"
+#include "docs/passes/page_fields.hpp"
+#include "docs/passes/ppr_sequence.hpp"
+#include "docs/passes/revision_ids.hpp"
+#include "docs/passes/run_rpr_extras.hpp"
+#include "docs/passes/tab_stops_writer.hpp"
 #include "docs/passes/raw_xml_markers.hpp"
 #include "docs/preservation/table_raw_preserve.hpp"
 #include "docs/preservation/preserved_entries.hpp"
@@ -153,7 +163,14 @@ private:
         if (label == "09 settings merge") return settings_merge_stage();
         if (label == "07b markers RawXml (cabeçalho/rodapé)") return header_footer_markers_stage();
         if (label == "14 footnotes") return footnotes_stage();
-        if (label == "19 rpr_extras") return inline_drawing_stage();
+        if (label == "16 page_fields") return page_fields_stage();
+        if (label == "17 drop_cap") return drop_cap_stage();
+        if (label == "18 borders_shading") return borders_shading_stage();
+        if (label == "19 rpr_extras") return rpr_extras_stage();
+        if (label == "20 tab_stops") return tab_stops_stage();
+        if (label == "21 format_changes") return format_changes_stage();
+        if (label == "21b revision_ids") return revision_ids_stage();
+        if (label == "29 ppr_sequence (BUG-342)") return ppr_sequence_stage();
         if (label == "24 section_props (3 sub-passes)") return final_section_stage();
         if (label == "28 soft_hyphen") return soft_hyphen_stage();
         if (label == "31 restore_anchored_image_media") return anchored_media_stage();
@@ -167,6 +184,8 @@ private:
         writer::collect_marker_blocks(document_.blocks, false, marker_blocks_);
         raw_table_formatting_ = preservation::has_raw_table_formatting(document_.blocks);
         body_pictures_ = has_body_pictures(document_.blocks);
+        drop_caps_ = passes::has_drop_caps(document_.blocks) || passes::has_drop_caps(document_.headers) ||
+                     passes::has_drop_caps(document_.footers);
         footnote_refs_ = collect_footnote_refs(document_);
         endnote_refs_ = collect_endnote_refs(document_);
         const bool needs_fixup = detail::base_needs_fixup(document_);
@@ -279,12 +298,93 @@ private:
                                     "falha no post-process de geometria do sectPr; salvando sem essas mutações");
     }
 
-    // Pictures read with their own drawing XML come back in their runs.
-    void inline_drawing_stage() {
+    void page_fields_stage() {
+        if (!passes::document_has_page_tokens(document_)) return;
+        if (auto fields = passes::page_fields_pass(package_)) package_ = std::move(*fields);
+    }
+
+    void drop_cap_stage() {
+        if (!drop_caps_) return;
+        if (auto frames = passes::drop_cap_pass(package_)) {
+            ppr_spliced_ = true;
+            package_ = std::move(*frames);
+        }
+    }
+
+    void borders_shading_stage() {
+        auto paragraphs = std::exchange(marker_tables_.paragraph_properties, {});
+        auto runs = std::exchange(marker_tables_.run_shadings, {});
+        if (paragraphs.empty() && runs.empty()) return;
+        if (detail::apply_stage_outcome(package_, outcome_of(passes::borders_shading_pass(package_, paragraphs, runs)),
+                                        "falha no post-process de borders/shading; salvando com markers visíveis")) {
+            ppr_spliced_ = true;
+            log::info(kApiLogTarget, "save_docx: post-process D26 SPEC-028 substituiu markers borders/shading",
+                      {{"paragraphs", static_cast<std::uint64_t>(paragraphs.size())},
+                       {"runs", static_cast<std::uint64_t>(runs.size())}});
+        }
+    }
+
+    // Run property extras, then the pictures read with their own drawing XML back in their runs.
+    void rpr_extras_stage() {
+        std::vector<std::string> extras = std::exchange(marker_tables_.run_extras, {});
+        if (!extras.empty() &&
+            detail::apply_stage_outcome(package_, outcome_of(passes::rpr_extras_pass(package_, extras)),
+                                        "falha no post-process de rPr extras; salvando com markers visíveis")) {
+            log::info(kApiLogTarget, "save_docx: post-process COMPAT-DOCX-01..06 reinjetou rPr extras",
+                      {{"runs", static_cast<std::uint64_t>(extras.size())}});
+        }
         std::vector<std::string> drawings = std::exchange(marker_tables_.inline_drawings, {});
         if (drawings.empty()) return;
-        detail::apply_stage_outcome(package_, outcome_of(passes::inline_drawing_pass(package_, drawings)),
-                                    "falha ao reinjetar imagem em linha decorada; salvando com markers visíveis");
+        auto drawn = passes::inline_drawing_pass(package_, drawings);
+        if (!drawn) {
+            log::warn(kApiLogTarget, "falha ao reinjetar imagem em linha decorada; salvando com markers visíveis",
+                      {{"error", drawn.error()}});
+            fidelity::inline_image_without_drawing();
+            return;
+        }
+        package_ = std::move(*drawn);
+    }
+
+    void tab_stops_stage() {
+        auto entries = std::exchange(marker_tables_.tab_stops, {});
+        if (entries.empty()) return;
+        if (detail::apply_stage_outcome(package_, outcome_of(passes::apply_tab_stop_markers(package_, entries)),
+                                        "falha no post-process de tab_stops; salvando com markers visiveis")) {
+            ppr_spliced_ = true;
+            log::info(kApiLogTarget, "save_docx: post-process D29-DOCS-003 substituiu markers tab_stops",
+                      {{"paragraphs", static_cast<std::uint64_t>(entries.size())}});
+        }
+    }
+
+    void format_changes_stage() {
+        if (document_.format_changes.empty()) return;
+        if (detail::apply_stage_outcome(package_,
+                                        outcome_of(passes::format_changes_pass(package_, document_.format_changes)),
+                                        "falha no post-process de format_changes; salvando sem as revisões de formatação")) {
+            ppr_spliced_ = true;
+            log::info(kApiLogTarget, "save_docx: post-process EXP-WD-16 re-injetou rPrChange/pPrChange",
+                      {{"format_changes", static_cast<std::uint64_t>(document_.format_changes.size())}});
+        }
+    }
+
+    // Only the stages that splice into w:pPr leave children out of schema order; the builder
+    // writes them in order, so a save that spliced nothing skips the pass.
+    void ppr_sequence_stage() {
+        if (!ppr_spliced_) return;
+        detail::apply_stage_outcome(package_, outcome_of(passes::ppr_sequence_pass(package_)),
+                                    "falha no pass de sequência do pPr; salvando com a ordem do writer");
+    }
+
+    void revision_ids_stage() {
+        const auto any_revision = [](const std::vector<Block>& blocks) {
+            return std::any_of(blocks.begin(), blocks.end(), passes::document_has_revisions);
+        };
+        if (document_.format_changes.empty() && !any_revision(document_.blocks) && !any_revision(document_.headers) &&
+            !any_revision(document_.footers)) {
+            return;
+        }
+        detail::apply_stage_outcome(package_, outcome_of(passes::revision_ids_pass(package_)),
+                                    "falha ao deduplicar w:id de revisão; salvando com os ids como estão");
     }
 
     // The builder's pictures carry neither crop nor alternative text; both go in before stage 01.
@@ -439,6 +539,8 @@ private:
     std::vector<const Block*> marker_blocks_;  // raw blocks, section breaks and tables of contents
     bool raw_table_formatting_ = false;
     bool body_pictures_ = false;
+    bool drop_caps_ = false;
+    bool ppr_spliced_ = false;
     std::map<std::string, std::pair<std::uint32_t, std::uint64_t>, std::less<>> base_parts_;
 };
 

@@ -1,6 +1,7 @@
 // Any bytes as the main part of an opened or saved document through the text passes that read
 // and rewrite it: the section reader, the section splitter and writer, the raw XML placeholders,
-// the floating picture wrap, the note references and the kept table formatting. Each ends
+// the floating picture wrap, the note references, the kept table formatting, the raw formatting
+// scans of the reader and the formatting marker stages. Each ends
 // (no pass loops or recurses on the text), and the promises that hold for every input are
 // checked: the split joins back to its input, a section written from what was read from it comes
 // back byte for byte, and every pass hands back UTF-8 for UTF-8.
@@ -11,7 +12,18 @@
 
 #include "core/text/utf8.hpp"
 #include "docs/notes/footnotes_writer.hpp"
+#include "docs/passes/borders_shading.hpp"
+#include "docs/passes/drop_cap_frames.hpp"
+#include "docs/passes/format_change.hpp"
 #include "docs/passes/image_anchor.hpp"
+#include "docs/passes/page_fields.hpp"
+#include "docs/passes/ppr_sequence.hpp"
+#include "docs/passes/revision_ids.hpp"
+#include "docs/passes/run_rpr_extras.hpp"
+#include "docs/passes/tab_stops_writer.hpp"
+#include "docs/reader/borders_shading_scan.hpp"
+#include "docs/reader/property_extras.hpp"
+#include "docs/reader/tab_stops_reader.hpp"
 #include "docs/preservation/table_raw_preserve.hpp"
 #include "docs/preservation/xml_preservation.hpp"
 #include "docs/sections/sect_pr_splice.hpp"
@@ -61,10 +73,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scan.tc_pr_extras = {"<w:noWrap/>", std::nullopt};
     scan.row_sdt_wrapper = {std::string(xml)};
     const std::string tables = preservation::reinject_table_raw(xml, scan);
+    // The raw formatting scans read any text; their records only ever point into it.
+    const reader::RawParagraphIndex index = reader::index_raw_paragraphs(xml);
+    (void)reader::scan_drop_caps(index);
+    (void)reader::scan_body_paragraph_borders(index);
+    (void)reader::scan_body_paragraph_shading(index);
+    (void)reader::scan_cell_run_shading(index);
+    (void)reader::scan_list_run_extras(index);
+    (void)reader::scan_body_paragraph_extras(index);
+    (void)reader::parse_tab_stops(index);
+    const auto anchors = passes::scan_format_changes(xml);
+    const std::vector<writer::ParagraphPropertyEntry> entries = {
+        {.shading = Shading{}, .borders = ParagraphBorders{.top = BorderProperties{}}, .extras_xml = "<w:rPr><w:b/></w:rPr>"}};
+    const std::string marked[] = {
+        passes::reinject_format_changes(xml, anchors),
+        passes::replace_shading_markers(xml, entries, {Shading{}}),
+        passes::replace_rpr_extras_markers(xml, {"<w:smallCaps/>"}),
+        passes::replace_tab_stop_markers(xml, {{TabStop{}}}),
+        passes::replace_drop_cap_markers(xml),
+        passes::replace_page_tokens(xml),
+        passes::reorder_ppr_children(xml).value_or(std::string(xml)),
+    };
+    for (const auto& [position, renumbered] : passes::dedupe_revision_ids({xml})) {
+        check(position == 0);
+        if (utf8) check(text::is_valid_utf8(renumbered));
+    }
     if (utf8) {
         check(text::is_valid_utf8(wrapped));
         check(text::is_valid_utf8(noted));
         check(text::is_valid_utf8(tables));
+        for (const std::string& out : marked) check(text::is_valid_utf8(out));
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "docs/package/value_parsers.hpp"
-#include "docs/package/zip_patch.hpp"
+#include "docs/passes/marker_text.hpp"
 
 namespace ondrel::docs::passes {
 namespace {
@@ -59,14 +59,7 @@ std::string replace_drawing_markers(std::string_view xml, const std::vector<std:
 
 Result<std::string, std::string> inline_drawing_pass(std::string_view package, const std::vector<std::string>& drawings) {
     if (drawings.empty()) return std::string(package);
-    auto out = patch_zip_entry(package, exact_entry("word/document.xml"),
-                               [&](std::string_view text) -> std::optional<std::string> {
-                                   std::string replaced = replace_drawing_markers(text, drawings);
-                                   if (replaced == text) return std::nullopt;
-                                   return replaced;
-                               });
-    if (!out) return std::unexpected(out.error().message());
-    return std::move(*out);
+    return rewrite_marker_parts(package, [&](std::string_view text) { return replace_drawing_markers(text, drawings); }, "");
 }
 
 }  // namespace ondrel::docs::passes

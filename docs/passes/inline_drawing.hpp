@@ -12,7 +12,8 @@
 namespace ondrel::docs::passes {
 
 std::string replace_drawing_markers(std::string_view xml, const std::vector<std::string>& drawings);
-// The input package when the list is empty or no marker changed word/document.xml.
+// Over the main part and the header and footer parts; the input package when the list is empty
+// or no marker changed a part.
 Result<std::string, std::string> inline_drawing_pass(std::string_view package, const std::vector<std::string>& drawings);
 
 }  // namespace ondrel::docs::passes

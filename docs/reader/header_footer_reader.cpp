@@ -1,5 +1,6 @@
 // Header and footer reading; see header_footer_reader.hpp.
 #include "docs/reader/header_footer_reader.hpp"
+#include "docs/reader/raw_fixups.hpp"
 
 #include <array>
 
@@ -105,6 +106,7 @@ std::vector<Block> read_header_footer_blocks(const std::vector<wml::BlockChild>&
         place_preserved_fragments(blocks, records, pieces, text_boxes,
                                   context.image_rels != nullptr ? *context.image_rels : ImageRels{}, false);
         const std::string text = text::to_utf8_lossy(*raw);
+        apply_header_footer_scans(blocks, text);
         const preservation::RawTableScan scan = preservation::scan_raw_tables(text);
         if (preservation::raw_table_scan_has_text(scan)) preservation::check_raw_table_counts(blocks, scan);
     }

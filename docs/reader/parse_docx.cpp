@@ -11,12 +11,14 @@
 #include "docs/api/builder_lock.hpp"
 #include "docs/fidelity_catalogue.hpp"
 #include "docs/package/zip_patch.hpp"
+#include "docs/passes/format_change.hpp"
 #include "docs/preservation/drawing_scans.hpp"
 #include "docs/preservation/paragraph_scans.hpp"
 #include "docs/preservation/table_raw_preserve.hpp"
 #include "docs/reader/block_reader.hpp"
 #include "docs/reader/header_footer_reader.hpp"
 #include "docs/reader/preserved_xml.hpp"
+#include "docs/reader/raw_fixups.hpp"
 #include "docs/reader/package_tables.hpp"
 #include "docs/reader/reader_context.hpp"
 #include "docs/sections/sections_reader.hpp"
@@ -214,9 +216,11 @@ Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
     }
     document.custom_xml_entries = custom_xml_entries(package);
     if (main_text) {
+        apply_main_part_scans(document.blocks, *main_text);
         const preservation::RawTableScan scan = preservation::scan_raw_tables(*main_text);
         if (preservation::raw_table_scan_has_text(scan)) preservation::check_raw_table_counts(document.blocks, scan);
         preservation::inherit_table_style_formatting(document);
+        document.format_changes = passes::scan_format_changes(*main_text);
     }
     return out;
 }

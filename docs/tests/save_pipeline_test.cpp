@@ -61,7 +61,8 @@ TEST(WriteDocx, PlainDocumentRunsEveryStageInOrderAndTheIdleOnesChangeNothing) {
                                              "05 charts", "06 markers RawXml", "07 merge_preserved",
                                              "07b markers RawXml (cabeçalho/rodapé)", "09 settings merge",
                                              "13 comments", "14 footnotes", "15 endnotes", "16 page_fields",
-                                             "17 drop_cap"};
+                                             "17 drop_cap", "18 borders_shading", "19 rpr_extras", "20 tab_stops",
+                                             "21 format_changes", "21b revision_ids", "29 ppr_sequence (BUG-342)"};
     for (std::size_t i = 1; i < marks.size(); ++i) {
         if (idle.contains(marks[i].label)) {
             EXPECT_EQ(marks[i].package, marks[i - 1].package) << marks[i].label;

@@ -6,12 +6,11 @@
 
 #include "core/os_error.hpp"
 #include "sheets/api/construction.hpp"
+#include "sheets/consulta/banco_de_dados.hpp"
 #include "sheets/consulta/colunas.hpp"
 #include "sheets/csv_import.hpp"
-#include "storage/sqlite/connection.hpp"
 
 #include <fmt/format.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <system_error>
@@ -23,14 +22,8 @@ namespace {
 constexpr std::size_t kBlocoDaContagem = 1 << 20;
 constexpr std::size_t kBufferDeLeitura = 1 << 20;
 constexpr std::size_t kPedacoDecodificado = 64 << 10;
-constexpr std::uint64_t kIntervaloDoCancelamento = 4096;
 
 CsvImportError erro_de_leitura(int errnum) { return CsvImportError{CsvImportError::Read{os_error_text(errnum)}}; }
-
-CsvImportError erro_do_banco(const storage::sqlite::Error& e) {
-    if (e.primary_code() == SQLITE_FULL) return CsvImportError{CsvImportError::DiskFull{}};
-    return CsvImportError{CsvImportError::TempDatabase{e.message()}};
-}
 
 // The line and field counts of the scan, fed one byte or one UTF-16 unit at a time.
 struct Varredura {
@@ -159,26 +152,6 @@ CellValue valor_do_campo(std::string& campo, char32_t decimal) {
     return CellValue::string(sanitize_csv_text(campo, decimal));
 }
 
-storage::sqlite::Result<void> ligar(storage::sqlite::Statement& insercao, int indice, const ValorSql& valor) {
-    return std::visit(
-        [&](const auto& v) -> storage::sqlite::Result<void> {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                return insercao.bind_null(indice);
-            } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                return insercao.bind_int64(indice, v);
-            } else if constexpr (std::is_same_v<T, double>) {
-                return insercao.bind_double(indice, v);
-            } else {
-                // The value list outlives the step, so SQLite need not copy the text.
-                const int rc = sqlite3_bind_text64(insercao.handle(), indice, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
-                if (rc != SQLITE_OK) return std::unexpected(storage::sqlite::Error::from_code(rc));
-                return {};
-            }
-        },
-        valor);
-}
-
 }  // namespace
 
 std::expected<DadosDoCsv, CsvImportError> csv_como_dados(const std::filesystem::path& arquivo, bool windows_1252,
@@ -217,90 +190,26 @@ std::expected<DadosDoCsv, CsvImportError> csv_como_dados(const std::filesystem::
         }
     }
 
-    std::error_code ignorado;
-    std::filesystem::remove(destino, ignorado);
-    auto aberto = storage::sqlite::Connection::open(destino);
-    if (!aberto) return Falha(erro_do_banco(aberto.error()));
-    storage::sqlite::Connection& db = *aberto;
-    const auto executar = [&](std::string_view sql) -> std::optional<CsvImportError> {
-        if (auto feito = db.execute_batch(sql); !feito) return erro_do_banco(feito.error());
-        return std::nullopt;
-    };
-    if (auto e = executar("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA temp_store = MEMORY;")) return Falha(*e);
-
-    std::vector<std::string> letras;
-    letras.reserve(colunas);
-    for (std::uint64_t c = 0; c < colunas; ++c) letras.push_back(aspas_de_identificador(letras_da_coluna(c)));
-    const std::string base = aspas_de_identificador("__dados_base");
-    if (auto e = executar(fmt::format("CREATE TABLE {} ({});", base, fmt::join(letras, ", ")))) return Falha(*e);
-
-    DadosDoCsv dados;
-    std::vector<std::string> selecao = letras;
-    std::vector<NomeAmbiguo> ambiguos;
+    auto escritor = EscritorDeDados::criar(destino, colunas, cabecalho ? &*cabecalho : nullptr);
+    if (!escritor) return Falha(escritor.error());
     std::vector<Row> previa;
-    if (cabecalho) {
-        Sheet cab = new_sheet("cab");
-        const CellValue zero[] = {CellValue::number(0)};
-        cab.rows = RowList(std::vector<Row>{row_from_values(*cabecalho), row_from_values(zero)});
-        cab.max_col = colunas;
-        ColunasDaFonte plano = colunas_da_fonte(cab.rows.get(), cab.max_col);
-        // The view stays within SQLite's column limit; the letters always stay reachable.
-        const auto limite = static_cast<std::uint64_t>(std::max(db.limit(SQLITE_LIMIT_COLUMN, -1), 1));
-        for (const Apelido& a : plano.apelidos) {
-            if (a.serial || a.coluna >= colunas || selecao.size() >= limite) continue;
-            selecao.push_back(fmt::format("{} AS {}", letras[a.coluna], aspas_de_identificador(a.nome)));
-            dados.cabecalhos.push_back(a.nome);
-        }
-        ambiguos = std::move(plano.ambiguos);
-        if (linhas_da_previa > 0) previa.push_back(row_from_values(*cabecalho));
-    }
-    if (auto e = executar(fmt::format("CREATE VIEW {} AS SELECT {} FROM {};\n         "
-                                      "CREATE TABLE __ambiguos (nome TEXT, colunas TEXT);",
-                                      aspas_de_identificador("dados"), fmt::join(selecao, ", "), base))) {
-        return Falha(*e);
-    }
-    for (const NomeAmbiguo& a : ambiguos) {
-        if (auto feito = db.execute("INSERT INTO __ambiguos VALUES (?1, ?2)", a.nome, fmt::format("{}", fmt::join(a.colunas, ",")));
-            !feito) {
-            return Falha(erro_do_banco(feito.error()));
-        }
-    }
+    if (cabecalho && linhas_da_previa > 0) previa.push_back(row_from_values(*cabecalho));
 
-    if (auto e = executar("BEGIN")) return Falha(*e);
-    std::string marcadores;
-    for (std::uint64_t c = 0; c < colunas; ++c) marcadores += c == 0 ? "?" : ", ?";
-    auto insercao = db.prepare(fmt::format("INSERT INTO {} VALUES ({})", base, marcadores));
-    if (!insercao) return Falha(erro_do_banco(insercao.error()));
-
-    std::vector<ValorSql> valores(colunas);
     std::vector<CellValue> celulas;
-    std::uint64_t inseridas = 0;
     while (const auto n = next_csv_record_streamed_into(registros, campos)) {
         celulas.clear();
         for (std::size_t i = 0; i < *n; ++i) celulas.push_back(valor_do_campo(campos[i], decimal));
-        if (inseridas % kIntervaloDoCancelamento == 0 && controle.cancelar->load()) {
-            return Falha(CsvImportError{CsvImportError::Cancelled{}});
-        }
         if (previa.size() < linhas_da_previa) previa.push_back(row_from_values(celulas));
-        if (celulas.empty()) continue;
-        for (std::uint64_t c = 0; c < colunas; ++c) {
-            valores[c] = c < celulas.size() ? valor_sql(celulas[c]) : ValorSql{};
-            if (auto ligado = ligar(*insercao, static_cast<int>(c + 1), valores[c]); !ligado) {
-                return Falha(erro_do_banco(ligado.error()));
-            }
-        }
-        if (auto passo = insercao->step(); !passo) return Falha(erro_do_banco(passo.error()));
-        insercao->reset();
-        ++inseridas;
-        controle.progresso->store(inseridas);
+        if (auto feito = escritor->inserir(celulas, controle); !feito) return Falha(feito.error());
     }
-    *insercao = storage::sqlite::Statement();
-    if (auto e = executar("COMMIT")) return Falha(*e);
+    if (auto feito = escritor->concluir(); !feito) return Falha(feito.error());
 
+    DadosDoCsv dados;
+    dados.cabecalhos = escritor->cabecalhos();
     dados.previa = new_sheet_owned(opcoes.sheet_name);
     dados.previa.rows = RowList(std::move(previa));
     dados.previa.max_col = colunas;
-    dados.total_de_linhas = inseridas;
+    dados.total_de_linhas = escritor->inseridas();
     dados.colunas = colunas;
     // A read failure ended the records early: the rows so far are committed, but the load is no
     // copy of the file.

@@ -1,5 +1,6 @@
 #include "sheets/consulta/formulas.hpp"
 
+#include "sheets/consulta/colunas.hpp"
 #include "sheets/consulta/lexico.hpp"
 #include "sheets/detail/ascii.hpp"
 #include "sheets/formula/cell_ref.hpp"
@@ -77,8 +78,8 @@ std::vector<FormulaDeConsulta> coletar_formulas_de_consulta(const Workbook& work
     for (const Sheet& sheet : workbook.sheets) {
         cada_celula_de_consulta(sheet, [&](std::size_t r, std::size_t c, const Cell& cell) {
             const auto& array = cell.array_formula();
-            out.push_back(FormulaDeConsulta{sheet.name, static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(c),
-                                            array ? array->range : std::string()});
+            out.push_back(FormulaDeConsulta{sheet.name, letras_da_coluna(c) + std::to_string(r + 1), *cell.formula,
+                                            array ? std::optional<std::string>(array->range) : std::nullopt});
         });
     }
     return out;

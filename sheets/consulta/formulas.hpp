@@ -5,6 +5,7 @@
 #include "sheets/model/workbook.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +16,17 @@ namespace ondrel::sheets::consulta {
 // string literals or quoted sheet names, and names that merely end in those letters, do not count.
 bool formula_uses_consulta(std::string_view formula);
 
+// A query cell as the file keeps it beside the sheets: where it is, its formula as the model holds
+// it, and the range its result covers.
 struct FormulaDeConsulta {
-    std::string sheet;
-    std::uint32_t row = 0;
-    std::uint32_t col = 0;
-    std::string spill;  // the range the result covers (the array formula's), or empty
+    std::string aba;
+    std::string celula;  // A1, no "$"
+    std::string formula;
+    std::optional<std::string> derrame;
     bool operator==(const FormulaDeConsulta&) const = default;
 };
 
+// Every query cell, in sheet order, then row, then column.
 std::vector<FormulaDeConsulta> coletar_formulas_de_consulta(const Workbook& workbook);
 
 // The areas the query cells of one sheet cover (their spill range, else the cell itself), in

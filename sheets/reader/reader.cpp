@@ -29,6 +29,8 @@
 #include "sheets/styles/print_names.hpp"
 #include "sheets/styles/read_styles.hpp"
 #include "sheets/styles/workbook_part.hpp"
+#include "sheets/consulta/persistencia.hpp"
+#include "sheets/parte_do_ondrel.hpp"
 #include "sheets/writer/preserved_parts.hpp"
 
 #include <fmt/format.h>
@@ -588,6 +590,13 @@ Result<Workbook, SheetReadError> read_workbook(std::shared_ptr<const std::string
     }
     workbook.default_font = read_default_font(read_part_or_empty(package, kStylesPart));
     workbook.preserved_parts = preserve_other_parts(package_bytes, sheets_by_position);
+    // The queries part saved under another name is rewritten under its usual name: drop the old
+    // copy. The scenarios part waits for its own reader and writer; until then a copy under
+    // another name is kept as it is, not lost.
+    reconcile_own_custom_part(workbook.preserved_parts, *package_bytes, kQueriesPart);
+    consulta::ConsultasDoPacote consultas = consulta::carregar_consultas_do_pacote(*package_bytes);
+    workbook.consultas = std::move(consultas.consultas);
+    consulta::aplicar_formulas_de_consulta(workbook, consultas.formulas);
     workbook.external_links = read_external_links(workbook.preserved_parts);
     workbook.persons = read_persons(package, workbook_rels);
     workbook.cell_styles = std::move(styles.cell_styles);

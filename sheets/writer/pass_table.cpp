@@ -1,6 +1,7 @@
 #include "sheets/writer/pass_table.hpp"
 
 #include "sheets/consulta/formulas.hpp"
+#include "sheets/consulta/persistencia.hpp"
 #include "sheets/writer/calc_pr.hpp"
 #include "sheets/writer/cell_value_rewrites.hpp"
 #include "sheets/writer/library_patches.hpp"
@@ -129,7 +130,8 @@ const std::vector<SaveStep>& save_steps() {
          nullptr},
         {"inject_scenarios_part", [](W wb, P) { return !wb.scenarios.empty(); }, nullptr},
         {"inject_queries_part",
-         [](W wb, P) { return !wb.consultas.empty() || !consulta::coletar_formulas_de_consulta(wb).empty(); }, nullptr},
+         [](W wb, P) { return !wb.consultas.empty() || !consulta::coletar_formulas_de_consulta(wb).empty(); },
+         run<consulta::gravar_parte_de_consultas>},
         {"inject_pivot_tables",
          [](W wb, P) {
              return any_sheet(wb, [](const Sheet& s) {

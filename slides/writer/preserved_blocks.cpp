@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "core/xml/escape.hpp"
 #include "core/xml/reader.hpp"
-#include "slides/reader/relationships.hpp"
+#include "slides/theme/xml_attr.hpp"
 #include "slides/writer/raw_shapes.hpp"
 #include "slides/writer/xml_text.hpp"
 
@@ -72,7 +71,7 @@ std::vector<std::string> relationship_refs(std::string_view fragment) {
         if (event->kind != xml::EventKind::StartTag && event->kind != xml::EventKind::EmptyTag) continue;
         auto cursor = event->attributes();
         while (auto attribute = cursor.next()) {
-            if (*attribute && (*attribute)->name.starts_with("r:")) refs.push_back(xml::unescape((*attribute)->raw_value));
+            if (*attribute && (*attribute)->name.starts_with("r:")) refs.push_back(decode_xml_entities((*attribute)->raw_value).value_or(std::string()));
         }
     }
 }
@@ -80,10 +79,9 @@ std::vector<std::string> relationship_refs(std::string_view fragment) {
 RelationshipRemap build_relationship_remap(const Slide& slide, std::uint64_t first_free) {
     RelationshipRemap remap;
     remap.rels_xml = slide.raw_rels_xml.value_or(std::string());
-    if (const auto opened = parse_rels(remap.rels_xml)) {
-        for (const auto& [id, entry] : opened->items()) {
-            remap.opened[id] = RelationshipEntry{id, entry.rel_type, entry.target, entry.external};
-        }
+    for (RelationshipEntry& entry : parse_relationship_list(remap.rels_xml)) {
+        std::string id = entry.id;
+        remap.opened.insert_or_assign(std::move(id), std::move(entry));
     }
     std::uint64_t n = first_free;
     const auto carry = [&](const std::string& block) {

@@ -157,15 +157,24 @@ std::string element_attrs_text(const std::optional<std::string>& text, std::stri
     }
 }
 
-void collect_cnvpr_ids(std::string_view text, std::set<std::uint32_t>& ids) {
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t at = text.find("cNvPr", from);
-        if (at == std::string_view::npos) return;
-        const std::size_t end = tag_end_outside_quotes(text, at);
-        if (const auto id = id_attr_u32(text.substr(at, end - at))) ids.insert(*id);
-        from = at + 5;
+std::vector<std::uint32_t> collect_block_cnvpr_ids(std::string_view block) {
+    std::vector<std::uint32_t> ids;
+    for (std::size_t at = block.find("cNvPr"); at != std::string_view::npos; at = block.find("cNvPr", at + 5)) {
+        const std::size_t end = tag_end_outside_quotes(block, at);
+        if (const auto id = id_attr_u32(block.substr(at, end - at))) ids.push_back(*id);
     }
+    return ids;
+}
+
+void collect_cnvpr_ids(std::string_view text, std::set<std::uint32_t>& ids) {
+    for (const std::uint32_t id : collect_block_cnvpr_ids(text)) ids.insert(id);
+}
+
+bool references_relationship(std::string_view text) {
+    static constexpr std::string_view references[] = {"r:id=", "r:embed=", "r:link=", "r:pict=",
+                                                      "r:dm=", "r:lo=",    "r:qs=",   "r:cs="};
+    return std::any_of(std::begin(references), std::end(references),
+                       [&](std::string_view reference) { return text.find(reference) != std::string_view::npos; });
 }
 
 bool is_single_element(std::string_view fragment, std::string_view local_name) {

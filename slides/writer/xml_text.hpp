@@ -46,6 +46,11 @@ std::string element_attrs_text(const std::optional<std::string>& text, std::stri
 std::size_t tag_end_outside_quotes(std::string_view text, std::size_t from);
 // Adds the id of every cNvPr tag of the text to the set.
 void collect_cnvpr_ids(std::string_view text, std::set<std::uint32_t>& ids);
+// The ids of the block's cNvPr tags that read as numbers, in document order.
+std::vector<std::uint32_t> collect_block_cnvpr_ids(std::string_view block);
+// True when the text holds a relationship reference of the opened part (r:id=, r:embed=, r:link=,
+// r:pict=, r:dm=, r:lo=, r:qs= or r:cs=), whether or not that relationship would survive.
+bool references_relationship(std::string_view text);
 // True when the fragment is exactly one element of that local name, with only blanks around it.
 bool is_single_element(std::string_view fragment, std::string_view local_name);
 // The part after the colon; empty when the bytes are not UTF-8.

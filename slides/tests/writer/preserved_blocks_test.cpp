@@ -3,6 +3,7 @@
 
 #include "core/fidelity.hpp"
 #include "slides/writer/preserved_blocks.hpp"
+#include "slides/writer/relationship_remap.hpp"
 
 namespace ondrel::slides {
 namespace {
@@ -47,6 +48,26 @@ TEST(WriterBlockRelationships, Renumbering) {
     const auto report = scope.take_fidelity_report();
     ASSERT_EQ(report.size(), 1u);
     EXPECT_EQ(report[0].kind, "pptx_ole_do_slide_com_rel_descartado");
+}
+
+TEST(WriterBlockRelationships, RelationshipList) {
+    const std::string head = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    const auto list = parse_relationship_list(
+        head + R"(<Relationship Id="rId3" Type="t" Target="a&amp;b.xml" TargetMode="external"/>)"
+               R"(<Relationship Type="t" Target="sem-id.xml"/><Relationship Id="" Target="vazio.xml"/>)"
+               R"(<pr:Relationship Id="rId4" Target="x.xml" TargetMode="Internal"/>)"
+               R"(<Relationship Id="rId5" Target="y.xml"/><Relationship Id="rId6" Targ)");
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], (RelationshipEntry{"rId3", "t", "a&b.xml", true}));
+    EXPECT_EQ(list[1], (RelationshipEntry{"rId4", "", "x.xml", false}));
+    EXPECT_EQ(list[2].id, "rId5");
+    EXPECT_TRUE(parse_relationship_list("").empty());
+
+    // What a damaged part still names is carried over.
+    Slide slide;
+    slide.raw_rels_xml = rels_of({"rId2"}) + "<Relationship";
+    slide.ole_objects_xml = {frame(3, R"(r:id="rId2")")};
+    EXPECT_EQ(build_relationship_remap(slide, 4).new_ids.at("rId2"), "rId4");
 }
 
 TEST(WriterBlockRelationships, EntityDecodedReferencesAndNoRelationshipsPart) {

@@ -81,6 +81,18 @@ TEST(WriterXmlText, FragmentScans) {
     std::set<std::uint32_t> ids;
     collect_cnvpr_ids(R"(<p:cNvPr descr="a>b" id="4"/><p:cNvPr id="x"/><a:cNvPr id="+9">)", ids);
     EXPECT_EQ(ids, (std::set<std::uint32_t>{4, 9}));
+    // In document order, repeats kept.
+    EXPECT_EQ(collect_block_cnvpr_ids(R"(<p:cNvPr id="7"/><p:cNvPr id="x"/><p:cNvPr id="+3"/><p:cNvPr id="7"/>)"),
+              (std::vector<std::uint32_t>{7, 3, 7}));
+
+    const std::pair<std::string, bool> references[] = {
+        {R"(<p:ext><a14:m r:embed="rId3"/></p:ext>)", true},
+        {R"(<x r:id="rId1"/>)", true},
+        {R"(<x r:cs="rId1"/>)", true},
+        {R"(<x xmlns:r="urn:r" id="1"/>)", false},
+        {R"(<x r:id = "rId1"/>)", false},
+    };
+    for (const auto& [text, expected] : references) EXPECT_EQ(references_relationship(text), expected) << text;
 
     const std::tuple<std::string, std::string, bool> single[] = {
         {"  <mc:AlternateContent><mc:Choice/></mc:AlternateContent>\n", "AlternateContent", true},
