@@ -173,11 +173,13 @@ Result<std::string, DocsError> write_builtin_template(BuiltinTemplate which) {
                                        return out;
                                    });
     if (!patched) {
-        return std::unexpected(DocsError(DocsError::Io{"ondrel-modelo://" + std::string(builtin_template_id(which)) + ".dotx",
+        return std::unexpected(DocsError(DocsError::Io{builtin_template_key(builtin_template_id(which)),
                                                        "falha de zip writer/reader: " + patched.error().message()}));
     }
     return std::move(*patched);
 }
+
+std::string builtin_template_key(std::string_view id) { return "ondrel-modelo://" + std::string(id) + ".dotx"; }
 
 Result<Document, DocsError> open_builtin_template(std::string_view id) {
     std::size_t index = 0;
@@ -185,7 +187,7 @@ Result<Document, DocsError> open_builtin_template(std::string_view id) {
     if (index == kIds.size()) return std::unexpected(DocsError(DocsError::ModeloDesconhecido{std::string(id)}));
     auto package = write_builtin_template(static_cast<BuiltinTemplate>(index));
     if (!package) return std::unexpected(package.error());
-    auto document = open_template_package("ondrel-modelo://" + std::string(id) + ".dotx", *package);
+    auto document = open_template_package(builtin_template_key(id), *package);
     if (document) {
         log::info(kApiLogTarget, "open_builtin_template OK",
                   {{"modelo", std::string(id)}, {"blocks", static_cast<std::uint64_t>(document->blocks.size())}});

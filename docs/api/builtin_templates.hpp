@@ -21,6 +21,8 @@ Block bullet_list(const std::vector<std::string>& texts);
 Document builtin_template_document(BuiltinTemplate which);
 // The template package: the saved document with its main part declared as a template.
 Result<std::string, DocsError> write_builtin_template(BuiltinTemplate which);
+// The key under which a built-in template's document keeps its caches.
+std::string builtin_template_key(std::string_view id);
 // "docs-carta", "docs-curriculo", "docs-relatorio" or "docs-abnt" opened as a new document under
 // the name "ondrel-modelo://{id}.dotx"; any other id fails with "modelo desconhecido: {id}".
 Result<Document, DocsError> open_builtin_template(std::string_view id);

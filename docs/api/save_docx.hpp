@@ -13,6 +13,7 @@
 #include "core/result.hpp"
 #include "docs/errors.hpp"
 #include "docs/model/document.hpp"
+#include "serde/fwd.hpp"
 
 namespace ondrel::storage::sqlite {
 class Connection;
@@ -20,10 +21,14 @@ class Connection;
 
 namespace ondrel::docs::api {
 
+// The font-embedding option of a save: embed the document's fonts, and only the used glyphs.
+// Read as {"ligado", "soUsados"} (both required) or as an array of the two booleans.
 struct EmbedFonts {
     bool ligado = false;
     bool so_usados = false;
+    bool operator==(const EmbedFonts&) const = default;
 };
+const serde::Codec& serde_codec(const EmbedFonts*);
 
 Result<std::vector<FidelityWarning>, DocsError> save_docx(const std::filesystem::path& path,
                                                          const std::optional<std::filesystem::path>& source,

@@ -43,7 +43,7 @@ RecordGolden golden(const char* what, T value, std::string json) {
             }};
 }
 
-class DocumentRecordGoldens : public testing::TestWithParam<RecordGolden> {};
+class DocumentRecordGoldens : public ::testing::TestWithParam<RecordGolden> {};
 TEST_P(DocumentRecordGoldens, WriteExactlyAndReadBack) { GetParam().check(); }
 
 constexpr std::string_view kA4 = R"("page_size":{"width_twips":11906,"height_twips":16838})";
@@ -91,7 +91,7 @@ constexpr std::string_view kFullComment =
     R"("range_text_preview":"prévia","start_offset":0,"end_offset":18446744073709551615,"end_paragraph_index":4,)"
     R"("parent_id":"0","resolved":true,"created_at":1714557600})";
 
-INSTANTIATE_TEST_SUITE_P(SectionRecords, DocumentRecordGoldens, testing::Values(
+INSTANTIATE_TEST_SUITE_P(SectionRecords, DocumentRecordGoldens, ::testing::Values(
     golden("section properties, defaults", SectionProperties{}, default_page()),
     golden("section properties, all fields", full_section_properties(), kFullSectionProperties),
     golden("section properties, zero columns", section_properties_without_columns(), default_page(R"(,"columns":0)")),
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(SectionRecords, DocumentRecordGoldens, testing::Values(
     golden("header and footer variants, first page only", HeaderFooterVariants{{}, {Block{PageBreak{}}}, {}},
            R"({"default":[],"first":[{"type":"page_break"}],"even":[]})")));
 
-INSTANTIATE_TEST_SUITE_P(StyleRecords, DocumentRecordGoldens, testing::Values(
+INSTANTIATE_TEST_SUITE_P(StyleRecords, DocumentRecordGoldens, ::testing::Values(
     golden("style definition, defaults", StyleDefinition{}, R"({"style_id":"","style_type":"paragraph"})"),
     golden("style definition, all fields", full_style(), std::string(kFullStyle)),
     golden("style format, defaults", StyleFormat{}, "{}"),
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(StyleRecords, DocumentRecordGoldens, testing::Values(
     golden("numbering level, all fields", NumberingLevel{1, "lowerLetter", "%2.", 1, Indent{}, "tab", 0},
            R"({"level":1,"format":"lowerLetter","text":"%2.","start":1,"indent":{},"suffix":"tab","restart":0})")));
 
-INSTANTIATE_TEST_SUITE_P(SettingsAndNotes, DocumentRecordGoldens, testing::Values(
+INSTANTIATE_TEST_SUITE_P(SettingsAndNotes, DocumentRecordGoldens, ::testing::Values(
     golden("watermark style, defaults", WatermarkStyle{}, "{}"),
     golden("watermark style, all fields", WatermarkStyle{"Arial", "FF0000", 0, true},
            R"({"font_family":"Arial","color":"FF0000","opacity_pct":0,"horizontal":true})"),
@@ -167,7 +167,7 @@ struct TreeCase {
     friend void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.what << ": " << c.input.substr(0, 80); }
 };
 
-class DocumentRecordReads : public testing::TestWithParam<TreeCase> {};
+class DocumentRecordReads : public ::testing::TestWithParam<TreeCase> {};
 TEST_P(DocumentRecordReads, GiveTheRecordOrTheExactError) {
     EXPECT_EQ(GetParam().read(GetParam().input), GetParam().expected);
 }
@@ -187,7 +187,7 @@ const std::string kDefaultPageWith1440 =
     R"({"page_size":{"width_twips":11906,"height_twips":16838},)"
     R"("margins":{"top_twips":1440,"right_twips":1440,"bottom_twips":1440,"left_twips":1440},"orientation":"portrait"})";
 
-INSTANTIATE_TEST_SUITE_P(SectionProperties, DocumentRecordReads, testing::Values(
+INSTANTIATE_TEST_SUITE_P(SectionProperties, DocumentRecordReads, ::testing::Values(
     TreeCase{"empty object", props, "{}", default_page()},
     TreeCase{"empty array", props, "[]", default_page()},
     TreeCase{"margins without the three defaults", props,
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(SectionProperties, DocumentRecordReads, testing::Values
              "invalid value: integer `-1`, expected u32"},
     TreeCase{"record null", props, "null", "invalid type: null, expected struct SectionProperties"}));
 
-INSTANTIATE_TEST_SUITE_P(PageBorders, DocumentRecordReads, testing::Values(
+INSTANTIATE_TEST_SUITE_P(PageBorders, DocumentRecordReads, ::testing::Values(
     TreeCase{"empty object", opt_borders, "{}", "{}"},
     TreeCase{"empty array", opt_borders, "[]", "{}"},
     TreeCase{"null", opt_borders, "null", "null"},
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(PageBorders, DocumentRecordReads, testing::Values(
 
 const std::string kSectionNoColumns = R"({"properties":)" + default_page(R"(,"columns":0)") + "}";
 
-INSTANTIATE_TEST_SUITE_P(SectionsAndVariants, DocumentRecordReads, testing::Values(
+INSTANTIATE_TEST_SUITE_P(SectionsAndVariants, DocumentRecordReads, ::testing::Values(
     TreeCase{"no sections", sections, "[]", "[]"},
     TreeCase{"sections null", sections, "null", "invalid type: null, expected a sequence"},
     TreeCase{"sections object", sections, "{}", "invalid type: map, expected a sequence"},
@@ -341,7 +341,7 @@ const auto cascade = from_tree<StyleCascade>;
 const auto defaults = from_tree<std::optional<DocDefaults>>;
 const auto preamble = from_tree<std::optional<StylesPreamble>>;
 
-INSTANTIATE_TEST_SUITE_P(Styles, DocumentRecordReads, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Styles, DocumentRecordReads, ::testing::Values(
     TreeCase{"style with an id only", styles, R"([{"style_id":"Normal"}])", R"([{"style_id":"Normal","style_type":"paragraph"}])"},
     TreeCase{"style name null", styles, R"([{"style_id":"Title","name":null}])", "invalid type: null, expected a string"},
     TreeCase{"style based on null", styles, R"([{"style_id":"Title","based_on":null}])",
@@ -399,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(Styles, DocumentRecordReads, testing::Values(
     TreeCase{"preamble all null", preamble, R"({"latent_styles_xml":null})", "{}"},
     TreeCase{"preamble array of four", preamble, R"(["a","b","c","d"])", "invalid length 4, expected fewer elements in array"}));
 
-INSTANTIATE_TEST_SUITE_P(Numbering, DocumentRecordReads, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Numbering, DocumentRecordReads, ::testing::Values(
     TreeCase{"empty table is left out", document, doc("numbering", "{}"), R"({"blocks":[]})"},
     TreeCase{"id without levels", document, doc("numbering", R"({"5":[]})"), doc("numbering", R"({"5":[]})")},
     TreeCase{"one level", document, doc("numbering", R"({"1":[{"level":0,"format":"decimal","text":"%1","start":1}]})"),
@@ -447,7 +447,7 @@ const auto protection = from_tree<std::optional<DocumentProtection>>;
 const auto bibliography = from_tree<std::vector<BibEntry>>;
 const auto custom_xml = from_tree<std::vector<CustomXmlEntry>>;
 
-INSTANTIATE_TEST_SUITE_P(Settings, DocumentRecordReads, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Settings, DocumentRecordReads, ::testing::Values(
     TreeCase{"watermark style null", watermark, "null", "null"},
     TreeCase{"watermark style empty", watermark, "{}", "{}"},
     TreeCase{"watermark style array", watermark, R"([null,"FF0000"])", R"({"color":"FF0000"})"},
@@ -532,7 +532,7 @@ const auto footnotes = from_tree<std::vector<Footnote>>;
 const auto endnotes = from_tree<std::vector<Endnote>>;
 const auto changes = from_tree<std::vector<FormatChangeAnchor>>;
 
-INSTANTIATE_TEST_SUITE_P(NotesAndComments, DocumentRecordReads, testing::Values(
+INSTANTIATE_TEST_SUITE_P(NotesAndComments, DocumentRecordReads, ::testing::Values(
     TreeCase{"comments empty", comments, "[]", "[]"},
     TreeCase{"comments an object", comments, "{}", "invalid type: map, expected a sequence"},
     TreeCase{"comment required only", comments, R"([{"id":"1","author":"Ana","text":"t"}])",
@@ -591,7 +591,7 @@ INSTANTIATE_TEST_SUITE_P(NotesAndComments, DocumentRecordReads, testing::Values(
     TreeCase{"format change short array", changes, R"([[3,0,"a"]])",
              "invalid length 4, expected struct FormatChangeAnchor with 5 elements"}));
 
-INSTANTIATE_TEST_SUITE_P(DocumentRecord, DocumentRecordReads, testing::Values(
+INSTANTIATE_TEST_SUITE_P(DocumentRecord, DocumentRecordReads, ::testing::Values(
     TreeCase{"blocks only", document, R"({"blocks":[]})", R"({"blocks":[]})"},
     TreeCase{"no blocks", document, "{}", "missing field `blocks`"},
     TreeCase{"no blocks after every other key read", document, R"({"columns":2,"watermark":"x","numbering":{}})",

@@ -1,0 +1,60 @@
+#include "docs/protection/password.hpp"
+
+#include <openssl/sha.h>
+
+#include <array>
+#include <optional>
+
+#include "core/text/base64.hpp"
+#include "core/text/utf8.hpp"
+#include "docs/sections/tag_attributes.hpp"
+#include "docs/styles/style_scan.hpp"
+
+namespace ondrel::docs::protection {
+namespace {
+
+std::optional<std::string_view> first_attribute(const std::vector<std::pair<std::string, std::string>>& attributes,
+                                                std::string_view name) {
+    for (const auto& [key, value] : attributes) {
+        if (key == name) return std::string_view(value);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string protection_password_hash(std::string_view password, std::string_view salt, std::uint32_t spin_count) {
+    std::string input(salt);
+    for (const std::uint8_t byte : sections::utf16le_bytes(password)) input.push_back(static_cast<char>(byte));
+    std::array<unsigned char, SHA512_DIGEST_LENGTH + 4> buffer{};
+    SHA512(reinterpret_cast<const unsigned char*>(input.data()), input.size(), buffer.data());
+    for (std::uint32_t i = 0; i < spin_count; ++i) {
+        for (int b = 0; b < 4; ++b) buffer[SHA512_DIGEST_LENGTH + b] = static_cast<unsigned char>(i >> (8 * b));
+        SHA512(buffer.data(), buffer.size(), buffer.data());
+    }
+    return text::base64_encode(
+        std::string_view(reinterpret_cast<const char*>(buffer.data()), SHA512_DIGEST_LENGTH));
+}
+
+PasswordVerdict verify_protection_password(const DocumentProtection& protection, std::string_view password) {
+    const auto attributes = sections::parse_tag_attributes(text::trim(protection.raw_attrs));
+    const auto hash = first_attribute(attributes, "w:hash");
+    if (!hash) return PasswordVerdict::Unverifiable;
+    const auto salt_text = first_attribute(attributes, "w:salt");
+    if (!salt_text) return PasswordVerdict::Unverifiable;
+    auto salt = text::base64_decode(*salt_text);
+    if (!salt) return PasswordVerdict::Unverifiable;
+    const auto sid_text = first_attribute(attributes, "w:cryptAlgorithmSid");
+    const auto sid = sid_text ? styles::parse_style_u32(*sid_text) : std::nullopt;
+    if (sid != 14U) return PasswordVerdict::Unverifiable;
+    std::uint32_t spin_count = kDefaultSpinCount;
+    if (const auto spin_text = first_attribute(attributes, "w:cryptSpinCount")) {
+        const auto spin = styles::parse_style_u32(*spin_text);
+        if (!spin || *spin > kMaxSpinCount) return PasswordVerdict::Unverifiable;
+        spin_count = *spin;
+    }
+    return protection_password_hash(password, *salt, spin_count) == *hash ? PasswordVerdict::Right
+                                                                         : PasswordVerdict::Wrong;
+}
+
+}  // namespace ondrel::docs::protection

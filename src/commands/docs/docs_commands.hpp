@@ -1,0 +1,29 @@
+#pragma once
+// The word processor's commands, one file per group in this folder, and what they share: the
+// data folder and database as the application state holds them, and the document as JSON. Every
+// handler reads its arguments, calls one function of the document API and shapes the answer;
+// bodies that read or write files run on the blocking pool.
+#include <filesystem>
+#include <optional>
+
+#include "docs/model/document.hpp"
+#include "src/commands/dispatcher.hpp"
+#include "storage/db_state.hpp"
+
+namespace ondrel::app::commands::docs_area {
+
+void register_open_commands(CommandSlots& slots);
+void register_save_commands(CommandSlots& slots);
+void register_file_commands(CommandSlots& slots);
+
+// The data folder, when start-up registered one.
+std::optional<std::filesystem::path> data_folder(const CommandCall& call);
+// The shared database, when registered.
+storage::DbState* shared_database(const CommandCall& call);
+bool portable_mode(const CommandCall& call);
+
+// The document model as the compact JSON the front end reads.
+Output document_output(const docs::Document& document);
+std::string document_json(const docs::Document& document);
+
+}  // namespace ondrel::app::commands::docs_area
