@@ -1,0 +1,34 @@
+#pragma once
+// A whole presentation as a PresentationML package: content types and relationships,
+// ppt/presentation.xml, the slides with their relationships, notes and comment parts, the
+// authors, the default or template master set, the notes master, media, tags, ink and charts.
+//
+// Bytes are fetched by content id through the save's lookup; what it cannot find is left out with
+// a warning and nothing refers to it. Only the archive writer can fail the save. XML parts are
+// deflated; media that is compressed already is stored.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.hpp"
+#include "core/time/clock.hpp"
+#include "slides/error.hpp"
+#include "slides/image_cache.hpp"
+#include "slides/model/presentation.hpp"
+#include "slides/writer/media_parts.hpp"
+
+namespace ondrel::slides {
+
+// The lookup of a save: the image stores under the presentation's key, then under the empty key,
+// then the parts of the source package by content id.
+SaveBytesLookup lookup_save_bytes(ImageStores& stores, std::string presentation, const ImageMap* source = nullptr);
+
+// The layout a slide's relationship points to: its trimmed layout id when it is one of the
+// names, else the first name, else slideLayout1.
+std::string resolve_slide_layout_name(std::string_view layout_id, const std::vector<std::string>& layout_names);
+
+Result<std::string, PptxWriteError> write_pptx(const Presentation& presentation, const SaveBytesLookup& lookup,
+                                               const time::Clock& clock);
+
+}  // namespace ondrel::slides
