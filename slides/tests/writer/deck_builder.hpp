@@ -73,6 +73,18 @@ inline Shape chart(std::string xml, Position position, std::optional<std::string
     return Shape{chart};
 }
 
+// A modern (not legacy) comment by "AL", made on 2 January 2026.
+inline SlideComment modern_comment(std::string id, std::string author_id, std::string author, std::string text) {
+    SlideComment comment;
+    comment.id = std::move(id);
+    comment.author_id = std::move(author_id);
+    comment.author = std::move(author);
+    comment.initials = "AL";
+    comment.created = "2026-01-02T03:04:05.000";
+    comment.text = std::move(text);
+    return comment;
+}
+
 struct UnpackedPackage {
     std::vector<std::string> names;  // archive order
     std::map<std::string, std::string> parts;

@@ -187,13 +187,7 @@ TEST(WritePptx, NotesCommentsAndAuthors) {
     Presentation presentation = one_slide({});
     presentation.slides.push_back(Slide{});
     presentation.slides[1].notes = NotesSlide{{test::paragraph("Falar & mostrar")}, std::nullopt, std::nullopt};
-    SlideComment comment;
-    comment.id = "{C1}";
-    comment.author_id = "{A1}";
-    comment.author = "Ana <Lima>";
-    comment.initials = "AL";
-    comment.created = "2026-01-02T03:04:05.000";
-    comment.text = "a\n";
+    SlideComment comment = test::modern_comment("{C1}", "{A1}", "Ana <Lima>", "a\n");
     comment.replies.push_back({"{R1}", "{A1}", "Ana outra", "AO", "2026-01-03T00:00:00.000", "ok"});
     presentation.slides[1].comments.push_back(comment);
     const auto package = unpack(write_deck(presentation, {}));
