@@ -201,6 +201,7 @@ public:
         if (auto added = write_package_entry(zip_, options, name, bytes); !added) error_ = std::move(added.error());
     }
     bool contains(std::string_view name) const { return zip_.contains(name); }
+    void reserve(std::size_t bytes) { zip_.reserve(bytes); }
     Result<std::string, PptxWriteError> finish() {
         if (error_) return std::unexpected(std::move(*error_));
         auto bytes = zip_.finish();
@@ -292,6 +293,10 @@ Result<std::string, PptxWriteError> write_pptx(const Presentation& presentation,
     prepared.reserve(slides.size());
     for (const Slide& slide : slides) prepared.push_back(prepare_slide(slide, lookup, tag_parts, media, charts));
     const InkPass ink = run_ink_pass(slides, lookup);
+    // Media is stored as it is: room for it up front spares copying it on every growth.
+    std::size_t stored_bytes = 0;
+    for (const MediaPart& part : media.parts()) stored_bytes += part.bytes.size();
+    out.reserve(stored_bytes + (std::size_t{1} << 20));
 
     std::vector<std::uint64_t> notes_numbers;
     for (std::size_t i = 0; i < slides.size(); ++i) {
