@@ -1,6 +1,13 @@
 #include "slides/writer/master_parts.hpp"
 
+#include <algorithm>
+#include <set>
+
 #include <fmt/format.h>
+
+#include "core/xml/escape.hpp"
+#include "core/xml/reader.hpp"
+#include "slides/writer/relationship_remap.hpp"
 
 #include "slides/writer/package_texts.hpp"
 #include "slides/writer/text_writer.hpp"
@@ -125,15 +132,204 @@ std::string write_notes_master_xml() {
                        xml_declaration, master_namespaces, master_background, master_root_group, master_colour_map);
 }
 
+namespace {
+
+struct RReference {
+    std::size_t offset = 0;  // of the tag holding it
+    std::string rel_id;
+};
+
+// Every r: attribute of the text with the tag it stands in; nothing when the text cannot be read.
+std::optional<std::vector<RReference>> collect_r_references(std::string_view xml) {
+    std::vector<RReference> references;
+    xml::Reader reader(xml);
+    while (true) {
+        auto event = reader.next();
+        if (!event) return std::nullopt;
+        if (event->kind == xml::EventKind::EndOfInput) return references;
+        if (event->kind != xml::EventKind::StartTag && event->kind != xml::EventKind::EmptyTag) continue;
+        auto cursor = event->attributes();
+        while (auto attribute = cursor.next()) {
+            if (*attribute && (*attribute)->name.starts_with("r:")) {
+                references.push_back({event->begin, xml::unescape((*attribute)->raw_value)});
+            }
+        }
+    }
+}
+
+bool is_body_placeholder(const xml::Event& ph) {
+    auto cursor = ph.attributes();
+    while (auto attribute = cursor.next()) {
+        if (*attribute && (*attribute)->local_name() == "type") return (*attribute)->raw_value == "body";
+    }
+    return true;
+}
+
+// The byte range of the paragraphs of the first body placeholder's text body (an empty range
+// before its end tag when it has none).
+std::optional<std::pair<std::size_t, std::size_t>> notes_body_region(std::string_view xml) {
+    xml::Reader reader(xml);
+    std::size_t depth = 0, sp_depth = 0, tx_depth = 0, first_start = 0, last_end = 0;
+    bool in_sp = false, is_body = false, in_tx = false, found_first = false, has_p = false, done = false;
+    while (!done) {
+        auto event = reader.next();
+        if (!event) return std::nullopt;
+        const xml::Event& e = *event;
+        if (e.kind == xml::EventKind::EndOfInput) break;
+        const std::string_view local = e.local_name();
+        if (e.kind == xml::EventKind::StartTag || e.kind == xml::EventKind::EmptyTag) {
+            const bool start = e.kind == xml::EventKind::StartTag;
+            if (local == "sp" && start && !in_sp) {
+                in_sp = true;
+                sp_depth = depth;
+                is_body = false;
+            } else if (local == "ph" && in_sp) {
+                is_body = is_body || is_body_placeholder(e);
+            } else if (local == "txBody" && start && is_body && !in_tx) {
+                tx_depth = depth;
+                in_tx = true;
+            } else if (local == "p" && in_tx && depth == tx_depth + 1) {
+                if (!start) {
+                    last_end = e.end;
+                    has_p = true;
+                }
+                if (!found_first) {
+                    first_start = e.begin;
+                    found_first = true;
+                }
+            }
+            if (start) ++depth;
+            continue;
+        }
+        if (e.kind != xml::EventKind::EndTag) continue;
+        if (depth == 0) return std::nullopt;
+        if (local == "p" && in_tx && depth - 1 == tx_depth + 1) {
+            last_end = e.end;
+            has_p = true;
+        } else if (local == "txBody" && in_tx && depth - 1 == tx_depth) {
+            if (!found_first) {
+                first_start = last_end = e.begin;
+                found_first = has_p = true;
+            }
+            done = true;
+        } else if (local == "sp" && in_sp && depth - 1 == sp_depth) {
+            done = is_body;
+            in_sp = in_tx = is_body = false;
+        }
+        --depth;
+    }
+    if (!found_first || !has_p || first_start > last_end || last_end > xml.size()) return std::nullopt;
+    return std::pair{first_start, last_end};
+}
+
+std::uint64_t max_rid_number(const std::vector<RelationshipEntry>& rels) {
+    std::uint64_t max = 0;
+    for (const RelationshipEntry& rel : rels) {
+        std::string_view digits = rel.id;
+        if (!digits.starts_with("rId")) continue;
+        digits.remove_prefix(3);
+        if (digits.starts_with('+')) digits.remove_prefix(1);
+        if (digits.empty() || digits.size() > 20) continue;
+        std::uint64_t value = 0;
+        bool ok = true;
+        for (const char c : digits) {
+            if (c < '0' || c > '9' || value > (UINT64_MAX - static_cast<std::uint64_t>(c - '0')) / 10) {
+                ok = false;
+                break;
+            }
+            value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        if (ok) max = std::max(max, value);
+    }
+    return max;
+}
+
+bool is_kept_notes_target(const RelationshipEntry& rel) {
+    if (rel.external) return true;
+    for (const std::string_view folder : {"../slides/", "../notesMasters/", "../slideMasters/", "../slideLayouts/", "../theme/"}) {
+        if (rel.target.starts_with(folder)) return true;
+    }
+    return false;
+}
+
+void append_notes_paragraphs(std::string& out, const NotesSlide& notes, HyperlinkCollector& collector) {
+    for (const Paragraph& paragraph : notes.text_blocks) write_slide_paragraph(out, paragraph, collector);
+    if (notes.text_blocks.empty()) out += "<a:p/>";
+}
+
+// The kept notes slide with only its body paragraphs replaced, when everything it refers to is
+// still in the package.
+std::optional<NotesSlideTexts> splice_kept_notes(const NotesSlide& notes, std::uint64_t slide_number,
+                                                 std::uint64_t slide_count) {
+    if (!notes.raw_xml) return std::nullopt;
+    const std::string& raw = *notes.raw_xml;
+    const auto references = collect_r_references(raw);
+    if (!references) return std::nullopt;
+    const std::vector<RelationshipEntry> rels = parse_relationship_list(notes.raw_rels_xml.value_or(""));
+    for (const RReference& reference : *references) {
+        const auto rel = std::find_if(rels.begin(), rels.end(), [&](const RelationshipEntry& r) { return r.id == reference.rel_id; });
+        if (rel == rels.end() || !is_kept_notes_target(*rel)) return std::nullopt;
+    }
+    const auto region = notes_body_region(raw);
+    if (!region) return std::nullopt;
+
+    const std::uint64_t max_id = max_rid_number(rels);
+    HyperlinkCollector collector{.rels = {}, .next_number = max_id + 3, .slide_count = slide_count};
+    NotesSlideTexts texts;
+    texts.xml = raw.substr(0, region->first);
+    append_notes_paragraphs(texts.xml, notes, collector);
+    texts.xml += std::string_view(raw).substr(region->second);
+
+    const auto inside = [&](const RReference& r) { return r.offset >= region->first && r.offset < region->second; };
+    std::set<std::string, std::less<>> dropped;
+    for (const RReference& reference : *references) {
+        if (!inside(reference)) continue;
+        const bool used_outside = std::any_of(references->begin(), references->end(), [&](const RReference& other) {
+            return other.rel_id == reference.rel_id && !inside(other);
+        });
+        if (!used_outside) dropped.insert(reference.rel_id);
+    }
+    std::string& out = texts.rels;
+    out = std::string(xml_declaration) + std::string(relationships_start);
+    bool slide_written = false, master_written = false;
+    for (const RelationshipEntry& rel : rels) {
+        if (dropped.contains(rel.id)) continue;
+        if (rel.rel_type.ends_with("/slide")) {
+            write_relationship_element(out, rel.id, fmt::format("{}slide", master_office_rel),
+                                       fmt::format("../slides/slide{}.xml", slide_number), false);
+            slide_written = true;
+        } else if (rel.rel_type.ends_with("/notesMaster")) {
+            write_relationship_element(out, rel.id, fmt::format("{}notesMaster", master_office_rel),
+                                       "../notesMasters/notesMaster1.xml", false);
+            master_written = true;
+        } else {
+            write_relationship_element(out, rel.id, rel.rel_type, rel.target, rel.external);
+        }
+    }
+    if (!slide_written) {
+        write_relationship_element(out, fmt::format("rId{}", max_id + 1), fmt::format("{}slide", master_office_rel),
+                                   fmt::format("../slides/slide{}.xml", slide_number), false);
+    }
+    if (!master_written) {
+        write_relationship_element(out, fmt::format("rId{}", max_id + 2), fmt::format("{}notesMaster", master_office_rel),
+                                   "../notesMasters/notesMaster1.xml", false);
+    }
+    append_link_relationships(out, collector.rels);
+    out += "</Relationships>";
+    return texts;
+}
+
+}  // namespace
+
 NotesSlideTexts write_notes_slide(const NotesSlide& notes, std::uint64_t slide_number, std::uint64_t slide_count) {
+    if (auto kept = splice_kept_notes(notes, slide_number, slide_count)) return std::move(*kept);
     HyperlinkCollector collector{.rels = {}, .next_number = 3, .slide_count = slide_count};
     NotesSlideTexts texts;
     std::string& out = texts.xml;
     out = fmt::format("{}<p:notes {}><p:cSld><p:spTree>{}<p:sp>", xml_declaration, master_namespaces, master_root_group);
     out += R"(<p:nvSpPr><p:cNvPr id="2" name="Notes Placeholder 2"/><p:cNvSpPr><a:spLocks noGrp="1"/></p:cNvSpPr>)"
            R"(<p:nvPr><p:ph type="body" idx="1"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/>)";
-    for (const Paragraph& paragraph : notes.text_blocks) write_slide_paragraph(out, paragraph, collector);
-    if (notes.text_blocks.empty()) out += "<a:p/>";
+    append_notes_paragraphs(out, notes, collector);
     out += "</p:txBody></p:sp></p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:notes>";
 
     std::string& rels = texts.rels;

@@ -26,8 +26,10 @@ std::string write_default_slide_master_xml(const std::vector<std::string>& layou
 std::string write_default_master_rels(const std::vector<std::string>& layout_names);
 std::string write_notes_master_xml();
 
-// The notes slide of slide `slide_number` (from 1) built from the notes paragraphs, and its
-// relationships part.
+// The notes slide of slide `slide_number` (from 1) and its relationships part. A notes slide kept
+// from the opened file is written back with only its body paragraphs replaced, as long as all it
+// refers to is still in the package (slides, masters, layouts, themes, external links); else it
+// is built afresh around the notes paragraphs.
 struct NotesSlideTexts {
     std::string xml;
     std::string rels;
