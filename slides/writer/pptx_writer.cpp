@@ -1,6 +1,8 @@
 #include "slides/writer/pptx_writer.hpp"
 
 #include <algorithm>
+#include <deque>
+#include <map>
 #include <set>
 
 #include <fmt/format.h>
@@ -163,18 +165,21 @@ std::vector<std::pair<std::size_t, std::size_t>> tags_elements(std::string_view 
     return elements;
 }
 
-std::string resolve_tag_markers(std::string_view xml, const std::vector<std::pair<std::string, std::size_t>>& tags) {
-    std::vector<bool> used(tags.size(), false);
+// The slide's tag markers pointed at "rIdTag{k}", each entry taken once in document order; `used`
+// tells which entries the text names afterwards.
+std::string resolve_tag_markers(std::string_view xml, const std::vector<std::pair<std::string, std::size_t>>& tags,
+                                std::vector<bool>& used) {
+    std::map<std::string, std::deque<std::size_t>, std::less<>> unused;
+    for (std::size_t k = 0; k < tags.size(); ++k) unused[tags[k].first].push_back(k);
     return rewrite_elements(xml, tags_elements(xml), [&](std::string_view element) {
         return remap_attribute(element, " r:id=\"", [&](std::string_view value) -> std::optional<std::string> {
             if (!value.starts_with(tag_prefix)) return std::string(value);
-            const std::string_view id = value.substr(tag_prefix.size());
-            for (std::size_t k = 0; k < tags.size(); ++k) {
-                if (used[k] || tags[k].first != id) continue;
-                used[k] = true;
-                return fmt::format("rIdTag{}", k + 1);
-            }
-            return std::nullopt;
+            const auto found = unused.find(value.substr(tag_prefix.size()));
+            if (found == unused.end() || found->second.empty()) return std::nullopt;
+            const std::size_t k = found->second.front();
+            found->second.pop_front();
+            used[k] = true;
+            return fmt::format("rIdTag{}", k + 1);
         });
     });
 }
@@ -385,7 +390,8 @@ Result<std::string, PptxWriteError> write_pptx(const Presentation& presentation,
                                                 ready.first_free, slide_count);
         std::string xml = std::move(part.xml);
         if (xml.find(image_prefix) != std::string::npos) xml = resolve_bullet_markers(xml, ready.lists.images);
-        if (xml.find(tag_prefix) != std::string::npos) xml = resolve_tag_markers(xml, ready.tags);
+        std::vector<bool> tags_used(ready.tags.size(), false);
+        if (xml.find(tag_prefix) != std::string::npos) xml = resolve_tag_markers(xml, ready.tags, tags_used);
         insert_before_marker(xml, "</p:spTree>", ink.slides[i].blocks);
         out.add(fmt::format("ppt/slides/slide{}.xml", n), xml);
 
@@ -398,7 +404,7 @@ Result<std::string, PptxWriteError> write_pptx(const Presentation& presentation,
                                              .kept = part.block_rels});
         std::string tag_rels;
         for (std::size_t k = 1; k <= ready.tags.size(); ++k) {
-            if (xml.find(fmt::format("r:id=\"rIdTag{}\"", k)) == std::string::npos) continue;
+            if (!tags_used[k - 1]) continue;
             write_relationship_element(tag_rels, fmt::format("rIdTag{}", k), fmt::format("{}tags", pptx_office_rel),
                                        fmt::format("../tags/tag{}.xml", ready.tags[k - 1].second), false);
         }

@@ -248,6 +248,24 @@ TEST(WritePptx, TemplateMediaNamesAreNeverReusedForPictures) {
     EXPECT_EQ(written.part("ppt/media/image2.png"), test::kDeckPng);
 }
 
+TEST(WritePptx, ArchiveRefusalFailsTheSaveWithTheEntryNamed) {
+    // More parts than an archive without ZIP64 can list: the entry past the limit is refused.
+    Presentation presentation = one_slide({});
+    std::string list = "<p:custDataLst>";
+    for (int i = 0; i < 65535; ++i) list += R"(<p:tags r:id="__tag:t"/>)";
+    presentation.slides[0].csld_cust_data_xml = list + "</p:custDataLst>";
+    const std::map<std::string, std::string> bytes = {{"t", "<p:tagLst/>"}};
+    const SaveBytesLookup lookup = [&bytes](std::string_view id) -> std::optional<std::string> {
+        const auto found = bytes.find(std::string(id));
+        return found == bytes.end() ? std::nullopt : std::optional(found->second);
+    };
+    const time::ManualClock clock(time::UtcTime{1'700'000'000, 0});
+    const auto written = write_pptx(presentation, lookup, clock);
+    ASSERT_FALSE(written.has_value());
+    const std::string message = written.error().message();
+    EXPECT_TRUE(message.starts_with("falha ao escrever entry zip \"ppt/tags/tag")) << message;
+}
+
 TEST(ResolveSlideLayoutName, TrimmedKnownNameElseTheFirst) {
     const std::vector<std::string> names = {"slideLayout1", "slideLayout3"};
     EXPECT_EQ(resolve_slide_layout_name(" slideLayout3 ", names), "slideLayout3");
