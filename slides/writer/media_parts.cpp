@@ -7,6 +7,7 @@
 #include "core/log/log.hpp"
 #include "core/text/ascii.hpp"
 #include "slides/writer/package_parts.hpp"
+#include "slides/writer/relationship_remap.hpp"
 #include "slides/writer/xml_text.hpp"
 
 namespace ondrel::slides {
@@ -125,6 +126,49 @@ void replace_target(std::string& rels, std::string_view from, std::string_view t
     }
 }
 
+// The element holding the tag that starts at `start`: through "/>" or its end tag.
+std::size_t element_end_at(std::string_view xml, std::size_t start) {
+    const std::size_t tag_end = tag_end_outside_quotes(xml, start);
+    if (tag_end >= xml.size()) return xml.size();
+    if (xml[tag_end - 1] == '/') return tag_end + 1;
+    const std::size_t name_end = xml.find_first_of(" \t\r\n/>", start + 1);
+    const std::string closing = fmt::format("</{}>", xml.substr(start + 1, name_end - start - 1));
+    const std::size_t close = xml.find(closing, tag_end);
+    return close == std::string_view::npos ? xml.size() : close + closing.size();
+}
+
+// A chart relationship to a part the package will not hold (an embedded workbook, a drawing of
+// the opened file) would make the package refer to nothing: the relationship and the chart's
+// element that uses it are left out, and the chart keeps its cached values.
+void drop_missing_chart_targets(ChartPackagePart& part, const std::set<std::string, std::less<>>& written) {
+    std::string& rels = *part.rels;
+    std::set<std::string, std::less<>> dropped;
+    for (const RelationshipEntry& rel : parse_relationship_list(rels)) {
+        std::string_view target = rel.target;
+        if (target.starts_with("./")) target.remove_prefix(2);
+        if (rel.external || written.contains(target)) continue;
+        dropped.insert(rel.id);
+        log::warn(media_log_target, "write_pptx: part ligada ao chart ausente — referência omitida",
+                  {{"part", part.part_name}, {"target", rel.target}});
+    }
+    if (dropped.empty()) return;
+    const auto remove_elements = [](std::string& xml, std::string_view tag, std::string_view attribute,
+                                    const std::set<std::string, std::less<>>& ids) {
+        for (auto at = find_tag(xml, tag, 0); at;) {
+            const std::size_t end = element_end_at(xml, *at);
+            const auto value = decoded_attr_value(std::string_view(xml).substr(*at, tag_end_outside_quotes(xml, *at) - *at), attribute);
+            if (value && ids.contains(*value)) {
+                xml.erase(*at, end - *at);
+                at = find_tag(xml, tag, *at);
+            } else {
+                at = find_tag(xml, tag, *at + 1);
+            }
+        }
+    };
+    remove_elements(rels, "<Relationship", "Id", dropped);
+    for (const std::string_view tag : {"<c:externalData", "<c:userShapes"}) remove_elements(part.xml, tag, "r:id", dropped);
+}
+
 void collect_chart(const Shape::Chart& chart, std::vector<ChartPackagePart>& charts, SlideMediaLists& lists) {
     if (chart.chart_xml_raw.empty()) {
         log::warn(media_log_target, "write_pptx: chart sem XML cru — omitindo do .pptx", {{"chart_path", chart.chart_xml_path}});
@@ -149,6 +193,7 @@ void collect_chart(const Shape::Chart& chart, std::vector<ChartPackagePart>& cha
         renamed.part_name = std::move(name);
         part.sidecars.push_back(std::move(renamed));
     }
+    if (part.rels) drop_missing_chart_targets(part, names);
     lists.charts.push_back(ChartRel{.rid = {}, .target = fmt::format("../charts/chart{}.xml", number)});
     charts.push_back(std::move(part));
 }

@@ -163,21 +163,26 @@ TEST(WritePptx, InkPartsAreNumberedOverTheDeckAndMissingBytesLeaveNothing) {
               std::string::npos);
 }
 
-TEST(WritePptx, EachChartKeepsItsOwnSideParts) {
+TEST(WritePptx, EachChartKeepsItsOwnSidePartsAndNoReferenceToMissingOnes) {
     const std::string rels =
-        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.microsoft.com/office/2011/relationships/chartStyle" Target="style1.xml"/></Relationships>)";
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.microsoft.com/office/2011/relationships/chartStyle" Target="style1.xml"/>)"
+        R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/package" Target="../embeddings/Microsoft_Excel_Worksheet.xlsx"/></Relationships>)";
+    const std::string chart_xml = R"(<c:chartSpace><c:chart/><c:externalData r:id="rId2"><c:autoUpdate val="0"/></c:externalData></c:chartSpace>)";
     const auto sidecar = [](std::string bytes) {
         return ChartSidecar{"style1.xml", "application/vnd.ms-office.chartstyle+xml", {bytes.begin(), bytes.end()}};
     };
     const Presentation presentation =
-        one_slide({test::chart("<c:chartSpace/>", box(0, 0), rels, {sidecar("<first/>")}),
-                   test::chart("<c:chartSpace/>", box(0, 0), rels, {sidecar("<second/>"), ChartSidecar{"../x.xml", {}, {}}}),
+        one_slide({test::chart(chart_xml, box(0, 0), rels, {sidecar("<first/>")}),
+                   test::chart(chart_xml, box(0, 0), rels, {sidecar("<second/>"), ChartSidecar{"../x.xml", {}, {}}}),
                    test::chart("", box(0, 0))});
     const auto package = unpack(write_deck(presentation, {}));
     EXPECT_EQ(package.part("ppt/charts/style1.xml"), "<first/>");
     EXPECT_EQ(package.part("ppt/charts/style2.xml"), "<second/>");
     EXPECT_NE(package.part("ppt/charts/_rels/chart2.xml.rels").find(R"(Target="style2.xml")"), std::string::npos);
     EXPECT_EQ(package.part("ppt/charts/chart3.xml"), "<missing>");
+    // The workbook the charts were made from is not in the package: nothing refers to it.
+    EXPECT_EQ(package.part("ppt/charts/chart1.xml"), "<c:chartSpace><c:chart/></c:chartSpace>");
+    EXPECT_EQ(package.part("ppt/charts/_rels/chart1.xml.rels").find("embeddings"), std::string::npos);
     const auto slide_rels = targets(package.part("ppt/slides/_rels/slide1.xml.rels"));
     EXPECT_EQ(slide_rels.size(), 3u);
     EXPECT_EQ(attribute_values(package.part("[Content_Types].xml"), "PartName").back(), "/ppt/charts/style2.xml");
