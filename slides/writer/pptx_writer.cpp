@@ -10,7 +10,10 @@
 #include "core/log/log.hpp"
 #include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
+#include "core/zip/archive.hpp"
+#include "core/zip/package.hpp"
 #include "core/zip/writer.hpp"
+#include "slides/reader/relationships.hpp"
 #include "slides/api/shape_utils.hpp"
 #include "slides/writer/bullet_pictures.hpp"
 #include "slides/writer/comment_parts.hpp"
@@ -256,17 +259,35 @@ std::string template_content_type_entries(const TemplatePackage& package, std::s
 
 }  // namespace
 
-SaveBytesLookup lookup_save_bytes(ImageStores& stores, std::string presentation, const ImageMap* source) {
-    return [&stores, presentation = std::move(presentation), source](std::string_view id) -> std::optional<std::string> {
-        if (auto bytes = stores.get_cached(presentation, id)) return bytes;
-        if (!presentation.empty()) {
-            if (auto bytes = stores.get_cached("", id)) return bytes;
+std::optional<std::string> lookup_save_bytes(ImageStores& stores, SaveSource& source, std::string_view id) {
+    if (auto cache = stores.cache().lock()) {
+        for (const std::string_view key : {std::string_view(source.path), std::string_view()}) {
+            if (const std::string* bytes = (*cache)->get(ImageKey{std::string(key), std::string(id)})) return *bytes;
         }
-        if (source != nullptr) {
-            if (const auto found = source->find(std::string(id)); found != source->end()) return found->second;
+    }
+    if (auto pinned = stores.get_pinned(source.path, id)) return pinned;
+    if (!source.opened) return std::nullopt;
+    if (!source.index) {
+        source.index.emplace();
+        if (auto opened = zip::Archive::open(source.opened)) source.archive = std::move(*opened);
+        if (const auto& archive = source.archive) {
+            for (const zip::Entry& entry : archive->entries()) {
+                const std::string lower = text::ascii_lower(entry.name);
+                if (lower.ends_with('/') || lower.ends_with('\\') || lower.ends_with(".xml") || lower.ends_with(".rels")) continue;
+                auto bytes = zip::read_zip_entry(*archive, entry.name);
+                if (bytes) source.index->emplace(short_sha256_hex(*bytes), entry.name);
+            }
         }
-        return std::nullopt;
-    };
+    }
+    const auto found = source.index->find(std::string(id));
+    if (found == source.index->end() || !source.archive) return std::nullopt;
+    auto bytes = zip::read_zip_entry(*source.archive, found->second);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
+}
+
+SaveBytesLookup save_bytes_lookup(ImageStores& stores, SaveSource& source) {
+    return [&stores, &source](std::string_view id) { return lookup_save_bytes(stores, source, id); };
 }
 
 std::string resolve_slide_layout_name(std::string_view layout_id, const std::vector<std::string>& layout_names) {

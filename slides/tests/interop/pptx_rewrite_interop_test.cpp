@@ -28,6 +28,8 @@ Presentation own_shapes_only(PptxRead& read, const zip::Archive& archive) {
     return presentation;
 }
 
+std::string source_path(const std::string& name) { return "/decks/" + name + ".pptx"; }
+
 TEST(PptxRewriteInterop, OpenedDecksSavedWholeReadTheSameInLibreOffice) {
     const testing::TempDir dir;
     const auto made = test::make_fixture_decks(dir.path());
@@ -41,7 +43,10 @@ TEST(PptxRewriteInterop, OpenedDecksSavedWholeReadTheSameInLibreOffice) {
         auto archive = zip::Archive::open(std::make_shared<const std::string>(bytes));
         ASSERT_TRUE(archive.has_value());
         const Presentation presentation = own_shapes_only(*read, *archive);
-        const std::string saved = test::write_deck(presentation, read->second);
+        // The pictures come from the opened package, found by their content.
+        ImageStores stores(1 << 20);
+        SaveSource opened{.path = source_path(name), .opened = std::make_shared<const std::string>(bytes), .index = {}, .archive = {}};
+        const std::string saved = test::write_deck_with(presentation, save_bytes_lookup(stores, opened));
         test::write_text(dir / ("saved_" + name + ".pptx"), saved);
 
         const auto linted = test::run("/usr/bin/python3 " ONDREL_SOURCE_DIR "/slides/tests/pptx_lint.py " +

@@ -112,16 +112,20 @@ inline UnpackedPackage unpack(const std::string& bytes) {
     return package;
 }
 
-// write_pptx over a map of bytes by id, at a fixed time.
-inline std::string write_deck(const Presentation& presentation, const std::map<std::string, std::string>& bytes) {
+// write_pptx at a fixed time.
+inline std::string write_deck_with(const Presentation& presentation, const SaveBytesLookup& lookup) {
     const time::ManualClock clock(time::UtcTime{1'700'000'000, 0});
-    const SaveBytesLookup lookup = [&bytes](std::string_view id) -> std::optional<std::string> {
-        const auto found = bytes.find(std::string(id));
-        return found == bytes.end() ? std::nullopt : std::optional(found->second);
-    };
     auto written = write_pptx(presentation, lookup, clock);
     EXPECT_TRUE(written.has_value()) << (written ? "" : written.error().message());
     return written ? std::move(*written) : std::string();
+}
+
+// The same over a map of bytes by id.
+inline std::string write_deck(const Presentation& presentation, const std::map<std::string, std::string>& bytes) {
+    return write_deck_with(presentation, [&bytes](std::string_view id) -> std::optional<std::string> {
+        const auto found = bytes.find(std::string(id));
+        return found == bytes.end() ? std::nullopt : std::optional(found->second);
+    });
 }
 
 }  // namespace ondrel::slides::test
