@@ -222,8 +222,15 @@ private:
     std::optional<PptxWriteError> error_;
 };
 
-// A template part name the package may hold: safe segments under ppt/.
-bool is_safe_template_name(std::string_view name) { return name.starts_with("ppt/") && is_safe_part_path(name); }
+// A template's part or medium the package may hold: a safe name in the folders of a master set,
+// where none of the parts the writer makes itself can stand.
+bool is_safe_template_name(std::string_view name, bool medium) {
+    static constexpr std::string_view part_folders[] = {"ppt/slideMasters/", "ppt/slideLayouts/", "ppt/theme/"};
+    const bool in_folder = medium ? name.starts_with("ppt/media/")
+                                  : std::any_of(std::begin(part_folders), std::end(part_folders),
+                                                [&](std::string_view folder) { return name.starts_with(folder); });
+    return in_folder && is_safe_part_path(name);
+}
 
 std::string template_content_type_entries(const TemplatePackage& package, std::string_view content_types) {
     std::string overrides;
@@ -303,22 +310,24 @@ Result<std::string, PptxWriteError> write_pptx(const Presentation& presentation,
     const std::uint64_t slide_count = slides.size();
     const std::optional<TemplatePackage>& template_package = presentation.template_package;
 
-    std::set<std::string, std::less<>> template_names;
+    std::set<std::string, std::less<>> reserved_names;
     if (template_package) {
-        for (const auto& [name, bytes] : template_package->parts) template_names.insert(name);
-        for (const auto& [name, id] : template_package->media) template_names.insert(name);
+        for (const auto& [name, bytes] : template_package->parts) reserved_names.insert(name);
+        for (const auto& [name, id] : template_package->media) reserved_names.insert(name);
     }
     std::vector<std::string> layout_names;
     if (template_package) layout_names = template_layout_stems(*template_package);
     if (layout_names.empty()) layout_names = collect_layouts_used(slides);
 
-    MediaRegistry media(template_names);
+    // Ink pictures have names of their own in the media folder; the registry keeps off them.
+    const InkPass ink = run_ink_pass(slides, lookup);
+    for (const InkPackagePart& image : ink.images) reserved_names.insert(image.part_name);
+    MediaRegistry media(reserved_names);
     std::vector<ChartPackagePart> charts;
     std::vector<std::string> tag_parts;
     std::vector<PreparedSlide> prepared;
     prepared.reserve(slides.size());
     for (const Slide& slide : slides) prepared.push_back(prepare_slide(slide, lookup, tag_parts, media, charts));
-    const InkPass ink = run_ink_pass(slides, lookup);
     // Media is stored as it is: room for it up front spares copying it on every growth.
     std::size_t stored_bytes = 0;
     for (const MediaPart& part : media.parts()) stored_bytes += part.bytes.size();
@@ -471,7 +480,7 @@ Result<std::string, PptxWriteError> write_pptx(const Presentation& presentation,
             log::warn(writer_log_target, "template: nome de part inseguro ou repetido — omitida", {{"part", name}});
         };
         for (const auto& [name, bytes] : template_package->parts) {
-            if (!is_safe_template_name(name) || out.contains(name)) {
+            if (!is_safe_template_name(name, false) || out.contains(name)) {
                 skip(name);
                 continue;
             }
@@ -482,7 +491,7 @@ Result<std::string, PptxWriteError> write_pptx(const Presentation& presentation,
             }
         }
         for (const auto& [name, id] : template_package->media) {
-            if (!is_safe_template_name(name) || out.contains(name)) {
+            if (!is_safe_template_name(name, true) || out.contains(name)) {
                 skip(name);
                 continue;
             }

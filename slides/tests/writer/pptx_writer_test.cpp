@@ -141,6 +141,8 @@ TEST(WritePptx, InkPartsAreNumberedOverTheDeckAndMissingBytesLeaveNothing) {
     };
     Presentation presentation = one_slide({});
     presentation.slides[0].ink = {ink("i1", "nopicture"), ink("missing", std::nullopt), ink("i2", "pic")};
+    // A medium named like an ink picture keeps off its name.
+    presentation.slides[0].shapes.push_back(test::video("pic", "i1", "ondrel_ink1.png", box(0, 0)));
     presentation.slides.push_back(Slide{});
     presentation.slides[1].ink = {ink("i1", std::nullopt)};
     InkAnnotation broken = ink("i1", std::nullopt);
@@ -150,7 +152,11 @@ TEST(WritePptx, InkPartsAreNumberedOverTheDeckAndMissingBytesLeaveNothing) {
 
     const std::string& first = package.part("ppt/slides/slide1.xml");
     EXPECT_EQ(attribute_values(first, "r:id"), (std::vector<std::string>{"rIdInk1", "rIdInk2"}));
-    EXPECT_EQ(attribute_values(first, "r:embed"), (std::vector<std::string>{"rIdInkImg2"}));
+    std::vector<std::string> ink_embeds;
+    for (const std::string& rid : attribute_values(first, "r:embed")) {
+        if (rid.starts_with("rIdInk")) ink_embeds.push_back(rid);
+    }
+    EXPECT_EQ(ink_embeds, (std::vector<std::string>{"rIdInkImg2"}));
     const auto rels = targets(package.part("ppt/slides/_rels/slide1.xml.rels"));
     EXPECT_EQ(rels.at("rIdInk1"), "../ink/ink1.xml");
     EXPECT_EQ(rels.at("rIdInk2"), "../ink/ink2.xml");
@@ -158,6 +164,8 @@ TEST(WritePptx, InkPartsAreNumberedOverTheDeckAndMissingBytesLeaveNothing) {
     EXPECT_EQ(targets(package.part("ppt/slides/_rels/slide2.xml.rels")).at("rIdInk1"), "../ink/ink3.xml");
     EXPECT_EQ(attribute_values(package.part("ppt/slides/slide2.xml"), "r:id"), (std::vector<std::string>{"rIdInk1"}));
     EXPECT_EQ(package.part("ppt/ink/ink2.xml"), "<ink2/>");
+    EXPECT_EQ(package.part("ppt/media/ondrel_ink1.png"), test::kDeckPng);
+    EXPECT_EQ(package.part("ppt/media/media_i1.png"), "<ink/>");
     EXPECT_EQ(package.part("ppt/ink/ink4.xml"), "<missing>");
     EXPECT_NE(package.part("[Content_Types].xml").find(R"(<Override PartName="/ppt/media/ondrel_ink1.png" ContentType="image/png"/>)"),
               std::string::npos);
@@ -223,7 +231,8 @@ TEST(WritePptx, TemplateMasterSetWithUnsafeNamesAndMissingMediaLeftOut) {
                      {"ppt/slideLayouts/slideLayout1.xml", "<l1/>"},
                      {"ppt/slideLayouts/slideLayout2.xml", "<l2/>"},
                      {"ppt/slideLayouts/../../evil.xml", "<x/>"},
-                     {"ppt/presentation.xml", "<taken/>"}};
+                     {"ppt/presentation.xml", "<taken/>"},
+                     {"ppt/tags/tag1.xml", "<not a master part/>"}};
     package.media = {{"ppt/media/logo.png", "logo"}, {"ppt/media/gone.png", "gone"}};
     presentation.template_package = package;
     presentation.footer_settings = FooterSettings{.date_visible = false, .date_fixed = {}, .slide_number_visible = true,
@@ -234,6 +243,7 @@ TEST(WritePptx, TemplateMasterSetWithUnsafeNamesAndMissingMediaLeftOut) {
     EXPECT_EQ(written.part("ppt/media/logo.png"), test::kDeckPng);
     EXPECT_FALSE(written.parts.contains("ppt/media/gone.png"));
     EXPECT_NE(written.part("ppt/presentation.xml"), "<taken/>");
+    EXPECT_FALSE(written.parts.contains("ppt/tags/tag1.xml"));
     for (const std::string& name : written.names) EXPECT_EQ(name.find(".."), std::string::npos) << name;
     EXPECT_EQ(written.part("ppt/theme/theme1.xml").size(), 2124u);
     EXPECT_EQ(targets(written.part("ppt/slides/_rels/slide1.xml.rels")).at("rId1"), "../slideLayouts/slideLayout2.xml");
