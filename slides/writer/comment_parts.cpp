@@ -176,6 +176,15 @@ std::string point_slide_markers(std::string text, std::string_view slide_id) {
     return text;
 }
 
+bool is_well_formed(std::string_view text) {
+    xml::Reader reader(text);
+    while (true) {
+        auto event = reader.next();
+        if (!event) return false;
+        if (event->kind == xml::EventKind::EndOfInput) return reader.depth() == 0;
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> write_modern_comments_part(const Slide& slide, std::size_t position) {
@@ -232,6 +241,10 @@ std::optional<std::string> write_authors_part(const std::optional<std::string>& 
     });
     if (!needed) return authors_xml;
     std::string text = authors_xml.value_or(fmt::format("{}\n<p188:authorLst {}></p188:authorLst>", xml_declaration, p188_namespaces));
+    if (!is_well_formed(text)) {
+        log::warn(comments_log_target, "GAP-641: authors.xml ilegível — gravada como veio, sem autores novos");
+        return text;
+    }
     const auto known = read_comment_authors(text);
     std::set<std::string, std::less<>> added_ids;
     std::vector<std::tuple<std::string, std::string, std::string>> added;

@@ -164,7 +164,9 @@ TEST(AuthorsPart, NewAuthorsAddedOnceKnownOnesLeftAlone) {
     EXPECT_EQ(authors.at("A1").name, "Ana");
     EXPECT_EQ(authors.at("B1").name, "Bia & <Co>");
 
-    EXPECT_EQ(write_authors_part(std::string("<broken"), slides), std::string("<broken"));
+    for (const std::string broken : {"<broken", "<p188:authorLst><p188:author id=\"Z\"></p188:authorLst>", "<a><b></b>"}) {
+        EXPECT_EQ(write_authors_part(broken, slides), broken);
+    }
     EXPECT_EQ(write_authors_part(kept, std::vector<Slide>(1)), kept);
     EXPECT_FALSE(write_authors_part(std::nullopt, std::vector<Slide>(1)).has_value());
 }
