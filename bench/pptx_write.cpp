@@ -1,6 +1,8 @@
 // Writing whole presentation packages with write_pptx.
 //
 //   build/release/bench/bench_pptx_write [work-dir]
+//   build/release/bench/bench_pptx_write --deck out.pptx   (builds and writes the 50-slide deck once,
+//                                                           for timing the whole process from outside)
 //
 // 1. Pictures: decks of 100 and of 1,000 different pictures of the same size (one per slide).
 //    Equal sizes are the worst case for a media registry that compares bytes: the 1,000-picture
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "bench/best_time.hpp"
 #include "core/time/clock.hpp"
@@ -138,6 +141,10 @@ std::string write(const Deck& deck) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--deck") {
+        std::ofstream(argv[2], std::ios::binary) << write(fifty_slide_deck());
+        return 0;
+    }
     const std::filesystem::path dir = argc > 1 ? argv[1] : std::filesystem::temp_directory_path() / "ondrel-bench-pptx-write";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "tree");
