@@ -8,6 +8,7 @@
 #include "core/log/log.hpp"
 #include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
+#include "slides/writer/xml_text.hpp"
 
 namespace ondrel::slides {
 namespace {
@@ -69,12 +70,13 @@ std::string insert_master_hf(std::string_view master_xml, const std::optional<Fo
     if (!footer || xml.find("<p:hf ") != std::string::npos || xml.find("<p:hf/>") != std::string::npos) return xml;
     const std::string hf = fmt::format(R"(<p:hf sldNum="{}" hdr="0" ftr="{}" dt="{}"/>)", footer->slide_number_visible ? 1 : 0,
                                        footer->footer_visible ? 1 : 0, footer->date_visible ? 1 : 0);
-    for (const std::string_view anchor : {"<p:txStyles>", "<p:extLst>", "</p:sldMaster>"}) {
-        const std::size_t at = xml.find(anchor);
-        if (at == std::string::npos) continue;
-        xml.insert(at, hf);
-        break;
+    for (const std::string_view anchor : {"<p:txStyles", "<p:extLst"}) {
+        if (const auto at = find_tag(xml, anchor, 0)) {
+            xml.insert(*at, hf);
+            return xml;
+        }
     }
+    if (const std::size_t end = xml.find("</p:sldMaster>"); end != std::string::npos) xml.insert(end, hf);
     return xml;
 }
 

@@ -332,4 +332,9 @@ void write_picture(std::string& out, std::uint32_t id, const Shape::Image& shape
     out += "</p:spPr></p:pic>";
 }
 
+std::string media_key_of(const Shape::Image& image) {
+    if (image.media_link_target) return *image.media_link_target;
+    return image.media_id.value_or("");
+}
+
 }  // namespace ondrel::slides

@@ -25,7 +25,13 @@ struct MediaRel {
     std::string target;
     MediaKind kind = MediaKind::Video;
     bool external = false;
+    // The picture's media_link_target or media_id; empty where the walk need not check which
+    // picture the entry is for.
+    std::string media_key;
 };
+
+// What a picture's media entry is keyed by: its link target, else its media id.
+std::string media_key_of(const Shape::Image& image);
 
 // <a:noAutofit/>, <a:spAutoFit/> or <a:normAutofit .../>.
 void write_autofit(std::string& out, const AutofitKind& autofit);

@@ -58,12 +58,18 @@ void append(TreeWalk& walk, std::string& out, std::string_view xml, std::uint32_
 }
 
 void write_picture_shape(TreeWalk& walk, std::string& out, const Shape::Image& image) {
-    const ImageRel* entry = walk.image_cursor < walk.lists.images.size() &&
-                                    !walk.lists.images[walk.image_cursor].lookup_key
-                                ? &walk.lists.images[walk.image_cursor]
-                                : nullptr;
-    const MediaRel* media =
-        image.media_kind && walk.media_cursor < walk.lists.media.size() ? &walk.lists.media[walk.media_cursor] : nullptr;
+    // An entry made for another picture means this one's bytes were missing: it takes none, so
+    // the pictures after it keep their own.
+    const ImageRel* entry = nullptr;
+    if (walk.image_cursor < walk.lists.images.size()) {
+        const ImageRel& next = walk.lists.images[walk.image_cursor];
+        if (!next.lookup_key && (next.image_id.empty() || next.image_id == image.image_id)) entry = &next;
+    }
+    const MediaRel* media = nullptr;
+    if (image.media_kind && walk.media_cursor < walk.lists.media.size()) {
+        const MediaRel& next = walk.lists.media[walk.media_cursor];
+        if (next.media_key.empty() || next.media_key == media_key_of(image)) media = &next;
+    }
     if (entry == nullptr && media == nullptr) return;
     const std::uint32_t id = assign_shape_id(walk.allocator, image.source_id, "pic");
     // A sound or video without a poster relationship points its picture at the media itself.

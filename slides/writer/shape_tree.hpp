@@ -32,6 +32,8 @@ struct ImageRel {
     std::optional<std::string> svg_rid;
     std::optional<std::string> svg_target;
     std::optional<std::string> lookup_key;
+    // The picture's image id; empty where the walk need not check which picture the entry is for.
+    std::string image_id;
 };
 
 struct ChartRel {

@@ -58,7 +58,8 @@ void collect_rel_lists(const std::vector<Shape>& shapes, RewrittenSlide& slide, 
                                     .target = "../" + path.substr(path.starts_with("ppt/") ? 4 : 0),
                                     .svg_rid = std::nullopt,
                                     .svg_target = std::nullopt,
-                                    .lookup_key = std::nullopt});
+                                    .lookup_key = std::nullopt,
+                                    .image_id = {}});
         } else if (const auto* chart = std::get_if<Shape::Chart>(&shape.value)) {
             slide.charts.push_back({.rid = "rId" + std::to_string(next++), .target = "../" + chart->chart_xml_path.substr(4)});
         }

@@ -211,9 +211,9 @@ TEST(WriterShapeElements, Pictures) {
               R"(<p:nvPr/></p:nvPicPr><p:blipFill><a:blip r:embed="rId2"/><a:stretch><a:fillRect/></a:stretch></p:blipFill>)"
               R"(<p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="100" cy="1"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr></p:pic>)");
 
-    const MediaRel embedded{"rId3", "rId4", "../media/media1.mp4", MediaKind::Video, false};
-    const MediaRel linked{"rId3", "", "https://x.test/a.mp4", MediaKind::Video, true};
-    const MediaRel sound{"rId3", "rId4", "../media/media1.m4a", MediaKind::Audio, false};
+    const MediaRel embedded{"rId3", "rId4", "../media/media1.mp4", MediaKind::Video, false, ""};
+    const MediaRel linked{"rId3", "", "https://x.test/a.mp4", MediaKind::Video, true, ""};
+    const MediaRel sound{"rId3", "rId4", "../media/media1.m4a", MediaKind::Audio, false, ""};
     const std::string generated_list =
         R"(<p:extLst><p:ext uri="{DAA4B4D4-6D71-4841-9C94-3DE7FCFB9230}"><p14:media xmlns:p14="http://schemas.microsoft.com/office/powerpoint/2010/main" r:embed="rId4"/></p:ext></p:extLst>)";
     struct Case {

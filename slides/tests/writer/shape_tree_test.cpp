@@ -207,14 +207,14 @@ TEST(WriterShapeTree, RelationshipListsInShapeOrder) {
                     tree_picture(std::nullopt, MediaKind::Video),
                     tree_picture(std::nullopt, MediaKind::Video)};
     const std::vector<ImageRel> images = {
-        {.rid = "rId2", .target = "", .svg_rid = std::nullopt, .svg_target = std::nullopt, .lookup_key = std::nullopt},
-        {.rid = "rId3", .target = "", .svg_rid = "rId4", .svg_target = std::nullopt, .lookup_key = "fill"},
-        {.rid = "rId5", .target = "", .svg_rid = std::nullopt, .svg_target = std::nullopt, .lookup_key = std::nullopt},
+        {.rid = "rId2", .target = "", .svg_rid = std::nullopt, .svg_target = std::nullopt, .lookup_key = std::nullopt, .image_id = ""},
+        {.rid = "rId3", .target = "", .svg_rid = "rId4", .svg_target = std::nullopt, .lookup_key = "fill", .image_id = ""},
+        {.rid = "rId5", .target = "", .svg_rid = std::nullopt, .svg_target = std::nullopt, .lookup_key = std::nullopt, .image_id = ""},
     };
     const std::vector<ChartRel> charts = {{.rid = "rId6", .target = ""}};
     const std::vector<MediaRel> media = {
-        {.rid = "rId7", .media_rid = "rId8", .target = "", .kind = MediaKind::Audio, .external = false},
-        {.rid = "rId10", .media_rid = "", .target = "", .kind = MediaKind::Video, .external = true},
+        {.rid = "rId7", .media_rid = "rId8", .target = "", .kind = MediaKind::Audio, .external = false, .media_key = ""},
+        {.rid = "rId10", .media_rid = "", .target = "", .kind = MediaKind::Video, .external = true, .media_key = ""},
     };
     const TreeResult result = write_tree(slide, images, charts, media);
     std::vector<std::string> embeds;
