@@ -4,7 +4,12 @@
 #include "sheets/writer/calc_pr.hpp"
 #include "sheets/writer/cell_value_rewrites.hpp"
 #include "sheets/writer/library_patches.hpp"
+#include "sheets/xml_postprocess/auto_filter_xml.hpp"
+#include "sheets/xml_postprocess/dxf_alignment.hpp"
+#include "sheets/xml_postprocess/dxfs.hpp"
 #include "sheets/xml_postprocess/external_references.hpp"
+#include "sheets/xml_postprocess/fills.hpp"
+#include "sheets/xml_postprocess/fonts.hpp"
 #include "sheets/xml_postprocess/legacy_comments.hpp"
 #include "sheets/xml_postprocess/preserved_parts_pass.hpp"
 #include "sheets/xml_postprocess/relink_preserved.hpp"
@@ -30,21 +35,8 @@ bool any_cell_format(const Workbook& wb, F&& f) {
     return false;
 }
 
-bool plain_filter_column(const FilterColumn& column) {
-    if (column.top10 || column.dynamic || column.icon || column.color) return false;
-    if (column.conditions_and && column.conditions.size() > 1) return false;
-    return std::none_of(column.conditions.begin(), column.conditions.end(), [](const FilterCondition& c) {
-        return c.op == FilterOp::not_contains || c.op == FilterOp::not_starts_with || c.op == FilterOp::not_ends_with;
-    });
-}
-
 bool autofilter_needs_rewrite(const Workbook& wb, const LibraryPatches&) {
-    return any_sheet(wb, [](const Sheet& s) {
-        if (!s.auto_filter) return false;
-        if (s.auto_filter->raw_xml) return true;
-        return !std::all_of(s.auto_filter->filter_columns.begin(), s.auto_filter->filter_columns.end(),
-                            plain_filter_column);
-    });
+    return any_sheet(wb, [](const Sheet& s) { return s.auto_filter && xml_postprocess::autofilter_needs_rewrite(*s.auto_filter); });
 }
 
 bool print_setup(const Workbook& wb, const LibraryPatches&) {
@@ -86,6 +78,10 @@ std::expected<void, PostProcessError> run(PackageEntries& e, const Workbook& wb,
     return Pass(e, wb);
 }
 
+std::expected<void, PostProcessError> run_dxf_alignment(PackageEntries& e, const Workbook&, const LibraryPatches& p) {
+    return xml_postprocess::inject_dxf_alignment(e, p);
+}
+
 std::expected<void, PostProcessError> run_calc_pr(PackageEntries& e, const Workbook& wb, const LibraryPatches&) {
     return inject_calc_pr(e, wb);
 }
@@ -98,9 +94,9 @@ const std::vector<SaveStep>& save_steps() {
     static const std::vector<SaveStep> steps = {
         // What the library could not write comes first: later steps see a complete package.
         {"library_patches", [](W, P p) { return !p.empty(); }, run_library_patches},
-        {"inject_fonts", [](W wb, P) { return needs_font_pass(wb); }, nullptr},
+        {"inject_fonts", [](W wb, P) { return needs_font_pass(wb); }, run<xml_postprocess::inject_fonts>},
         {"inject_sort_states", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.sort_state.has_value(); }); },
-         nullptr},
+         run<xml_postprocess::inject_sort_states>},
         {"inject_date1904", [](W wb, P) { return wb.date1904; }, run_date1904},
         {"inject_charts", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.charts.empty(); }); }, nullptr},
         {"inject_protection_into_sheet_xml",
@@ -111,7 +107,7 @@ const std::vector<SaveStep>& save_steps() {
              return any_sheet(wb, [](const Sheet& s) { return !s.data_validations.empty() || s.data_validations_raw; });
          },
          nullptr},
-        {"replace_auto_filter_in_sheet_xml", autofilter_needs_rewrite, nullptr},
+        {"replace_auto_filter_in_sheet_xml", autofilter_needs_rewrite, run<xml_postprocess::replace_auto_filter_in_sheet_xml>},
         {"inject_worksheet_ext_lsts",
          [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.worksheet_ext_lst_raw.has_value(); }); }, nullptr},
         {"inject_worksheet_scenarios",
@@ -172,15 +168,17 @@ const std::vector<SaveStep>& save_steps() {
         {"inject_drawing_edits", no_work, nullptr},
         {"relink_preserved_tables", [](W wb, P) { return !wb.preserved_parts.sheet_table_targets.empty(); },
          run<xml_postprocess::relink_preserved_tables>},
+        // The library writes each format's pattern with its own fill (see the cell format
+        // conversion): finding fills by colour here would restyle every fill of that colour.
         {"inject_pattern_fills",
          [](W wb, P) { return any_cell_format(wb, [](const CellFormat& f) { return f.pattern_type.has_value(); }); },
          nullptr},
         {"inject_gradient_fills",
          [](W wb, P) { return any_cell_format(wb, [](const CellFormat& f) { return f.gradient_fill_xml.has_value(); }); },
-         nullptr},
-        // Which conditional-format alignments need patching is the conditional-format track's test.
-        {"inject_dxf_alignment", no_work, nullptr},
-        {"inject_dxfs", autofilter_needs_rewrite, nullptr},
+         run<xml_postprocess::inject_gradient_fills>},
+        // The writer recorded which <dxf> each rule's format got and what it lacks.
+        {"inject_dxf_alignment", [](W, P p) { return !p.cf_dxfs.empty() || !p.dxf_conflicts.empty(); }, run_dxf_alignment},
+        {"inject_dxfs", autofilter_needs_rewrite, run<xml_postprocess::inject_dxfs>},
         {"rewrite_cell_value_types", [](W wb, P) { return has_cell_value_fixes(wb); }, run_value_types},
         {"inject_data_table_formulas", [](W wb, P) { return !wb.data_tables.empty(); }, run_data_tables},
         {"write_named_cell_styles",

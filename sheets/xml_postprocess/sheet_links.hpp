@@ -18,6 +18,7 @@ class PackageEntries;
 namespace ondrel::sheets::xml_postprocess {
 
 inline constexpr std::string_view kXmlPostprocessTarget = "ondrel_sheets::xml_postprocess";
+inline constexpr std::string_view kStylesPart = "xl/styles.xml";
 inline constexpr std::string_view kRelsBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 std::string sheet_part_name(std::size_t position);       // xl/worksheets/sheet{position+1}.xml
