@@ -3,6 +3,9 @@
 //
 //   bench_xlsx_save ours OUT.xlsx         our writer, no post-processing step
 //   bench_xlsx_save ours-manual OUT.xlsx  our writer with manual calculation (one step)
+//   bench_xlsx_save ours-formats OUT.xlsx our writer with 1,000 conditional-format rules and a
+//                                         colour filter besides (their passes run)
+//   bench_xlsx_save ours-rules OUT.xlsx   the same without the colour filter
 //   bench_xlsx_save plain OUT.xlsx        the same cells through the C library directly
 //   bench_xlsx_save csv OUT.csv           the same values as CSV, for a spreadsheet program to convert
 //
@@ -44,7 +47,33 @@ double sum_at(int r) {
     return s;
 }
 
-Workbook model(bool manual) {
+constexpr int kRules = 1000;
+
+// 1,000 cell-value rules over blocks of 50 rows of column B, in ten fills (every tenth also
+// centred, so that the differential-format pass has work), and a colour filter on column C.
+void add_formats(Sheet& sheet, bool filter) {
+    static constexpr const char* kFills[] = {"FFC7CE", "C6EFCE", "FFEB9C", "DDEBF7", "FCE4D6",
+                                             "E2EFDA", "FFF2CC", "D9E1F2", "EDEDED", "F8CBAD"};
+    for (int i = 0; i < kRules; ++i) {
+        CfCellIs rule;
+        rule.op = CfOperator::greater_than;
+        rule.formula1 = std::to_string(i);
+        rule.format.background_color = kFills[i % 10];
+        if (i % 10 == 0) rule.format.align_horizontal = "center";
+        ConditionalFormatRule r;
+        r.range = fmt::format("B{}:B{}", 2 + i * 50, 51 + i * 50);
+        r.priority = static_cast<std::uint32_t>(i + 1);
+        r.kind = rule;
+        sheet.conditional_formats.push_back(std::move(r));
+    }
+    if (!filter) return;
+    FilterColumn colour;
+    colour.col_id = 2;
+    colour.color = ColorFilter{true, "FFFF00", std::nullopt};
+    sheet.auto_filter = AutoFilter{fmt::format("A1:T{}", kRows + 1), {colour}, std::nullopt, std::nullopt, std::nullopt};
+}
+
+Workbook model(bool manual, int formats = 0) {
     CellFormat bold;
     bold.bold = true;
     const FormatHandle header = make_format(bold);
@@ -71,6 +100,7 @@ Workbook model(bool manual) {
     sheet.name = "Dados";
     sheet.rows = RowList(std::move(rows));
     sheet.rows_loaded = true;
+    if (formats > 0) add_formats(sheet, formats > 1);
     Workbook wb;
     wb.sheets.push_back(std::move(sheet));
     if (manual) wb.calc.calc_mode = CalcMode::manual;
@@ -82,8 +112,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }
 
 // Besides the whole process, each mode prints the time of the save alone (model or values ready).
-int ours(const char* out, bool manual) {
-    const Workbook wb = model(manual);
+int ours(const char* out, bool manual, int formats = 0) {
+    const Workbook wb = model(manual, formats);
     const auto start = std::chrono::steady_clock::now();
     const auto bytes = ondrel::sheets::writer::write_workbook(wb);
     std::fprintf(stderr, "save %.3f s\n", seconds_since(start));
@@ -134,12 +164,14 @@ int csv(const char* out) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "uso: %s ours|ours-manual|plain|csv SAIDA\n", argv[0]);
+        std::fprintf(stderr, "uso: %s ours|ours-manual|ours-rules|ours-formats|plain|csv SAIDA\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
     if (mode == "ours") return ours(argv[2], false);
     if (mode == "ours-manual") return ours(argv[2], true);
+    if (mode == "ours-rules") return ours(argv[2], false, 1);
+    if (mode == "ours-formats") return ours(argv[2], false, 2);
     if (mode == "plain") return plain(argv[2]);
     if (mode == "csv") return csv(argv[2]);
     std::fprintf(stderr, "modo desconhecido: %s\n", mode.c_str());
