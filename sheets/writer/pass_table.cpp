@@ -12,6 +12,7 @@
 #include "sheets/xml_postprocess/fonts.hpp"
 #include "sheets/xml_postprocess/legacy_comments.hpp"
 #include "sheets/xml_postprocess/preserved_parts_pass.hpp"
+#include "sheets/xml_postprocess/protection.hpp"
 #include "sheets/xml_postprocess/relink_preserved.hpp"
 #include "sheets/xml_postprocess/vml_comments.hpp"
 
@@ -52,10 +53,7 @@ bool print_setup(const Workbook& wb, const LibraryPatches&) {
 bool comments(const Workbook& wb, const LibraryPatches&) { return xml_postprocess::has_legacy_comments_to_write(wb); }
 
 bool workbook_protection(const Workbook& wb, const LibraryPatches&) {
-    if (!wb.protection) return false;
-    const WorkbookProtection& p = *wb.protection;
-    return p.salt_value || p.hash_value || p.password_hash || p.algorithm_name || p.spin_count || p.lock_structure ||
-           p.lock_windows || p.lock_revision;
+    return xml_postprocess::workbook_protection_set(wb.protection);
 }
 
 bool no_work(const Workbook&, const LibraryPatches&) { return false; }
@@ -100,8 +98,9 @@ const std::vector<SaveStep>& save_steps() {
         {"inject_date1904", [](W wb, P) { return wb.date1904; }, run_date1904},
         {"inject_charts", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.charts.empty(); }); }, nullptr},
         {"inject_protection_into_sheet_xml",
-         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.protection.has_value(); }); }, nullptr},
-        {"inject_workbook_protection", workbook_protection, nullptr},
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.protection.has_value(); }); },
+         run<xml_postprocess::inject_protection_into_sheet_xml>},
+        {"inject_workbook_protection", workbook_protection, run<xml_postprocess::inject_workbook_protection>},
         {"inject_data_validations_into_sheet_xml",
          [](W wb, P) {
              return any_sheet(wb, [](const Sheet& s) { return !s.data_validations.empty() || s.data_validations_raw; });

@@ -118,21 +118,6 @@ std::optional<std::uint32_t> column_letters(std::string_view s, std::size_t& pos
     return static_cast<std::uint32_t>(col - 1);
 }
 
-// The sheet part at position i edited in place; a missing part is logged and left alone.
-template <class Edit>
-std::expected<void, PostProcessError> edit_sheet(writer::PackageEntries& entries, std::size_t i, std::string_view missing,
-                                                 Edit&& edit) {
-    const std::string name = sheet_part_name(i);
-    auto text = entries.text(name);
-    if (!text) return std::unexpected(text.error());
-    if (*text == nullptr) {
-        log::warn(kXmlPostprocessTarget, missing, {{"expected", name}, {"sheet_idx", i}});
-        return {};
-    }
-    edit(**text);
-    return {};
-}
-
 }  // namespace
 
 std::string write_custom_filters(const AutoFilter& filter, std::uint32_t& next_dxf) {
@@ -239,7 +224,7 @@ std::expected<void, PostProcessError> replace_auto_filter_in_sheet_xml(writer::P
     }
     for (std::size_t i = 0; i < elements.size(); ++i) {
         if (!elements[i]) continue;
-        auto ok = edit_sheet(entries, i, "sheet XML nao encontrada para o autofiltro — pulando", [&](std::string& text) {
+        auto ok = edit_sheet_part(entries, i, "sheet XML nao encontrada para o autofiltro — pulando", [&](std::string& text) {
             if (auto replaced = replace_auto_filter_xml(text, *elements[i])) {
                 text = std::move(*replaced);
             } else if (!find_auto_filter(text)) {
@@ -256,7 +241,7 @@ std::expected<void, PostProcessError> inject_sort_states(writer::PackageEntries&
     for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
         const Sheet& sheet = workbook.sheets[i];
         if (!sheet.sort_state) continue;
-        auto ok = edit_sheet(entries, i, "sheet XML não encontrada para injetar sortState — pulando",
+        auto ok = edit_sheet_part(entries, i, "sheet XML não encontrada para injetar sortState — pulando",
                              [&](std::string& text) { text = inject_sort_state_into_sheet_xml(text, *sheet.sort_state); });
         if (!ok) return ok;
     }

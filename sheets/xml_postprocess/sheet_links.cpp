@@ -104,6 +104,20 @@ std::string inject_table_parts_into_sheet_xml(std::string_view sheet_xml, std::s
     return out;
 }
 
+std::expected<void, PostProcessError> edit_sheet_part(writer::PackageEntries& entries, std::size_t position,
+                                                      std::string_view missing,
+                                                      const std::function<void(std::string&)>& edit) {
+    const std::string name = sheet_part_name(position);
+    auto text = entries.text(name);
+    if (!text) return std::unexpected(text.error());
+    if (*text == nullptr) {
+        log::warn(kXmlPostprocessTarget, missing, {{"expected", name}, {"sheet_idx", position}});
+        return {};
+    }
+    edit(**text);
+    return {};
+}
+
 PostProcessError not_utf8(std::string_view part) { return PostProcessError{PostProcessError::NotUtf8{std::string(part)}}; }
 
 }  // namespace ondrel::sheets::xml_postprocess

@@ -6,6 +6,8 @@
 #include "sheets/errors.hpp"
 
 #include <cstddef>
+#include <expected>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +48,12 @@ std::string set_drawing_in_sheet_xml(std::string_view sheet_xml, std::string_vie
 
 // The worksheet's `tableParts` lists exactly `ids`; unchanged when there is no place for it.
 std::string inject_table_parts_into_sheet_xml(std::string_view sheet_xml, std::span<const std::string> ids);
+
+// The part of the sheet at `position` edited in place; a missing part is logged with `missing`
+// (fields `expected` and `sheet_idx`) and left alone; NotUtf8 when it is not UTF-8.
+std::expected<void, PostProcessError> edit_sheet_part(writer::PackageEntries& entries, std::size_t position,
+                                                      std::string_view missing,
+                                                      const std::function<void(std::string&)>& edit);
 
 // The error of a part that must be edited and is not UTF-8.
 PostProcessError not_utf8(std::string_view part);

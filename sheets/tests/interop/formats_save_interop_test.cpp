@@ -3,7 +3,8 @@
 // formats, the fonts with only the properties the model sets, one fill per pattern, the filter
 // criteria of every kind with the hidden rows and the sort state; the package checker passes;
 // LibreOffice re-saves the file with its rules and filter; and the formatting workbook written by
-// openpyxl reads the same after it went through our reader and writer.
+// openpyxl reads the same after it went through our reader and writer, its sheet protection
+// included.
 #include "core/tests/interop/zip_tools.hpp"
 #include "serde/json.hpp"
 #include "sheets/reader/reader.hpp"
@@ -292,6 +293,15 @@ TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
     EXPECT_EQ(json_at(after, "0/filter"), json_at(before, "0/filter"));
     EXPECT_EQ(json_at(after, "0/sort"), json_at(before, "0/sort"));
     EXPECT_EQ(json_at(after, "0/hidden_rows"), json_at(before, "0/hidden_rows"));
+
+    // The sheet protection, SHA-512 verifiers and flags, as openpyxl reads it.
+    const auto protection = [](const std::filesystem::path& file) {
+        const auto out = run("/usr/bin/python3 " + sh(kFormatScripts + "formatting_report.py") + " " + sh(file));
+        EXPECT_EQ(out.status, 0) << out.output;
+        const auto json = serde::parse_json(out.output);
+        return json ? json_at(*json, "protection") : std::string();
+    };
+    EXPECT_EQ(protection(saved), protection(source));
 }
 
 }  // namespace
