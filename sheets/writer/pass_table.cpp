@@ -5,6 +5,7 @@
 #include "sheets/writer/cell_value_rewrites.hpp"
 #include "sheets/writer/library_patches.hpp"
 #include "sheets/xml_postprocess/auto_filter_xml.hpp"
+#include "sheets/xml_postprocess/data_validations.hpp"
 #include "sheets/xml_postprocess/dxf_alignment.hpp"
 #include "sheets/xml_postprocess/dxfs.hpp"
 #include "sheets/xml_postprocess/external_references.hpp"
@@ -105,7 +106,7 @@ const std::vector<SaveStep>& save_steps() {
          [](W wb, P) {
              return any_sheet(wb, [](const Sheet& s) { return !s.data_validations.empty() || s.data_validations_raw; });
          },
-         nullptr},
+         run<xml_postprocess::inject_data_validations_into_sheet_xml>},
         {"replace_auto_filter_in_sheet_xml", autofilter_needs_rewrite, run<xml_postprocess::replace_auto_filter_in_sheet_xml>},
         {"inject_worksheet_ext_lsts",
          [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.worksheet_ext_lst_raw.has_value(); }); }, nullptr},

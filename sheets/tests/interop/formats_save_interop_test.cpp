@@ -4,7 +4,7 @@
 // criteria of every kind with the hidden rows and the sort state; the package checker passes;
 // LibreOffice re-saves the file with its rules and filter; and the formatting workbook written by
 // openpyxl reads the same after it went through our reader and writer, its sheet protection
-// included.
+// and data validations included.
 #include "core/tests/interop/zip_tools.hpp"
 #include "serde/json.hpp"
 #include "sheets/reader/reader.hpp"
@@ -294,14 +294,18 @@ TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
     EXPECT_EQ(json_at(after, "0/sort"), json_at(before, "0/sort"));
     EXPECT_EQ(json_at(after, "0/hidden_rows"), json_at(before, "0/hidden_rows"));
 
-    // The sheet protection, SHA-512 verifiers and flags, as openpyxl reads it.
-    const auto protection = [](const std::filesystem::path& file) {
+    // The sheet protection (SHA-512 verifiers and flags) and the data validations, as openpyxl
+    // reads them.
+    const auto formatting = [](const std::filesystem::path& file) {
         const auto out = run("/usr/bin/python3 " + sh(kFormatScripts + "formatting_report.py") + " " + sh(file));
         EXPECT_EQ(out.status, 0) << out.output;
-        const auto json = serde::parse_json(out.output);
-        return json ? json_at(*json, "protection") : std::string();
+        auto json = serde::parse_json(out.output);
+        return json ? std::move(*json) : serde::Json();
     };
-    EXPECT_EQ(protection(saved), protection(source));
+    const serde::Json theirs = formatting(source);
+    const serde::Json ours = formatting(saved);
+    EXPECT_EQ(json_at(ours, "protection"), json_at(theirs, "protection"));
+    EXPECT_EQ(json_at(ours, "validations"), json_at(theirs, "validations"));
 }
 
 }  // namespace
