@@ -12,6 +12,7 @@
 #include "sheets/xml_postprocess/fills.hpp"
 #include "sheets/xml_postprocess/fonts.hpp"
 #include "sheets/xml_postprocess/legacy_comments.hpp"
+#include "sheets/xml_postprocess/outline.hpp"
 #include "sheets/xml_postprocess/preserved_parts_pass.hpp"
 #include "sheets/xml_postprocess/protection.hpp"
 #include "sheets/xml_postprocess/relink_preserved.hpp"
@@ -122,7 +123,7 @@ const std::vector<SaveStep>& save_steps() {
                         !s.row_collapsed.empty();
              });
          },
-         nullptr},
+         run<xml_postprocess::inject_outline_into_sheet_xml>},
         {"inject_scenarios_part", [](W wb, P) { return !wb.scenarios.empty(); }, nullptr},
         {"inject_queries_part",
          [](W wb, P) { return !wb.consultas.empty() || !consulta::coletar_formulas_de_consulta(wb).empty(); }, nullptr},

@@ -4,7 +4,7 @@
 // criteria of every kind with the hidden rows and the sort state; the package checker passes;
 // LibreOffice re-saves the file with its rules and filter; and the formatting workbook written by
 // openpyxl reads the same after it went through our reader and writer, its sheet protection
-// and data validations included.
+// data validations and outline included.
 #include "core/tests/interop/zip_tools.hpp"
 #include "serde/json.hpp"
 #include "sheets/reader/reader.hpp"
@@ -306,6 +306,17 @@ TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
     const serde::Json ours = formatting(saved);
     EXPECT_EQ(json_at(ours, "protection"), json_at(theirs, "protection"));
     EXPECT_EQ(json_at(ours, "validations"), json_at(theirs, "validations"));
+    // Outline levels and hidden flags; widths go through the writer's pixel rounding.
+    const auto outline = [](const serde::Json& report, std::string_view key) {
+        std::vector<std::string> out;
+        for (const serde::Json& line : list(at(report, key)))
+            out.push_back(serde::to_json_text(at(line, "min")) + serde::to_json_text(at(line, "max")) +
+                          serde::to_json_text(at(line, "row")) + serde::to_json_text(at(line, "hidden")) +
+                          serde::to_json_text(at(line, "level")));
+        return out;
+    };
+    EXPECT_EQ(outline(ours, "columns"), outline(theirs, "columns"));
+    EXPECT_EQ(outline(ours, "rows"), outline(theirs, "rows"));
 }
 
 }  // namespace
