@@ -17,6 +17,7 @@
 #include "sheets/xml_postprocess/protection.hpp"
 #include "sheets/xml_postprocess/relink_preserved.hpp"
 #include "sheets/xml_postprocess/vml_comments.hpp"
+#include "sheets/xml_postprocess/worksheet_raw.hpp"
 
 #include <algorithm>
 
@@ -110,9 +111,11 @@ const std::vector<SaveStep>& save_steps() {
          run<xml_postprocess::inject_data_validations_into_sheet_xml>},
         {"replace_auto_filter_in_sheet_xml", autofilter_needs_rewrite, run<xml_postprocess::replace_auto_filter_in_sheet_xml>},
         {"inject_worksheet_ext_lsts",
-         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.worksheet_ext_lst_raw.has_value(); }); }, nullptr},
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.worksheet_ext_lst_raw.has_value(); }); },
+         run<xml_postprocess::inject_worksheet_ext_lsts>},
         {"inject_worksheet_scenarios",
-         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.scenarios_raw.has_value(); }); }, nullptr},
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.scenarios_raw.has_value(); }); },
+         run<xml_postprocess::inject_worksheet_scenarios>},
         {"inject_print_setup_into_sheet_xml", print_setup, nullptr},
         {"inject_page_setup_pr_into_sheet_xml", print_setup, nullptr},
         {"inject_comments", comments, run<xml_postprocess::inject_comments>},
@@ -191,7 +194,8 @@ const std::vector<SaveStep>& save_steps() {
          nullptr},
         {"inject_calc_pr", [](W wb, P) { return needs_calc_pr(wb.calc); }, run_calc_pr},
         {"inject_ignored_errors",
-         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.ignored_errors_raw.has_value(); }); }, nullptr},
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.ignored_errors_raw.has_value(); }); },
+         run<xml_postprocess::inject_ignored_errors>},
     };
     return steps;
 }
