@@ -14,6 +14,7 @@
 #include "sheets/xml_postprocess/legacy_comments.hpp"
 #include "sheets/xml_postprocess/outline.hpp"
 #include "sheets/xml_postprocess/preserved_parts_pass.hpp"
+#include "sheets/xml_postprocess/print_setup.hpp"
 #include "sheets/xml_postprocess/protection.hpp"
 #include "sheets/xml_postprocess/relink_preserved.hpp"
 #include "sheets/xml_postprocess/vml_comments.hpp"
@@ -45,11 +46,7 @@ bool autofilter_needs_rewrite(const Workbook& wb, const LibraryPatches&) {
 
 bool print_setup(const Workbook& wb, const LibraryPatches&) {
     return any_sheet(wb, [](const Sheet& s) {
-        if (s.print_setup_raw) return true;
-        if (!s.page_setup) return false;
-        const PageSetup& p = *s.page_setup;
-        return p.margins || p.orientation || p.paper_size || p.scale || p.fit_to_width || p.fit_to_height ||
-               p.print_options || p.header_footer || p.row_breaks || p.col_breaks;
+        return s.print_setup_raw || xml_postprocess::page_setup_non_empty(s.page_setup);
     });
 }
 
@@ -116,8 +113,8 @@ const std::vector<SaveStep>& save_steps() {
         {"inject_worksheet_scenarios",
          [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.scenarios_raw.has_value(); }); },
          run<xml_postprocess::inject_worksheet_scenarios>},
-        {"inject_print_setup_into_sheet_xml", print_setup, nullptr},
-        {"inject_page_setup_pr_into_sheet_xml", print_setup, nullptr},
+        {"inject_print_setup_into_sheet_xml", print_setup, run<xml_postprocess::inject_print_setup_into_sheet_xml>},
+        {"inject_page_setup_pr_into_sheet_xml", print_setup, run<xml_postprocess::inject_page_setup_pr_into_sheet_xml>},
         {"inject_comments", comments, run<xml_postprocess::inject_comments>},
         {"inject_outline_into_sheet_xml",
          [](W wb, P) {

@@ -4,7 +4,7 @@
 // criteria of every kind with the hidden rows and the sort state; the package checker passes;
 // LibreOffice re-saves the file with its rules and filter; and the formatting workbook written by
 // openpyxl reads the same after it went through our reader and writer, its sheet protection
-// data validations and outline included.
+// data validations, outline and print settings included.
 #include "core/tests/interop/zip_tools.hpp"
 #include "serde/json.hpp"
 #include "sheets/reader/reader.hpp"
@@ -316,6 +316,10 @@ TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
         return out;
     };
     EXPECT_EQ(outline(ours, "columns"), outline(theirs, "columns"));
+    // Print settings; the print area and titles are defined names, written by a later step.
+    for (const std::string_view key : {"margins", "orientation", "paper_size", "scale", "fit_to_width", "fit_to_height",
+                                       "fit_to_page", "header_texts", "row_breaks", "col_breaks"})
+        EXPECT_EQ(serde::to_json_text(at(at(ours, "page"), key)), serde::to_json_text(at(at(theirs, "page"), key))) << key;
     EXPECT_EQ(outline(ours, "rows"), outline(theirs, "rows"));
 }
 
