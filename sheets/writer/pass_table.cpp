@@ -5,6 +5,7 @@
 #include "sheets/writer/cell_value_rewrites.hpp"
 #include "sheets/writer/library_patches.hpp"
 #include "sheets/xml_postprocess/auto_filter_xml.hpp"
+#include "sheets/xml_postprocess/core_properties.hpp"
 #include "sheets/xml_postprocess/data_validations.hpp"
 #include "sheets/xml_postprocess/dxf_alignment.hpp"
 #include "sheets/xml_postprocess/dxfs.hpp"
@@ -150,7 +151,7 @@ const std::vector<SaveStep>& save_steps() {
              return wb.preserved_parts.core_xml ||
                     (c && (c->title || c->creator || c->subject || c->keywords || c->description));
          },
-         nullptr},
+         run<xml_postprocess::update_core_xml>},
         {"inject_external_references", [](W wb, P) { return !wb.preserved_parts.external_link_parts.empty(); },
          run<xml_postprocess::inject_external_references>},
         {"relink_preserved_comments", [](W wb, P) { return !wb.preserved_parts.sheet_comments_targets.empty(); },
