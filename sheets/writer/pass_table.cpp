@@ -18,6 +18,7 @@
 #include "sheets/xml_postprocess/print_setup.hpp"
 #include "sheets/xml_postprocess/protection.hpp"
 #include "sheets/xml_postprocess/relink_preserved.hpp"
+#include "sheets/xml_postprocess/scenarios_part.hpp"
 #include "sheets/xml_postprocess/vml_comments.hpp"
 #include "sheets/xml_postprocess/worksheet_raw.hpp"
 
@@ -125,7 +126,7 @@ const std::vector<SaveStep>& save_steps() {
              });
          },
          run<xml_postprocess::inject_outline_into_sheet_xml>},
-        {"inject_scenarios_part", [](W wb, P) { return !wb.scenarios.empty(); }, nullptr},
+        {"inject_scenarios_part", [](W wb, P) { return !wb.scenarios.empty(); }, run<xml_postprocess::inject_scenarios_part>},
         {"inject_queries_part",
          [](W wb, P) { return !wb.consultas.empty() || !consulta::coletar_formulas_de_consulta(wb).empty(); }, nullptr},
         {"inject_pivot_tables",

@@ -166,9 +166,23 @@ std::filesystem::path save_to(const ScratchDir& dir, const Workbook& wb, const s
     return path;
 }
 
+// With the workbook-level parts the save adds (scenarios, document properties) and sheet-level
+// elements of other passes around the filter, so that the package checker sees them together.
 Workbook model_workbook() {
     Workbook wb;
     wb.sheets = {rules_sheet(), filters_sheet(), simple_filter_sheet()};
+    wb.scenarios = {Scenario{"Otimista", {ScenarioCell{"B2", "10"}}}};
+    wb.core_properties = ooxml::CorePropertiesEdit{};
+    wb.core_properties->title = "Formatos";
+    SheetProtection protection;
+    protection.sheet = true;
+    wb.sheets[1].protection = protection;
+    DataValidation list;
+    list.type = "list";
+    list.sqref = "J2:J10";
+    list.formula1 = "\"a;b\"";
+    wb.sheets[1].data_validations = {list};
+    wb.sheets[1].row_outline_levels = {{3, 1}};
     return wb;
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// The program's own custom XML parts (scenarios, queries): the item's properties part and
+// relationships, the workbook's relationship to the item and the properties part's content type.
+// The item part itself is the caller's.
+#include <string_view>
+
+namespace ondrel::sheets::writer {
+class PackageEntries;
+}
+
+namespace ondrel::sheets::xml_postprocess {
+
+struct CustomXmlPart {
+    std::string_view item;          // "customXml/item{Rest}.xml"
+    std::string_view root;          // root element of the item
+    std::string_view namespace_uri;
+    std::string_view item_id;       // datastore item id, braces included
+    std::string_view relationship;  // the workbook relationship's id
+};
+
+void add_custom_xml_part(writer::PackageEntries& entries, const CustomXmlPart& part);
+
+}  // namespace ondrel::sheets::xml_postprocess
