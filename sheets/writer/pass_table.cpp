@@ -7,6 +7,7 @@
 #include "sheets/xml_postprocess/auto_filter_xml.hpp"
 #include "sheets/xml_postprocess/core_properties.hpp"
 #include "sheets/xml_postprocess/data_validations.hpp"
+#include "sheets/xml_postprocess/defined_names.hpp"
 #include "sheets/xml_postprocess/dxf_alignment.hpp"
 #include "sheets/xml_postprocess/dxfs.hpp"
 #include "sheets/xml_postprocess/external_references.hpp"
@@ -137,9 +138,10 @@ const std::vector<SaveStep>& save_steps() {
              });
          },
          nullptr},
-        // Which defined names need writing is the defined-names track's test.
-        {"inject_named_ranges_into_workbook_xml", no_work, nullptr},
-        {"inject_filter_mode_into_sheet_xml", no_work, nullptr},
+        {"inject_named_ranges_into_workbook_xml", [](W wb, P) { return xml_postprocess::has_defined_names_to_write(wb); },
+         run<xml_postprocess::inject_named_ranges_into_workbook_xml>},
+        {"inject_filter_mode_into_sheet_xml", [](W wb, P) { return xml_postprocess::has_defined_names_to_write(wb); },
+         run<xml_postprocess::inject_filter_mode_into_sheet_xml>},
         {"inject_tables", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.tables.empty(); }); }, nullptr},
         {"inject_preserved_parts",
          [](W wb, P) { return !wb.preserved_parts.parts.empty() || !wb.preserved_parts.extra_relationships.empty(); },

@@ -114,22 +114,11 @@ std::expected<void, PostProcessError> inject_protection_into_sheet_xml(writer::P
 std::expected<void, PostProcessError> inject_workbook_protection(writer::PackageEntries& entries,
                                                                  const Workbook& workbook) {
     if (!workbook_protection_set(workbook.protection)) return {};
-    auto entry = entries.text(kWorkbookXml);
+    auto entry = workbook_part_text(entries, "xl/workbook.xml ausente - workbookProtection nao injetado");
     if (!entry) return std::unexpected(entry.error());
-    if (*entry == nullptr) {
-        log::warn(kXmlPostprocessTarget, "xl/workbook.xml ausente - workbookProtection nao injetado");
-        return {};
-    }
+    if (*entry == nullptr) return {};
     std::string& text = **entry;
-    if (const auto at = text.find("<workbookProtection"); at != std::string::npos) {
-        const auto self = text.find("/>", at);
-        const auto gt = text.find('>', at);
-        if (self != std::string::npos && gt == self + 1) {
-            text.erase(at, self + 2 - at);
-        } else if (const auto end = text.find("</workbookProtection>", at); end != std::string::npos) {
-            text.erase(at, end + 21 - at);
-        }
-    }
+    remove_first_whole_element(text, "workbookProtection");
     const std::string element = workbook_protection_xml(*workbook.protection);
     if (const auto point = find_insertion_point(text, kWorkbookProtectionFollowers)) {
         text = insert_str_at(text, *point, element);

@@ -55,6 +55,14 @@ std::expected<void, PostProcessError> edit_sheet_part(writer::PackageEntries& en
                                                       std::string_view missing,
                                                       const std::function<void(std::string&)>& edit);
 
+// The text of xl/workbook.xml to edit in place; null, with `missing` logged, when the package has
+// none; NotUtf8 when it is not UTF-8.
+std::expected<std::string*, PostProcessError> workbook_part_text(writer::PackageEntries& entries, std::string_view missing);
+
+// Takes out the first element `name`: through its "/>" when the start tag closes itself, else
+// through its end tag; nothing when neither is there.
+void remove_first_whole_element(std::string& text, std::string_view name);
+
 // The error of a part that must be edited and is not UTF-8.
 PostProcessError not_utf8(std::string_view part);
 

@@ -330,9 +330,10 @@ TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
         return out;
     };
     EXPECT_EQ(outline(ours, "columns"), outline(theirs, "columns"));
-    // Print settings; the print area and titles are defined names, written by a later step.
+    // Print settings, the print area and titles among them.
     for (const std::string_view key : {"margins", "orientation", "paper_size", "scale", "fit_to_width", "fit_to_height",
-                                       "fit_to_page", "header_texts", "row_breaks", "col_breaks"})
+                                       "fit_to_page", "header_texts", "row_breaks", "col_breaks", "print_area",
+                                       "title_rows", "title_cols"})
         EXPECT_EQ(serde::to_json_text(at(at(ours, "page"), key)), serde::to_json_text(at(at(theirs, "page"), key))) << key;
     EXPECT_EQ(outline(ours, "rows"), outline(theirs, "rows"));
 }
