@@ -19,6 +19,7 @@
 #include "sheets/xml_postprocess/print_setup.hpp"
 #include "sheets/xml_postprocess/protection.hpp"
 #include "sheets/xml_postprocess/relink_preserved.hpp"
+#include "sheets/xml_postprocess/queries_part.hpp"
 #include "sheets/xml_postprocess/scenarios_part.hpp"
 #include "sheets/xml_postprocess/vml_comments.hpp"
 #include "sheets/xml_postprocess/worksheet_raw.hpp"
@@ -129,7 +130,8 @@ const std::vector<SaveStep>& save_steps() {
          run<xml_postprocess::inject_outline_into_sheet_xml>},
         {"inject_scenarios_part", [](W wb, P) { return !wb.scenarios.empty(); }, run<xml_postprocess::inject_scenarios_part>},
         {"inject_queries_part",
-         [](W wb, P) { return !wb.consultas.empty() || !consulta::coletar_formulas_de_consulta(wb).empty(); }, nullptr},
+         [](W wb, P) { return !wb.consultas.empty() || !consulta::coletar_formulas_de_consulta(wb).empty(); },
+         run<xml_postprocess::inject_consultas_part>},
         {"inject_pivot_tables",
          [](W wb, P) {
              return any_sheet(wb, [](const Sheet& s) {

@@ -38,4 +38,18 @@ void add_custom_xml_part(writer::PackageEntries& entries, const CustomXmlPart& p
     }
 }
 
+std::expected<void, PostProcessError> put_custom_xml_item(writer::PackageEntries& entries, std::string_view item,
+                                                          std::string body) {
+    const bool existed = entries.contains(item);
+    entries.put(item, std::move(body));
+    if (existed || !entries.contains("[Content_Types].xml")) return {};
+    auto types = entries.text("[Content_Types].xml");
+    if (!types) return std::unexpected(types.error());
+    std::string& text = **types;
+    if (text.find(item) != std::string::npos) return {};
+    if (const auto end = text.find("</Types>"); end != std::string::npos)
+        text.insert(end, fmt::format(R"(<Override PartName="/{}" ContentType="application/xml"/>)", item));
+    return {};
+}
+
 }  // namespace ondrel::sheets::xml_postprocess

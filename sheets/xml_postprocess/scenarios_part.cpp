@@ -25,19 +25,7 @@ std::expected<void, PostProcessError> inject_scenarios_part(writer::PackageEntri
     std::string body = write_scenarios_xml(workbook.scenarios);
     add_custom_xml_part(entries, CustomXmlPart{kScenariosItem, "ondrelScenarios", kScenariosNamespace,
                                                "{5C1E7A3B-2D4F-4E8A-9B6C-0F1D2E3A6818}", "rIdOndrelCenarios"});
-    if (entries.contains(kScenariosItem)) {
-        entries.put(kScenariosItem, std::move(body));
-        return {};
-    }
-    entries.put(kScenariosItem, std::move(body));
-    if (!entries.contains("[Content_Types].xml")) return {};
-    auto types = entries.text("[Content_Types].xml");
-    if (!types) return std::unexpected(types.error());
-    std::string& text = **types;
-    if (text.find(kScenariosItem) != std::string::npos) return {};
-    if (const auto end = text.find("</Types>"); end != std::string::npos)
-        text.insert(end, fmt::format(R"(<Override PartName="/{}" ContentType="application/xml"/>)", kScenariosItem));
-    return {};
+    return put_custom_xml_item(entries, kScenariosItem, std::move(body));
 }
 
 }  // namespace ondrel::sheets::xml_postprocess
