@@ -72,7 +72,7 @@ std::string rewrite_font(std::string_view font, const FontMap& map) {
 
 std::string font_color_key(std::string_view colour) {
     colour = text::trim(colour);
-    if (colour.starts_with("theme:")) return "T" + std::string(colour.substr(6));
+    if (colour.starts_with("theme:")) return fmt::format("T{}", colour.substr(6));
     while (colour.starts_with('#')) colour.remove_prefix(1);
     if (colour.size() == 8) colour.remove_prefix(2);
     return upper(colour);
@@ -118,7 +118,7 @@ std::string remove_first_tag(std::string_view fragment, std::string_view name) {
 FontKey written_font_key(std::string_view font) {
     FontKey key;
     if (const auto v = element_val_attr(font, "color")) key.color = font_color_key(*v);
-    else if (const auto theme = quoted_after(font, "<color theme=\"")) key.color = "T" + std::string(*theme);
+    else if (const auto theme = quoted_after(font, "<color theme=\"")) key.color = fmt::format("T{}", *theme);
     else if (const auto rgb = quoted_after(font, "<color rgb=\"")) key.color = font_color_key(*rgb);
     if (const auto v = element_val_attr(font, "name")) key.name = *v;
     if (const auto v = element_val_attr(font, "sz")) key.size = *v;

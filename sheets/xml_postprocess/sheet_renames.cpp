@@ -4,6 +4,7 @@
 #include "sheets/xml_postprocess/defined_names.hpp"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace ondrel::sheets::xml_postprocess {
 
@@ -39,7 +40,7 @@ void record_sheet_rename(RenameMap& map, std::string_view old_name, std::string_
 
 std::string quote_sheet_name(std::string_view name) {
     if (!needs_quotes(name)) return std::string(name);
-    return "'" + doubled_apostrophes(name) + "'";
+    return fmt::format("'{}'", doubled_apostrophes(name));
 }
 
 std::string quote_sheet_range(const std::vector<std::string>& names) {
@@ -49,7 +50,7 @@ std::string quote_sheet_range(const std::vector<std::string>& names) {
         if (i > 0) joined += ':';
         joined += quoted ? doubled_apostrophes(names[i]) : names[i];
     }
-    return quoted ? "'" + joined + "'" : joined;
+    return quoted ? fmt::format("'{}'", joined) : joined;
 }
 
 }  // namespace ondrel::sheets::xml_postprocess
