@@ -1,7 +1,8 @@
 """Prints, as JSON, what openpyxl reads of a saved workbook's formats: per sheet the conditional
 formats in priority order with their differential formats, the auto filter's columns, the hidden
 rows and the sort state (openpyxl reads it only inside the autoFilter element, so a worksheet-level
-sortState is read from the part itself), and the font and fill of every formatted cell."""
+sortState is read from the part itself), and the font and fill of every formatted cell; and the
+workbook's defined names."""
 import json
 import sys
 import warnings
@@ -120,4 +121,5 @@ for i, ws in enumerate(wb.worksheets):
     sheets.append({"name": ws.title, "rules": rules_of(wb, ws), "filter": filter_of(wb, ws),
                    "hidden_rows": sorted(i for i, d in ws.row_dimensions.items() if d.hidden),
                    "sort": sort_of(archive, ws, i), "cells": cells_of(ws)})
-print(json.dumps(sheets, ensure_ascii=False, sort_keys=True))
+names = sorted([d.name, d.value, d.localSheetId, bool(d.hidden)] for d in wb.defined_names.definedName)
+print(json.dumps({"sheets": sheets, "names": names}, ensure_ascii=False, sort_keys=True))

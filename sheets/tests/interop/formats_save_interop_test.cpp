@@ -1,7 +1,8 @@
 // Conditional formats, fonts, fills, auto filters and sort states saved by our writer and read by
 // independent programs: openpyxl reads the rules in the same precedence with their differential
 // formats, the fonts with only the properties the model sets, one fill per pattern, the filter
-// criteria of every kind with the hidden rows and the sort state; the package checker passes;
+// criteria of every kind with the hidden rows and the sort state, and the defined names; the
+// package checker passes; LibreOffice prints only the print area;
 // LibreOffice re-saves the file with its rules and filter; and the formatting workbook written by
 // openpyxl reads the same after it went through our reader and writer, its sheet protection
 // data validations, outline and print settings included.
@@ -156,7 +157,11 @@ serde::Json report(const std::filesystem::path& file) {
     return json ? std::move(*json) : serde::Json();
 }
 
-std::string json_at(const serde::Json& root, std::string_view path) { return serde::to_json_text(member_at(root, path)); }
+// A path into the report's sheets ("0/rules/...") or, from "names", into its defined names.
+std::string json_at(const serde::Json& root, std::string_view path) {
+    if (path.starts_with("names")) return serde::to_json_text(member_at(root, path));
+    return serde::to_json_text(member_at(at(root, "sheets"), path));
+}
 
 std::filesystem::path save_to(const ScratchDir& dir, const Workbook& wb, const std::string& name) {
     const auto bytes = write_workbook(wb);
@@ -183,6 +188,11 @@ Workbook model_workbook() {
     list.formula1 = "\"a;b\"";
     wb.sheets[1].data_validations = {list};
     wb.sheets[1].row_outline_levels = {{3, 1}};
+    wb.named_ranges = make_named_ranges({NamedRange{"Total", "=SOMA(Regras!$B$2:$B$10)", std::nullopt, false, ""},
+                                         NamedRange{"Local", "=Filtros!$A$1", 1, false, ""},
+                                         NamedRange{"Oculto", "=1", std::nullopt, true, ""}});
+    wb.sheets[0].page_setup = PageSetup{};
+    wb.sheets[0].page_setup->print_area = "$A$1:$B$3";
     return wb;
 }
 
@@ -255,9 +265,14 @@ TEST(FormatsSaveInterop, OpenpyxlReadsTheModel) {
         {"1/sort", R"({"conditions":[["C2:C10",true]],"ref":"A2:H10"})"},
         {"2/filter/columns/0/values", R"(["21","41"])"},
         {"2/hidden_rows", "[2,4,6]"},
+        // Defined names: global, sheet-scoped and hidden (openpyxl moves the print area to its sheet).
+        {"names/0", R"(["Local","Filtros!$A$1",1,false])"},
+        {"names/1", R"(["Oculto","1",null,true])"},
+        {"names/2", R"j(["Total","SUM(Regras!$B$2:$B$10)",null,false])j"},
+        {"names/3", "null"},
     };
     for (const auto& c : cases) EXPECT_EQ(json_at(json, c.path), c.want) << c.path;
-    EXPECT_EQ(list(member_at(json, "0/rules")).size(), 9u);
+    EXPECT_EQ(list(member_at(at(json, "sheets"), "0/rules")).size(), 9u);
 }
 
 TEST(FormatsSaveInterop, LibreOfficeResave) {
@@ -268,10 +283,31 @@ TEST(FormatsSaveInterop, LibreOfficeResave) {
                                " --headless --convert-to xlsx --outdir " + sh(out) + " " + sh(file));
     ASSERT_EQ(converted.status, 0) << converted.output;
     const serde::Json json = report(out / "formatos_salvos.xlsx");
-    EXPECT_EQ(list(member_at(json, "0/rules")).size(), 9u) << serde::to_json_text(member_at(json, "0/rules"));
+    EXPECT_EQ(list(member_at(at(json, "sheets"), "0/rules")).size(), 9u) << json_at(json, "0/rules");
     EXPECT_EQ(json_at(json, "1/filter/ref"), R"("A1:H10")");
     EXPECT_EQ(json_at(json, "1/hidden_rows"), "[3,6]");
     EXPECT_EQ(json_at(json, "2/hidden_rows"), "[2,4,6]");
+}
+
+// LibreOffice prints only the print area: the PDF holds the cells inside it and none outside.
+TEST(FormatsSaveInterop, PdfShowsOnlyThePrintArea) {
+    ScratchDir dir;
+    Workbook wb;
+    Sheet sheet;
+    sheet.name = "Impressao";
+    sheet.rows_loaded = true;
+    sheet.rows = RowList({Row{{Cell(CellValue::string("dentro")), Cell(CellValue::string("fora"))}}});
+    sheet.page_setup = PageSetup{};
+    sheet.page_setup->print_area = "$A$1:$A$1";
+    wb.sheets.push_back(std::move(sheet));
+    const auto file = save_to(dir, wb, "area.xlsx");
+    const auto converted = run("soffice -env:UserInstallation=file://" + (dir.path() / "profile").string() +
+                               " --headless --convert-to pdf --outdir " + sh(dir.path()) + " " + sh(file));
+    ASSERT_EQ(converted.status, 0) << converted.output;
+    const auto text = run("pdftotext " + sh(dir.path() / "area.pdf") + " -");
+    ASSERT_EQ(text.status, 0) << text.output;
+    EXPECT_NE(text.output.find("dentro"), std::string::npos) << text.output;
+    EXPECT_EQ(text.output.find("fora"), std::string::npos) << text.output;
 }
 
 // The formatting workbook openpyxl writes, opened and saved by us, reads the same: rule types,
@@ -290,7 +326,7 @@ TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
     const serde::Json before = report(source);
     const serde::Json after = report(saved);
     std::vector<std::string> want, got;
-    for (const serde::Json& r : list(member_at(before, "0/rules"))) {
+    for (const serde::Json& r : list(member_at(at(before, "sheets"), "0/rules"))) {
         std::string text = serde::to_json_text(r);
         if (at(r, "type").get_string() == "containsText") {
             text.replace(text.find(R"("operator":"containsText")"), 25, R"("operator":null)");
@@ -302,7 +338,7 @@ TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
         }
         want.push_back(std::move(text));
     }
-    for (const serde::Json& r : list(member_at(after, "0/rules"))) got.push_back(serde::to_json_text(r));
+    for (const serde::Json& r : list(member_at(at(after, "sheets"), "0/rules"))) got.push_back(serde::to_json_text(r));
     EXPECT_EQ(got, want);
     EXPECT_EQ(json_at(after, "0/filter"), json_at(before, "0/filter"));
     EXPECT_EQ(json_at(after, "0/sort"), json_at(before, "0/sort"));
