@@ -41,9 +41,14 @@ def rules_of(wb, ws):
     for fmt in ws.conditional_formatting:
         for r in fmt.rules:
             d = {"range": str(fmt.sqref), "type": r.type, "priority": r.priority, "stop": bool(r.stopIfTrue),
-                 "operator": r.operator, "formula": list(r.formula or []), "rank": r.rank,
-                 "bottom": bool(r.bottom), "percent": bool(r.percent), "above": r.aboveAverage,
-                 "equal_average": bool(r.equalAverage), "std_dev": r.stdDev, "dxf": dxf_of(wb, r.dxfId)}
+                 "operator": r.operator, "dxf": dxf_of(wb, r.dxfId),
+                 "formula": list(r.formula or []) if r.type in ("cellIs", "expression", "containsText") else []}
+            # Attributes that only some rule types read: writers differ in spelling out defaults.
+            if r.type == "top10":
+                d.update({"rank": r.rank, "bottom": bool(r.bottom), "percent": bool(r.percent)})
+            if r.type == "aboveAverage":
+                d.update({"above": r.aboveAverage is not False, "equal_average": bool(r.equalAverage),
+                          "std_dev": r.stdDev})
             if r.colorScale is not None:
                 d["colors"] = [rgb(c) for c in r.colorScale.color]
                 d["cfvos"] = cfvos(r.colorScale.cfvo)

@@ -4,8 +4,8 @@
 // criteria of every kind with the hidden rows and the sort state, and the defined names; the
 // package checker passes; LibreOffice prints only the print area;
 // LibreOffice re-saves the file with its rules and filter; and the formatting workbook written by
-// openpyxl reads the same after it went through our reader and writer, its sheet protection
-// data validations, outline and print settings included.
+// openpyxl reads the same after it went through our reader and writer, its sheet protection,
+// data validations, outline and print settings included; so does LibreOffice's re-save of it.
 #include "core/tests/interop/zip_tools.hpp"
 #include "serde/json.hpp"
 #include "sheets/reader/reader.hpp"
@@ -314,14 +314,11 @@ TEST(FormatsSaveInterop, PdfShowsOnlyThePrintArea) {
 // operators, formulas, precedence and formats; filter criteria and sort state. Two differences
 // are the model's: a containsText rule is opened as the expression it stands for, and a top-10
 // rule keeps no format of its own.
-TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
-    ScratchDir dir;
-    const auto source = dir.path() / "formatos.xlsx";
-    const auto made = run("/usr/bin/python3 " + sh(kFormatScripts + "formatting_workbook.py") + " " + sh(source));
-    ASSERT_EQ(made.status, 0) << made.output;
+void expect_round_trip(const ScratchDir& dir, const std::filesystem::path& source) {
+    SCOPED_TRACE(source.string());
     auto opened = reader::read_workbook(std::make_shared<const std::string>(slurp(source)), std::nullopt);
     ASSERT_TRUE(opened) << opened.error().display();
-    const auto saved = save_to(dir, *opened, "formatos_resalvo.xlsx");
+    const auto saved = save_to(dir, *opened, source.stem().string() + "_" + source.parent_path().filename().string() + "_resalvo.xlsx");
 
     const serde::Json before = report(source);
     const serde::Json after = report(saved);
@@ -339,7 +336,8 @@ TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
         want.push_back(std::move(text));
     }
     for (const serde::Json& r : list(member_at(at(after, "sheets"), "0/rules"))) got.push_back(serde::to_json_text(r));
-    EXPECT_EQ(got, want);
+    EXPECT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i) EXPECT_EQ(got[i], want[i]) << "rule " << i;
     EXPECT_EQ(json_at(after, "0/filter"), json_at(before, "0/filter"));
     EXPECT_EQ(json_at(after, "0/sort"), json_at(before, "0/sort"));
     EXPECT_EQ(json_at(after, "0/hidden_rows"), json_at(before, "0/hidden_rows"));
@@ -360,7 +358,8 @@ TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
     const auto outline = [](const serde::Json& report, std::string_view key) {
         std::vector<std::string> out;
         for (const serde::Json& line : list(at(report, key)))
-            out.push_back(serde::to_json_text(at(line, "min")) + serde::to_json_text(at(line, "max")) +
+            if (at(line, "hidden").as_bool() || at(line, "level").get_u64() != 0u)
+                out.push_back(serde::to_json_text(at(line, "min")) + serde::to_json_text(at(line, "max")) +
                           serde::to_json_text(at(line, "row")) + serde::to_json_text(at(line, "hidden")) +
                           serde::to_json_text(at(line, "level")));
         return out;
@@ -372,6 +371,19 @@ TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
                                        "title_rows", "title_cols"})
         EXPECT_EQ(serde::to_json_text(at(at(ours, "page"), key)), serde::to_json_text(at(at(theirs, "page"), key))) << key;
     EXPECT_EQ(outline(ours, "rows"), outline(theirs, "rows"));
+}
+
+TEST(FormatsSaveInterop, FormattingWorkbookRoundTrip) {
+    ScratchDir dir;
+    const auto source = dir.path() / "formatos.xlsx";
+    const auto made = run("/usr/bin/python3 " + sh(kFormatScripts + "formatting_workbook.py") + " " + sh(source));
+    ASSERT_EQ(made.status, 0) << made.output;
+    expect_round_trip(dir, source);
+    const auto out = dir.path() / "lo";
+    const auto converted = run("soffice -env:UserInstallation=file://" + (dir.path() / "profile").string() +
+                               " --headless --convert-to xlsx --outdir " + sh(out) + " " + sh(source));
+    ASSERT_EQ(converted.status, 0) << converted.output;
+    expect_round_trip(dir, out / "formatos.xlsx");
 }
 
 }  // namespace
