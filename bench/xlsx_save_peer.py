@@ -1,4 +1,6 @@
-"""The cells of bench/xlsx_save.cpp written by a Python peer: xlsx_save_peer.py xlsxwriter|openpyxl OUT."""
+"""The cells of bench/xlsx_save.cpp written by a Python peer:
+xlsx_save_peer.py xlsxwriter|openpyxl|openpyxl-formats OUT (the last with the 1,000 conditional-format
+rules and the colour filter of the formats mode)."""
 import datetime
 import sys
 
@@ -37,7 +39,28 @@ def with_xlsxwriter(out):
     wb.close()
 
 
-def with_openpyxl(out):
+FILLS = ["FFC7CE", "C6EFCE", "FFEB9C", "DDEBF7", "FCE4D6", "E2EFDA", "FFF2CC", "D9E1F2", "EDEDED", "F8CBAD"]
+
+
+def add_formats(wb, ws):
+    from openpyxl.formatting.rule import CellIsRule
+    from openpyxl.styles import Alignment, PatternFill
+    from openpyxl.styles.differential import DifferentialStyle
+    from openpyxl.worksheet.filters import ColorFilter, FilterColumn
+    for i in range(1000):
+        fill = PatternFill(bgColor="FF" + FILLS[i % 10])
+        rule = CellIsRule(operator="greaterThan", formula=[str(i)], fill=fill)
+        if i % 10 == 0:
+            rule.dxf.alignment = Alignment(horizontal="center")
+        ws.conditional_formatting.add(f"B{2 + i * 50}:B{51 + i * 50}", rule)
+    ws.auto_filter.ref = f"A1:T{ROWS + 1}"
+    dxf = DifferentialStyle(fill=PatternFill(patternType="solid", fgColor="FFFFFF00", bgColor="FFFFFFFF"))
+    wb._differential_styles.append(dxf)
+    ws.auto_filter.filterColumn.append(
+        FilterColumn(colId=2, colorFilter=ColorFilter(dxfId=len(wb._differential_styles.dxf) - 1)))
+
+
+def with_openpyxl(out, formats=False):
     import openpyxl
     from openpyxl.styles import Font
     wb = openpyxl.Workbook()
@@ -50,8 +73,11 @@ def with_openpyxl(out):
                 cell.font = Font(bold=True)
         else:
             ws.cell(row=r + 1, column=1).number_format = "yyyy-mm-dd"
+    if formats:
+        add_formats(wb, ws)
     wb.save(out)
 
 
 if __name__ == "__main__":
-    {"xlsxwriter": with_xlsxwriter, "openpyxl": with_openpyxl}[sys.argv[1]](sys.argv[2])
+    {"xlsxwriter": with_xlsxwriter, "openpyxl": with_openpyxl,
+     "openpyxl-formats": lambda out: with_openpyxl(out, True)}[sys.argv[1]](sys.argv[2])

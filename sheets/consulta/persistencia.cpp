@@ -11,6 +11,7 @@
 #include "sheets/formula/dynamic_array.hpp"
 #include "sheets/parte_do_ondrel.hpp"
 #include "sheets/writer/package_entries.hpp"
+#include "sheets/xml_postprocess/custom_xml_part.hpp"
 #include "sheets/xml_entities.hpp"
 #include "sheets/xml_postprocess/xml_text_edit.hpp"
 
@@ -236,18 +237,7 @@ std::string escrever_consultas(const Workbook& workbook) {
 std::expected<void, PostProcessError> gravar_parte_de_consultas(writer::PackageEntries& entries, const Workbook& workbook) {
     std::string parte = escrever_consultas(workbook);
     if (auto feito = add_custom_xml_part(entries, kQueriesPart); !feito) return feito;
-    const bool existia = entries.contains(kQueriesPart.part_path);
-    entries.put(kQueriesPart.part_path, std::move(parte));
-    if (existia) return {};
-    constexpr std::string_view kContentTypes = "[Content_Types].xml";
-    auto tipos = entries.bytes(kContentTypes);
-    if (!tipos) return std::unexpected(tipos.error());
-    if (*tipos == nullptr) return {};
-    if (!text::is_valid_utf8(**tipos)) return std::unexpected(PostProcessError{PostProcessError::NotUtf8{std::string(kContentTypes)}});
-    if ((*tipos)->find(kQueriesPart.part_path) != std::string::npos) return {};
-    const std::string override = R"(<Override PartName="/)" + std::string(kQueriesPart.part_path) + R"(" ContentType="application/xml"/>)";
-    entries.put(kContentTypes, xml_postprocess::add_content_type_overrides(**tipos, std::vector<std::string>{override}));
-    return {};
+    return xml_postprocess::put_custom_xml_item(entries, kQueriesPart.part_path, std::move(parte));
 }
 
 }  // namespace ondrel::sheets::consulta

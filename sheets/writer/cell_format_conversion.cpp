@@ -47,6 +47,18 @@ constexpr std::array<std::pair<std::string_view, BorderStyle>, 13> kBorder{{
     {"mediumdashdotdot", BorderStyle::medium_dash_dot_dot}, {"slantdashdot", BorderStyle::slant_dash_dot},
 }};
 
+constexpr std::array<std::pair<std::string_view, FillPattern>, 19> kPattern{{
+    {"none", FillPattern::none}, {"solid", FillPattern::solid}, {"mediumgray", FillPattern::medium_gray},
+    {"darkgray", FillPattern::dark_gray}, {"lightgray", FillPattern::light_gray},
+    {"darkhorizontal", FillPattern::dark_horizontal}, {"darkvertical", FillPattern::dark_vertical},
+    {"darkdown", FillPattern::dark_down}, {"darkup", FillPattern::dark_up}, {"darkgrid", FillPattern::dark_grid},
+    {"darktrellis", FillPattern::dark_trellis}, {"lighthorizontal", FillPattern::light_horizontal},
+    {"lightvertical", FillPattern::light_vertical}, {"lightdown", FillPattern::light_down},
+    {"lightup", FillPattern::light_up}, {"lightgrid", FillPattern::light_grid},
+    {"lighttrellis", FillPattern::light_trellis}, {"gray125", FillPattern::gray_125},
+    {"gray0625", FillPattern::gray_0625},
+}};
+
 void apply_edge(Side& side, const std::optional<BorderEdge>& edge) {
     if (!edge) return;
     const auto style = border_style_from_name(edge->style);
@@ -125,6 +137,15 @@ LibFormat cell_format_to_writer_format(const CellFormat& f) {
     out.font_charset = f.font_charset;
     if (f.color) out.font_color = parse_color_rgb(*f.color);
     if (f.bg_color) out.bg_color = parse_color_rgb(*f.bg_color);
+    // A pattern other than solid goes to the library with the format's colour as the pattern's
+    // foreground, where the reader took it from; each format so keeps its own fill.
+    if (f.pattern_type) {
+        const auto pattern = lookup(kPattern, *f.pattern_type);
+        if (pattern && *pattern != FillPattern::none && *pattern != FillPattern::solid) {
+            out.pattern = *pattern;
+            out.fg_color = std::exchange(out.bg_color, std::nullopt);
+        }
+    }
     if (f.align) {
         if (const auto a = align_from_name(*f.align)) {
             out.align = *a;

@@ -1,7 +1,7 @@
 #pragma once
 // The model's cell format (colour texts, alignment and border names in the file's vocabulary)
 // turned into the writer library's format, and the per-sheet cache in front of the conversion.
-// Fills by pattern or gradient and the named-style reference are not converted here: the package
+// Pattern fills are converted; gradient fills and the named-style reference are not: the package
 // gets them afterwards.
 #include "sheets/model/format.hpp"
 #include "sheets/writer/library.hpp"

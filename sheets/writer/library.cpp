@@ -1,6 +1,7 @@
 // The XLSX writer library behind our own types; see library.hpp for what this layer adds.
 #include "sheets/writer/library.hpp"
 
+#include "core/xml/escape.hpp"
 #include "sheets/model/a1.hpp"
 #include "sheets/writer/future_functions.hpp"
 #include "sheets/writer/xml_safe_text.hpp"
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <set>
 #include <cerrno>
 #include <cstring>
@@ -22,7 +25,7 @@ namespace ondrel::sheets::writer {
 
 namespace {
 
-static_assert(LXW_ALIGN_VERTICAL_TOP == 8 && LXW_BORDER_SLANT_DASH_DOT == 13 &&
+static_assert(LXW_PATTERN_GRAY_0625 == 18 && LXW_ALIGN_VERTICAL_TOP == 8 && LXW_BORDER_SLANT_DASH_DOT == 13 &&
               LXW_UNDERLINE_DOUBLE_ACCOUNTING == 4 && LXW_DIAGONAL_BORDER_UP_DOWN == 3);
 
 LibraryError library_error(lxw_error code) {
@@ -87,6 +90,8 @@ void apply(lxw_format* f, const LibFormat& x) {
     if (x.font_charset) format_set_font_charset(f, *x.font_charset);
     if (x.font_color) format_set_font_color(f, *x.font_color);
     if (x.bg_color) format_set_bg_color(f, *x.bg_color);
+    if (x.pattern != FillPattern::none) format_set_pattern(f, static_cast<uint8_t>(x.pattern));
+    if (x.fg_color) format_set_fg_color(f, *x.fg_color);
     if (x.align != HAlign::none) format_set_align(f, lxw_halign(x.align));
     if (x.valign != VAlign::none) format_set_align(f, lxw_valign(x.valign));
     if (x.num_format) format_set_num_format(f, safe(*x.num_format, spare, false));
@@ -130,6 +135,7 @@ struct Merge {
 
 struct SheetState {
     lxw_worksheet* ws = nullptr;
+    bool has_autofilter = false;
     std::string name;
     bool very_hidden = false;
     std::map<std::uint16_t, ColumnState> columns;
@@ -176,6 +182,9 @@ struct LibWorkbook::State {
     };
     std::vector<QuoteCell> quote_cells;
     std::vector<bool> used;  // per format: some cell, row or column carries it
+    std::vector<CfRulePatch> cf_rules;
+    std::map<std::uint32_t, CfDxfPatch> cf_dxfs;
+    std::set<std::uint32_t> dxf_conflicts;
     std::string path() const { return fmt::format("/proc/self/fd/{}", fd); }
 };
 
@@ -244,6 +253,11 @@ FormatId LibWorkbook::format(const LibFormat& format) {
 }
 
 const LibFormat& LibWorkbook::format_of(FormatId id) const { return state_->formats.at(id.index); }
+
+void LibWorkbook::patch_dxf(std::uint32_t dxf_index, const CfDxfPatch& patch) {
+    const auto [it, added] = state_->cf_dxfs.emplace(dxf_index, patch);
+    if (!added && it->second != patch) state_->dxf_conflicts.insert(dxf_index);
+}
 
 namespace {
 
@@ -341,6 +355,10 @@ std::expected<SavedPackage, LibraryError> LibWorkbook::save() {
         if (sheet.very_hidden) out.patches.very_hidden_sheets.push_back(i);
     }
     collect_quote_prefix(st, out.patches);
+    out.patches.cf_rules = std::move(st.cf_rules);
+    for (auto& [index, patch] : st.cf_dxfs)
+        if (patch.has_work()) out.patches.cf_dxfs.emplace(index, std::move(patch));
+    out.patches.dxf_conflicts.assign(st.dxf_conflicts.begin(), st.dxf_conflicts.end());
     lxw_workbook* wb = std::exchange(st.wb, nullptr);  // closing frees it, whatever the outcome
     if (const lxw_error e = workbook_close(wb); e != LXW_NO_ERROR) return fail(e);
     auto bytes = read_all(st.fd);
@@ -522,6 +540,216 @@ LibWorksheet::Expected LibWorksheet::write_rich_string(std::uint32_t row, std::u
     list.push_back(nullptr);
     return check(worksheet_write_rich_string(sheet_of(*book_->state_, index_).ws, row, col, list.data(),
                                              book_->state_->use(f, index_, row, col)));
+}
+
+
+// ---------------------------------------------------------------- conditional formats and filters
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, uint8_t>, 17> kIconStyles{{
+    {"3Arrows", LXW_CONDITIONAL_ICONS_3_ARROWS_COLORED},
+    {"3ArrowsGray", LXW_CONDITIONAL_ICONS_3_ARROWS_GRAY},
+    {"3Flags", LXW_CONDITIONAL_ICONS_3_FLAGS},
+    {"3TrafficLights1", LXW_CONDITIONAL_ICONS_3_TRAFFIC_LIGHTS_UNRIMMED},
+    {"3TrafficLights2", LXW_CONDITIONAL_ICONS_3_TRAFFIC_LIGHTS_RIMMED},
+    {"3Signs", LXW_CONDITIONAL_ICONS_3_SIGNS},
+    {"3Symbols", LXW_CONDITIONAL_ICONS_3_SYMBOLS_CIRCLED},
+    {"3Symbols2", LXW_CONDITIONAL_ICONS_3_SYMBOLS_UNCIRCLED},
+    {"4Arrows", LXW_CONDITIONAL_ICONS_4_ARROWS_COLORED},
+    {"4ArrowsGray", LXW_CONDITIONAL_ICONS_4_ARROWS_GRAY},
+    {"4RedToBlack", LXW_CONDITIONAL_ICONS_4_RED_TO_BLACK},
+    {"4Rating", LXW_CONDITIONAL_ICONS_4_RATINGS},
+    {"4TrafficLights", LXW_CONDITIONAL_ICONS_4_TRAFFIC_LIGHTS},
+    {"5Arrows", LXW_CONDITIONAL_ICONS_5_ARROWS_COLORED},
+    {"5ArrowsGray", LXW_CONDITIONAL_ICONS_5_ARROWS_GRAY},
+    {"5Rating", LXW_CONDITIONAL_ICONS_5_RATINGS},
+    {"5Quarters", LXW_CONDITIONAL_ICONS_5_QUARTERS},
+}};
+
+std::optional<uint8_t> icon_style(std::string_view name) {
+    for (const auto& [key, style] : kIconStyles)
+        if (key == name) return style;
+    return std::nullopt;
+}
+
+constexpr std::array<std::string_view, 6> kThresholdTypes{"min", "num", "percent", "percentile", "formula", "max"};
+
+// A percent or percentile outside 0 to 100 is not a threshold the library takes.
+bool threshold_in_range(const CfThreshold& t) {
+    if (t.type != CfThreshold::Type::percent && t.type != CfThreshold::Type::percentile) return true;
+    char* end = nullptr;
+    const double v = std::strtod(t.value.c_str(), &end);
+    return end != t.value.c_str() && *end == '\0' && v >= 0 && v <= 100;
+}
+
+// Sets one position of a colour scale or data bar when the library takes the threshold there.
+void set_threshold(const std::optional<CfThreshold>& t, bool takes_min, bool takes_max, uint8_t& type, char*& value) {
+    if (!t || !threshold_in_range(*t)) return;
+    if (t->type == CfThreshold::Type::min && !takes_min) return;
+    if (t->type == CfThreshold::Type::max && !takes_max) return;
+    type = static_cast<uint8_t>(static_cast<int>(t->type) + LXW_CONDITIONAL_RULE_TYPE_MINIMUM);
+    if (t->type != CfThreshold::Type::min && t->type != CfThreshold::Type::max) value = const_cast<char*>(t->value.c_str());
+}
+
+std::string icon_set_xml(std::string_view name, const std::vector<CfThreshold>& icons) {
+    std::string out = fmt::format("<iconSet iconSet=\"{}\">", name);
+    for (const CfThreshold& t : icons) {
+        out += fmt::format("<cfvo type=\"{}\" val=\"{}\"/>", kThresholdTypes[static_cast<std::size_t>(t.type)],
+                           xml::escape_attribute(t.value));
+    }
+    return out + "</iconSet>";
+}
+
+uint8_t lxw_type(LibConditionalFormat::Type t) {
+    using T = LibConditionalFormat::Type;
+    switch (t) {
+        case T::cell: return LXW_CONDITIONAL_TYPE_CELL;
+        case T::formula: return LXW_CONDITIONAL_TYPE_FORMULA;
+        case T::duplicate: return LXW_CONDITIONAL_TYPE_DUPLICATE;
+        case T::unique: return LXW_CONDITIONAL_TYPE_UNIQUE;
+        case T::top: return LXW_CONDITIONAL_TYPE_TOP;
+        case T::bottom: return LXW_CONDITIONAL_TYPE_BOTTOM;
+        case T::average: return LXW_CONDITIONAL_TYPE_AVERAGE;
+        case T::color_scale_2: return LXW_CONDITIONAL_2_COLOR_SCALE;
+        case T::color_scale_3: return LXW_CONDITIONAL_3_COLOR_SCALE;
+        case T::data_bar: return LXW_CONDITIONAL_DATA_BAR;
+        case T::icon_set: return LXW_CONDITIONAL_TYPE_ICON_SETS;
+    }
+    return LXW_CONDITIONAL_TYPE_NONE;
+}
+
+}  // namespace
+
+bool library_icon_set(std::string_view name) { return icon_style(name).has_value(); }
+
+std::string library_formula(std::string_view text) {
+    if (text.starts_with('{')) text.remove_prefix(1);
+    if (text.starts_with('=')) text.remove_prefix(1);
+    if (text.ends_with('}')) text.remove_suffix(1);
+    if (text.find("_xlfn.") != std::string_view::npos) return std::string(text);
+    return add_future_prefixes(text);
+}
+
+std::expected<AddedCfRule, LibraryError> LibWorksheet::add_conditional_format(std::uint32_t first_row,
+                                                                              std::uint16_t first_col,
+                                                                              std::uint32_t last_row,
+                                                                              std::uint16_t last_col,
+                                                                              const LibConditionalFormat& rule) {
+    using T = LibConditionalFormat::Type;
+    LibWorkbook::State& st = *book_->state_;
+    SheetState& sheet = sheet_of(st, index_);
+    if (first_row > kMaxRow || last_row > kMaxRow || first_col > kMaxCol || last_col > kMaxCol)
+        return fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+    std::optional<uint8_t> icons;
+    if (rule.type == T::icon_set) {
+        icons = icon_style(rule.icon_set);
+        if (!icons) return std::unexpected(own_error(fmt::format("conjunto de ícones desconhecido: {}", rule.icon_set)));
+        const std::size_t wanted = static_cast<std::size_t>(rule.icon_set.front() - '0');
+        if (!rule.icons.empty() && rule.icons.size() != wanted)
+            return std::unexpected(own_error(
+                fmt::format("o conjunto {} pede {} limites, não {}", rule.icon_set, wanted, rule.icons.size())));
+    }
+    lxw_conditional_format cf{};
+    cf.type = lxw_type(rule.type);
+    std::string spare_value, spare_value2;
+    const char* value = safe(rule.value, spare_value, false);
+    switch (rule.type) {
+        case T::cell:
+            cf.criteria = static_cast<uint8_t>(static_cast<int>(rule.criterion) + LXW_CONDITIONAL_CRITERIA_EQUAL_TO);
+            if (rule.criterion == CfCriterion::between || rule.criterion == CfCriterion::not_between) {
+                cf.min_value_string = const_cast<char*>(value);
+                cf.max_value_string = const_cast<char*>(safe(rule.value2, spare_value2, false));
+            } else {
+                cf.value_string = const_cast<char*>(value);
+            }
+            break;
+        case T::formula: cf.value_string = const_cast<char*>(value); break;
+        case T::top:
+        case T::bottom:
+            cf.value = rule.rank;
+            if (rule.percent) cf.criteria = LXW_CONDITIONAL_CRITERIA_TOP_OR_BOTTOM_PERCENT;
+            break;
+        case T::average:
+            cf.criteria = static_cast<uint8_t>(static_cast<int>(rule.average) + LXW_CONDITIONAL_CRITERIA_AVERAGE_ABOVE);
+            break;
+        case T::color_scale_2:
+        case T::color_scale_3: {
+            const bool three = rule.type == T::color_scale_3;
+            cf.min_color = rule.min_color.value_or(three ? 0xF8696B : 0xFFEF9C);
+            if (three) cf.mid_color = rule.mid_color.value_or(0xFFEB84);
+            cf.max_color = rule.max_color.value_or(0x63BE7B);
+            set_threshold(rule.min, false, false, cf.min_rule_type, cf.min_value_string);
+            set_threshold(rule.mid, false, false, cf.mid_rule_type, cf.mid_value_string);
+            set_threshold(rule.max, false, false, cf.max_rule_type, cf.max_value_string);
+            break;
+        }
+        case T::data_bar:
+            if (rule.bar_color) {
+                cf.bar_color = *rule.bar_color;
+                cf.bar_border_color = *rule.bar_color;
+            }
+            cf.bar_only = rule.bar_only ? 1 : 0;
+            set_threshold(rule.min, true, false, cf.min_rule_type, cf.min_value_string);
+            set_threshold(rule.max, false, true, cf.max_rule_type, cf.max_value_string);
+            break;
+        case T::icon_set: cf.icon_style = *icons; break;
+        case T::duplicate:
+        case T::unique: break;
+    }
+    std::string spare_range;
+    if (rule.multi_range) cf.multi_range = const_cast<char*>(safe(*rule.multi_range, spare_range, false));
+    cf.stop_if_true = rule.stop_if_true ? 1 : 0;
+    if (rule.format) cf.format = st.handles[rule.format->index];
+    if (auto ok = check(worksheet_conditional_format_range(sheet.ws, first_row, first_col, last_row, last_col, &cf)); !ok)
+        return std::unexpected(ok.error());
+    AddedCfRule added;
+    added.priority = sheet.ws->dxf_priority;
+    if (rule.format) {
+        const int32_t dxf = lxw_format_get_dxf_index(cf.format);
+        if (dxf >= 0) added.dxf_index = static_cast<std::uint32_t>(dxf);
+    }
+    if (rule.type == T::icon_set && !rule.icons.empty())
+        st.cf_rules.push_back(CfRulePatch{index_, added.priority, std::nullopt, icon_set_xml(rule.icon_set, rule.icons)});
+    if ((rule.type == T::top || rule.type == T::bottom) && rule.rank != 10)
+        st.cf_rules.push_back(CfRulePatch{index_, added.priority, rule.rank, {}});
+    return added;
+}
+
+LibWorksheet::Expected LibWorksheet::set_autofilter(std::uint32_t first_row, std::uint16_t first_col,
+                                                    std::uint32_t last_row, std::uint16_t last_col) {
+    SheetState& sheet = sheet_of(*book_->state_, index_);
+    if (first_row > kMaxRow || last_row > kMaxRow || first_col > kMaxCol || last_col > kMaxCol)
+        return fail(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+    if (auto ok = check(worksheet_autofilter(sheet.ws, first_row, first_col, last_row, last_col)); !ok) return ok;
+    sheet.has_autofilter = true;
+    return {};
+}
+
+LibWorksheet::Expected LibWorksheet::filter_column(std::uint16_t col, std::span<const FilterRule> rules) {
+    SheetState& sheet = sheet_of(*book_->state_, index_);
+    if (rules.empty() || rules.size() > 2) return std::unexpected(own_error("um filtro personalizado tem uma ou duas condições"));
+    std::array<lxw_filter_rule, 2> lxw{};
+    std::array<std::string, 2> spare;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        lxw[i].criteria = static_cast<uint8_t>(static_cast<int>(rules[i].criterion) + LXW_FILTER_CRITERIA_EQUAL_TO);
+        if (rules[i].number) lxw[i].value = *rules[i].number;
+        else lxw[i].value_string = const_cast<char*>(safe(rules[i].text, spare[i], false));
+    }
+    if (rules.size() == 1) return check(worksheet_filter_column(sheet.ws, col, &lxw[0]));
+    return check(worksheet_filter_column2(sheet.ws, col, &lxw[0], &lxw[1], LXW_FILTER_OR));
+}
+
+LibWorksheet::Expected LibWorksheet::filter_list(std::uint16_t col, std::span<const std::string> values) {
+    SheetState& sheet = sheet_of(*book_->state_, index_);
+    std::vector<std::string> texts(values.begin(), values.end());
+    std::vector<char*> list;
+    for (std::string& t : texts) {
+        if (auto fixed = xml_safe_text(t, false)) t = std::move(*fixed);
+        list.push_back(t.data());
+    }
+    list.push_back(nullptr);
+    return check(worksheet_filter_list(sheet.ws, col, list.data()));
 }
 
 }  // namespace ondrel::sheets::writer

@@ -55,6 +55,12 @@ enum class BorderStyle : std::uint8_t {
 enum class DiagonalType : std::uint8_t { none, up, down, up_down };
 // Same order as the model's underline styles, after "none".
 enum class Underline : std::uint8_t { none, single, double_, single_accounting, double_accounting };
+// The fill patterns of the file format, in the library's numbering.
+enum class FillPattern : std::uint8_t {
+    none, solid, medium_gray, dark_gray, light_gray, dark_horizontal, dark_vertical, dark_down, dark_up,
+    dark_grid, dark_trellis, light_horizontal, light_vertical, light_down, light_up, light_grid,
+    light_trellis, gray_125, gray_0625
+};
 
 struct Side {
     BorderStyle style = BorderStyle::none;
@@ -74,6 +80,10 @@ struct LibFormat {
     std::optional<std::uint8_t> font_charset;
     std::optional<std::uint32_t> font_color;
     std::optional<std::uint32_t> bg_color;
+    // A pattern other than solid draws `fg_color` over `bg_color`; none keeps the library's solid
+    // fill of `bg_color`.
+    FillPattern pattern = FillPattern::none;
+    std::optional<std::uint32_t> fg_color;
     HAlign align = HAlign::none;
     bool align_general = false;  // "general" asked for explicitly (the library's default)
     VAlign valign = VAlign::none;
@@ -99,6 +109,69 @@ struct FormatId {
 };
 
 class LibWorkbook;
+
+// A threshold of a colour scale, data bar or icon set: its type and its val text.
+struct CfThreshold {
+    enum class Type : std::uint8_t { min, num, percent, percentile, formula, max };
+    Type type = Type::min;
+    std::string value;
+    bool operator==(const CfThreshold&) const = default;
+};
+
+enum class CfCriterion : std::uint8_t {
+    equal, not_equal, greater_than, less_than, greater_equal, less_equal, between, not_between
+};
+enum class CfAverage : std::uint8_t {
+    above, below, above_or_equal, below_or_equal, std_dev_1_above, std_dev_1_below, std_dev_2_above,
+    std_dev_2_below, std_dev_3_above, std_dev_3_below
+};
+
+// One conditional-format rule as the library takes it. Operands and formulas are file-form texts
+// written unchanged.
+struct LibConditionalFormat {
+    enum class Type : std::uint8_t {
+        cell, formula, duplicate, unique, top, bottom, average, color_scale_2, color_scale_3, data_bar, icon_set
+    };
+    Type type = Type::cell;
+    CfCriterion criterion = CfCriterion::equal;
+    std::string value;   // operand of a cell rule, or the formula of a formula rule
+    std::string value2;  // second operand of between and not between
+    std::uint16_t rank = 0;
+    bool percent = false;
+    CfAverage average = CfAverage::above;
+    std::optional<FormatId> format;
+    std::optional<std::string> multi_range;  // written as the sqref instead of the area
+    bool stop_if_true = false;
+    // Colour scales and data bars; what is absent keeps the library's default.
+    std::optional<std::uint32_t> min_color, mid_color, max_color, bar_color;
+    std::optional<CfThreshold> min, mid, max;
+    bool bar_only = false;
+    // Icon sets: the file's name of the set, and its thresholds (empty keeps the defaults).
+    std::string icon_set;
+    std::vector<CfThreshold> icons;
+};
+
+// The priority the library gave an added rule (1 for the sheet's first) and the index of its
+// differential format, when it has one.
+struct AddedCfRule {
+    std::uint32_t priority = 0;
+    std::optional<std::uint32_t> dxf_index;
+};
+
+// The library's formula constructor: one leading "{", then one leading "=", then one trailing "}"
+// removed, and the prefixes of newer functions added unless the text already holds "_xlfn.".
+std::string library_formula(std::string_view text);
+
+// Whether the library can write an icon set of that file name.
+bool library_icon_set(std::string_view name);
+
+enum class FilterCriterion : std::uint8_t { equal, not_equal, greater_than, less_than, greater_equal, less_equal };
+// A custom filter condition: a number, or a text that may hold the wildcards * and ?.
+struct FilterRule {
+    FilterCriterion criterion = FilterCriterion::equal;
+    std::optional<double> number;
+    std::string text;
+};
 
 // One worksheet of a library workbook. Cheap to copy; valid while the workbook lives.
 class LibWorksheet {
@@ -139,6 +212,18 @@ public:
     // `display` empty keeps the library's default link text (the target).
     Expected write_url(std::uint32_t row, std::uint16_t col, std::string_view target, std::string_view display,
                        std::optional<FormatId> f);
+    // Adds a rule over the area; refused when the area is outside the sheet or the rule's content
+    // does not pass the library's check.
+    std::expected<AddedCfRule, LibraryError> add_conditional_format(std::uint32_t first_row, std::uint16_t first_col,
+                                                                     std::uint32_t last_row, std::uint16_t last_col,
+                                                                     const LibConditionalFormat& rule);
+    Expected set_autofilter(std::uint32_t first_row, std::uint16_t first_col, std::uint32_t last_row,
+                            std::uint16_t last_col);
+    // One or two conditions joined by OR; the column is the sheet's, inside the autofilter range.
+    Expected filter_column(std::uint16_t col, std::span<const FilterRule> rules);
+    // Matching any of the values; an empty text matches blank cells.
+    Expected filter_list(std::uint16_t col, std::span<const std::string> values);
+
     struct RichSegment {
         FormatId format;
         std::string_view text;
@@ -161,12 +246,42 @@ struct QuotePrefixClone {
     bool operator==(const QuotePrefixClone&) const = default;
 };
 
+// What the library writes wrong or not at all in one rule, put in afterwards: the thresholds of an
+// icon set (it writes only the default ones) and the rank of a top/bottom rule (it writes 10).
+struct CfRulePatch {
+    std::size_t sheet = 0;       // zero-based sheet position
+    std::uint32_t priority = 0;  // the rule's priority attribute
+    std::optional<std::uint32_t> rank;
+    std::string icon_set_xml;    // the <iconSet> element to write; empty keeps the library's
+    bool operator==(const CfRulePatch&) const = default;
+};
+
+// What a conditional format's differential format needs beyond what the library writes into it:
+// an alignment, and bold or italic switched off explicitly.
+struct CfDxfPatch {
+    std::optional<std::string> align_horizontal;
+    std::optional<std::string> align_vertical;
+    bool negate_bold = false;
+    bool negate_italic = false;
+    bool has_work() const { return align_horizontal || align_vertical || negate_bold || negate_italic; }
+    bool operator==(const CfDxfPatch&) const = default;
+};
+
 // What the library could not write and the package needs patched afterwards.
 struct LibraryPatches {
     std::vector<std::size_t> very_hidden_sheets;         // zero-based sheet positions
     std::vector<std::uint32_t> quote_prefix_xfs;         // cellXfs indices used only with the flag, ascending
     std::vector<QuotePrefixClone> quote_prefix_clones;   // cellXfs indices shared with unflagged cells
-    bool empty() const { return very_hidden_sheets.empty() && quote_prefix_xfs.empty() && quote_prefix_clones.empty(); }
+    std::vector<CfRulePatch> cf_rules;
+    // By the index of the <dxf> the library gave the rule's format. Two formats the library
+    // merged into one <dxf> but that need different patches are listed in `dxf_conflicts`.
+    std::map<std::uint32_t, CfDxfPatch> cf_dxfs;
+    std::vector<std::uint32_t> dxf_conflicts;
+    // The patches of apply_library_patches; the differential formats have a step of their own.
+    bool empty() const {
+        return very_hidden_sheets.empty() && quote_prefix_xfs.empty() && quote_prefix_clones.empty() &&
+               cf_rules.empty();
+    }
     bool operator==(const LibraryPatches&) const = default;
 };
 
@@ -192,6 +307,9 @@ public:
     // Registers a format once; equal formats give the same id.
     FormatId format(const LibFormat& format);
     const LibFormat& format_of(FormatId id) const;
+
+    // Asks for a differential format to be patched after the save (see CfDxfPatch).
+    void patch_dxf(std::uint32_t dxf_index, const CfDxfPatch& patch);
 
     // Writes the package; the workbook is spent afterwards, whatever the outcome.
     std::expected<SavedPackage, LibraryError> save();

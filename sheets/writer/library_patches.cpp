@@ -154,7 +154,50 @@ std::string mark_date1904(std::string_view xml) {
     return xe::insert_str_at(xml, *at, "<workbookPr date1904=\"1\"/>");
 }
 
+std::string patch_cf_rules(std::string_view xml, std::span<const CfRulePatch> patches) {
+    std::map<std::string, const CfRulePatch*, std::less<>> by_priority;
+    for (const CfRulePatch& p : patches) by_priority.emplace(std::to_string(p.priority), &p);
+    std::string out;
+    std::size_t pos = 0;
+    while (true) {
+        const auto start = xml.find("<cfRule ", pos);
+        if (start == std::string_view::npos) break;
+        const auto end = xe::tag_end(xml, start);
+        if (!end) break;
+        const std::string_view head = xml.substr(start, *end - start);
+        const auto priority = xe::attr_value(head, "priority");
+        const auto found = priority ? by_priority.find(*priority) : by_priority.end();
+        out.append(xml.substr(pos, start - pos));
+        pos = *end;
+        if (found == by_priority.end()) {
+            out.append(head);
+            continue;
+        }
+        const CfRulePatch& patch = *found->second;
+        out += patch.rank ? set_attribute(head, 0, "rank", std::to_string(*patch.rank)) : std::string(head);
+        if (patch.icon_set_xml.empty() || head.ends_with("/>")) continue;
+        const auto icons = xml.find("<iconSet", pos);
+        const auto rule_end = xml.find("</cfRule>", pos);
+        const auto icons_end = icons == std::string_view::npos ? icons : xml.find("</iconSet>", icons);
+        if (icons_end == std::string_view::npos || icons_end > rule_end) continue;
+        out.append(xml.substr(pos, icons - pos));
+        out.append(patch.icon_set_xml);
+        pos = icons_end + 10;
+    }
+    out.append(xml.substr(pos));
+    return out;
+}
+
 std::expected<void, PostProcessError> apply_library_patches(PackageEntries& entries, const LibraryPatches& patches) {
+    std::map<std::size_t, std::vector<CfRulePatch>> by_sheet;
+    for (const CfRulePatch& p : patches.cf_rules) by_sheet[p.sheet].push_back(p);
+    for (const auto& [sheet, list] : by_sheet) {
+        const std::string name = fmt::format("xl/worksheets/sheet{}.xml", sheet + 1);
+        auto text = entries.text(name);
+        if (!text) return std::unexpected(text.error());
+        if (*text == nullptr) log::warn(kTarget, "planilha ausente - regras de formato condicional nao corrigidas", {{"expected", name}});
+        else **text = patch_cf_rules(**text, list);
+    }
     if (!patches.very_hidden_sheets.empty()) {
         auto text = entries.text("xl/workbook.xml");
         if (!text) return std::unexpected(text.error());

@@ -1,6 +1,6 @@
 #pragma once
 // Patches for what the writer library cannot write: very hidden sheets, quote-prefixed cell
-// formats and the 1904 date system. Each works on the part's text and leaves everything else as
+// formats, the rank and icon thresholds of conditional formats and the 1904 date system. Each works on the part's text and leaves everything else as
 // the library wrote it.
 #include "sheets/errors.hpp"
 #include "sheets/writer/library.hpp"
@@ -27,6 +27,8 @@ std::string append_quote_prefix_clones(std::string_view styles_xml, std::span<co
                                        std::vector<std::optional<std::uint32_t>>& new_index);
 // The sheet part with those cells (A1 reference → style index) restyled, in one pass.
 std::string restyle_cells(std::string_view sheet_xml, const std::map<std::string, std::uint32_t>& styles);
+// The sheet part with each rule of those priorities patched: its rank set, its <iconSet> replaced.
+std::string patch_cf_rules(std::string_view sheet_xml, std::span<const CfRulePatch> patches);
 // The workbook part declaring the 1904 date system.
 std::string mark_date1904(std::string_view workbook_xml);
 

@@ -5,11 +5,24 @@
 #include "sheets/writer/calc_pr.hpp"
 #include "sheets/writer/cell_value_rewrites.hpp"
 #include "sheets/writer/library_patches.hpp"
+#include "sheets/xml_postprocess/auto_filter_xml.hpp"
+#include "sheets/xml_postprocess/core_properties.hpp"
+#include "sheets/xml_postprocess/data_validations.hpp"
+#include "sheets/xml_postprocess/defined_names.hpp"
+#include "sheets/xml_postprocess/dxf_alignment.hpp"
+#include "sheets/xml_postprocess/dxfs.hpp"
 #include "sheets/xml_postprocess/external_references.hpp"
+#include "sheets/xml_postprocess/fills.hpp"
+#include "sheets/xml_postprocess/fonts.hpp"
 #include "sheets/xml_postprocess/legacy_comments.hpp"
+#include "sheets/xml_postprocess/outline.hpp"
 #include "sheets/xml_postprocess/preserved_parts_pass.hpp"
+#include "sheets/xml_postprocess/print_setup.hpp"
+#include "sheets/xml_postprocess/protection.hpp"
 #include "sheets/xml_postprocess/relink_preserved.hpp"
+#include "sheets/xml_postprocess/scenarios_part.hpp"
 #include "sheets/xml_postprocess/vml_comments.hpp"
+#include "sheets/xml_postprocess/worksheet_raw.hpp"
 
 #include <algorithm>
 
@@ -31,40 +44,20 @@ bool any_cell_format(const Workbook& wb, F&& f) {
     return false;
 }
 
-bool plain_filter_column(const FilterColumn& column) {
-    if (column.top10 || column.dynamic || column.icon || column.color) return false;
-    if (column.conditions_and && column.conditions.size() > 1) return false;
-    return std::none_of(column.conditions.begin(), column.conditions.end(), [](const FilterCondition& c) {
-        return c.op == FilterOp::not_contains || c.op == FilterOp::not_starts_with || c.op == FilterOp::not_ends_with;
-    });
-}
-
 bool autofilter_needs_rewrite(const Workbook& wb, const LibraryPatches&) {
-    return any_sheet(wb, [](const Sheet& s) {
-        if (!s.auto_filter) return false;
-        if (s.auto_filter->raw_xml) return true;
-        return !std::all_of(s.auto_filter->filter_columns.begin(), s.auto_filter->filter_columns.end(),
-                            plain_filter_column);
-    });
+    return any_sheet(wb, [](const Sheet& s) { return s.auto_filter && xml_postprocess::autofilter_needs_rewrite(*s.auto_filter); });
 }
 
 bool print_setup(const Workbook& wb, const LibraryPatches&) {
     return any_sheet(wb, [](const Sheet& s) {
-        if (s.print_setup_raw) return true;
-        if (!s.page_setup) return false;
-        const PageSetup& p = *s.page_setup;
-        return p.margins || p.orientation || p.paper_size || p.scale || p.fit_to_width || p.fit_to_height ||
-               p.print_options || p.header_footer || p.row_breaks || p.col_breaks;
+        return s.print_setup_raw || xml_postprocess::page_setup_non_empty(s.page_setup);
     });
 }
 
 bool comments(const Workbook& wb, const LibraryPatches&) { return xml_postprocess::has_legacy_comments_to_write(wb); }
 
 bool workbook_protection(const Workbook& wb, const LibraryPatches&) {
-    if (!wb.protection) return false;
-    const WorkbookProtection& p = *wb.protection;
-    return p.salt_value || p.hash_value || p.password_hash || p.algorithm_name || p.spin_count || p.lock_structure ||
-           p.lock_windows || p.lock_revision;
+    return xml_postprocess::workbook_protection_set(wb.protection);
 }
 
 bool no_work(const Workbook&, const LibraryPatches&) { return false; }
@@ -87,6 +80,10 @@ std::expected<void, PostProcessError> run(PackageEntries& e, const Workbook& wb,
     return Pass(e, wb);
 }
 
+std::expected<void, PostProcessError> run_dxf_alignment(PackageEntries& e, const Workbook&, const LibraryPatches& p) {
+    return xml_postprocess::inject_dxf_alignment(e, p);
+}
+
 std::expected<void, PostProcessError> run_calc_pr(PackageEntries& e, const Workbook& wb, const LibraryPatches&) {
     return inject_calc_pr(e, wb);
 }
@@ -99,26 +96,29 @@ const std::vector<SaveStep>& save_steps() {
     static const std::vector<SaveStep> steps = {
         // What the library could not write comes first: later steps see a complete package.
         {"library_patches", [](W, P p) { return !p.empty(); }, run_library_patches},
-        {"inject_fonts", [](W wb, P) { return needs_font_pass(wb); }, nullptr},
+        {"inject_fonts", [](W wb, P) { return needs_font_pass(wb); }, run<xml_postprocess::inject_fonts>},
         {"inject_sort_states", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.sort_state.has_value(); }); },
-         nullptr},
+         run<xml_postprocess::inject_sort_states>},
         {"inject_date1904", [](W wb, P) { return wb.date1904; }, run_date1904},
         {"inject_charts", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.charts.empty(); }); }, nullptr},
         {"inject_protection_into_sheet_xml",
-         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.protection.has_value(); }); }, nullptr},
-        {"inject_workbook_protection", workbook_protection, nullptr},
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.protection.has_value(); }); },
+         run<xml_postprocess::inject_protection_into_sheet_xml>},
+        {"inject_workbook_protection", workbook_protection, run<xml_postprocess::inject_workbook_protection>},
         {"inject_data_validations_into_sheet_xml",
          [](W wb, P) {
              return any_sheet(wb, [](const Sheet& s) { return !s.data_validations.empty() || s.data_validations_raw; });
          },
-         nullptr},
-        {"replace_auto_filter_in_sheet_xml", autofilter_needs_rewrite, nullptr},
+         run<xml_postprocess::inject_data_validations_into_sheet_xml>},
+        {"replace_auto_filter_in_sheet_xml", autofilter_needs_rewrite, run<xml_postprocess::replace_auto_filter_in_sheet_xml>},
         {"inject_worksheet_ext_lsts",
-         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.worksheet_ext_lst_raw.has_value(); }); }, nullptr},
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.worksheet_ext_lst_raw.has_value(); }); },
+         run<xml_postprocess::inject_worksheet_ext_lsts>},
         {"inject_worksheet_scenarios",
-         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.scenarios_raw.has_value(); }); }, nullptr},
-        {"inject_print_setup_into_sheet_xml", print_setup, nullptr},
-        {"inject_page_setup_pr_into_sheet_xml", print_setup, nullptr},
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.scenarios_raw.has_value(); }); },
+         run<xml_postprocess::inject_worksheet_scenarios>},
+        {"inject_print_setup_into_sheet_xml", print_setup, run<xml_postprocess::inject_print_setup_into_sheet_xml>},
+        {"inject_page_setup_pr_into_sheet_xml", print_setup, run<xml_postprocess::inject_page_setup_pr_into_sheet_xml>},
         {"inject_comments", comments, run<xml_postprocess::inject_comments>},
         {"inject_outline_into_sheet_xml",
          [](W wb, P) {
@@ -127,8 +127,8 @@ const std::vector<SaveStep>& save_steps() {
                         !s.row_collapsed.empty();
              });
          },
-         nullptr},
-        {"inject_scenarios_part", [](W wb, P) { return !wb.scenarios.empty(); }, nullptr},
+         run<xml_postprocess::inject_outline_into_sheet_xml>},
+        {"inject_scenarios_part", [](W wb, P) { return !wb.scenarios.empty(); }, run<xml_postprocess::inject_scenarios_part>},
         {"inject_queries_part",
          [](W wb, P) { return !wb.consultas.empty() || !consulta::coletar_formulas_de_consulta(wb).empty(); },
          run<consulta::gravar_parte_de_consultas>},
@@ -140,9 +140,10 @@ const std::vector<SaveStep>& save_steps() {
              });
          },
          nullptr},
-        // Which defined names need writing is the defined-names track's test.
-        {"inject_named_ranges_into_workbook_xml", no_work, nullptr},
-        {"inject_filter_mode_into_sheet_xml", no_work, nullptr},
+        {"inject_named_ranges_into_workbook_xml", [](W wb, P) { return xml_postprocess::has_defined_names_to_write(wb); },
+         run<xml_postprocess::inject_named_ranges_into_workbook_xml>},
+        {"inject_filter_mode_into_sheet_xml", [](W wb, P) { return xml_postprocess::has_defined_names_to_write(wb); },
+         run<xml_postprocess::inject_filter_mode_into_sheet_xml>},
         {"inject_tables", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.tables.empty(); }); }, nullptr},
         {"inject_preserved_parts",
          [](W wb, P) { return !wb.preserved_parts.parts.empty() || !wb.preserved_parts.extra_relationships.empty(); },
@@ -155,7 +156,7 @@ const std::vector<SaveStep>& save_steps() {
              return wb.preserved_parts.core_xml ||
                     (c && (c->title || c->creator || c->subject || c->keywords || c->description));
          },
-         nullptr},
+         run<xml_postprocess::update_core_xml>},
         {"inject_external_references", [](W wb, P) { return !wb.preserved_parts.external_link_parts.empty(); },
          run<xml_postprocess::inject_external_references>},
         {"relink_preserved_comments", [](W wb, P) { return !wb.preserved_parts.sheet_comments_targets.empty(); },
@@ -174,15 +175,17 @@ const std::vector<SaveStep>& save_steps() {
         {"inject_drawing_edits", no_work, nullptr},
         {"relink_preserved_tables", [](W wb, P) { return !wb.preserved_parts.sheet_table_targets.empty(); },
          run<xml_postprocess::relink_preserved_tables>},
+        // The library writes each format's pattern with its own fill (see the cell format
+        // conversion): finding fills by colour here would restyle every fill of that colour.
         {"inject_pattern_fills",
          [](W wb, P) { return any_cell_format(wb, [](const CellFormat& f) { return f.pattern_type.has_value(); }); },
          nullptr},
         {"inject_gradient_fills",
          [](W wb, P) { return any_cell_format(wb, [](const CellFormat& f) { return f.gradient_fill_xml.has_value(); }); },
-         nullptr},
-        // Which conditional-format alignments need patching is the conditional-format track's test.
-        {"inject_dxf_alignment", no_work, nullptr},
-        {"inject_dxfs", autofilter_needs_rewrite, nullptr},
+         run<xml_postprocess::inject_gradient_fills>},
+        // The writer recorded which <dxf> each rule's format got and what it lacks.
+        {"inject_dxf_alignment", [](W, P p) { return !p.cf_dxfs.empty() || !p.dxf_conflicts.empty(); }, run_dxf_alignment},
+        {"inject_dxfs", autofilter_needs_rewrite, run<xml_postprocess::inject_dxfs>},
         {"rewrite_cell_value_types", [](W wb, P) { return has_cell_value_fixes(wb); }, run_value_types},
         {"inject_data_table_formulas", [](W wb, P) { return !wb.data_tables.empty(); }, run_data_tables},
         {"write_named_cell_styles",
@@ -194,7 +197,8 @@ const std::vector<SaveStep>& save_steps() {
          nullptr},
         {"inject_calc_pr", [](W wb, P) { return needs_calc_pr(wb.calc); }, run_calc_pr},
         {"inject_ignored_errors",
-         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.ignored_errors_raw.has_value(); }); }, nullptr},
+         [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return s.ignored_errors_raw.has_value(); }); },
+         run<xml_postprocess::inject_ignored_errors>},
     };
     return steps;
 }

@@ -4,7 +4,9 @@
 #include "core/fidelity.hpp"
 #include "core/log/log.hpp"
 #include "sheets/writer/cell_format_conversion.hpp"
+#include "sheets/writer/auto_filter_writer.hpp"
 #include "sheets/writer/cell_writer.hpp"
+#include "sheets/writer/conditional_format_writer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +118,10 @@ std::expected<void, LibraryError> write_sheet(LibWorkbook& book, const Sheet& sh
             const std::uint32_t col = c > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(c);
             if (auto ok = write_cell(ctx, CellTarget{static_cast<std::uint32_t>(r), col}, cells[c]); !ok) return ok;
         }
+    }
+    if (auto ok = write_conditional_formats(book, ws, ws.name(), sheet.conditional_formats); !ok) return ok;
+    if (sheet.auto_filter) {
+        if (auto ok = write_auto_filter(ws, sheet); !ok) return ok;
     }
     return {};
 }

@@ -4,6 +4,11 @@
 #include "sheets/writer/package_entries.hpp"
 #include "sheets/writer/pass_table.hpp"
 #include "sheets/writer/sheet_writer.hpp"
+#include "sheets/xml_postprocess/defined_names.hpp"
+
+#include "core/fidelity.hpp"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <optional>
@@ -30,6 +35,38 @@ std::optional<XlsxWriteError> refusal(const Workbook& wb) {
     return std::nullopt;
 }
 
+// Sheet-scoped names follow their sheets to the written positions; a name of a preview sheet,
+// which is not written, is dropped and reported rather than left scoped to another sheet.
+void remap_name_scopes(const Workbook& wb, Workbook& copy) {
+    std::vector<std::optional<std::uint32_t>> positions;
+    std::uint32_t next = 0;
+    for (const Sheet& sheet : wb.sheets) {
+        const bool kept = std::any_of(copy.sheets.begin(), copy.sheets.end(), [&](const Sheet& s) { return s.name == sheet.name; });
+        positions.push_back(kept ? std::optional<std::uint32_t>(next++) : std::nullopt);
+    }
+    const auto report = [](std::string_view name) {
+        record_fidelity_warning("nome_definido_descartado",
+                                fmt::format("O nome \"{}\" pertencia a uma aba de prévia de dados, que não é gravada no "
+                                            "arquivo, e foi descartado.",
+                                            name));
+    };
+    if (wb.named_ranges) {
+        std::vector<NamedRange> names;
+        for (const NamedRange& n : *wb.named_ranges) {
+            if (!n.local_sheet_id) {
+                names.push_back(n);
+            } else if (*n.local_sheet_id < positions.size() && positions[*n.local_sheet_id]) {
+                names.push_back(n);
+                names.back().local_sheet_id = positions[*n.local_sheet_id];
+            } else {
+                report(n.name);
+            }
+        }
+        copy.named_ranges = make_named_ranges(std::move(names));
+    }
+    if (wb.workbook_xml_raw) copy.workbook_xml_raw = xml_postprocess::remap_defined_name_scopes(*wb.workbook_xml_raw, positions, report);
+}
+
 // The workbook without its data-preview sheets, the active sheet following its sheet.
 Workbook without_previews(const Workbook& wb) {
     Workbook copy;
@@ -50,6 +87,7 @@ Workbook without_previews(const Workbook& wb) {
         copy.sheets.push_back(sheet);
     }
     copy.active_sheet = active;
+    remap_name_scopes(wb, copy);
     return copy;
 }
 

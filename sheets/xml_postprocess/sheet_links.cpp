@@ -104,6 +104,40 @@ std::string inject_table_parts_into_sheet_xml(std::string_view sheet_xml, std::s
     return out;
 }
 
+std::expected<void, PostProcessError> edit_sheet_part(writer::PackageEntries& entries, std::size_t position,
+                                                      std::string_view missing,
+                                                      const std::function<void(std::string&)>& edit) {
+    const std::string name = sheet_part_name(position);
+    auto text = entries.text(name);
+    if (!text) return std::unexpected(text.error());
+    if (*text == nullptr) {
+        log::warn(kXmlPostprocessTarget, missing, {{"expected", name}, {"sheet_idx", position}});
+        return {};
+    }
+    edit(**text);
+    return {};
+}
+
+std::expected<std::string*, PostProcessError> workbook_part_text(writer::PackageEntries& entries, std::string_view missing) {
+    auto text = entries.text("xl/workbook.xml");
+    if (!text) return std::unexpected(text.error());
+    if (*text == nullptr) log::warn(kXmlPostprocessTarget, missing);
+    return *text;
+}
+
+void remove_first_whole_element(std::string& text, std::string_view name) {
+    const std::string open = fmt::format("<{}", name);
+    const auto at = text.find(open);
+    if (at == std::string::npos) return;
+    const auto self = text.find("/>", at);
+    if (self != std::string::npos && text.find('>', at) == self + 1) {
+        text.erase(at, self + 2 - at);
+        return;
+    }
+    const std::string close = fmt::format("</{}>", name);
+    if (const auto end = text.find(close, at); end != std::string::npos) text.erase(at, end + close.size() - at);
+}
+
 PostProcessError not_utf8(std::string_view part) { return PostProcessError{PostProcessError::NotUtf8{std::string(part)}}; }
 
 }  // namespace ondrel::sheets::xml_postprocess

@@ -6,6 +6,8 @@
 #include "sheets/errors.hpp"
 
 #include <cstddef>
+#include <expected>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +20,7 @@ class PackageEntries;
 namespace ondrel::sheets::xml_postprocess {
 
 inline constexpr std::string_view kXmlPostprocessTarget = "ondrel_sheets::xml_postprocess";
+inline constexpr std::string_view kStylesPart = "xl/styles.xml";
 inline constexpr std::string_view kRelsBase = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
 std::string sheet_part_name(std::size_t position);       // xl/worksheets/sheet{position+1}.xml
@@ -45,6 +48,20 @@ std::string set_drawing_in_sheet_xml(std::string_view sheet_xml, std::string_vie
 
 // The worksheet's `tableParts` lists exactly `ids`; unchanged when there is no place for it.
 std::string inject_table_parts_into_sheet_xml(std::string_view sheet_xml, std::span<const std::string> ids);
+
+// The part of the sheet at `position` edited in place; a missing part is logged with `missing`
+// (fields `expected` and `sheet_idx`) and left alone; NotUtf8 when it is not UTF-8.
+std::expected<void, PostProcessError> edit_sheet_part(writer::PackageEntries& entries, std::size_t position,
+                                                      std::string_view missing,
+                                                      const std::function<void(std::string&)>& edit);
+
+// The text of xl/workbook.xml to edit in place; null, with `missing` logged, when the package has
+// none; NotUtf8 when it is not UTF-8.
+std::expected<std::string*, PostProcessError> workbook_part_text(writer::PackageEntries& entries, std::string_view missing);
+
+// Takes out the first element `name`: through its "/>" when the start tag closes itself, else
+// through its end tag; nothing when neither is there.
+void remove_first_whole_element(std::string& text, std::string_view name);
 
 // The error of a part that must be edited and is not UTF-8.
 PostProcessError not_utf8(std::string_view part);

@@ -84,8 +84,41 @@ TEST(WriterNames, FormatConversion) {
     EXPECT_EQ(convert([](CellFormat& f) { f.indent = 0; }), LibFormat{});
     EXPECT_EQ(convert([](CellFormat& f) { f.locked = true; f.formula_hidden = false; }), LibFormat{});
     EXPECT_TRUE(convert([](CellFormat& f) { f.locked = false; }).unlocked);
-    const LibFormat gray = convert([](CellFormat& f) { f.pattern_type = "gray125"; f.bg_color = "00FF00"; });
-    EXPECT_EQ(gray.bg_color, 0x00FF00u);
+}
+
+// A pattern other than solid draws the format's colour as its foreground, so two formats of one
+// colour keep two fills; solid, none and names outside the file format keep the plain fill.
+TEST(WriterFormatConversion, PatternFills) {
+    const auto convert = [](auto edit) {
+        CellFormat f;
+        edit(f);
+        return cell_format_to_writer_format(f);
+    };
+    const struct {
+        std::optional<std::string> pattern;
+        std::optional<std::string> bg;
+        FillPattern want_pattern;
+        std::optional<std::uint32_t> want_fg, want_bg;
+    } cases[] = {
+        {"gray125", "00FF00", FillPattern::gray_125, 0x00FF00, std::nullopt},
+        {"darkGray", "FFFF0000", FillPattern::dark_gray, 0xFF0000, std::nullopt},
+        {"lightTrellis", std::nullopt, FillPattern::light_trellis, std::nullopt, std::nullopt},
+        {"solid", "00FF00", FillPattern::none, std::nullopt, 0x00FF00},
+        {"none", "00FF00", FillPattern::none, std::nullopt, 0x00FF00},
+        {"zigzag", "00FF00", FillPattern::none, std::nullopt, 0x00FF00},
+    };
+    for (const auto& c : cases) {
+        const LibFormat got = convert([&](CellFormat& f) {
+            f.pattern_type = c.pattern;
+            f.bg_color = c.bg;
+        });
+        EXPECT_EQ(got.pattern, c.want_pattern) << c.pattern.value_or("-");
+        EXPECT_EQ(got.fg_color, c.want_fg) << c.pattern.value_or("-");
+        EXPECT_EQ(got.bg_color, c.want_bg) << c.pattern.value_or("-");
+    }
+    const LibFormat dark = convert([](CellFormat& f) { f.pattern_type = "darkGray"; f.bg_color = "00FF00"; });
+    const LibFormat light = convert([](CellFormat& f) { f.pattern_type = "lightGray"; f.bg_color = "00FF00"; });
+    EXPECT_NE(dark, light);
 }
 
 TEST(WriterNames, ValueTexts) {

@@ -216,10 +216,7 @@ TEST(WorkbookWriter, SheetLayout) {
 
 TEST(WorkbookWriter, StepsRunOnlyWhenNeeded) {
     Workbook plain;
-    plain.sheets = {sheet_named("A", {Row{{value_cell(CellValue::number(1), bold())}}})};
-    plain.sheets[0].sort_state = SortState{"A1:A2", {}};
-    // Steps whose edits come later (the font completion a bold cell asks for, the sort state)
-    // never unpack the package.
+    plain.sheets = {sheet_named("A", {Row{{value_cell(CellValue::number(1))}}})};
     EXPECT_TRUE(planned_steps(plain, false).empty());
     EXPECT_EQ(planned_steps(plain, true), std::vector<std::string_view>{"library_patches"});
     const auto bytes = write_workbook(plain);
@@ -228,6 +225,11 @@ TEST(WorkbookWriter, StepsRunOnlyWhenNeeded) {
     auto archive = zip::Archive::open(std::make_shared<const std::string>(*bytes));
     ASSERT_TRUE(archive);
     EXPECT_EQ(archive->entries()[0].name, "[Content_Types].xml");
+
+    Workbook styled = plain;
+    styled.sheets = {sheet_named("A", {Row{{value_cell(CellValue::number(1), bold())}}})};
+    styled.sheets[0].sort_state = SortState{"A1:A2", {}};
+    EXPECT_EQ(planned_steps(styled, false), (std::vector<std::string_view>{"inject_fonts", "inject_sort_states"}));
 
     Workbook manual = plain;
     manual.calc.calc_mode = CalcMode::manual;
