@@ -148,10 +148,14 @@ bool Client::has_capability(std::string_view name) const {
 }
 
 std::expected<std::vector<Response>, ImapError> Client::run(std::initializer_list<Arg> args) {
+    return run_until(std::span<const Arg>(args.begin(), args.size()), net::kNoDeadline);
+}
+
+std::expected<std::vector<Response>, ImapError> Client::run(std::span<const Arg> args) {
     return run_until(args, net::kNoDeadline);
 }
 
-std::expected<std::vector<Response>, ImapError> Client::run_until(std::initializer_list<Arg> args, net::Deadline overall) {
+std::expected<std::vector<Response>, ImapError> Client::run_until(std::span<const Arg> args, net::Deadline overall) {
     const std::string tag = fmt::format("A{:04}", next_tag_++);
     std::vector<Response> untagged;
     // Everything a response can mean while the command runs; true when it is our completion.
@@ -194,7 +198,8 @@ std::expected<std::vector<Response>, ImapError> Client::run_until(std::initializ
             continue;
         }
         // A literal: LITERAL+ sends it at once, otherwise the server's "+" must come first.
-        const bool non_sync = arg.kind() == Arg::Kind::AString && has_capability("LITERAL+");
+        const bool non_sync =
+            (arg.kind() == Arg::Kind::AString || arg.kind() == Arg::Kind::Upload) && has_capability("LITERAL+");
         line += fmt::format("{{{}{}}}\r\n", arg.text().size(), non_sync ? "+" : "");
         if (auto ok = write(line); !ok) return std::unexpected(ok.error());
         wipe_string(line);
@@ -274,7 +279,8 @@ std::expected<std::vector<ListEntry>, ImapError> Client::list(std::string_view r
 }
 
 std::expected<void, ImapError> Client::logout() {
-    auto r = run_until({Arg::raw("LOGOUT")}, net::deadline_after(timeouts_.logout));
+    const Arg logout_line[] = {Arg::raw("LOGOUT")};
+    auto r = run_until(logout_line, net::deadline_after(timeouts_.logout));
     stream_.shutdown();
     if (!r) return std::unexpected(r.error());
     return {};

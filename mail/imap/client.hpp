@@ -10,6 +10,7 @@
 #include <expected>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,7 @@ inline constexpr std::size_t kMaxResponseBytes = 512u << 20;
 // One piece of a command line.
 class Arg {
 public:
-    enum class Kind { Raw, Quoted, AString, Literal };
+    enum class Kind { Raw, Quoted, AString, Literal, Upload };
     static Arg raw(std::string_view text) { return {Kind::Raw, text}; }
     // Always a quoted string; a CR, LF or NUL is refused before anything is sent.
     static Arg quoted(std::string_view text) { return {Kind::Quoted, text}; }
@@ -43,6 +44,9 @@ public:
     // Always a synchronising literal: the bytes go only after the server's "+" (a message to
     // store is not sent when the server refuses it at once).
     static Arg literal(std::string_view text) { return {Kind::Literal, text}; }
+    // Always a literal, sent at once when the server offers LITERAL+: a message to store whose
+    // refusal is no reason to hold it back (a run of them in one MULTIAPPEND, say).
+    static Arg upload(std::string_view text) { return {Kind::Upload, text}; }
     Kind kind() const { return kind_; }
     std::string_view text() const { return text_; }
 
@@ -67,6 +71,7 @@ public:
     // Sends the command (arguments joined by single spaces) and gathers the untagged responses
     // until its tagged completion; NO and BAD completions are errors.
     std::expected<std::vector<Response>, ImapError> run(std::initializer_list<Arg> args);
+    std::expected<std::vector<Response>, ImapError> run(std::span<const Arg> args);
 
     std::expected<void, ImapError> login(std::string_view user, std::string_view password);
     std::expected<SelectInfo, ImapError> select(std::string_view mailbox);
@@ -81,7 +86,7 @@ private:
     std::expected<Response, ImapError> read_response(net::Deadline overall);
     std::expected<void, ImapError> fill(net::Deadline overall);
     std::expected<void, ImapError> write(std::string_view bytes);
-    std::expected<std::vector<Response>, ImapError> run_until(std::initializer_list<Arg> args, net::Deadline overall);
+    std::expected<std::vector<Response>, ImapError> run_until(std::span<const Arg> args, net::Deadline overall);
     void note_capabilities(const Response& response);
     ImapError timeout_error() const;
 
