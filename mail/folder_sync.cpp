@@ -1,6 +1,7 @@
 #include "mail/folder_sync.hpp"
 
 #include <algorithm>
+#include <future>
 
 #include "core/tasks/blocking_task.hpp"
 #include "core/text/utf8.hpp"
@@ -253,8 +254,37 @@ std::expected<PassStart, std::string> read_pass_start(storage::DbState& db, std:
     return start;
 }
 
-// Bodies of cached messages that have none, newest first: fetched in batches on the pass's
-// connection with no lock held, each batch parsed and then stored in one transaction.
+// One fetched batch of bodies parsed (no lock held) and stored in one transaction.
+std::expected<void, std::string> store_bodies(storage::DbState& db, std::string_view account_email,
+                                              std::string_view folder, const std::vector<imap::FetchData>& answers,
+                                              const time::Clock& clock) {
+    std::vector<std::pair<std::uint32_t, ParsedMessageBody>> bodies;
+    for (const imap::FetchData& answer : answers) {
+        auto section = answer.sections.find("");
+        if (!answer.uid || section == answer.sections.end() || !section->second) continue;
+        bodies.emplace_back(*answer.uid, parse_message_body(*section->second));
+    }
+    return tasks::run_blocking_task([&]() -> std::expected<void, std::string> {
+        auto connection = db.lock();
+        if (!connection) return std::unexpected("lock DB: " + connection.error().message());
+        auto failed = [](const storage::StorageError& e) { return std::unexpected(SyncError(e).message()); };
+        auto tx = storage::sqlite::Transaction::begin(**connection, storage::sqlite::Begin::Immediate);
+        if (!tx) return failed(storage::StorageError::query(tx.error()));
+        const std::string fetched_at = time::format_rfc3339(clock.now(), time::Fraction::None, time::Zone::Z);
+        for (const auto& [uid, body] : bodies) {
+            const std::optional<std::string_view> html =
+                body.html ? std::optional<std::string_view>(*body.html) : std::nullopt;
+            auto indexed =
+                index_message_body(**connection, account_email, folder, uid, body.text.value_or(""), html, fetched_at);
+            if (!indexed) return failed(indexed.error());
+        }
+        if (auto committed = tx->commit(); !committed) return failed(storage::StorageError::query(committed.error()));
+        return {};
+    });
+}
+
+// Bodies of cached messages that have none, newest first, fetched in batches on the pass's
+// connection. Each batch is parsed and stored while the next one is on its way.
 std::expected<void, std::string> fill_bodies(imap::Client& client, storage::DbState& db,
                                              std::string_view account_email, std::string_view folder,
                                              std::uint32_t uidvalidity, const time::Clock& clock) {
@@ -266,35 +296,21 @@ std::expected<void, std::string> fill_bodies(imap::Client& client, storage::DbSt
         if (!uids) return std::unexpected(SyncError(uids.error()).message());
         missing = std::move(*uids);
     }
+    // A future of std::async waits for its task when destroyed, so no return below leaves a
+    // store running past this function.
+    std::future<std::expected<void, std::string>> storing;
     for (std::size_t at = 0; at < missing.size(); at += kBodiesPerFetch) {
         const std::size_t end = std::min(missing.size(), at + kBodiesPerFetch);
         auto fetched = client.fetch(uid_set({missing.begin() + at, missing.begin() + end}), kBodyItems, true);
         if (!fetched) return std::unexpected(sync_failure(fetched.error()));
-        std::vector<std::pair<std::uint32_t, ParsedMessageBody>> bodies;
-        for (const imap::FetchData& answer : *fetched) {
-            auto section = answer.sections.find("");
-            if (!answer.uid || section == answer.sections.end() || !section->second) continue;
-            bodies.emplace_back(*answer.uid, parse_message_body(*section->second));
+        if (storing.valid()) {
+            if (auto stored = storing.get(); !stored) return stored;
         }
-        auto stored = tasks::run_blocking_task([&]() -> std::expected<void, std::string> {
-            auto connection = db.lock();
-            if (!connection) return std::unexpected("lock DB: " + connection.error().message());
-            auto failed = [](const storage::StorageError& e) { return std::unexpected(SyncError(e).message()); };
-            auto tx = storage::sqlite::Transaction::begin(**connection, storage::sqlite::Begin::Immediate);
-            if (!tx) return failed(storage::StorageError::query(tx.error()));
-            const std::string fetched_at = time::format_rfc3339(clock.now(), time::Fraction::None, time::Zone::Z);
-            for (const auto& [uid, body] : bodies) {
-                const std::optional<std::string_view> html =
-                    body.html ? std::optional<std::string_view>(*body.html) : std::nullopt;
-                auto indexed = index_message_body(**connection, account_email, folder, uid, body.text.value_or(""),
-                                                  html, fetched_at);
-                if (!indexed) return failed(indexed.error());
-            }
-            if (auto committed = tx->commit(); !committed) return failed(storage::StorageError::query(committed.error()));
-            return {};
+        storing = std::async(std::launch::async, [&db, account_email, folder, &clock, answers = std::move(*fetched)] {
+            return store_bodies(db, account_email, folder, answers, clock);
         });
-        if (!stored) return std::unexpected(stored.error());
     }
+    if (storing.valid()) return storing.get();
     return {};
 }
 

@@ -206,17 +206,18 @@ storage::StorageResult<bool> index_message_body(storage::sqlite::Connection& con
         }
         html = std::string(body_html->substr(0, keep));
     }
-    auto stored = storage::upsert_message_body(connection, account_email, folder, uid, **uidvalidity, body_text, html,
-                                               fetched_at);
-    if (!stored) return std::unexpected(stored.error());
     // A message cached without a preview gets one from its body, so the list shows it and a
-    // search folder's "body contains" has text to test.
+    // search folder's "body contains" has text to test. The preview goes first: changing it
+    // rewrites the message's index entry, which is cheap while the body is not in it yet.
     auto previewed = connection.execute(
         "UPDATE email_messages SET snippet = ?1 WHERE account_email = ?2 AND folder = ?3 AND uid = ?4 "
         "AND uidvalidity = ?5 AND snippet IS NULL",
         preview_of_body(body_text), account_email, folder, static_cast<std::int64_t>(uid),
         static_cast<std::int64_t>(**uidvalidity));
     if (!previewed) return std::unexpected(storage::StorageError::query(previewed.error()));
+    auto stored = storage::upsert_message_body(connection, account_email, folder, uid, **uidvalidity, body_text, html,
+                                               fetched_at);
+    if (!stored) return std::unexpected(stored.error());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "mail/imap/client.hpp"
 
 #include <fmt/format.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <charconv>
@@ -202,7 +203,11 @@ std::expected<std::vector<Response>, ImapError> Client::run_until(std::span<cons
             (arg.kind() == Arg::Kind::AString || arg.kind() == Arg::Kind::Upload) && has_capability("LITERAL+");
         line += fmt::format("{{{}{}}}\r\n", arg.text().size(), non_sync ? "+" : "");
         if (auto ok = write(line); !ok) return std::unexpected(ok.error());
-        wipe_string(line);
+        // Only what was written since the last wipe: the line never grows past its reserve, so
+        // the rest of its room holds nothing yet (wiping all of it for each of a few hundred
+        // literals made a batch of appends cost its size squared).
+        OPENSSL_cleanse(line.data(), line.size());
+        line.clear();
         if (!non_sync) {
             for (;;) {
                 auto r = read_response(overall);

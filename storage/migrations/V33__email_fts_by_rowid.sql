@@ -17,7 +17,7 @@ DROP TABLE IF EXISTS email_messages_fts;
 
 -- Lookups by UID without the UIDVALIDITY (the newest generation of a UID, deletes by UID).
 CREATE INDEX IF NOT EXISTS idx_email_messages_account_folder_uid
-    ON email_messages (account_email, folder, uid);
+    ON email_messages (account_email, folder, uid, uidvalidity);
 
 CREATE VIRTUAL TABLE IF NOT EXISTS email_messages_fts USING fts5(
     account_email UNINDEXED,
