@@ -6,6 +6,7 @@
 #include "core/text/utf8.hpp"
 #include "core/time/format.hpp"
 #include "serde/json.hpp"
+#include "storage/settings.hpp"
 
 namespace ondrel::mail {
 
@@ -107,6 +108,21 @@ std::string vacation_reply_subject(const VacationConfig& config, std::string_vie
     }
     if (text::to_lower(base).starts_with("auto:")) return base;
     return "Auto: " + base;
+}
+
+std::expected<std::uint32_t, std::string> clear_vacation_log(storage::DbState& db, std::string_view account_email) {
+    auto guard = db.lock();
+    if (!guard) return std::unexpected("lock DB: " + guard.error().message());
+    const std::string prefix = "mail.vacation.log." + text::to_lower(account_email) + ".";
+    auto settings = storage::list_app_settings(**guard);
+    if (!settings) return std::unexpected(settings.error().message());
+    std::uint32_t deleted = 0;
+    for (const auto& [key, value] : *settings) {
+        if (!key.starts_with(prefix)) continue;
+        if (auto gone = storage::delete_app_setting(**guard, key); !gone) return std::unexpected(gone.error().message());
+        ++deleted;
+    }
+    return deleted;
 }
 
 }  // namespace ondrel::mail

@@ -2,9 +2,13 @@
 // The rules of the automatic absence reply: the stored configuration ("mail.vacation"), who gets
 // a reply, at most one per sender every 7 days (remembered under a key per account and sender),
 // and the reply's subject. The responder of the background pass sends the replies.
+#include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "storage/db_state.hpp"
 
 namespace ondrel::mail {
 
@@ -41,5 +45,10 @@ bool vacation_should_reply(const VacationConfig& config, std::string_view now_rf
 // The configured subject, or "Re: " and the received one, or "Auto-resposta", behind "Auto: "
 // unless it already starts so.
 std::string vacation_reply_subject(const VacationConfig& config, std::string_view received_subject);
+
+// Forgets whom the account answered, so every sender is answered again: deletes the settings
+// under "mail.vacation.log.<account>." (whatever the case of the address) and answers how many.
+// The lock is held from the listing to the last delete, so the responder adds none in between.
+std::expected<std::uint32_t, std::string> clear_vacation_log(storage::DbState& db, std::string_view account_email);
 
 }  // namespace ondrel::mail

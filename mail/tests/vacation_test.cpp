@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "mail/vacation.hpp"
+#include "storage/settings.hpp"
+#include "storage/tests/schema_helpers.hpp"
 
 namespace ondrel::mail {
 namespace {
@@ -103,6 +106,33 @@ TEST(Vacation, LogKeyAndSubject) {
         EXPECT_EQ(vacation_reply_subject(VacationConfig{true, "", "", c.configured, ""}, c.received), c.subject)
             << c.configured << " / " << c.received;
     }
+}
+
+TEST(Vacation, ClearingTheLogOfOneAccount) {
+    storage::DbState db{storage::testing::migrated_database()};
+    const std::vector<std::string> kept = {"mail.vacation", "mail.vacation.log.outra@conta.test.bia@x.test",
+                                           "mail.rules.eu@conta.test", "mail.vacation.log.eu@conta.tes.bia@x.test"};
+    {
+        auto guard = db.lock();
+        ASSERT_TRUE(guard);
+        for (const std::string& key : kept) ASSERT_TRUE(storage::set_app_setting(**guard, key, "x"));
+        for (const char* sender : {"bia@x.test", "caio@y.test"}) {
+            ASSERT_TRUE(storage::set_app_setting(**guard, vacation_log_key("eu@conta.test", sender),
+                                                 "2026-03-01T00:00:00+00:00"));
+        }
+    }
+    auto cleared = clear_vacation_log(db, "EU@Conta.TEST");
+    ASSERT_TRUE(cleared) << cleared.error();
+    EXPECT_EQ(*cleared, 2u);
+    auto again = clear_vacation_log(db, "eu@conta.test");
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(*again, 0u);
+    auto guard = db.lock();
+    ASSERT_TRUE(guard);
+    auto left = storage::list_app_settings(**guard);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->size(), kept.size());
+    for (const std::string& key : kept) EXPECT_TRUE(left->contains(key)) << key;
 }
 
 }  // namespace
