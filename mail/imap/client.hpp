@@ -82,6 +82,19 @@ public:
 
     bool has_capability(std::string_view name) const;
 
+    // IDLE (RFC 2177): start sends "IDLE" and waits for the continuation; wait returns the first
+    // response that is not a keep-alive (an untagged OK restarts `limit`), or none when `limit`
+    // passed without one (TimedOut) or `stop` fired (Stopped); done sends "DONE" and waits for the
+    // IDLE command's completion. Only the wait watches `stop`.
+    struct IdleWait {
+        enum class Kind { NewData, TimedOut, Stopped };
+        Kind kind = Kind::TimedOut;
+        std::optional<Response> response;  // NewData only
+    };
+    std::expected<void, ImapError> idle_start();
+    std::expected<IdleWait, ImapError> idle_wait(std::chrono::milliseconds limit, const net::CancelSignal* stop);
+    std::expected<void, ImapError> idle_done();
+
 private:
     std::expected<Response, ImapError> read_response(net::Deadline overall);
     std::expected<void, ImapError> fill(net::Deadline overall);
@@ -97,6 +110,8 @@ private:
     std::uint32_t next_tag_ = 1;
     std::vector<std::string> capabilities_;
     bool bye_ = false;
+    std::string idle_tag_;
+    bool idle_waiting_ = false;
 };
 
 // Quoted form of `text` ("a\"b" for a"b); an error text when it holds CR, LF or NUL.

@@ -1,0 +1,226 @@
+// IDLE sessions against a real Dovecot that sends a keep-alive every second: changes made by
+// another client (doveadm, an APPEND) arrive as events naming the right UID, keep-alives end
+// nothing, the wait limit and the stop signal end a session cleanly with DONE and LOGOUT.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/tests/interop/zip_tools.hpp"
+#include "core/tests/temp_dir.hpp"
+#include "mail/credentials.hpp"
+#include "mail/idle_session.hpp"
+#include "mail/tests/interop/dovecot_fixtures.hpp"
+#include "mail/tests/interop/dovecot_server.hpp"
+#include "mail/tests/interop/test_pki.hpp"
+#include "platform/tests/secret_service_session.hpp"
+
+namespace ondrel::mail {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kIdleUser = "vigia@exemplo.test";
+constexpr const char* kIdlePassword = "segredo-vigia";
+constexpr const char* kIdleSuite = "IdleDovecot";
+
+struct IdlePeers {
+    std::filesystem::path folder;
+    testing_support::SecretServiceSession keyring;
+    testing_support::TestPki pki;
+    testing_support::DovecotServer dovecot;
+    std::string error;
+};
+IdlePeers* idle_peers = nullptr;
+
+AccountConfig idle_account(const char* user = kIdleUser) {
+    return testing_support::dovecot_account(user, idle_peers->dovecot.port());
+}
+ConnectSettings idle_settings() { return testing_support::dovecot_settings(idle_peers->pki); }
+
+class IdleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!testing_support::suite_selected(kIdleSuite)) return;
+        idle_peers = new IdlePeers();
+        auto& p = *idle_peers;
+        p.folder = testing_support::make_temp_dir("ondrel-dovecot-idle");
+        ::chmod(p.folder.c_str(), 0755);
+        if (p.error = p.keyring.start(); !p.error.empty()) return;
+        if (p.error = p.pki.make(p.folder); !p.error.empty()) return;
+        if (p.error = p.dovecot.start(p.folder / "servidor", p.pki,
+                                      {{kIdleUser, kIdlePassword}, {"semsenha@exemplo.test", "x"}},
+                                      "imap_idle_notify_interval = 1 secs\n");
+            !p.error.empty()) {
+            return;
+        }
+        if (auto stored = store_mail_password(kIdleUser, SecretText(std::string(kIdlePassword))); !stored) {
+            p.error = stored.error().message();
+            return;
+        }
+        std::vector<std::string> messages;
+        for (int n = 1; n <= 10; ++n) messages.push_back(testing_support::numbered_message(n, kIdleUser));
+        p.error = testing_support::fill_mailbox(idle_account(), kIdlePassword, idle_settings(), messages, {});
+    }
+    void TearDown() override {
+        if (idle_peers == nullptr) return;
+        const auto folder = idle_peers->folder;
+        delete idle_peers;
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+const auto* const idle_environment = ::testing::AddGlobalTestEnvironment(new IdleEnvironment);
+
+class IdleDovecot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(idle_peers, nullptr);
+        ASSERT_EQ(idle_peers->error, "") << "os pares de teste não subiram";
+    }
+    static std::string doveadm(const std::string& args) {
+        const auto ran = testing::run("doveadm -c " + testing::sh(idle_peers->dovecot.config_path()) + " " + args);
+        EXPECT_EQ(ran.status, 0) << ran.output;
+        return ran.output;
+    }
+
+    // A session on INBOX in a thread of its own, with the events it reports.
+    struct Running {
+        net::CancelSignal stop;
+        std::mutex mutex;
+        std::vector<IdleEvent> events;
+        std::future<std::expected<IdleExit, MailError>> exit;
+    };
+    static void start(Running& r, std::chrono::milliseconds wait) {
+        r.exit = std::async(std::launch::async, [&r, wait] {
+            return idle_session(
+                idle_account(), "INBOX", r.stop,
+                [&r](std::string_view account, std::string_view folder, const IdleEvent& event) {
+                    EXPECT_EQ(account, kIdleUser);
+                    EXPECT_EQ(folder, "INBOX");
+                    std::lock_guard lock(r.mutex);
+                    r.events.push_back(event);
+                },
+                idle_settings(), IdleTimings{wait});
+        });
+        // The session is in IDLE once it has logged in, opened the folder and read its UIDs.
+        std::this_thread::sleep_for(1500ms);
+    }
+    static std::expected<IdleExit, MailError> finish(Running& r) {
+        if (r.exit.wait_for(15s) != std::future_status::ready) {
+            r.stop.cancel();
+            ADD_FAILURE() << "a sessão não terminou";
+        }
+        return r.exit.get();
+    }
+    static std::size_t logouts() {
+        std::ifstream in(idle_peers->folder / "servidor" / "dovecot.log");
+        std::string line;
+        std::size_t count = 0;
+        while (std::getline(in, line)) count += line.find("Logged out") != std::string::npos ? 1 : 0;
+        return count;
+    }
+    // Dovecot writes its log a little after the fact.
+    static bool logouts_reach(std::size_t count) {
+        for (int i = 0; i < 40 && logouts() < count; ++i) std::this_thread::sleep_for(50ms);
+        return logouts() >= count;
+    }
+};
+
+TEST_F(IdleDovecot, ChangesByAnotherClientArriveWithTheirUid) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        IdleEvent event;
+        std::size_t change_logouts = 0;  // sessions the change itself opens
+    } cases[] = {
+        {"seen flag added", [] { doveadm(fmt::format("flags add -u {} '\\Seen' mailbox INBOX uid 3", kIdleUser)); },
+         IdleEvent{IdleEvent::Kind::FlagsChanged, 0, 3, true}},
+        {"seen flag removed", [] { doveadm(fmt::format("flags remove -u {} '\\Seen' mailbox INBOX uid 4", kIdleUser)); },
+         IdleEvent{IdleEvent::Kind::FlagsChanged, 0, 4, false}},
+        {"message expunged", [] { doveadm(fmt::format("expunge -u {} mailbox INBOX uid 5", kIdleUser)); },
+         IdleEvent{IdleEvent::Kind::Expunge, 0, 5, false}},
+        // After 5 went, UID 7 is the sixth message: the event still names it by UID.
+        {"flag after an expunge", [] { doveadm(fmt::format("flags add -u {} '\\Flagged' mailbox INBOX uid 7", kIdleUser)); },
+         IdleEvent{IdleEvent::Kind::FlagsChanged, 0, 7, false}},
+        {"new message",
+         [] {
+             EXPECT_EQ(testing_support::fill_mailbox(idle_account(), kIdlePassword, idle_settings(),
+                                                     {testing_support::numbered_message(11, kIdleUser)}, {}),
+                       "");
+         },
+         IdleEvent{IdleEvent::Kind::Exists, 10, 0, false}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Running r;
+        start(r, 30s);
+        const std::size_t before = logouts();
+        c.change();
+        auto exit = finish(r);
+        ASSERT_TRUE(exit) << exit.error().message();
+        EXPECT_EQ(*exit, IdleExit::NewData);
+        ASSERT_EQ(r.events.size(), 1u);
+        EXPECT_EQ(r.events[0], c.event);
+        EXPECT_TRUE(logouts_reach(before + c.change_logouts + 1)) << "DONE and LOGOUT end the session";
+    }
+}
+
+TEST_F(IdleDovecot, KeepAlivesEndNothingAndTheLimitOrTheStopEndsTheWait) {
+    {
+        SCOPED_TRACE("keep-alives every second, limit of 1.5 s, stopped after 3 s");
+        Running r;
+        start(r, 1500ms);
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(r.exit.wait_for(0s), std::future_status::timeout) << "a keep-alive starts the limit again";
+        const std::size_t before = logouts();
+        r.stop.cancel();
+        auto exit = finish(r);
+        ASSERT_TRUE(exit) << exit.error().message();
+        EXPECT_EQ(*exit, IdleExit::Stopped);
+        EXPECT_TRUE(r.events.empty());
+        EXPECT_TRUE(logouts_reach(before + 1));
+    }
+    {
+        SCOPED_TRACE("limit shorter than the keep-alive");
+        Running r;
+        start(r, 300ms);
+        auto exit = finish(r);
+        ASSERT_TRUE(exit) << exit.error().message();
+        EXPECT_EQ(*exit, IdleExit::TimedOut);
+        EXPECT_TRUE(r.events.empty());
+    }
+    {
+        SCOPED_TRACE("a stop sent before the wait is kept");
+        net::CancelSignal stop;
+        stop.cancel();
+        auto exit = idle_session(idle_account(), "INBOX", stop, [](auto, auto, const auto&) { ADD_FAILURE(); },
+                                 idle_settings(), IdleTimings{30s});
+        ASSERT_TRUE(exit) << exit.error().message();
+        EXPECT_EQ(*exit, IdleExit::Stopped);
+    }
+}
+
+TEST_F(IdleDovecot, FailuresBeforeTheWait) {
+    net::CancelSignal stop;
+    auto none = [](auto, auto, const auto&) { ADD_FAILURE(); };
+    auto no_password = idle_session(idle_account("semsenha@exemplo.test"), "INBOX", stop, none, idle_settings());
+    ASSERT_FALSE(no_password);
+    EXPECT_NE(no_password.error().message().find("nenhuma senha salva pra IDLE"), std::string::npos)
+        << no_password.error().message();
+    auto missing = idle_session(idle_account(), "NaoExiste", stop, none, idle_settings());
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().message().find("no response"), std::string::npos) << missing.error().message();
+}
+
+}  // namespace
+}  // namespace ondrel::mail
