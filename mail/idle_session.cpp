@@ -1,5 +1,9 @@
 #include "mail/idle_session.hpp"
 
+#include <poll.h>
+#include <pthread.h>
+
+#include <algorithm>
 #include <charconv>
 
 #include "core/log/log.hpp"
@@ -150,6 +154,68 @@ std::expected<IdleExit, MailError> idle_session(const AccountConfig& account, st
     }
     imap_logout(std::move(*client));
     return exit;
+}
+
+std::chrono::nanoseconds next_idle_backoff(std::chrono::nanoseconds current, std::chrono::nanoseconds cap) {
+    if (current >= cap / 2) return cap;
+    return current * 2;
+}
+
+void idle_supervisor(const AccountConfig& account, const std::string& folder, const net::CancelSignal& stop,
+                     const IdleEventCallback& on_event, const ConnectSettings& settings,
+                     IdleSupervisorTimings timings) {
+    const std::chrono::nanoseconds cap = timings.max_backoff;
+    std::chrono::nanoseconds backoff = timings.first_backoff;
+    for (;;) {
+        if (stop.cancelled()) {
+            log::debug(kIdleLog, "IDLE: cancel sinalizado, encerrando", {{"account", account.email}});
+            return;
+        }
+        auto exit = idle_session(account, folder, stop, on_event, settings, timings.session);
+        if (exit && *exit == IdleExit::Stopped) {
+            log::debug(kIdleLog, "IDLE: sessão cancelada via stop", {{"account", account.email}});
+            return;
+        }
+        if (exit) {
+            backoff = timings.first_backoff;
+            continue;
+        }
+        if (std::holds_alternative<MailError::AuthRejected>(exit.error().variant())) {
+            log::warn(kIdleLog, "IDLE: auth-failed, encerrando task (re-configurar conta)", {{"account", account.email}});
+            return;
+        }
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(backoff).count();
+        log::warn(kIdleLog, "IDLE: erro transitório, retry com backoff",
+                  {{"account", account.email}, {"backoff_secs", seconds}, {"error", exit.error().message()}});
+        // The backoff, cut short by a stop.
+        pollfd wake{stop.fd(), POLLIN, 0};
+        const auto millis = std::chrono::ceil<std::chrono::milliseconds>(backoff).count();
+        ::poll(&wake, 1, static_cast<int>(std::min<std::int64_t>(millis, 60'000'000)));
+        if (stop.cancelled()) return;
+        backoff = next_idle_backoff(backoff, cap);
+    }
+}
+
+IdleWatch::IdleWatch(AccountConfig account, std::string folder, IdleEventCallback on_event, ConnectSettings settings,
+                     IdleSupervisorTimings timings)
+    : thread_([this, account = std::move(account), folder = std::move(folder), on_event = std::move(on_event),
+               settings = std::move(settings), timings] {
+          ::pthread_setname_np(::pthread_self(), "ondrel-idle");
+          idle_supervisor(account, folder, stop_, on_event, settings, timings);
+          finished_ = true;
+      }) {}
+
+IdleWatch::~IdleWatch() {
+    stop_.cancel();
+    if (thread_.joinable()) thread_.join();
+}
+
+bool IdleWatch::join_within(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!finished_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!finished_) return false;
+    thread_.join();
+    return true;
 }
 
 }  // namespace ondrel::mail

@@ -3,6 +3,7 @@
 // folder read-only, reads its UIDs, waits for the first notification and hands it over as an event
 // naming the message by UID, then sends DONE and LOGOUT. One notification per session: the caller
 // starts a new session (a new connection) for the next one.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/net/net_error.hpp"
@@ -60,5 +62,42 @@ bool idle_transient_refusal(const imap::Response& response);
 std::expected<IdleExit, MailError> idle_session(const AccountConfig& account, std::string_view folder,
                                                 const net::CancelSignal& stop, const IdleEventCallback& on_event,
                                                 const ConnectSettings& settings = {}, IdleTimings timings = {});
+
+struct IdleSupervisorTimings {
+    std::chrono::milliseconds first_backoff{1'000};
+    std::chrono::milliseconds max_backoff{60'000};
+    IdleTimings session;
+};
+
+// The wait after `current`: twice as long, at most `cap`.
+std::chrono::nanoseconds next_idle_backoff(std::chrono::nanoseconds current, std::chrono::nanoseconds cap);
+
+// Sessions one after another until `stop` fires, a session ends stopped, or the server rejects
+// the login: at once after a notification or a quiet wait, after a failure with a backoff of 1,
+// 2, 4 ... 60 s that the stop cuts short. Blocks; runs on a thread of its own.
+void idle_supervisor(const AccountConfig& account, const std::string& folder, const net::CancelSignal& stop,
+                     const IdleEventCallback& on_event, const ConnectSettings& settings = {},
+                     IdleSupervisorTimings timings = {});
+
+// A supervisor on a thread of its own, named for IDLE; stopped and joined when destroyed.
+class IdleWatch {
+public:
+    IdleWatch(AccountConfig account, std::string folder, IdleEventCallback on_event, ConnectSettings settings = {},
+              IdleSupervisorTimings timings = {});
+    ~IdleWatch();
+    IdleWatch(const IdleWatch&) = delete;
+    IdleWatch& operator=(const IdleWatch&) = delete;
+
+    void stop() { stop_.cancel(); }
+    // Whether the supervisor has ended (stopped, or given up on a rejected login).
+    bool finished() const { return finished_.load(); }
+    // Waits up to `limit` for the supervisor to end after a stop; true when it did.
+    bool join_within(std::chrono::milliseconds limit);
+
+private:
+    net::CancelSignal stop_;
+    std::atomic<bool> finished_{false};
+    std::jthread thread_;
+};
 
 }  // namespace ondrel::mail

@@ -63,5 +63,19 @@ TEST(IdleEvents, FolderUidsAndRetryLaterRefusals) {
     for (const Refusal& r : refusals) EXPECT_EQ(idle_transient_refusal(idle_response(r.line)), r.later) << r.line;
 }
 
+TEST(IdleEvents, BackoffDoublesUpToItsCap) {
+    using namespace std::chrono;
+    const nanoseconds cap = seconds(60);
+    std::vector<seconds::rep> waits;
+    nanoseconds backoff = seconds(1);
+    for (int i = 0; i < 9; ++i) {
+        waits.push_back(duration_cast<seconds>(backoff).count());
+        backoff = next_idle_backoff(backoff, cap);
+    }
+    EXPECT_EQ(waits, (std::vector<seconds::rep>{1, 2, 4, 8, 16, 32, 60, 60, 60}));
+    EXPECT_EQ(next_idle_backoff(milliseconds(30'500), cap), cap);
+    EXPECT_EQ(next_idle_backoff(milliseconds(29'999), cap), milliseconds(59'998));
+}
+
 }  // namespace
 }  // namespace ondrel::mail

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -58,12 +59,16 @@ public:
         if (p.error = p.keyring.start(); !p.error.empty()) return;
         if (p.error = p.pki.make(p.folder); !p.error.empty()) return;
         if (p.error = p.dovecot.start(p.folder / "servidor", p.pki,
-                                      {{kIdleUser, kIdlePassword}, {"semsenha@exemplo.test", "x"}},
+                                      {{kIdleUser, kIdlePassword}, {"semsenha@exemplo.test", "x"}, {"errado@exemplo.test", "certa"}},
                                       "imap_idle_notify_interval = 1 secs\n");
             !p.error.empty()) {
             return;
         }
         if (auto stored = store_mail_password(kIdleUser, SecretText(std::string(kIdlePassword))); !stored) {
+            p.error = stored.error().message();
+            return;
+        }
+        if (auto stored = store_mail_password("errado@exemplo.test", SecretText(std::string("errada"))); !stored) {
             p.error = stored.error().message();
             return;
         }
@@ -220,6 +225,52 @@ TEST_F(IdleDovecot, FailuresBeforeTheWait) {
     auto missing = idle_session(idle_account(), "NaoExiste", stop, none, idle_settings());
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.error().message().find("no response"), std::string::npos) << missing.error().message();
+}
+
+// The supervisor reconnects after each notification, gives up on a rejected login, retries an
+// unreachable server until stopped, and makes no connection once stopped.
+TEST_F(IdleDovecot, SupervisorKeepsWatchingUntilStopped) {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<IdleEvent> events;
+    IdleWatch watch(idle_account(), "INBOX",
+                    [&](std::string_view, std::string_view, const IdleEvent& event) {
+                        std::lock_guard lock(mutex);
+                        events.push_back(event);
+                        arrived.notify_all();
+                    },
+                    idle_settings(), IdleSupervisorTimings{10ms, 80ms, IdleTimings{30s}});
+    for (std::uint32_t uid : {1u, 2u}) {
+        std::this_thread::sleep_for(1500ms);
+        doveadm(fmt::format("flags add -u {} '\\Answered' mailbox INBOX uid {}", kIdleUser, uid));
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(arrived.wait_for(lock, 10s, [&] { return events.size() == uid; })) << uid;
+        // The mailbox was filled with every second message seen.
+        EXPECT_EQ(events.back(), (IdleEvent{IdleEvent::Kind::FlagsChanged, 0, uid, uid % 2 == 0}));
+    }
+    EXPECT_FALSE(watch.finished());
+    watch.stop();
+    EXPECT_TRUE(watch.join_within(5s));
+
+    IdleWatch rejected(idle_account("errado@exemplo.test"), "INBOX", [](auto, auto, const auto&) { ADD_FAILURE(); },
+                       idle_settings(), IdleSupervisorTimings{10ms, 80ms, IdleTimings{30s}});
+    EXPECT_TRUE(rejected.join_within(5s)) << "a rejected login ends the supervisor by itself";
+
+    AccountConfig unreachable = idle_account();
+    unreachable.imap_port = testing_support::free_loopback_port();
+    IdleWatch retrying(unreachable, "INBOX", [](auto, auto, const auto&) { ADD_FAILURE(); }, idle_settings(),
+                       IdleSupervisorTimings{10ms, 80ms, IdleTimings{30s}});
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(retrying.finished()) << "an unreachable server is tried again";
+    retrying.stop();
+    EXPECT_TRUE(retrying.join_within(2s));
+
+    net::CancelSignal stopped;
+    stopped.cancel();
+    const auto started = std::chrono::steady_clock::now();
+    idle_supervisor(unreachable, "INBOX", stopped, [](auto, auto, const auto&) { ADD_FAILURE(); }, idle_settings(),
+                    IdleSupervisorTimings{5s, 5s, IdleTimings{30s}});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "no session once stopped";
 }
 
 }  // namespace
