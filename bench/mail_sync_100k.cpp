@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     const mail::AccountConfig account = testing_support::dovecot_account(kUser, dovecot.port());
     mail::ConnectSettings settings = testing_support::dovecot_settings(pki);
     settings.client.response = std::chrono::seconds(120);
-    if (auto error = testing_support::fill_mailbox(account, kPassword, settings, {}, {"Carga", "Movemail"});
+    if (auto error = testing_support::fill_mailbox(account, kPassword, settings, {}, {"Carga", "Parte", "Movemail"});
         !error.empty()) {
         std::fprintf(stderr, "pastas: %s\n", error.c_str());
         return 1;
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
                 seconds_since(start), cpu_seconds() - cpu_mark);
     if (peer_import < total) {
         start = Clock::now();
-        auto part = mail::import_mbox(account, SecretText(std::string(kPassword)), peer_mbox, "Movemail", settings);
+        auto part = mail::import_mbox(account, SecretText(std::string(kPassword)), peer_mbox, "Parte", settings);
         std::printf("import_mbox (primeiras %d): %s em %.2f s\n", peer_import, part ? "ok" : part.error().c_str(),
                     seconds_since(start));
     }
