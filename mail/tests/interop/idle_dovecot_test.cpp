@@ -19,6 +19,7 @@
 #include "core/tests/interop/zip_tools.hpp"
 #include "core/tests/temp_dir.hpp"
 #include "mail/credentials.hpp"
+#include "mail/idle_registry.hpp"
 #include "mail/idle_session.hpp"
 #include "mail/tests/interop/dovecot_fixtures.hpp"
 #include "mail/tests/interop/dovecot_server.hpp"
@@ -271,6 +272,24 @@ TEST_F(IdleDovecot, SupervisorKeepsWatchingUntilStopped) {
     idle_supervisor(unreachable, "INBOX", stopped, [](auto, auto, const auto&) { ADD_FAILURE(); }, idle_settings(),
                     IdleSupervisorTimings{5s, 5s, IdleTimings{30s}});
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "no session once stopped";
+}
+
+TEST_F(IdleDovecot, RegistryHoldsOneWatchPerAccountAndFolder) {
+    IdleRegistry registry;
+    auto nothing = [](auto, auto, const auto&) {};
+    ASSERT_TRUE(registry.start(idle_account(), "INBOX", nothing, idle_settings()));
+    ASSERT_TRUE(registry.start(idle_account(), "Outra", nothing, idle_settings()));
+    auto again = registry.start(idle_account(), "INBOX", nothing, idle_settings());
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error(), "já existe uma sessão IDLE ativa pra 'vigia@exemplo.test/INBOX' — chame stop_idle antes");
+    EXPECT_TRUE(registry.running(kIdleUser, "INBOX"));
+    EXPECT_EQ(registry.stop(kIdleUser, std::string_view("inbox")), 0u) << "folders are matched exactly";
+    EXPECT_EQ(registry.stop(kIdleUser, std::string_view("INBOX")), 1u);
+    EXPECT_FALSE(registry.running(kIdleUser, "INBOX"));
+    EXPECT_TRUE(registry.running(kIdleUser, "Outra"));
+    ASSERT_TRUE(registry.start(idle_account(), "INBOX", nothing, idle_settings())) << "started again after a stop";
+    EXPECT_EQ(registry.stop(kIdleUser, std::nullopt), 2u);
+    EXPECT_EQ(registry.stop(kIdleUser, std::nullopt), 0u);
 }
 
 }  // namespace
