@@ -24,6 +24,7 @@
 #include "platform/base64.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "src/asset_protocol.hpp"
+#include "mail/idle_registry.hpp"
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
 #include "storage/settings.hpp"
@@ -137,7 +138,8 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     skipped("migrar_dicionarios_antigos");
     skipped("dicionarios");
     skipped("glossario");
-    skipped("IdleState, SchedulerHandle, SchedulerLazy");
+    state.manage(std::make_shared<mail::IdleRegistry>());
+    skipped("SchedulerHandle, SchedulerLazy");
     skipped("scheduled-send boot");
     // 17. Boot line.
     log::info(kTarget, "Ondrel boot", {{"version", context.configuration.version}, {"data_dir", data_dir.string()}});

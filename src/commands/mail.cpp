@@ -5,6 +5,8 @@
 #include "mail/account.hpp"
 #include "mail/credentials.hpp"
 #include "mail/folder_sync.hpp"
+#include "mail/idle_apply.hpp"
+#include "mail/idle_registry.hpp"
 #include "mail/mailbox_commands.hpp"
 #include "mail/mailbox_files.hpp"
 #include "mail/message_commands.hpp"
@@ -216,6 +218,37 @@ Answer mail_send_mdn(CommandCall& call) {
     return Output::null();
 }
 
+// --- watching a folder ---
+
+Answer mail_start_idle(CommandCall& call) {
+    auto account = account_argument(call);
+    if (!account) return std::unexpected(account.error());
+    auto folder = call.arg<std::string>("folder");
+    if (!folder) return std::unexpected(folder.error());
+    auto registry = call.state<mail::IdleRegistry>("idleState");
+    if (!registry) return std::unexpected(registry.error());
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    platform::Host& host = call.host();
+    auto applier = mail::idle_event_applier(**db, [&host](std::string_view event, const serde::Json& payload) {
+        host.emit(event, payload);
+    });
+    auto started = (*registry)->start(*account, *folder, std::move(applier), connect_settings(call));
+    if (!started) return std::unexpected(started.error());
+    return Output::null();
+}
+
+Answer mail_stop_idle(CommandCall& call) {
+    auto account_email = call.arg<std::string>("accountEmail");
+    if (!account_email) return std::unexpected(account_email.error());
+    auto folder = call.optional_arg<std::string>("folder");
+    if (!folder) return std::unexpected(folder.error());
+    auto registry = call.state<mail::IdleRegistry>("idleState");
+    if (!registry) return std::unexpected(registry.error());
+    (*registry)->stop(*account_email, *folder ? std::optional<std::string_view>(**folder) : std::nullopt);
+    return Output::null();
+}
+
 // --- one message on the server ---
 
 Answer mail_sync_inbox(CommandCall& call) {
@@ -404,6 +437,8 @@ void register_mail_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Mail, "mail_list_inbox", mail_list_inbox);
     slots.fill(CommandArea::Mail, "mail_list_folders", mail_list_folders);
     slots.fill(CommandArea::Mail, "mail_sync_inbox", mail_sync_inbox);
+    slots.fill(CommandArea::Mail, "mail_start_idle", mail_start_idle);
+    slots.fill(CommandArea::Mail, "mail_stop_idle", mail_stop_idle);
     slots.fill(CommandArea::Mail, "mail_fetch_message_body", mail_fetch_message_body);
     slots.fill(CommandArea::Mail, "mail_set_flag", mail_set_flag);
     slots.fill(CommandArea::Mail, "mail_move_message", mail_move_message);
