@@ -49,13 +49,15 @@ storage::StorageResult<std::optional<std::pair<std::uint32_t, bool>>> apply_idle
     return std::pair{uid, seen};
 }
 
-IdleEventCallback idle_event_applier(storage::DbState& db, MailEventSink emit) {
-    return [&db, emit = std::move(emit)](std::string_view account, std::string_view folder, const IdleEvent& event) {
+IdleEventCallback idle_event_applier(storage::DbState& db, MailEventSink emit, std::function<void()> on_new_mail) {
+    return [&db, emit = std::move(emit), on_new_mail = std::move(on_new_mail)](
+               std::string_view account, std::string_view folder, const IdleEvent& event) {
         if (event.kind == IdleEvent::Kind::Exists) {
             serde::Json payload = serde::Json::object_as_written();
             payload.push_member("account", serde::Json(account));
             payload.push_member("folder", serde::Json(folder));
             emit("mail_new_messages", payload);
+            if (on_new_mail) on_new_mail();
             return;
         }
         const bool expunge = event.kind == IdleEvent::Kind::Expunge;

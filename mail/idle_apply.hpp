@@ -31,6 +31,8 @@ using MailEventSink = std::function<void(std::string_view event, const serde::Js
 // The callback of an IDLE watch: applies each event to the cache under the database lock (held
 // for that one change) and then emits mail_new_messages or mail_messages_changed. Failures are
 // logged and swallowed: the watch never sees them.
-IdleEventCallback idle_event_applier(storage::DbState& db, MailEventSink emit);
+// `on_new_mail` runs after mail_new_messages is emitted (the caller starts the folder's pass).
+IdleEventCallback idle_event_applier(storage::DbState& db, MailEventSink emit,
+                                     std::function<void()> on_new_mail = {});
 
 }  // namespace ondrel::mail

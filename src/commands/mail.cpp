@@ -4,6 +4,7 @@
 // shapes the answer; connections, passwords and error texts live in mail/.
 #include "mail/account.hpp"
 #include "mail/credentials.hpp"
+#include "mail/background_pass.hpp"
 #include "mail/folder_sync.hpp"
 #include "mail/idle_apply.hpp"
 #include "mail/idle_registry.hpp"
@@ -15,6 +16,7 @@
 #include "mail/smtp/smtp_sender.hpp"
 #include "storage/db_state.hpp"
 #include "core/text/utf8.hpp"
+#include "core/tasks/pools.hpp"
 #include "core/time/clock.hpp"
 #include "serde/serde.hpp"
 #include "platform/file_opener.hpp"
@@ -230,9 +232,20 @@ Answer mail_start_idle(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
     platform::Host& host = call.host();
-    auto applier = mail::idle_event_applier(**db, [&host](std::string_view event, const serde::Json& payload) {
-        host.emit(event, payload);
-    });
+    storage::DbState& state = **db;
+    // New mail starts the folder's pass (sync, then the account's rules) on the blocking pool.
+    auto new_mail = [&host, &state, account = *account, folder = *folder, settings = connect_settings(call)] {
+        tasks::blocking_pool().spawn([&host, &state, account, folder, settings] {
+            mail::background_sync(state, account, folder, time::system_clock(),
+                                  [&host](const mail::RuleApplied& applied) {
+                                      host.emit("mail_rule_applied", mail::rule_applied_payload(applied));
+                                  },
+                                  settings);
+        });
+    };
+    auto applier = mail::idle_event_applier(
+        state, [&host](std::string_view event, const serde::Json& payload) { host.emit(event, payload); },
+        std::move(new_mail));
     auto started = (*registry)->start(*account, *folder, std::move(applier), connect_settings(call));
     if (!started) return std::unexpected(started.error());
     return Output::null();

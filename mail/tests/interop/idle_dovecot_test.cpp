@@ -19,12 +19,15 @@
 #include "core/tests/interop/zip_tools.hpp"
 #include "core/tests/temp_dir.hpp"
 #include "mail/credentials.hpp"
+#include "mail/background_pass.hpp"
 #include "mail/idle_registry.hpp"
 #include "mail/idle_session.hpp"
 #include "mail/tests/interop/dovecot_fixtures.hpp"
 #include "mail/tests/interop/dovecot_server.hpp"
 #include "mail/tests/interop/test_pki.hpp"
 #include "platform/tests/secret_service_session.hpp"
+#include "storage/settings.hpp"
+#include "storage/tests/schema_helpers.hpp"
 
 namespace ondrel::mail {
 namespace {
@@ -75,7 +78,8 @@ public:
         }
         std::vector<std::string> messages;
         for (int n = 1; n <= 10; ++n) messages.push_back(testing_support::numbered_message(n, kIdleUser));
-        p.error = testing_support::fill_mailbox(idle_account(), kIdlePassword, idle_settings(), messages, {});
+        p.error = testing_support::fill_mailbox(idle_account(), kIdlePassword, idle_settings(), messages,
+                                                {"Regras", "Contas"});
     }
     void TearDown() override {
         if (idle_peers == nullptr) return;
@@ -290,6 +294,62 @@ TEST_F(IdleDovecot, RegistryHoldsOneWatchPerAccountAndFolder) {
     ASSERT_TRUE(registry.start(idle_account(), "INBOX", nothing, idle_settings())) << "started again after a stop";
     EXPECT_EQ(registry.stop(kIdleUser, std::nullopt), 2u);
     EXPECT_EQ(registry.stop(kIdleUser, std::nullopt), 0u);
+}
+
+// The rules act on what arrived since the previous pass, once, over the server and the cache.
+TEST_F(IdleDovecot, NewMailPassAppliesTheRulesOnce) {
+    storage::DbState db{storage::testing::migrated_database()};
+    {
+        auto guard = db.lock();
+        ASSERT_TRUE(guard);
+        ASSERT_TRUE(storage::set_app_setting(
+            **guard, rules_setting_key("VIGIA@exemplo.test"),
+            R"([{"id":1,"account_email":"vigia@exemplo.test","name":"Faturas","enabled":true,)"
+            R"("condition":{"kind":"subject-contains","value":"FATURA"},"action":{"kind":"move-to-folder","value":"Contas"}},)"
+            R"({"id":2,"account_email":"vigia@exemplo.test","name":"Lidas","enabled":true,)"
+            R"("condition":{"kind":"body-contains","value":"aviso"},"action":{"kind":"mark-read"}}])"));
+    }
+    auto save = [](const std::string& subject, const std::string& body) {
+        const auto file = idle_peers->folder / "nova.eml";
+        std::ofstream(file) << "From: x@exemplo.test\nSubject: " << subject << "\n\n" << body << "\n";
+        doveadm(fmt::format("save -u {} -m Regras < {}", kIdleUser, testing::sh(file)));
+    };
+    std::vector<RuleApplied> applied;
+    auto pass = [&] {
+        background_sync(db, idle_account(), "Regras", time::system_clock(),
+                        [&](const RuleApplied& a) { applied.push_back(a); }, idle_settings());
+    };
+    save("antiga fatura", "aviso");
+    pass();
+    EXPECT_TRUE(applied.empty()) << "the first pass only sets the starting point";
+
+    save("Sua fatura chegou", "aviso de cobrança");  // both match: moved, and nothing after the move
+    save("Olá", "um aviso");
+    save("Nada", "nada");
+    pass();
+    const std::vector<RuleApplied> expected = {
+        {kIdleUser, "Regras", 2, 1, "Faturas", RuleActionKind::MoveToFolder, "Contas"},
+        {kIdleUser, "Regras", 3, 2, "Lidas", RuleActionKind::MarkRead, std::nullopt},
+    };
+    EXPECT_EQ(applied, expected);
+    EXPECT_NE(doveadm(fmt::format("mailbox status -u {} messages Contas", kIdleUser)).find("messages=1"),
+              std::string::npos);
+    EXPECT_NE(doveadm(fmt::format("fetch -u {} flags mailbox Regras uid 3", kIdleUser)).find("\\Seen"),
+              std::string::npos);
+    EXPECT_EQ(doveadm(fmt::format("fetch -u {} flags mailbox Regras uid 4", kIdleUser)).find("\\Seen"),
+              std::string::npos);
+    EXPECT_EQ(serde::to_json_text(rule_applied_payload(expected[0])),
+              R"({"account":"vigia@exemplo.test","folder":"Regras","uid":2,"ruleId":1,"ruleName":"Faturas",)"
+              R"("actionKind":"move-to-folder","targetFolder":"Contas"})");
+    {
+        auto guard = db.lock();
+        ASSERT_TRUE(guard);
+        EXPECT_EQ(storage::testing::count_rows(**guard, "SELECT count(*) FROM email_messages WHERE uid = 2"), 0);
+        EXPECT_EQ(storage::testing::count_rows(**guard, "SELECT read FROM email_messages WHERE uid = 3"), 1);
+    }
+    applied.clear();
+    pass();
+    EXPECT_TRUE(applied.empty()) << "nothing new, nothing applied";
 }
 
 }  // namespace

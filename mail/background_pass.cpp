@@ -1,0 +1,168 @@
+#include "mail/background_pass.hpp"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "core/log/log.hpp"
+#include "mail/credentials.hpp"
+#include "mail/folder_sync.hpp"
+#include "mail/imap/client.hpp"
+#include "mail/message_operations.hpp"
+#include "mail/mime/message_parser.hpp"
+#include "storage/mail_cache.hpp"
+#include "storage/mail_search.hpp"
+#include "storage/settings.hpp"
+
+namespace ondrel::mail {
+
+namespace {
+
+constexpr std::string_view kPassLog = "ondrel_lib::commands::mail";
+
+// One lock per (account, folder): two passes of a folder at once would both act on its new mail.
+std::shared_ptr<std::mutex> folder_lock(const std::string& account, const std::string& folder) {
+    static std::mutex guard;
+    static std::map<std::pair<std::string, std::string>, std::shared_ptr<std::mutex>> locks;
+    std::lock_guard lock(guard);
+    auto& slot = locks[{account, folder}];
+    if (!slot) slot = std::make_shared<std::mutex>();
+    return slot;
+}
+
+struct Message {
+    std::string from;
+    std::string subject;
+    std::optional<std::string> body;  // none: not cached
+};
+
+}  // namespace
+
+serde::Json rule_applied_payload(const RuleApplied& a) {
+    serde::Json payload = serde::Json::object_as_written();
+    payload.push_member("account", serde::Json(a.account));
+    payload.push_member("folder", serde::Json(a.folder));
+    payload.push_member("uid", serde::Json(a.uid));
+    payload.push_member("ruleId", serde::Json(a.rule_id));
+    payload.push_member("ruleName", serde::Json(a.rule_name));
+    payload.push_member("actionKind",
+                        serde::Json(a.action == RuleActionKind::MarkRead ? "mark-read" : "move-to-folder"));
+    if (a.target_folder) payload.push_member("targetFolder", serde::Json(*a.target_folder));
+    return payload;
+}
+
+void background_sync(storage::DbState& db, const AccountConfig& account, const std::string& folder,
+                     const time::Clock& clock, const RuleAppliedSink& on_rule, const ConnectSettings& settings) {
+    const auto serial = folder_lock(account.email, folder);
+    std::lock_guard one_pass(*serial);
+
+    std::optional<storage::ImapSyncState> prior;
+    {
+        auto guard = db.lock();
+        if (!guard) {
+            log::warn(kPassLog, "lock DB falhou (prior_last_seen), pulando", {{"error", guard.error().message()}});
+            return;
+        }
+        if (auto state = storage::get_imap_sync_state(**guard, account.email, folder)) prior = std::move(*state);
+    }
+    auto summary = sync_inbox(db, account, folder, clock, settings);
+    if (!summary) {
+        log::warn(kPassLog, "sync falhou, pulando", {{"error", summary.error()}});
+        return;
+    }
+    // Without an earlier pass of this generation nothing counts as new: the first pass of a
+    // folder, or the first after its UIDVALIDITY changed, only sets the starting point.
+    if (!prior || prior->uidvalidity != summary->uidvalidity || summary->last_seen_uid <= prior->last_seen_uid) return;
+
+    std::optional<std::string> stored_rules;
+    {
+        auto guard = db.lock();
+        if (!guard) {
+            log::warn(kPassLog, "lock DB falhou (rules), pulando", {{"error", guard.error().message()}});
+            return;
+        }
+        if (auto value = storage::get_app_setting(**guard, rules_setting_key(account.email))) stored_rules = *value;
+    }
+    const auto rules = parse_rules_json(stored_rules ? std::optional<std::string_view>(*stored_rules) : std::nullopt);
+    if (rules.empty()) return;
+
+    auto password = load_mail_password(account.email);
+    if (!password) {
+        log::warn(kPassLog, "ler senha falhou, pulando apply", {{"error", password.error().message()}});
+        return;
+    }
+    if (!*password) {
+        log::debug(kPassLog, "senha não está no keychain, pulando apply");
+        return;
+    }
+    auto client = imap_connect(account, **password, settings);
+    if (!client) {
+        log::warn(kPassLog, "conexão IMAP falhou, pulando apply", {{"error", client.error().message()}});
+        return;
+    }
+    if (auto selected = client->select(folder); !selected) {
+        log::warn(kPassLog, "SELECT falhou, pulando apply", {{"error", selected.error().description()}});
+        return;
+    }
+
+    // Every message that arrived since the last pass, oldest first.
+    for (std::uint32_t uid = prior->last_seen_uid + 1; uid <= summary->last_seen_uid && uid != 0; ++uid) {
+        Message message;
+        {
+            auto guard = db.lock();
+            if (!guard) break;
+            auto uidvalidity = storage::uidvalidity_of_message(**guard, account.email, folder, uid);
+            if (!uidvalidity || !*uidvalidity) continue;  // no such message
+            auto body = storage::get_message_body(**guard, account.email, folder, **uidvalidity, uid);
+            if (body && *body) message.body = (*body)->body_text;
+            auto stmt = (**guard).prepare(
+                "SELECT COALESCE(from_addr, ''), COALESCE(subject, '') FROM email_messages WHERE account_email = ?1 "
+                "AND folder = ?2 AND uid = ?3 AND uidvalidity = ?4");
+            if (stmt && stmt->bind_all(account.email, folder, static_cast<std::int64_t>(uid),
+                                       static_cast<std::int64_t>(**uidvalidity)) &&
+                stmt->step().value_or(false)) {
+                message.from = stmt->text(0).value_or("");
+                message.subject = stmt->text(1).value_or("");
+            }
+        }
+        if (!message.body) {
+            auto fetched = client->fetch(std::to_string(uid), "(UID BODY.PEEK[])", true);
+            if (fetched && !fetched->empty()) {
+                auto section = fetched->front().sections.find("");
+                if (section != fetched->front().sections.end() && section->second) {
+                    message.body = parse_message_body(*section->second).text.value_or("");
+                }
+            }
+        }
+        for (const RuleOutcome& hit : evaluate_rules(rules, message.from, message.subject, message.body.value_or(""))) {
+            log::info(kPassLog, "aplicando regra",
+                      {{"account", account.email}, {"folder", folder}, {"uid", uid}, {"rule_id", hit.rule_id},
+                       {"rule_name", hit.rule_name}});
+            RuleApplied applied{account.email, folder, uid, hit.rule_id, hit.rule_name, hit.action_kind,
+                                hit.target_folder};
+            if (hit.action_kind == RuleActionKind::MarkRead) {
+                auto stored = client->run({imap::Arg::raw("UID STORE"), imap::Arg::raw(std::to_string(uid)),
+                                           imap::Arg::raw("+FLAGS.SILENT (\\Seen)")});
+                if (!stored) {
+                    log::warn(kPassLog, "STORE \\Seen falhou", {{"uid", uid}, {"error", stored.error().description()}});
+                    continue;
+                }
+                if (auto guard = db.lock()) (void)storage::set_message_read(**guard, account.email, folder, uid, true);
+                on_rule(applied);
+                continue;
+            }
+            auto moved = move_selected_message(*client, uid, *hit.target_folder);
+            if (!moved) {
+                log::warn(kPassLog, "move_message falhou",
+                          {{"uid", uid}, {"target", *hit.target_folder}, {"error", moved.error().message()}});
+                continue;
+            }
+            if (auto guard = db.lock()) (void)storage::delete_cached_message(**guard, account.email, folder, uid);
+            on_rule(applied);
+            break;  // the message has left the folder: later hits have nothing to act on
+        }
+    }
+    imap_logout(std::move(*client));
+}
+
+}  // namespace ondrel::mail
