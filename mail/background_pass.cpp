@@ -1,5 +1,6 @@
 #include "mail/background_pass.hpp"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,8 @@
 #include "mail/imap/client.hpp"
 #include "mail/message_operations.hpp"
 #include "mail/mime/message_parser.hpp"
+#include "mail/vacation.hpp"
+#include "core/time/format.hpp"
 #include "storage/mail_cache.hpp"
 #include "storage/mail_search.hpp"
 #include "storage/settings.hpp"
@@ -51,8 +54,84 @@ serde::Json rule_applied_payload(const RuleApplied& a) {
     return payload;
 }
 
+serde::Json vacation_reply_payload(const VacationReplySent& sent) {
+    serde::Json payload = serde::Json::object_as_written();
+    payload.push_member("account", serde::Json(sent.account));
+    payload.push_member("sender", serde::Json(sent.sender));
+    payload.push_member("uid", serde::Json(sent.uid));
+    payload.push_member("subject", serde::Json(sent.subject));
+    return payload;
+}
+
+namespace {
+
+constexpr std::string_view kListHeaders = "BODY.PEEK[HEADER.FIELDS (AUTO-SUBMITTED PRECEDENCE LIST-ID LIST-UNSUBSCRIBE)]";
+
+// The absence replies of one pass, to the new messages still in the folder.
+void send_vacation_replies(storage::DbState& db, imap::Client& client, const AccountConfig& account,
+                           const SecretText& password, const std::string& folder, std::uint32_t first,
+                           std::uint32_t last, const VacationConfig& config, const time::Clock& clock,
+                           const BackgroundPassSinks& sinks, const SmtpSettings& smtp) {
+    for (std::uint32_t uid = first; uid <= last && uid != 0; ++uid) {
+        std::string from, subject;
+        {
+            auto guard = db.lock();
+            if (!guard) return;
+            auto stmt = (**guard).prepare(
+                "SELECT COALESCE(from_addr, ''), COALESCE(subject, '') FROM email_messages WHERE account_email = ?1 "
+                "AND folder = ?2 AND uid = ?3 ORDER BY uidvalidity DESC LIMIT 1");
+            if (!stmt || !stmt->bind_all(account.email, folder, static_cast<std::int64_t>(uid)) ||
+                !stmt->step().value_or(false)) {
+                continue;  // not in the folder (moved by a rule, or never there)
+            }
+            from = stmt->text(0).value_or("");
+            subject = stmt->text(1).value_or("");
+        }
+        const std::string sender = extract_sender_address(from);
+        if (sender.empty()) continue;
+        auto headers = client.fetch(std::to_string(uid), "(UID " + std::string(kListHeaders) + ")", true);
+        if (headers && !headers->empty()) {
+            const auto& sections = headers->front().sections;
+            const auto block = std::find_if(sections.begin(), sections.end(),
+                                            [](const auto& s) { return s.first.starts_with("HEADER.FIELDS"); });
+            if (block != sections.end() && block->second && automatic_or_list_message(*block->second)) {
+                log::debug(kPassLog, "dispatch bloqueado (lista ou automática)", {{"sender", sender}});
+                continue;
+            }
+        }
+        const std::string now = time::format_rfc3339(clock.now(), time::Fraction::Auto, time::Zone::Offset);
+        const std::string key = vacation_log_key(account.email, sender);
+        std::optional<std::string> last_reply;
+        if (auto guard = db.lock()) {
+            if (auto value = storage::get_app_setting(**guard, key)) last_reply = *value;
+        }
+        if (!vacation_should_reply(config, now, account.email, sender,
+                                   last_reply ? std::optional<std::string_view>(*last_reply) : std::nullopt)) {
+            log::debug(kPassLog, "dispatch bloqueado (off/blacklist/dedup)", {{"sender", sender}});
+            continue;
+        }
+        OutgoingMessage reply;
+        reply.from = account.email;
+        reply.from_name = account.display_name;
+        reply.to = {sender};
+        reply.subject = vacation_reply_subject(config, subject);
+        reply.body_text = config.body;
+        reply.auto_replied = true;
+        if (auto sent = smtp_send(reply, account, password, smtp); !sent) {
+            log::warn(kPassLog, "SMTP auto-reply falhou", {{"sender", sender}, {"error", sent.error().message()}});
+            continue;
+        }
+        log::info(kPassLog, "auto-reply enviado", {{"sender", sender}});
+        if (auto guard = db.lock()) (void)storage::set_app_setting(**guard, key, now);
+        if (sinks.vacation_reply_sent) sinks.vacation_reply_sent({account.email, sender, uid, reply.subject});
+    }
+}
+
+}  // namespace
+
 void background_sync(storage::DbState& db, const AccountConfig& account, const std::string& folder,
-                     const time::Clock& clock, const RuleAppliedSink& on_rule, const ConnectSettings& settings) {
+                     const time::Clock& clock, const BackgroundPassSinks& sinks, const ConnectSettings& settings,
+                     const SmtpSettings& smtp) {
     const auto serial = folder_lock(account.email, folder);
     std::lock_guard one_pass(*serial);
 
@@ -84,7 +163,14 @@ void background_sync(storage::DbState& db, const AccountConfig& account, const s
         if (auto value = storage::get_app_setting(**guard, rules_setting_key(account.email))) stored_rules = *value;
     }
     const auto rules = parse_rules_json(stored_rules ? std::optional<std::string_view>(*stored_rules) : std::nullopt);
-    if (rules.empty()) return;
+    std::optional<VacationConfig> vacation;
+    if (auto guard = db.lock()) {
+        if (auto value = storage::get_app_setting(**guard, "mail.vacation"); value && *value) {
+            vacation = read_vacation_config(**value);
+        }
+    }
+    if (vacation && !vacation->enabled) vacation.reset();
+    if (rules.empty() && !vacation) return;
 
     auto password = load_mail_password(account.email);
     if (!password) {
@@ -106,7 +192,8 @@ void background_sync(storage::DbState& db, const AccountConfig& account, const s
     }
 
     // Every message that arrived since the last pass, oldest first.
-    for (std::uint32_t uid = prior->last_seen_uid + 1; uid <= summary->last_seen_uid && uid != 0; ++uid) {
+    for (std::uint32_t uid = prior->last_seen_uid + 1; !rules.empty() && uid <= summary->last_seen_uid && uid != 0;
+         ++uid) {
         Message message;
         {
             auto guard = db.lock();
@@ -148,7 +235,7 @@ void background_sync(storage::DbState& db, const AccountConfig& account, const s
                     continue;
                 }
                 if (auto guard = db.lock()) (void)storage::set_message_read(**guard, account.email, folder, uid, true);
-                on_rule(applied);
+                if (sinks.rule_applied) sinks.rule_applied(applied);
                 continue;
             }
             auto moved = move_selected_message(*client, uid, *hit.target_folder);
@@ -158,9 +245,13 @@ void background_sync(storage::DbState& db, const AccountConfig& account, const s
                 continue;
             }
             if (auto guard = db.lock()) (void)storage::delete_cached_message(**guard, account.email, folder, uid);
-            on_rule(applied);
+            if (sinks.rule_applied) sinks.rule_applied(applied);
             break;  // the message has left the folder: later hits have nothing to act on
         }
+    }
+    if (vacation) {
+        send_vacation_replies(db, *client, account, **password, folder, prior->last_seen_uid + 1,
+                              summary->last_seen_uid, *vacation, clock, sinks, smtp);
     }
     imap_logout(std::move(*client));
 }

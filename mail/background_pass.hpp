@@ -12,6 +12,7 @@
 #include "core/time/clock.hpp"
 #include "mail/account.hpp"
 #include "mail/imap/connection.hpp"
+#include "mail/smtp/smtp_sender.hpp"
 #include "mail/rules.hpp"
 #include "serde/json.hpp"
 #include "storage/db_state.hpp"
@@ -35,8 +36,27 @@ serde::Json rule_applied_payload(const RuleApplied& applied);
 
 using RuleAppliedSink = std::function<void(const RuleApplied&)>;
 
-// Every failure is logged and ends the pass or the one action quietly.
+struct VacationReplySent {
+    std::string account;
+    std::string sender;
+    std::uint32_t uid = 0;
+    std::string subject;
+
+    bool operator==(const VacationReplySent&) const = default;
+};
+// {"account","sender","uid","subject"}
+serde::Json vacation_reply_payload(const VacationReplySent& sent);
+
+struct BackgroundPassSinks {
+    std::function<void(const RuleApplied&)> rule_applied;
+    std::function<void(const VacationReplySent&)> vacation_reply_sent;
+};
+
+// Every failure is logged and ends the pass or the one action quietly. After the rules, while the
+// absence reply ("mail.vacation") is on, each new message still in the folder whose sender may be
+// answered gets the reply over SMTP, unless it comes from a program or a list.
 void background_sync(storage::DbState& db, const AccountConfig& account, const std::string& folder,
-                     const time::Clock& clock, const RuleAppliedSink& on_rule, const ConnectSettings& settings = {});
+                     const time::Clock& clock, const BackgroundPassSinks& sinks, const ConnectSettings& settings = {},
+                     const SmtpSettings& smtp = {});
 
 }  // namespace ondrel::mail

@@ -1,7 +1,9 @@
 #include "mail/vacation.hpp"
 
 #include <array>
+#include <vector>
 
+#include "core/text/ascii.hpp"
 #include "core/text/case_mapping.hpp"
 #include "core/text/utf8.hpp"
 #include "core/time/format.hpp"
@@ -108,6 +110,38 @@ std::string vacation_reply_subject(const VacationConfig& config, std::string_vie
     }
     if (text::to_lower(base).starts_with("auto:")) return base;
     return "Auto: " + base;
+}
+
+bool automatic_or_list_message(std::string_view header_block) {
+    // Header lines, folded continuations joined to the line they continue.
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < header_block.size()) {
+        auto end = header_block.find('\n', at);
+        if (end == std::string_view::npos) end = header_block.size();
+        std::string_view line = header_block.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        at = end + 1;
+        if (line.empty()) continue;
+        if ((line.front() == ' ' || line.front() == '\t') && !lines.empty()) {
+            lines.back() += std::string(line);
+        } else {
+            lines.emplace_back(line);
+        }
+    }
+    for (const std::string& line : lines) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string name = text::ascii_lower(text::trim(std::string_view(line).substr(0, colon)));
+        std::string value = text::ascii_lower(text::trim(std::string_view(line).substr(colon + 1)));
+        if (const auto semicolon = value.find(';'); semicolon != std::string::npos) {
+            value = std::string(text::trim(std::string_view(value).substr(0, semicolon)));
+        }
+        if (name == "auto-submitted" && value != "no") return true;
+        if (name == "precedence" && (value == "bulk" || value == "list" || value == "junk")) return true;
+        if (name == "list-id" || name == "list-unsubscribe") return true;
+    }
+    return false;
 }
 
 std::expected<std::uint32_t, std::string> clear_vacation_log(storage::DbState& db, std::string_view account_email) {

@@ -46,6 +46,11 @@ bool vacation_should_reply(const VacationConfig& config, std::string_view now_rf
 // unless it already starts so.
 std::string vacation_reply_subject(const VacationConfig& config, std::string_view received_subject);
 
+// Whether a message's header block marks it as sent by a program or to a list (RFC 3834):
+// Auto-Submitted other than "no", Precedence bulk, list or junk, List-Id or List-Unsubscribe.
+// Such mail never gets an absence reply.
+bool automatic_or_list_message(std::string_view header_block);
+
 // Forgets whom the account answered, so every sender is answered again: deletes the settings
 // under "mail.vacation.log.<account>." (whatever the case of the address) and answers how many.
 // The lock is held from the listing to the last delete, so the responder adds none in between.

@@ -108,6 +108,27 @@ TEST(Vacation, LogKeyAndSubject) {
     }
 }
 
+TEST(Vacation, ProgramsAndListsAreNeverAnswered) {
+    struct Case {
+        std::string headers;
+        bool automatic;
+    } cases[] = {
+        {"", false},
+        {"Auto-Submitted: no\r\n", false},
+        {"Auto-Submitted: No ; comentário\r\n", false},
+        {"Auto-Submitted: auto-replied\r\n", true},
+        {"AUTO-SUBMITTED: auto-generated\r\n", true},
+        {"Precedence: bulk\r\n", true},
+        {"Precedence: List\r\n", true},
+        {"Precedence: junk\r\n", true},
+        {"Precedence: first-class\r\n", false},
+        {"List-Id: <equipe.exemplo.test>\r\n", true},
+        {"List-Unsubscribe:\r\n <mailto:sair@x.test>\r\n", true},
+        {"Subject: List-Id: nada\r\n", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(automatic_or_list_message(c.headers), c.automatic) << c.headers;
+}
+
 TEST(Vacation, ClearingTheLogOfOneAccount) {
     storage::DbState db{storage::testing::migrated_database()};
     const std::vector<std::string> kept = {"mail.vacation", "mail.vacation.log.outra@conta.test.bia@x.test",

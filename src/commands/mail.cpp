@@ -234,13 +234,17 @@ Answer mail_start_idle(CommandCall& call) {
     platform::Host& host = call.host();
     storage::DbState& state = **db;
     // New mail starts the folder's pass (sync, then the account's rules) on the blocking pool.
-    auto new_mail = [&host, &state, account = *account, folder = *folder, settings = connect_settings(call)] {
-        tasks::blocking_pool().spawn([&host, &state, account, folder, settings] {
-            mail::background_sync(state, account, folder, time::system_clock(),
-                                  [&host](const mail::RuleApplied& applied) {
-                                      host.emit("mail_rule_applied", mail::rule_applied_payload(applied));
-                                  },
-                                  settings);
+    auto new_mail = [&host, &state, account = *account, folder = *folder, settings = connect_settings(call),
+                     smtp = smtp_settings(call)] {
+        tasks::blocking_pool().spawn([&host, &state, account, folder, settings, smtp] {
+            const mail::BackgroundPassSinks sinks{
+                [&host](const mail::RuleApplied& applied) {
+                    host.emit("mail_rule_applied", mail::rule_applied_payload(applied));
+                },
+                [&host](const mail::VacationReplySent& sent) {
+                    host.emit("mail_vacation_reply_sent", mail::vacation_reply_payload(sent));
+                }};
+            mail::background_sync(state, account, folder, time::system_clock(), sinks, settings, smtp);
         });
     };
     auto applier = mail::idle_event_applier(

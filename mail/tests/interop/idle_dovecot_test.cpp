@@ -21,9 +21,11 @@
 #include "mail/credentials.hpp"
 #include "mail/background_pass.hpp"
 #include "mail/idle_registry.hpp"
+#include "mail/vacation.hpp"
 #include "mail/idle_session.hpp"
 #include "mail/tests/interop/dovecot_fixtures.hpp"
 #include "mail/tests/interop/dovecot_server.hpp"
+#include "mail/tests/interop/smtp_sink_server.hpp"
 #include "mail/tests/interop/test_pki.hpp"
 #include "platform/tests/secret_service_session.hpp"
 #include "storage/settings.hpp"
@@ -43,12 +45,22 @@ struct IdlePeers {
     testing_support::SecretServiceSession keyring;
     testing_support::TestPki pki;
     testing_support::DovecotServer dovecot;
+    testing_support::SmtpSink smtp;
     std::string error;
 };
 IdlePeers* idle_peers = nullptr;
 
 AccountConfig idle_account(const char* user = kIdleUser) {
-    return testing_support::dovecot_account(user, idle_peers->dovecot.port());
+    AccountConfig account = testing_support::dovecot_account(user, idle_peers->dovecot.port());
+    account.smtp_host = "localhost";
+    account.smtp_port = idle_peers->smtp.port();
+    account.display_name = "Vigia";
+    return account;
+}
+SmtpSettings idle_smtp_settings() {
+    SmtpSettings s;
+    s.ca_file = idle_peers->pki.ca_file.string();
+    return s;
 }
 ConnectSettings idle_settings() { return testing_support::dovecot_settings(idle_peers->pki); }
 
@@ -68,6 +80,9 @@ public:
             !p.error.empty()) {
             return;
         }
+        if (p.error = p.smtp.start(p.folder / "smtp", p.pki, "starttls", 0, kIdleUser, kIdlePassword); !p.error.empty()) {
+            return;
+        }
         if (auto stored = store_mail_password(kIdleUser, SecretText(std::string(kIdlePassword))); !stored) {
             p.error = stored.error().message();
             return;
@@ -79,7 +94,7 @@ public:
         std::vector<std::string> messages;
         for (int n = 1; n <= 10; ++n) messages.push_back(testing_support::numbered_message(n, kIdleUser));
         p.error = testing_support::fill_mailbox(idle_account(), kIdlePassword, idle_settings(), messages,
-                                                {"Regras", "Contas"});
+                                                {"Regras", "Contas", "Ferias"});
     }
     void TearDown() override {
         if (idle_peers == nullptr) return;
@@ -317,7 +332,7 @@ TEST_F(IdleDovecot, NewMailPassAppliesTheRulesOnce) {
     std::vector<RuleApplied> applied;
     auto pass = [&] {
         background_sync(db, idle_account(), "Regras", time::system_clock(),
-                        [&](const RuleApplied& a) { applied.push_back(a); }, idle_settings());
+                        BackgroundPassSinks{[&](const RuleApplied& a) { applied.push_back(a); }, {}}, idle_settings());
     };
     save("antiga fatura", "aviso");
     pass();
@@ -350,6 +365,70 @@ TEST_F(IdleDovecot, NewMailPassAppliesTheRulesOnce) {
     applied.clear();
     pass();
     EXPECT_TRUE(applied.empty()) << "nothing new, nothing applied";
+}
+
+// One absence reply per person and week, never to lists or programs, re-armed by clearing the log;
+// two passes of the folder at once still answer once.
+TEST_F(IdleDovecot, NewMailPassSendsTheAbsenceReplyOncePerSender) {
+    storage::DbState db{storage::testing::migrated_database()};
+    {
+        auto guard = db.lock();
+        ASSERT_TRUE(guard);
+        ASSERT_TRUE(storage::set_app_setting(**guard, "mail.vacation",
+                                             R"({"enabled":true,"subject":"","body":"Estou fora até dia 10."})"));
+    }
+    int file = 0;
+    auto save = [&](const std::string& headers) {
+        const auto path = idle_peers->folder / ("ferias" + std::to_string(++file) + ".eml");
+        std::ofstream(path) << headers << "\n\ncorpo\n";
+        doveadm(fmt::format("save -u {} -m Ferias < {}", kIdleUser, testing::sh(path)));
+    };
+    std::vector<VacationReplySent> sent;
+    std::mutex sent_mutex;
+    auto pass = [&] {
+        background_sync(db, idle_account(), "Ferias", time::system_clock(),
+                        BackgroundPassSinks{{}, [&](const VacationReplySent& s) {
+                                                std::lock_guard lock(sent_mutex);
+                                                sent.push_back(s);
+                                            }},
+                        idle_settings(), idle_smtp_settings());
+    };
+    const int before = idle_peers->smtp.count();
+    save("From: Ana <ana@x.test>\nSubject: antes");
+    pass();  // the starting point: nothing answered
+
+    save("From: Bia <Bia@X.test>\nSubject: Oi");
+    save("From: Bia <bia@x.test>\nSubject: de novo");
+    save("From: Lista <lista@x.test>\nList-Id: <lista.x.test>\nSubject: boletim");
+    save("From: Caio <caio@x.test>\nAuto-Submitted: auto-replied\nSubject: fora");
+    save("From: Loja <noreply@loja.test>\nSubject: oferta");
+    save("From: Eva <eva@x.test>\nPrecedence: bulk\nSubject: massa");
+    pass();
+    ASSERT_EQ(sent, (std::vector<VacationReplySent>{{kIdleUser, "bia@x.test", 2, "Auto: Re: Oi"}}));
+    ASSERT_EQ(idle_peers->smtp.count(), before + 1);
+    const std::string reply = idle_peers->smtp.message(before + 1);
+    EXPECT_NE(reply.find("Auto-Submitted: auto-replied"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("Subject: Auto: Re: Oi"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("To: bia@x.test"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("Estou fora"), std::string::npos) << reply;
+    EXPECT_EQ(serde::to_json_text(vacation_reply_payload(sent[0])),
+              R"({"account":"vigia@exemplo.test","sender":"bia@x.test","uid":2,"subject":"Auto: Re: Oi"})");
+
+    // Two passes started together: one answer.
+    save("From: Dora <dora@x.test>\nSubject: urgente");
+    std::thread other(pass);
+    pass();
+    other.join();
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent.back().sender, "dora@x.test");
+
+    auto cleared = clear_vacation_log(db, kIdleUser);
+    ASSERT_TRUE(cleared) << cleared.error();
+    EXPECT_EQ(*cleared, 2u);
+    save("From: Bia <bia@x.test>\nSubject: terceira");
+    pass();
+    ASSERT_EQ(sent.size(), 3u) << "answered again once the log is cleared";
+    EXPECT_EQ(sent.back().sender, "bia@x.test");
 }
 
 }  // namespace
