@@ -39,6 +39,19 @@ struct Message {
     std::optional<std::string> body;  // none: not cached
 };
 
+// The cached sender and subject of the newest generation of `uid` in the folder (empty texts for
+// empty columns); none when the cache does not hold it.
+std::optional<Message> cached_header(storage::sqlite::Connection& connection, std::string_view account,
+                                     std::string_view folder, std::uint32_t uid) {
+    auto stmt = connection.prepare(
+        "SELECT COALESCE(from_addr, ''), COALESCE(subject, '') FROM email_messages WHERE account_email = ?1 "
+        "AND folder = ?2 AND uid = ?3 ORDER BY uidvalidity DESC LIMIT 1");
+    if (!stmt || !stmt->bind_all(account, folder, static_cast<std::int64_t>(uid)) || !stmt->step().value_or(false)) {
+        return std::nullopt;
+    }
+    return Message{stmt->text(0).value_or(""), stmt->text(1).value_or(""), std::nullopt};
+}
+
 }  // namespace
 
 serde::Json rule_applied_payload(const RuleApplied& a) {
@@ -73,21 +86,15 @@ void send_vacation_replies(storage::DbState& db, imap::Client& client, const Acc
                            std::uint32_t last, const VacationConfig& config, const time::Clock& clock,
                            const BackgroundPassSinks& sinks, const SmtpSettings& smtp) {
     for (std::uint32_t uid = first; uid <= last && uid != 0; ++uid) {
-        std::string from, subject;
+        std::optional<Message> header;
         {
             auto guard = db.lock();
             if (!guard) return;
-            auto stmt = (**guard).prepare(
-                "SELECT COALESCE(from_addr, ''), COALESCE(subject, '') FROM email_messages WHERE account_email = ?1 "
-                "AND folder = ?2 AND uid = ?3 ORDER BY uidvalidity DESC LIMIT 1");
-            if (!stmt || !stmt->bind_all(account.email, folder, static_cast<std::int64_t>(uid)) ||
-                !stmt->step().value_or(false)) {
-                continue;  // not in the folder (moved by a rule, or never there)
-            }
-            from = stmt->text(0).value_or("");
-            subject = stmt->text(1).value_or("");
+            header = cached_header(**guard, account.email, folder, uid);
         }
-        const std::string sender = extract_sender_address(from);
+        if (!header) continue;  // not in the folder (moved by a rule, or never there)
+        const std::string& subject = header->subject;
+        const std::string sender = extract_sender_address(header->from);
         if (sender.empty()) continue;
         auto headers = client.fetch(std::to_string(uid), "(UID " + std::string(kListHeaders) + ")", true);
         if (headers && !headers->empty()) {
@@ -200,17 +207,9 @@ void background_sync(storage::DbState& db, const AccountConfig& account, const s
             if (!guard) break;
             auto uidvalidity = storage::uidvalidity_of_message(**guard, account.email, folder, uid);
             if (!uidvalidity || !*uidvalidity) continue;  // no such message
+            if (auto header = cached_header(**guard, account.email, folder, uid)) message = std::move(*header);
             auto body = storage::get_message_body(**guard, account.email, folder, **uidvalidity, uid);
             if (body && *body) message.body = (*body)->body_text;
-            auto stmt = (**guard).prepare(
-                "SELECT COALESCE(from_addr, ''), COALESCE(subject, '') FROM email_messages WHERE account_email = ?1 "
-                "AND folder = ?2 AND uid = ?3 AND uidvalidity = ?4");
-            if (stmt && stmt->bind_all(account.email, folder, static_cast<std::int64_t>(uid),
-                                       static_cast<std::int64_t>(**uidvalidity)) &&
-                stmt->step().value_or(false)) {
-                message.from = stmt->text(0).value_or("");
-                message.subject = stmt->text(1).value_or("");
-            }
         }
         if (!message.body) {
             auto fetched = client->fetch(std::to_string(uid), "(UID BODY.PEEK[])", true);
