@@ -51,6 +51,26 @@ std::size_t IdleRegistry::stop(std::string_view account_email, std::optional<std
     return stopped;
 }
 
+bool IdleRegistry::stop_all(std::chrono::milliseconds limit) {
+    std::lock_guard lock(mutex_);
+    for (auto& [key, watch] : watches_) {
+        watch->stop();
+        stopping_.push_back(std::move(watch));
+    }
+    watches_.clear();
+    for (auto& watch : stopping_) watch->stop();
+    const auto until = std::chrono::steady_clock::now() + limit;
+    bool all = true;
+    for (auto& watch : stopping_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (watch->finished() || watch->join_within(std::max(left, std::chrono::milliseconds(0)))) continue;
+        all = false;
+    }
+    // Only the joined ones go; a watch left running must outlive the registry's use of it.
+    std::erase_if(stopping_, [](const std::unique_ptr<IdleWatch>& watch) { return watch->finished(); });
+    return all;
+}
+
 bool IdleRegistry::running(std::string_view account_email, std::string_view folder) {
     std::lock_guard lock(mutex_);
     auto it = watches_.find(Key{std::string(account_email), std::string(folder)});

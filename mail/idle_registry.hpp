@@ -2,6 +2,7 @@
 // The running IDLE watches of the application, at most one per (account e-mail, folder), both
 // compared byte for byte. Stopping only signals: a stopped watch closes its connection on its own
 // thread, which the registry reaps later; destroying the registry stops and joins them all.
+#include <chrono>
 #include <expected>
 #include <map>
 #include <memory>
@@ -32,6 +33,10 @@ public:
     // answers how many were running.
     std::size_t stop(std::string_view account_email, std::optional<std::string_view> folder);
     bool running(std::string_view account_email, std::string_view folder);
+    // At shutdown: stops every watch and waits up to `limit` in all for them to say DONE and
+    // LOGOUT; answers whether all did. A watch still connecting when the time runs out is left to
+    // the end of the process.
+    bool stop_all(std::chrono::milliseconds limit);
 
 private:
     using Key = std::pair<std::string, std::string>;

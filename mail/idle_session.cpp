@@ -214,7 +214,7 @@ bool IdleWatch::join_within(std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (!finished_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!finished_) return false;
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     return true;
 }
 

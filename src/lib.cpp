@@ -417,6 +417,10 @@ int run(const std::vector<std::string>& argv) {
     }
     // 12. The event loop; the update to apply at its end is not part of this build yet.
     const int code = host.run();
+    // Watched folders say DONE and LOGOUT before the database is checkpointed for the last time.
+    if (auto* idle = host.state().try_get<mail::IdleRegistry>(); idle && !idle->stop_all(std::chrono::seconds(5))) {
+        log::warn(kTarget, "sessões IDLE ainda abertas na saída");
+    }
     if (auto* db = host.state().try_get<storage::DbState>()) {
         if (auto connection = db->lock()) {
             if (auto done = storage::checkpoint_database(**connection); !done) {

@@ -309,6 +309,13 @@ TEST_F(IdleDovecot, RegistryHoldsOneWatchPerAccountAndFolder) {
     ASSERT_TRUE(registry.start(idle_account(), "INBOX", nothing, idle_settings())) << "started again after a stop";
     EXPECT_EQ(registry.stop(kIdleUser, std::nullopt), 2u);
     EXPECT_EQ(registry.stop(kIdleUser, std::nullopt), 0u);
+
+    // At shutdown every watch, waiting or backing off, ends within the bound.
+    ASSERT_TRUE(registry.start(idle_account(), "INBOX", nothing, idle_settings()));
+    ASSERT_TRUE(registry.start(idle_account(), "Outra", nothing, idle_settings()));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(registry.stop_all(5s));
+    EXPECT_FALSE(registry.running(kIdleUser, "INBOX"));
 }
 
 // The rules act on what arrived since the previous pass, once, over the server and the cache.
