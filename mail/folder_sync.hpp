@@ -7,7 +7,7 @@
 //
 // Which messages are fetched: the newest 100 by position when the folder has no cursor yet;
 // from the cursor's last UID + 1 to the end while the folder's UIDVALIDITY stays; the whole folder
-// again once it changes.
+// again once it changes. sync_inbox's later passes add older messages and bodies (see there).
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -94,7 +94,14 @@ std::expected<SyncOutcome, SyncError> sync_folder(const AccountConfig& account, 
 std::expected<SyncSummary, SyncError> store_sync_outcome(storage::sqlite::Connection& connection,
                                                          const SyncOutcome& outcome, time::UtcTime now);
 
-// The three phases together; every failure is its display text.
+// A UID set of the IMAP grammar, runs joined: {9, 1, 2, 3, 5} gives "1:3,5,9".
+std::string uid_set(std::vector<std::uint32_t> uids);
+
+// One pass of the folder command, every failure as its display text: the cursor read under the
+// database lock, the fetch with no lock held, the write on the blocking pool. A pass after the
+// folder's first also fetches the headers of up to 5,000 messages older than the oldest cached,
+// and then the bodies of cached messages that have none (newest first, at most 10,000), storing
+// them for search in batches. `new_count` counts every message row the pass wrote.
 std::expected<SyncSummary, std::string> sync_inbox(storage::DbState& db, const AccountConfig& account,
                                                    std::string_view folder, const time::Clock& clock,
                                                    const ConnectSettings& settings = {});

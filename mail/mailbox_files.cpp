@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <span>
 #include <unistd.h>
 
+#include "core/log/log.hpp"
 #include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 #include "core/time/format.hpp"
@@ -173,26 +175,50 @@ std::expected<void, std::string> index_body_locked(storage::DbState& db, std::st
                                                    std::string_view body_text, const time::Clock& clock) {
     auto guard = db.lock();
     if (!guard) return std::unexpected(lock_failure(guard.error()));
-    storage::sqlite::Connection& connection = **guard;
-    auto uidvalidity = storage::uidvalidity_of_message(connection, account_email, folder, uid);
-    if (!uidvalidity) return std::unexpected("falha SQLite ao indexar body: " + uidvalidity.error().message());
-    if (!*uidvalidity) {
+    const std::string fetched_at = time::format_rfc3339(clock.now(), time::Fraction::None, time::Zone::Z);
+    auto stored = index_message_body(**guard, account_email, folder, uid, body_text, std::nullopt, fetched_at);
+    if (!stored) return std::unexpected("falha SQLite ao indexar body: " + stored.error().message());
+    if (!*stored) {
         return std::unexpected("mensagem (account=" + std::string(account_email) + ", folder=" + std::string(folder) +
                                ", uid=" + std::to_string(uid) + ") não está no cache — sync primeiro");
     }
-    const std::string fetched_at = time::format_rfc3339(clock.now(), time::Fraction::None, time::Zone::Z);
-    auto stored = storage::upsert_message_body(connection, account_email, folder, uid, **uidvalidity, body_text,
-                                               std::nullopt, fetched_at);
-    if (!stored) return std::unexpected("falha SQLite ao indexar body: " + stored.error().message());
+    return {};
+}
+
+storage::StorageResult<bool> index_message_body(storage::sqlite::Connection& connection,
+                                                std::string_view account_email, std::string_view folder,
+                                                std::uint32_t uid, std::string_view body_text,
+                                                std::optional<std::string_view> body_html,
+                                                std::string_view fetched_at) {
+    auto uidvalidity = storage::uidvalidity_of_message(connection, account_email, folder, uid);
+    if (!uidvalidity) return std::unexpected(uidvalidity.error());
+    if (!*uidvalidity) return false;
+    std::optional<std::string> html;
+    if (body_html) {
+        std::size_t keep = body_html->size();
+        if (keep > kMaxStoredHtmlBytes) {
+            log::warn("ondrel_mail::body_index", "body_html excedeu limite — truncando para evitar IPC payload gigante",
+                      {{"account", account_email}, {"folder", folder}, {"uid", uid}, {"len", body_html->size()},
+                       {"limit", kMaxStoredHtmlBytes}});
+            keep = kMaxStoredHtmlBytes;
+            // Back to the first byte of the character that the cut would split.
+            while (keep > 0 && (static_cast<unsigned char>((*body_html)[keep]) & 0xC0) == 0x80) --keep;
+        }
+        html = std::string(body_html->substr(0, keep));
+    }
     // A message cached without a preview gets one from its body, so the list shows it and a
-    // search folder's "body contains" has text to test.
+    // search folder's "body contains" has text to test. The preview goes first: changing it
+    // rewrites the message's index entry, which is cheap while the body is not in it yet.
     auto previewed = connection.execute(
         "UPDATE email_messages SET snippet = ?1 WHERE account_email = ?2 AND folder = ?3 AND uid = ?4 "
         "AND uidvalidity = ?5 AND snippet IS NULL",
         preview_of_body(body_text), account_email, folder, static_cast<std::int64_t>(uid),
         static_cast<std::int64_t>(**uidvalidity));
-    if (!previewed) return std::unexpected("falha SQLite ao indexar body: " + previewed.error().message());
-    return {};
+    if (!previewed) return std::unexpected(storage::StorageError::query(previewed.error()));
+    auto stored = storage::upsert_message_body(connection, account_email, folder, uid, **uidvalidity, body_text, html,
+                                               fetched_at);
+    if (!stored) return std::unexpected(stored.error());
+    return true;
 }
 
 std::expected<std::uint32_t, std::string> export_folder_mbox(storage::DbState& db, std::string_view account_email,
@@ -263,19 +289,58 @@ std::expected<std::uint64_t, std::string> import_mbox(const AccountConfig& accou
     };
     if (!client) return std::unexpected(failure(1, client.error().message()));
 
+    // With MULTIAPPEND a run of messages goes in one command, and with LITERAL+ without waiting
+    // for the server between them.
+    const std::size_t batch_limit = client->has_capability("MULTIAPPEND") ? kImportBatchMessages : 1;
+    std::vector<std::string> batch;
+    std::size_t batch_bytes = 0;
     std::uint64_t appended = 0;
+    auto append = [&](std::span<const std::string> messages) {
+        std::vector<imap::Arg> args = {imap::Arg::raw("APPEND"), imap::Arg::quoted(target_folder)};
+        for (const auto& message : messages) args.push_back(imap::Arg::upload(message));
+        return client->run(std::span<const imap::Arg>(args));
+    };
+    // A refused batch stores none of its messages: they go again one by one, so that the ones
+    // before the refused message stay and the error names it.
+    auto flush = [&]() -> std::expected<void, std::string> {
+        if (batch.empty()) return {};
+        auto sent = append(batch);
+        if (!sent && batch.size() > 1 &&
+            (sent.error().kind() == imap::ImapError::Kind::No || sent.error().kind() == imap::ImapError::Kind::Bad) &&
+            text::ascii_lower(sent.error().text()).find("trycreate") == std::string::npos) {
+            for (const auto& message : batch) {
+                auto one = append(std::span<const std::string>(&message, 1));
+                if (!one) return std::unexpected(failure(appended + 1, append_failure_text(one.error())));
+                ++appended;
+            }
+        } else if (!sent) {
+            return std::unexpected(failure(appended + 1, append_failure_text(sent.error())));
+        } else {
+            appended += batch.size();
+        }
+        batch.clear();
+        batch_bytes = 0;
+        return {};
+    };
     while (true) {
         auto next = reader.next();
         if (!next) return std::unexpected(next.error());
         if (!*next) break;
-        const std::uint64_t number = appended + 1;
-        if ((*next)->too_large) return std::unexpected(failure(number, "mensagem maior que 64 MiB"));
-        const std::string message = with_crlf_line_ends((*next)->entry.bytes);
-        auto sent = client->run(
-            {imap::Arg::raw("APPEND"), imap::Arg::quoted(target_folder), imap::Arg::literal(message)});
-        if (!sent) return std::unexpected(failure(number, append_failure_text(sent.error())));
-        appended = number;
+        if ((*next)->too_large) {
+            if (auto sent = flush(); !sent) return std::unexpected(sent.error());
+            return std::unexpected(failure(appended + 1, "mensagem maior que 64 MiB"));
+        }
+        std::string message = with_crlf_line_ends((*next)->entry.bytes);
+        if (!batch.empty() && batch_bytes + message.size() > kImportBatchBytes) {
+            if (auto sent = flush(); !sent) return std::unexpected(sent.error());
+        }
+        batch_bytes += message.size();
+        batch.push_back(std::move(message));
+        if (batch.size() >= batch_limit) {
+            if (auto sent = flush(); !sent) return std::unexpected(sent.error());
+        }
     }
+    if (auto sent = flush(); !sent) return std::unexpected(sent.error());
     imap_logout(std::move(*client));
     return appended;
 }

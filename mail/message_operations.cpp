@@ -122,6 +122,14 @@ std::expected<void, MailError> move_message(const AccountConfig& account, const 
                                             std::string_view to_folder, const ConnectSettings& settings) {
     auto client = open_folder(account, password, from_folder, settings);
     if (!client) return std::unexpected(client.error());
+    if (auto moved = move_selected_message(*client, uid, to_folder); !moved) return moved;
+    imap_logout(std::move(*client));
+    return {};
+}
+
+std::expected<void, MailError> move_selected_message(imap::Client& session, std::uint32_t uid,
+                                                     std::string_view to_folder) {
+    imap::Client* client = &session;
     auto answered = client->run({imap::Arg::raw("CAPABILITY")});
     if (!answered) return std::unexpected(imap_error_of(answered.error()));
     const auto capabilities = capabilities_of(*answered);
@@ -132,11 +140,7 @@ std::expected<void, MailError> move_message(const AccountConfig& account, const 
     };
     // MOVE compared as written: a server that spells it otherwise gets the long way round.
     if (holds(capabilities, "MOVE")) {
-        if (auto moved = step({imap::Arg::raw("UID MOVE"), imap::Arg::raw(id), imap::Arg::quoted(to_folder)}); !moved) {
-            return moved;
-        }
-        imap_logout(std::move(*client));
-        return {};
+        return step({imap::Arg::raw("UID MOVE"), imap::Arg::raw(id), imap::Arg::quoted(to_folder)});
     }
     if (auto copied = step({imap::Arg::raw("UID COPY"), imap::Arg::raw(id), imap::Arg::quoted(to_folder)}); !copied) {
         return copied;
@@ -148,10 +152,7 @@ std::expected<void, MailError> move_message(const AccountConfig& account, const 
     // UID EXPUNGE removes only the moved message; a plain EXPUNGE would also destroy every
     // message the user had merely marked deleted, so it is the last resort.
     const bool one_uid = holds_ignoring_case(capabilities, "UIDPLUS");
-    auto expunged = one_uid ? step({imap::Arg::raw("UID EXPUNGE"), imap::Arg::raw(id)}) : step({imap::Arg::raw("EXPUNGE")});
-    if (!expunged) return expunged;
-    imap_logout(std::move(*client));
-    return {};
+    return one_uid ? step({imap::Arg::raw("UID EXPUNGE"), imap::Arg::raw(id)}) : step({imap::Arg::raw("EXPUNGE")});
 }
 
 std::expected<void, MailError> append_message(const AccountConfig& account, const SecretText& password,

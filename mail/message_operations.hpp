@@ -44,6 +44,9 @@ std::expected<std::optional<imap::Value>, MailError> fetch_body_structure(const 
 std::expected<void, MailError> move_message(const AccountConfig& account, const SecretText& password,
                                             std::string_view from_folder, std::uint32_t uid,
                                             std::string_view to_folder, const ConnectSettings& settings = {});
+// The same on a client that has the source folder selected; the client stays logged in.
+std::expected<void, MailError> move_selected_message(imap::Client& client, std::uint32_t uid,
+                                                     std::string_view to_folder);
 
 // APPEND without flags or date. A refusal keeps the server's words after "could not append mail
 // to mailbox: ", so that a caller can see [TRYCREATE].

@@ -26,6 +26,7 @@
 #include "src/asset_protocol.hpp"
 #include "src/atualizacao/aplicacao.hpp"
 #include "src/atualizacao/verificacao.hpp"
+#include "mail/idle_registry.hpp"
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
 #include "storage/settings.hpp"
@@ -139,7 +140,8 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     skipped("migrar_dicionarios_antigos");
     skipped("dicionarios");
     skipped("glossario");
-    skipped("IdleState, SchedulerHandle, SchedulerLazy");
+    state.manage(std::make_shared<mail::IdleRegistry>());
+    skipped("SchedulerHandle, SchedulerLazy");
     skipped("scheduled-send boot");
     // 17. Boot line.
     log::info(kTarget, "Ondrel boot", {{"version", context.configuration.version}, {"data_dir", data_dir.string()}});
@@ -417,6 +419,10 @@ int run(const std::vector<std::string>& argv) {
     }
     // 12. The event loop, then a downloaded update is installed (or postponed).
     const int code = host.run();
+    // Watched folders say DONE and LOGOUT before the database is checkpointed for the last time.
+    if (auto* idle = host.state().try_get<mail::IdleRegistry>(); idle && !idle->stop_all(std::chrono::seconds(5))) {
+        log::warn(kTarget, "sessões IDLE ainda abertas na saída");
+    }
     atualizacao::aplicar_atualizacao(host);
     if (auto* db = host.state().try_get<storage::DbState>()) {
         if (auto connection = db->lock()) {

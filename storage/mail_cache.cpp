@@ -19,7 +19,7 @@ constexpr std::string_view kUpsertMessageSql =
     "ON CONFLICT(account_email, folder, uidvalidity, uid) DO UPDATE SET subject = excluded.subject, "
     "read = CASE WHEN excluded.flags IS NULL THEN email_messages.read ELSE excluded.read END, "
     "from_addr = excluded.from_addr, to_addrs = excluded.to_addrs, date_iso = excluded.date_iso, "
-    "flags = excluded.flags, snippet = excluded.snippet, has_attachments = excluded.has_attachments, "
+    "flags = excluded.flags, snippet = COALESCE(excluded.snippet, email_messages.snippet), has_attachments = excluded.has_attachments, "
     "fetched_at = excluded.fetched_at, cc_addrs = excluded.cc_addrs, bcc_addrs = excluded.bcc_addrs, "
     "message_id = excluded.message_id, in_reply_to = excluded.in_reply_to, msg_references = excluded.msg_references";
 
@@ -177,6 +177,26 @@ StorageResult<std::optional<std::uint32_t>> uidvalidity_of_message(sqlite::Conne
                                   "SELECT uidvalidity FROM email_messages WHERE account_email = ?1 AND folder = ?2 "
                                   "AND uid = ?3 ORDER BY uidvalidity DESC LIMIT 1",
                                   detail::read_uint32, account_email, folder, uid);
+}
+
+StorageResult<std::vector<std::uint32_t>> lowest_cached_uids(sqlite::Connection& connection,
+                                                             std::string_view account_email, std::string_view folder,
+                                                             std::uint32_t uidvalidity, std::uint32_t limit) {
+    return detail::query_rows(connection,
+                              "SELECT uid FROM email_messages WHERE account_email = ?1 AND folder = ?2 "
+                              "AND uidvalidity = ?3 ORDER BY uid ASC LIMIT ?4",
+                              detail::read_uint32, account_email, folder, uidvalidity, limit);
+}
+
+StorageResult<std::vector<std::uint32_t>> uids_without_body(sqlite::Connection& connection,
+                                                            std::string_view account_email, std::string_view folder,
+                                                            std::uint32_t uidvalidity, std::uint32_t limit) {
+    return detail::query_rows(connection,
+                              "SELECT m.uid FROM email_messages m WHERE m.account_email = ?1 AND m.folder = ?2 "
+                              "AND m.uidvalidity = ?3 AND NOT EXISTS (SELECT 1 FROM email_message_bodies b "
+                              "WHERE b.account_email = m.account_email AND b.folder = m.folder "
+                              "AND b.uidvalidity = m.uidvalidity AND b.uid = m.uid) ORDER BY m.uid DESC LIMIT ?4",
+                              detail::read_uint32, account_email, folder, uidvalidity, limit);
 }
 
 StorageResult<std::int64_t> fill_thread_headers(sqlite::Connection& connection, std::string_view account_email,

@@ -71,7 +71,8 @@ StorageResult<std::optional<std::uint32_t>> uid_for_sequence_number(sqlite::Conn
                                                                     std::string_view folder,
                                                                     std::uint32_t sequence_number);
 // Inserts the summary, or overwrites the thirteen non-key columns of a known one (NULLs
-// included), leaving its categories and read-receipt columns alone. The read flag follows the
+// included, except that a known preview stays when the new row has none: previews come from
+// stored bodies, never from a folder pass), leaving its categories and read-receipt columns alone. The read flag follows the
 // row's flags (read when they hold \Seen); a row without flags keeps the stored one.
 StorageResult<void> upsert_email_message(sqlite::Connection& connection, const CachedMessageRow& row);
 // Stores one synchronisation of a folder as one atomic change: a new UIDVALIDITY empties the
@@ -85,6 +86,14 @@ StorageResult<FolderSyncOutcome> apply_folder_sync(sqlite::Connection& connectio
 StorageResult<std::optional<std::uint32_t>> uidvalidity_of_message(sqlite::Connection& connection,
                                                                    std::string_view account_email,
                                                                    std::string_view folder, std::uint32_t uid);
+// The lowest UIDs cached for the folder under that UIDVALIDITY, ascending.
+StorageResult<std::vector<std::uint32_t>> lowest_cached_uids(sqlite::Connection& connection,
+                                                             std::string_view account_email, std::string_view folder,
+                                                             std::uint32_t uidvalidity, std::uint32_t limit);
+// UIDs cached for the folder under that UIDVALIDITY whose body is not stored, highest first.
+StorageResult<std::vector<std::uint32_t>> uids_without_body(sqlite::Connection& connection,
+                                                            std::string_view account_email, std::string_view folder,
+                                                            std::uint32_t uidvalidity, std::uint32_t limit);
 // Fills only the threading columns that are still NULL; returns the rows matched.
 StorageResult<std::int64_t> fill_thread_headers(sqlite::Connection& connection, std::string_view account_email,
                                                 std::string_view folder, std::uint32_t uid,

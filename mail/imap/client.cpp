@@ -1,9 +1,11 @@
 #include "mail/imap/client.hpp"
 
 #include <fmt/format.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "core/secret_text.hpp"
 #include "core/text/ascii.hpp"
@@ -69,7 +71,9 @@ ImapError Client::timeout_error() const {
 
 std::expected<void, ImapError> Client::fill(net::Deadline overall) {
     char chunk[16384];
-    net::Deadline deadline = net::deadline_after(timeouts_.response);
+    // An IDLE wait is bounded by its own limit alone: the server may rightly stay silent longer
+    // than any command would.
+    net::Deadline deadline = idle_waiting_ ? overall : net::deadline_after(timeouts_.response);
     if (overall < deadline) deadline = overall;
     auto got = stream_.read_some(chunk, deadline, cancel_);
     if (!got) {
@@ -148,10 +152,14 @@ bool Client::has_capability(std::string_view name) const {
 }
 
 std::expected<std::vector<Response>, ImapError> Client::run(std::initializer_list<Arg> args) {
+    return run_until(std::span<const Arg>(args.begin(), args.size()), net::kNoDeadline);
+}
+
+std::expected<std::vector<Response>, ImapError> Client::run(std::span<const Arg> args) {
     return run_until(args, net::kNoDeadline);
 }
 
-std::expected<std::vector<Response>, ImapError> Client::run_until(std::initializer_list<Arg> args, net::Deadline overall) {
+std::expected<std::vector<Response>, ImapError> Client::run_until(std::span<const Arg> args, net::Deadline overall) {
     const std::string tag = fmt::format("A{:04}", next_tag_++);
     std::vector<Response> untagged;
     // Everything a response can mean while the command runs; true when it is our completion.
@@ -194,10 +202,15 @@ std::expected<std::vector<Response>, ImapError> Client::run_until(std::initializ
             continue;
         }
         // A literal: LITERAL+ sends it at once, otherwise the server's "+" must come first.
-        const bool non_sync = arg.kind() == Arg::Kind::AString && has_capability("LITERAL+");
+        const bool non_sync =
+            (arg.kind() == Arg::Kind::AString || arg.kind() == Arg::Kind::Upload) && has_capability("LITERAL+");
         line += fmt::format("{{{}{}}}\r\n", arg.text().size(), non_sync ? "+" : "");
         if (auto ok = write(line); !ok) return std::unexpected(ok.error());
-        wipe_string(line);
+        // Only what was written since the last wipe: the line never grows past its reserve, so
+        // the rest of its room holds nothing yet (wiping all of it for each of a few hundred
+        // literals made a batch of appends cost its size squared).
+        OPENSSL_cleanse(line.data(), line.size());
+        line.clear();
         if (!non_sync) {
             for (;;) {
                 auto r = read_response(overall);
@@ -273,8 +286,69 @@ std::expected<std::vector<ListEntry>, ImapError> Client::list(std::string_view r
     return out;
 }
 
+std::expected<void, ImapError> Client::idle_start() {
+    idle_tag_ = fmt::format("A{:04}", next_tag_++);
+    if (auto ok = write(idle_tag_ + " IDLE\r\n"); !ok) return std::unexpected(ok.error());
+    for (;;) {
+        auto r = read_response(net::kNoDeadline);
+        if (!r) return std::unexpected(r.error());
+        note_capabilities(*r);
+        if (r->kind == Response::Kind::Continuation) return {};
+        if (r->kind == Response::Kind::Tagged && r->tag == idle_tag_) {
+            idle_tag_.clear();
+            if (r->name == "OK") return std::unexpected(ImapError::parse("o servidor concluiu IDLE sem esperar"));
+            return std::unexpected(r->name == "NO" ? ImapError::no(r->text) : ImapError::bad(r->text));
+        }
+        if (r->kind == Response::Kind::Untagged && r->name == "BYE") bye_ = true;
+    }
+}
+
+std::expected<Client::IdleWait, ImapError> Client::idle_wait(std::chrono::milliseconds limit,
+                                                           const net::CancelSignal* stop) {
+    const net::CancelSignal* const usual = cancel_;
+    cancel_ = stop;
+    idle_waiting_ = true;
+    struct Restore {
+        Client& client;
+        const net::CancelSignal* cancel;
+        ~Restore() {
+            client.cancel_ = cancel;
+            client.idle_waiting_ = false;
+        }
+    } restore{*this, usual};
+    for (;;) {
+        const net::Deadline deadline = net::deadline_after(limit);
+        auto r = read_response(deadline);
+        if (!r) {
+            if (stop != nullptr && stop->cancelled()) return IdleWait{IdleWait::Kind::Stopped, std::nullopt};
+            if (r.error().kind() == ImapError::Kind::Io && net::Clock::now() >= deadline) {
+                return IdleWait{IdleWait::Kind::TimedOut, std::nullopt};
+            }
+            return std::unexpected(r.error());
+        }
+        // Keep-alives and stray continuations; a completion of another command is not ours to end on.
+        if (r->kind == Response::Kind::Continuation || r->kind == Response::Kind::Tagged) continue;
+        if (r->name == "OK") continue;
+        if (r->name == "BYE") bye_ = true;
+        return IdleWait{IdleWait::Kind::NewData, std::move(*r)};
+    }
+}
+
+std::expected<void, ImapError> Client::idle_done() {
+    if (auto ok = write("DONE\r\n"); !ok) return std::unexpected(ok.error());
+    const std::string tag = std::exchange(idle_tag_, std::string());
+    for (;;) {
+        auto r = read_response(net::deadline_after(timeouts_.response));
+        if (!r) return std::unexpected(r.error());
+        if (r->kind != Response::Kind::Tagged || r->tag != tag) continue;
+        if (r->name == "OK") return {};
+        return std::unexpected(r->name == "NO" ? ImapError::no(r->text) : ImapError::bad(r->text));
+    }
+}
+
 std::expected<void, ImapError> Client::logout() {
-    auto r = run_until({Arg::raw("LOGOUT")}, net::deadline_after(timeouts_.logout));
+    const Arg logout_line[] = {Arg::raw("LOGOUT")};
+    auto r = run_until(logout_line, net::deadline_after(timeouts_.logout));
     stream_.shutdown();
     if (!r) return std::unexpected(r.error());
     return {};

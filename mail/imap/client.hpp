@@ -10,6 +10,7 @@
 #include <expected>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,7 @@ inline constexpr std::size_t kMaxResponseBytes = 512u << 20;
 // One piece of a command line.
 class Arg {
 public:
-    enum class Kind { Raw, Quoted, AString, Literal };
+    enum class Kind { Raw, Quoted, AString, Literal, Upload };
     static Arg raw(std::string_view text) { return {Kind::Raw, text}; }
     // Always a quoted string; a CR, LF or NUL is refused before anything is sent.
     static Arg quoted(std::string_view text) { return {Kind::Quoted, text}; }
@@ -43,6 +44,9 @@ public:
     // Always a synchronising literal: the bytes go only after the server's "+" (a message to
     // store is not sent when the server refuses it at once).
     static Arg literal(std::string_view text) { return {Kind::Literal, text}; }
+    // Always a literal, sent at once when the server offers LITERAL+: a message to store whose
+    // refusal is no reason to hold it back (a run of them in one MULTIAPPEND, say).
+    static Arg upload(std::string_view text) { return {Kind::Upload, text}; }
     Kind kind() const { return kind_; }
     std::string_view text() const { return text_; }
 
@@ -67,6 +71,7 @@ public:
     // Sends the command (arguments joined by single spaces) and gathers the untagged responses
     // until its tagged completion; NO and BAD completions are errors.
     std::expected<std::vector<Response>, ImapError> run(std::initializer_list<Arg> args);
+    std::expected<std::vector<Response>, ImapError> run(std::span<const Arg> args);
 
     std::expected<void, ImapError> login(std::string_view user, std::string_view password);
     std::expected<SelectInfo, ImapError> select(std::string_view mailbox);
@@ -77,11 +82,24 @@ public:
 
     bool has_capability(std::string_view name) const;
 
+    // IDLE (RFC 2177): start sends "IDLE" and waits for the continuation; wait returns the first
+    // response that is not a keep-alive (an untagged OK restarts `limit`), or none when `limit`
+    // passed without one (TimedOut) or `stop` fired (Stopped); done sends "DONE" and waits for the
+    // IDLE command's completion. Only the wait watches `stop`.
+    struct IdleWait {
+        enum class Kind { NewData, TimedOut, Stopped };
+        Kind kind = Kind::TimedOut;
+        std::optional<Response> response;  // NewData only
+    };
+    std::expected<void, ImapError> idle_start();
+    std::expected<IdleWait, ImapError> idle_wait(std::chrono::milliseconds limit, const net::CancelSignal* stop);
+    std::expected<void, ImapError> idle_done();
+
 private:
     std::expected<Response, ImapError> read_response(net::Deadline overall);
     std::expected<void, ImapError> fill(net::Deadline overall);
     std::expected<void, ImapError> write(std::string_view bytes);
-    std::expected<std::vector<Response>, ImapError> run_until(std::initializer_list<Arg> args, net::Deadline overall);
+    std::expected<std::vector<Response>, ImapError> run_until(std::span<const Arg> args, net::Deadline overall);
     void note_capabilities(const Response& response);
     ImapError timeout_error() const;
 
@@ -92,6 +110,8 @@ private:
     std::uint32_t next_tag_ = 1;
     std::vector<std::string> capabilities_;
     bool bye_ = false;
+    std::string idle_tag_;
+    bool idle_waiting_ = false;
 };
 
 // Quoted form of `text` ("a\"b" for a"b); an error text when it holds CR, LF or NUL.

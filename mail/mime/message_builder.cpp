@@ -214,6 +214,7 @@ std::expected<Headers, SmtpError> message_headers(const OutgoingMessage& source,
         g_mime_object_set_header(GMIME_OBJECT(message), "Importance", high ? "High" : "Low", nullptr);
         g_mime_object_set_header(GMIME_OBJECT(message), "X-Priority", high ? "1" : "5", nullptr);
     }
+    if (source.auto_replied) g_mime_object_set_header(GMIME_OBJECT(message), "Auto-Submitted", "auto-replied", nullptr);
     GDateTime* now = g_date_time_new_now_utc();
     g_mime_message_set_date(message, now);
     g_date_time_unref(now);

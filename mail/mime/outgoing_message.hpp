@@ -37,6 +37,9 @@ struct OutgoingMessage {
     std::optional<std::string> read_receipt_to;
     std::optional<std::string> delivery_receipt_to;
     std::optional<Priority> priority;
+    // An automatic answer (RFC 3834): "Auto-Submitted: auto-replied", so that other responders
+    // do not answer it in turn.
+    bool auto_replied = false;
     // A read receipt goes out as a two-part report whose body is already formatted; the builder
     // then names this boundary in a multipart/report Content-Type instead of text/plain.
     std::optional<std::string> report_boundary;

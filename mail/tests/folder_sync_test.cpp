@@ -47,6 +47,20 @@ TEST(FolderSync, FetchWindowOfEachPass) {
     }
 }
 
+TEST(FolderSync, UidSetsJoinRuns) {
+    struct Case {
+        std::vector<std::uint32_t> uids;
+        std::string set;
+    } cases[] = {
+        {{}, ""},
+        {{7}, "7"},
+        {{9, 1, 2, 3, 5}, "1:3,5,9"},
+        {{4, 4, 5}, "4:5"},
+        {{4294967294u, 4294967295u, 1}, "1,4294967294:4294967295"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(uid_set(c.uids), c.set) << c.set;
+}
+
 imap::FetchData fetch_answer(const std::string& attributes) {
     auto response = imap::parse_response("* 3 FETCH (" + attributes + ")\r\n");
     EXPECT_TRUE(response) << response.error();

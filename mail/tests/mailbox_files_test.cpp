@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 #include <string>
@@ -12,6 +13,7 @@
 #include "mail/mailbox_files.hpp"
 #include "mail/mbox.hpp"
 #include "storage/mail_cache.hpp"
+#include "storage/mail_search.hpp"
 #include "storage/tests/schema_helpers.hpp"
 
 namespace ondrel::mail {
@@ -195,6 +197,8 @@ TEST_F(MailboxFiles, ABodyFillsOnlyAMissingPreview) {
     cache(box_row(9, "2025-01-01T10:00:00Z", "Com prévia"));
     ASSERT_TRUE(index_body_locked(db_, kBoxAccount, "INBOX", 8, "  Bom   dia,\n\n\tequipe ", clock_));
     ASSERT_TRUE(index_body_locked(db_, kBoxAccount, "INBOX", 9, "outro corpo", clock_));
+    // A later folder pass brings the summary again, without a preview: the one stored stays.
+    cache(without);
     auto guard = db_.lock();
     ASSERT_TRUE(guard);
     auto rows = storage::list_folder_messages(**guard, kBoxAccount, "INBOX", 10, 0);
@@ -203,6 +207,42 @@ TEST_F(MailboxFiles, ABodyFillsOnlyAMissingPreview) {
     for (const auto& row : *rows) {
         EXPECT_EQ(row.snippet, row.uid == 8 ? "Bom dia, equipe" : "prévia 9") << row.uid;
     }
+}
+
+// HTML beyond 1 MiB is cut, never inside a character; the text is stored whole.
+TEST_F(MailboxFiles, StoredHtmlIsCutAtOneMebibyteOnACharacterBoundary) {
+    cache(box_row(4, "2025-01-01T10:00:00Z", "Grande"));
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    struct Case {
+        std::string what;
+        std::optional<std::string> html;
+        std::optional<std::string> stored;
+    } cases[] = {
+        {"exactly the limit", std::string(kMaxStoredHtmlBytes, 'a'), std::string(kMaxStoredHtmlBytes, 'a')},
+        {"one byte over, splitting a character", std::string(kMaxStoredHtmlBytes - 2, 'a') + euro,
+         std::string(kMaxStoredHtmlBytes - 2, 'a')},
+        {"one byte over, ASCII", std::string(kMaxStoredHtmlBytes + 1, 'b'), std::string(kMaxStoredHtmlBytes, 'b')},
+        {"none over an earlier one", std::nullopt, std::nullopt},
+    };
+    const std::string text(2 * kMaxStoredHtmlBytes, 't');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto guard = db_.lock();
+        ASSERT_TRUE(guard);
+        const auto html = c.html ? std::optional<std::string_view>(*c.html) : std::nullopt;
+        auto stored = index_message_body(**guard, kBoxAccount, "INBOX", 4, text, html, "2026-01-01T00:00:00Z");
+        ASSERT_TRUE(stored) << stored.error().message();
+        EXPECT_TRUE(*stored);
+        auto body = storage::get_message_body(**guard, kBoxAccount, "INBOX", 3, 4);
+        ASSERT_TRUE(body && *body);
+        EXPECT_EQ((*body)->body_text.size(), text.size());
+        EXPECT_EQ((*body)->body_html, c.stored);
+    }
+    auto guard = db_.lock();
+    ASSERT_TRUE(guard);
+    auto absent = index_message_body(**guard, kBoxAccount, "INBOX", 40, "x", std::nullopt, "2026-01-01T00:00:00Z");
+    ASSERT_TRUE(absent);
+    EXPECT_FALSE(*absent);
 }
 
 TEST(MailboxImport, PreviewOfABody) {

@@ -4,7 +4,10 @@
 // shapes the answer; connections, passwords and error texts live in mail/.
 #include "mail/account.hpp"
 #include "mail/credentials.hpp"
+#include "mail/background_pass.hpp"
 #include "mail/folder_sync.hpp"
+#include "mail/idle_apply.hpp"
+#include "mail/idle_registry.hpp"
 #include "mail/mailbox_commands.hpp"
 #include "mail/mailbox_files.hpp"
 #include "mail/message_commands.hpp"
@@ -13,6 +16,7 @@
 #include "mail/smtp/smtp_sender.hpp"
 #include "storage/db_state.hpp"
 #include "core/text/utf8.hpp"
+#include "core/tasks/pools.hpp"
 #include "core/time/clock.hpp"
 #include "serde/serde.hpp"
 #include "platform/file_opener.hpp"
@@ -216,6 +220,52 @@ Answer mail_send_mdn(CommandCall& call) {
     return Output::null();
 }
 
+// --- watching a folder ---
+
+Answer mail_start_idle(CommandCall& call) {
+    auto account = account_argument(call);
+    if (!account) return std::unexpected(account.error());
+    auto folder = call.arg<std::string>("folder");
+    if (!folder) return std::unexpected(folder.error());
+    auto registry = call.state<mail::IdleRegistry>("idleState");
+    if (!registry) return std::unexpected(registry.error());
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    platform::Host& host = call.host();
+    storage::DbState& state = **db;
+    // New mail starts the folder's pass (sync, then the account's rules) on the blocking pool.
+    auto new_mail = [&host, &state, account = *account, folder = *folder, settings = connect_settings(call),
+                     smtp = smtp_settings(call)] {
+        tasks::blocking_pool().spawn([&host, &state, account, folder, settings, smtp] {
+            const mail::BackgroundPassSinks sinks{
+                [&host](const mail::RuleApplied& applied) {
+                    host.emit("mail_rule_applied", mail::rule_applied_payload(applied));
+                },
+                [&host](const mail::VacationReplySent& sent) {
+                    host.emit("mail_vacation_reply_sent", mail::vacation_reply_payload(sent));
+                }};
+            mail::background_sync(state, account, folder, time::system_clock(), sinks, settings, smtp);
+        });
+    };
+    auto applier = mail::idle_event_applier(
+        state, [&host](std::string_view event, const serde::Json& payload) { host.emit(event, payload); },
+        std::move(new_mail));
+    auto started = (*registry)->start(*account, *folder, std::move(applier), connect_settings(call));
+    if (!started) return std::unexpected(started.error());
+    return Output::null();
+}
+
+Answer mail_stop_idle(CommandCall& call) {
+    auto account_email = call.arg<std::string>("accountEmail");
+    if (!account_email) return std::unexpected(account_email.error());
+    auto folder = call.optional_arg<std::string>("folder");
+    if (!folder) return std::unexpected(folder.error());
+    auto registry = call.state<mail::IdleRegistry>("idleState");
+    if (!registry) return std::unexpected(registry.error());
+    (*registry)->stop(*account_email, *folder ? std::optional<std::string_view>(**folder) : std::nullopt);
+    return Output::null();
+}
+
 // --- one message on the server ---
 
 Answer mail_sync_inbox(CommandCall& call) {
@@ -404,6 +454,8 @@ void register_mail_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Mail, "mail_list_inbox", mail_list_inbox);
     slots.fill(CommandArea::Mail, "mail_list_folders", mail_list_folders);
     slots.fill(CommandArea::Mail, "mail_sync_inbox", mail_sync_inbox);
+    slots.fill(CommandArea::Mail, "mail_start_idle", mail_start_idle);
+    slots.fill(CommandArea::Mail, "mail_stop_idle", mail_stop_idle);
     slots.fill(CommandArea::Mail, "mail_fetch_message_body", mail_fetch_message_body);
     slots.fill(CommandArea::Mail, "mail_set_flag", mail_set_flag);
     slots.fill(CommandArea::Mail, "mail_move_message", mail_move_message);

@@ -7,6 +7,7 @@
 #include "mail/calendar/calendar_files.hpp"
 #include "mail/calendar/free_busy.hpp"
 #include "mail/read_receipts.hpp"
+#include "mail/vacation.hpp"
 #include "serde/serde.hpp"
 #include "src/commands/areas.hpp"
 #include "src/commands/contacts.hpp"
@@ -74,6 +75,16 @@ Answer mail_mark_mdn_declined(CommandCall& call) {
     return Output::null();
 }
 
+Answer mail_vacation_clear_log(CommandCall& call) {
+    auto account = call.arg<std::string>("accountEmail");
+    if (!account) return std::unexpected(account.error());
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto cleared = mail::clear_vacation_log(**db, *account);
+    if (!cleared) return std::unexpected(cleared.error());
+    return Output::json_text(std::to_string(*cleared));
+}
+
 }  // namespace
 
 void register_organizador_commands(CommandSlots& slots) {
@@ -82,6 +93,7 @@ void register_organizador_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Organiser, "mail_get_free_busy", mail_get_free_busy);
     slots.fill(CommandArea::Organiser, "mail_list_pending_mdns", mail_list_pending_mdns);
     slots.fill(CommandArea::Organiser, "mail_mark_mdn_declined", mail_mark_mdn_declined);
+    slots.fill(CommandArea::Organiser, "mail_vacation_clear_log", mail_vacation_clear_log);
     register_contact_commands(slots);
 }
 

@@ -107,6 +107,18 @@ TEST_F(MailCommands, MessageCommandsStopBeforeTheNetworkWithTheirOwnWords) {
     EXPECT_NE(missing.error().find("toFolder"), std::string::npos) << missing.error();
 }
 
+// Starting answers once the watch is registered (it then retries without a password until the
+// process ends and stops it); stopping answers at once, with or without a folder.
+TEST_F(MailCommands, IdleStartsAndStopsWithoutWaitingForTheServer) {
+    const std::string account = R"({"config":)" + config("nova@x.test", 9);
+    EXPECT_EQ(invoke("mail_start_idle", account + R"(,"folder":"INBOX"})").text(), "null");
+    EXPECT_EQ(invoke("mail_stop_idle", R"({"accountEmail":"nova@x.test","folder":"INBOX"})").text(), "null");
+    EXPECT_EQ(invoke("mail_stop_idle", R"({"accountEmail":"nova@x.test"})").text(), "null");
+    const CommandReply missing = invoke("mail_start_idle", account + "}");
+    ASSERT_FALSE(missing.ok);
+    EXPECT_NE(missing.error().find("folder"), std::string::npos) << missing.error();
+}
+
 TEST_F(MailCommands, ArgumentsAreReadBeforeAnythingElse) {
     struct Case {
         std::string command, args, part;

@@ -45,7 +45,7 @@ TEST(OpenDatabase, CreatesTheFolderAndAMigratedWalDatabase) {
     EXPECT_TRUE(std::filesystem::is_regular_file(data_dir / "db.sqlite"));
     EXPECT_TRUE(std::filesystem::is_regular_file(data_dir / "migrations.lock"));
     EXPECT_EQ(journal_mode(*db), "wal");
-    EXPECT_EQ(recorded_versions(*db).size(), 32u);
+    EXPECT_EQ(recorded_versions(*db).size(), 33u);
     EXPECT_EQ(count_rows(*db, "PRAGMA foreign_keys"), 1);
     EXPECT_EQ(count_rows(*db, "PRAGMA busy_timeout"), 5000);
     EXPECT_EQ(count_rows(*db, "PRAGMA synchronous"), 1) << "NORMAL";
@@ -90,7 +90,7 @@ TEST(OpenDatabase, OlderDatabaseMigratesForwardKeepingItsRows) {
     }
     auto db = open_database(tmp.path());
     ASSERT_TRUE(db.has_value()) << db.error().message();
-    EXPECT_EQ(recorded_versions(*db).size(), 32u);
+    EXPECT_EQ(recorded_versions(*db).size(), 33u);
     EXPECT_EQ(count_rows(*db, "SELECT count(*) FROM documentos_recentes WHERE caminho = '/d/a.xlsx' AND pinned = 0"), 1);
     EXPECT_EQ(count_rows(*db, "SELECT count(*) FROM tasks WHERE status = 'notStarted' AND percent_complete = 0"), 1);
 }
@@ -101,12 +101,12 @@ TEST(OpenDatabase, RefusesANewerDatabaseWithoutTouchingIt) {
         auto raw = sqlite::Connection::open(tmp / "db.sqlite");
         ASSERT_TRUE(run_migrations(*raw, migration_set(), 30).has_value());
         ASSERT_TRUE(raw->execute_batch(
-            "INSERT INTO historico_de_migrations VALUES (33, 'V33__futuro', '2030-01-01T00:00:00Z', 'abc')"));
+            "INSERT INTO historico_de_migrations VALUES (34, 'V34__futuro', '2030-01-01T00:00:00Z', 'abc')"));
     }
     auto db = open_database(tmp.path());
     ASSERT_FALSE(db.has_value());
     EXPECT_EQ(db.error().kind(), StorageError::Kind::Migrations);
-    EXPECT_TRUE(db.error().message().starts_with("falha ao rodar migrations: a migration 33 (V33__futuro)"))
+    EXPECT_TRUE(db.error().message().starts_with("falha ao rodar migrations: a migration 34 (V34__futuro)"))
         << db.error().message();
 
     auto raw = sqlite::Connection::open(tmp / "db.sqlite");
@@ -238,7 +238,7 @@ TEST(OpenDatabase, ProcessesOpeningANewDatabaseTogetherAllSucceed) {
     }
     auto db = open_database(data_dir);
     ASSERT_TRUE(db.has_value());
-    EXPECT_EQ(recorded_versions(*db).size(), 32u);
+    EXPECT_EQ(recorded_versions(*db).size(), 33u);
 }
 
 TEST(OpenDatabase, WalSwitchSkipsAFileAlreadyInWal) {

@@ -28,9 +28,9 @@ sqlite::Connection migrated_to(std::int64_t version) {
     return db;
 }
 
-TEST(MigrationSet, HoldsVersionsOneToThirtyTwoInOrderWithDistinctChecksums) {
+TEST(MigrationSet, HoldsVersionsOneToThirtyThreeInOrderWithDistinctChecksums) {
     auto set = migration_set();
-    ASSERT_EQ(set.size(), 32u);
+    ASSERT_EQ(set.size(), 33u);
     std::set<std::string_view> checksums;
     for (std::size_t i = 0; i < set.size(); ++i) {
         EXPECT_EQ(set[i].version, static_cast<std::int64_t>(i + 1));
@@ -41,14 +41,14 @@ TEST(MigrationSet, HoldsVersionsOneToThirtyTwoInOrderWithDistinctChecksums) {
     }
     EXPECT_EQ(checksums.size(), set.size());
     EXPECT_EQ(set.front().name, "V1__init");
-    EXPECT_EQ(set.back().name, "V32__versoes_de_documento");
+    EXPECT_EQ(set.back().name, "V33__email_fts_by_rowid");
 }
 
 TEST(Migrations, NewDatabaseGetsEveryMigrationAndExactlyTheFinalSchema) {
     sqlite::Connection db = fresh();
     auto applied = run_migrations(db);
     ASSERT_TRUE(applied.has_value()) << applied.error().message();
-    std::vector<std::int64_t> all(32);
+    std::vector<std::int64_t> all(33);
     std::iota(all.begin(), all.end(), 1);
     EXPECT_EQ(*applied, all);
     EXPECT_EQ(recorded_versions(db), all);
@@ -77,12 +77,13 @@ TEST(Migrations, NewDatabaseGetsEveryMigrationAndExactlyTheFinalSchema) {
         {"index", "idx_scheduled_emails_status_when"}, {"index", "idx_email_templates_account"},
         {"index", "idx_contact_groups_account"}, {"index", "idx_email_messages_inbox"},
         {"index", "idx_mail_drafts_account"}, {"index", "idx_versoes_de_documento_documento"},
+        {"index", "idx_email_messages_account_folder_uid"},
         {"trigger", "mensagens_after_insert"}, {"trigger", "mensagens_after_delete"},
-        {"trigger", "mensagens_after_update"}, {"trigger", "email_messages_ai_v16"},
-        {"trigger", "email_messages_ad_v16"}, {"trigger", "email_messages_au_v16"},
-        {"trigger", "email_bodies_ai_v16"}, {"trigger", "email_bodies_au_v16"}, {"trigger", "email_bodies_ad_v16"},
-        {"trigger", "email_attachments_text_ai_v16"}, {"trigger", "email_attachments_text_au_v16"},
-        {"trigger", "email_attachments_text_ad_v16"},
+        {"trigger", "mensagens_after_update"}, {"trigger", "email_messages_ai_v33"},
+        {"trigger", "email_messages_ad_v33"}, {"trigger", "email_messages_au_v33"},
+        {"trigger", "email_bodies_ai_v33"}, {"trigger", "email_bodies_au_v33"}, {"trigger", "email_bodies_ad_v33"},
+        {"trigger", "email_attachments_text_ai_v33"}, {"trigger", "email_attachments_text_au_v33"},
+        {"trigger", "email_attachments_text_ad_v33"},
     };
     EXPECT_EQ(schema_objects(db), expected);
 }
@@ -90,7 +91,7 @@ TEST(Migrations, NewDatabaseGetsEveryMigrationAndExactlyTheFinalSchema) {
 // The columns of every table in their physical order: ALTER TABLE ADD COLUMN appends, so this also
 // shows that each later migration added its columns to the right table.
 TEST(Migrations, TablesHaveTheirColumnsInOrder) {
-    sqlite::Connection db = migrated_to(32);
+    sqlite::Connection db = migrated_to(33);
     const std::map<std::string, std::string> expected = {
         {"app_config", "chave,valor,criado_em,atualizado_em"},
         {"documentos_recentes", "documento_id,caminho,tipo,ultimo_acesso,criado_em,pinned"},
@@ -144,14 +145,14 @@ TEST(Migrations, TablesHaveTheirColumnsInOrder) {
     for (const auto& [table, columns] : expected) EXPECT_EQ(columns_of(db, table), columns) << table;
 }
 
-TEST(Migrations, DatabaseAtThirtyGetsOnlyTheLastTwoAndKeepsItsDrafts) {
+TEST(Migrations, DatabaseAtThirtyGetsOnlyTheLaterOnesAndKeepsItsDrafts) {
     sqlite::Connection db = migrated_to(30);
     ASSERT_TRUE(db.execute("INSERT INTO outlook_drafts (account_email, subject, updated_at, created_at) "
                            "VALUES (?1, ?2, ?3, ?3)",
                            "a@x", "rascunho", "2026-01-01T00:00:00Z"));
     auto applied = run_migrations(db);
     ASSERT_TRUE(applied.has_value()) << applied.error().message();
-    EXPECT_EQ(*applied, (std::vector<std::int64_t>{31, 32}));
+    EXPECT_EQ(*applied, (std::vector<std::int64_t>{31, 32, 33}));
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM mail_drafts WHERE subject = 'rascunho'"), 1);
     const auto objects = schema_objects(db);
     EXPECT_FALSE(objects.contains({"table", "outlook_drafts"}));
@@ -184,8 +185,84 @@ TEST(Migrations, RebuildsCarryRowsForward) {
     EXPECT_EQ(count_rows(db, "SELECT count(*) FROM pragma_foreign_key_check"), 0);
 }
 
-TEST(Migrations, RemovingARecentDocumentRemovesItsRevisions) {
+// Every (folder, uid, uidvalidity) the full-text index matches for `query`, in one text.
+std::string index_hits(sqlite::Connection& db, const std::string& query) {
+    auto stmt = db.prepare(
+        "SELECT group_concat(folder || '/' || uid || '/' || uidvalidity, ' ') FROM "
+        "(SELECT folder, uid, uidvalidity FROM email_messages_fts WHERE email_messages_fts MATCH ?1 "
+        "ORDER BY folder, uid, uidvalidity)");
+    EXPECT_TRUE(stmt.has_value());
+    EXPECT_TRUE(stmt->bind_all(query));
+    EXPECT_TRUE(*stmt->step());
+    auto text = stmt->optional_text(0);
+    return text && *text ? **text : std::string();
+}
+
+// The index rebuilt under rowid keys answers as the old one did, and every later change of a
+// message, its body or its attachment text reaches it.
+TEST(Migrations, IndexKeyedByMessageRowAnswersAsBeforeAndFollowsChanges) {
     sqlite::Connection db = migrated_to(32);
+    ASSERT_TRUE(db.execute_batch(
+        "INSERT INTO email_messages (account_email, folder, uid, uidvalidity, subject, from_addr, snippet, fetched_at) "
+        "VALUES ('a@x', 'INBOX', 7, 1, 'Relatório mensal', 'ana@x', 'prévia curta', 't'),"
+        "       ('a@x', 'INBOX', 7, 2, 'Relatório anual', 'bia@x', NULL, 't'),"
+        "       ('a@x', 'Arquivo', 3, 1, 'Férias', 'ana@x', NULL, 't'),"
+        "       ('b@x', 'INBOX', 1, 1, 'Outro relatório', 'caio@x', NULL, 't');"
+        "INSERT INTO email_message_bodies (account_email, folder, uid, uidvalidity, body_text, fetched_at) "
+        "VALUES ('a@x', 'INBOX', 7, 1, 'orçamento anexo', 't'), ('a@x', 'Arquivo', 3, 1, 'praia e orçamento', 't');"
+        "INSERT INTO email_message_attachments_text (account_email, folder, uid, uidvalidity, attachments_text, "
+        "updated_at) VALUES ('a@x', 'Arquivo', 3, 1, 'planilha trimestral', 't');"));
+    const std::vector<std::string> queries = {"relatorio", "orcamento", "trimestral", "ana", "previa", "ferias"};
+    std::vector<std::string> before;
+    for (const auto& q : queries) before.push_back(index_hits(db, q));
+    ASSERT_EQ(before[0], "INBOX/1/1 INBOX/7/1 INBOX/7/2");
+
+    ASSERT_TRUE(run_migrations(db).has_value());
+    for (std::size_t i = 0; i < queries.size(); ++i) EXPECT_EQ(index_hits(db, queries[i]), before[i]) << queries[i];
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM email_messages_fts f JOIN email_messages m ON m.rowid = f.rowid "
+                             "AND m.uid = f.uid AND m.folder = f.folder"),
+              4);
+
+    struct Change {
+        const char* what;
+        const char* sql;
+        const char* query;
+        const char* hits;
+    } changes[] = {
+        {"subject changed", "UPDATE email_messages SET subject = 'Balanço' WHERE folder = 'Arquivo'", "balanco",
+         "Arquivo/3/1"},
+        {"old subject gone", "", "ferias", ""},
+        {"flags changed, body still found", "UPDATE email_messages SET flags = '[\"\\\\Seen\"]', read = 1",
+         "praia", "Arquivo/3/1"},
+        {"body replaced", "UPDATE email_message_bodies SET body_text = 'montanha' WHERE folder = 'Arquivo'",
+         "orcamento", "INBOX/7/1"},
+        {"body added", "INSERT INTO email_message_bodies (account_email, folder, uid, uidvalidity, body_text, "
+                       "fetched_at) VALUES ('a@x', 'INBOX', 7, 2, 'orçamento novo', 't')",
+         "orcamento", "INBOX/7/1 INBOX/7/2"},
+        {"body removed", "DELETE FROM email_message_bodies WHERE uidvalidity = 1 AND folder = 'INBOX'", "orcamento",
+         "INBOX/7/2"},
+        {"attachment text replaced",
+         "UPDATE email_message_attachments_text SET attachments_text = 'contrato' WHERE folder = 'Arquivo'",
+         "contrato", "Arquivo/3/1"},
+        {"message removed with its body", "DELETE FROM email_messages WHERE folder = 'Arquivo'", "montanha", ""},
+        {"a row inserted after the rebuild keeps its own key",
+         "INSERT INTO email_messages (account_email, folder, uid, uidvalidity, subject, fetched_at) "
+         "VALUES ('a@x', 'Arquivo', 9, 1, 'Novo relatório', 't')",
+         "relatorio", "Arquivo/9/1 INBOX/1/1 INBOX/7/1 INBOX/7/2"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        if (*c.sql) {
+            ASSERT_TRUE(db.execute_batch(c.sql));
+        }
+        EXPECT_EQ(index_hits(db, c.query), c.hits);
+    }
+    EXPECT_EQ(count_rows(db, "SELECT count(*) FROM email_messages_fts"),
+              count_rows(db, "SELECT count(*) FROM email_messages"));
+}
+
+TEST(Migrations, RemovingARecentDocumentRemovesItsRevisions) {
+    sqlite::Connection db = migrated_to(33);
     ASSERT_TRUE(db.execute_batch(
         "INSERT INTO documentos_recentes (caminho, tipo) VALUES ('/d/a.docx', 'docx');"
         "INSERT INTO revisoes (documento_id, tipo, autor, texto) VALUES (1, 'insert', 'Ana', 'x'), (1, 'delete', 'Ana', 'y');"
@@ -204,8 +281,8 @@ TEST(Migrations, RefusesADivergentHistoryBeforeApplyingAnything) {
          "V3__word_revisoes aplicada no banco difere"},
         {"name", "UPDATE historico_de_migrations SET name = 'V5__outro' WHERE version = 5", "se chama V5__outro"},
         {"newer version",
-         "INSERT INTO historico_de_migrations VALUES (33, 'V33__futuro', '2030-01-01T00:00:00Z', 'abc')",
-         "a migration 33 (V33__futuro) aplicada no banco não existe neste programa"},
+         "INSERT INTO historico_de_migrations VALUES (34, 'V34__futuro', '2030-01-01T00:00:00Z', 'abc')",
+         "a migration 34 (V34__futuro) aplicada no banco não existe neste programa"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,7 +297,7 @@ TEST(Migrations, RefusesADivergentHistoryBeforeApplyingAnything) {
 
 // A script edited after release (here: one byte of a comment) no longer matches its record.
 TEST(Migrations, RefusesAScriptChangedAfterItWasApplied) {
-    sqlite::Connection db = migrated_to(32);
+    sqlite::Connection db = migrated_to(33);
     std::vector<Migration> edited(migration_set().begin(), migration_set().end());
     const std::string sql = std::string(edited[0].sql) + " ";
     edited[0].sql = sql;

@@ -209,18 +209,20 @@ TEST_F(MessageOperations, FolderSyncIsIncrementalAndStartsOverOnANewUidvalidity)
         EXPECT_EQ(*stmt->int64(3), 1);
     }
 
-    // Nothing new: the set ends in "*", so the last message comes again and the cursor stays.
+    // Nothing new: the set ends in "*", so the last message comes again and the cursor stays;
+    // the 50 older messages are added below the cache.
     auto second = sync_inbox(db, account, "INBOX", clock, ops_settings());
     ASSERT_TRUE(second) << second.error();
-    EXPECT_EQ(sync_summary_json(*second), fmt::format(R"({{"new_count":1,"total_in_db":100,"did_full_resync":false,)"
+    EXPECT_EQ(sync_summary_json(*second), fmt::format(R"({{"new_count":51,"total_in_db":150,"did_full_resync":false,)"
                                                       R"("uidvalidity":{},"last_seen_uid":150}})",
                                                       first->uidvalidity));
+    EXPECT_EQ(cached_uids(db, kSyncUser, "INBOX").front(), 1u);
 
     ASSERT_EQ(fill(account, kOpsPassword, {simple_message(kSyncUser, 151), simple_message(kSyncUser, 152)}, {}), "");
     auto third = sync_inbox(db, account, "INBOX", clock, ops_settings());
     ASSERT_TRUE(third) << third.error();
     EXPECT_EQ(third->new_count, 2u);
-    EXPECT_EQ(third->total_in_db, 102u);
+    EXPECT_EQ(third->total_in_db, 152u);
     EXPECT_EQ(third->last_seen_uid, 152u);
 
     doveadm(fmt::format("mailbox update -u {} --uid-validity {} INBOX", kSyncUser, first->uidvalidity + 1000));

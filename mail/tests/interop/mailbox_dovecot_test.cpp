@@ -59,7 +59,7 @@ public:
             return;
         }
         p.error = testing_support::fill_mailbox(box_account(), kBoxPassword, box_settings(), {},
-                                                {"Importadas", "Copia", "Recusa"});
+                                                {"Importadas", "Copia", "Recusa", "Grande", "Parcial"});
     }
     void TearDown() override {
         if (box_peers == nullptr) return;
@@ -175,6 +175,52 @@ TEST_F(MailboxDovecot, ImportRoundTripsThroughTheCache) {
     for (std::size_t i = 0; i < before->size(); ++i) {
         EXPECT_EQ(without_place((*before)[i].bytes), without_place((*after)[i].bytes)) << i;
     }
+}
+
+TEST_F(MailboxDovecot, WholeFolderReachesTheCacheInPasses) {
+    constexpr int kMessages = 12'000;
+    std::string mbox;
+    for (int i = 1; i <= kMessages; ++i) {
+        mbox += fmt::format("From r{0}@exemplo.test Tue Jul 01 10:00:00 2025\n"
+                            "From: Remetente {0} <r{0}@exemplo.test>\nSubject: Mensagem {0}\n"
+                            "Date: Tue, 1 Jul 2025 10:{1:02}:00 -0300\n\nCorpo {0}{2}\n\n",
+                            i, i % 60, i == 1 ? " xilogravura" : "");
+    }
+    auto imported = import_mbox(box_account(), box_password(), write_mbox("grande.mbox", mbox), "Grande", box_settings());
+    ASSERT_TRUE(imported) << imported.error();
+    ASSERT_EQ(*imported, static_cast<std::uint64_t>(kMessages));
+
+    // The first pass answers with the newest 100; each later one adds up to 5,000 older messages.
+    const std::vector<std::uint64_t> totals = {100, 5'100, 10'100, 12'000, 12'000};
+    for (std::size_t pass = 0; pass < totals.size(); ++pass) {
+        auto synced = sync_inbox(db, box_account(), "Grande", time::system_clock(), box_settings());
+        ASSERT_TRUE(synced) << synced.error();
+        EXPECT_EQ(synced->total_in_db, totals[pass]) << "pass " << pass + 1;
+    }
+    auto found = search_cached_messages(db, kBoxUser, "xilogravura");
+    ASSERT_TRUE(found) << found.error();
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ((*found)[0].folder, "Grande");
+    EXPECT_EQ((*found)[0].uid, 1u);
+    auto connection = db.lock();
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(storage::testing::count_rows(**connection, "SELECT count(*) FROM email_message_bodies "
+                                                         "WHERE folder = 'Grande'"),
+              kMessages);
+    EXPECT_EQ(storage::testing::count_rows(**connection, "SELECT count(*) FROM email_messages WHERE folder = 'Grande' "
+                                                         "AND uid = 1 AND snippet = 'Corpo 1 xilogravura'"),
+              1);
+}
+
+// A refused message in the middle of a batch: those before it stay, the error names it.
+TEST_F(MailboxDovecot, ARefusedMessageKeepsTheOnesBeforeIt) {
+    const std::string mbox =
+        "From a@b x\nSubject: um\n\nprimeira\n\nFrom a@b x\nSubject: dois\n\nsegunda\n\n"
+        "From a@b x\nFrom a@b x\nSubject: quatro\n\nquarta\n";
+    auto imported = import_mbox(box_account(), box_password(), write_mbox("parcial.mbox", mbox), "Parcial", box_settings());
+    ASSERT_FALSE(imported);
+    EXPECT_TRUE(imported.error().starts_with("falha ao importar mensagem 3/4: ")) << imported.error();
+    EXPECT_NE(message_count("Parcial").find("messages=2"), std::string::npos);
 }
 
 TEST_F(MailboxDovecot, RefusedImportsAppendNothing) {

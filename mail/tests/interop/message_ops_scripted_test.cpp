@@ -3,12 +3,15 @@
 // items, a SELECT without UIDVALIDITY), against a TLS peer of our own.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "mail/folder_sync.hpp"
+#include "mail/mailbox_files.hpp"
 #include "mail/message_operations.hpp"
 #include "mail/tests/interop/scripted_fixture.hpp"
 #include "mail/tests/interop/scripted_server.hpp"
@@ -201,6 +204,65 @@ TEST_F(MessageOpsScripted, SyncRequestsAndTheMissingUidvalidity) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message(), "servidor não devolveu UIDVALIDITY pra pasta 'INBOX'");
     EXPECT_EQ(commands(silent), (std::vector<std::string>{R"(SELECT "INBOX")"}));
+}
+
+// An APPEND peer that offers `capabilities` at login and takes literals of both kinds; every
+// message it receives, in order, goes to `messages`.
+ScriptedServer::Script append_peer(std::string capabilities, std::shared_ptr<std::vector<std::string>> messages) {
+    return [capabilities = std::move(capabilities), messages](ScriptedSession& s) {
+        s.send("* OK pronto\r\n");
+        std::string line;
+        std::string tag;
+        while (s.read_line(line)) {
+            if (line.starts_with("A")) tag = ScriptedSession::tag_of(line);
+            if (line.find(" LOGIN ") != std::string::npos) {
+                s.send(tag + " OK [CAPABILITY IMAP4rev1 " + capabilities + "] entrou\r\n");
+                continue;
+            }
+            if (line.find(" LOGOUT") != std::string::npos) {
+                s.send("* BYE até logo\r\n" + tag + " OK fim\r\n");
+                return;
+            }
+            // A line ending in a literal: its bytes, then the rest of the command on the next line.
+            if (line.ends_with("}")) {
+                const auto open = line.rfind('{');
+                if (!line.ends_with("+}")) s.send("+ pode mandar\r\n");
+                std::string bytes;
+                if (!s.read_bytes(std::stoul(line.substr(open + 1)), bytes)) return;
+                messages->push_back(bytes);
+                continue;
+            }
+            s.send(tag + " OK guardado\r\n");
+        }
+    };
+}
+
+TEST_F(MessageOpsScripted, ImportSendsOneAppendPerBatchWhenTheServerTakesSeveral) {
+    const auto mbox = *folder_ / "tres.mbox";
+    std::ofstream(mbox, std::ios::binary) << "From a x\nSubject: 1\n\num\n\nFrom a x\ndois\nFrom a x\r\ntres";
+    const std::vector<std::string> sent = {"Subject: 1\r\n\r\num\r\n\r\n", "dois\r\n", "tres"};
+    struct Case {
+        std::string capabilities;
+        std::vector<std::string> commands;
+    } cases[] = {
+        // The peer's record drops each line's first word: the tag, or the space before a literal.
+        {"MULTIAPPEND LITERAL+", {R"(APPEND "Destino" {20+})", "{6+}", "{4+}", "", "LOGOUT"}},
+        {"MULTIAPPEND", {R"(APPEND "Destino" {20})", "{6}", "{4}", "", "LOGOUT"}},
+        {"LITERAL+", {R"(APPEND "Destino" {20+})", "", R"(APPEND "Destino" {6+})", "",
+                      R"(APPEND "Destino" {4+})", "", "LOGOUT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capabilities);
+        auto messages = std::make_shared<std::vector<std::string>>();
+        {
+            auto peer = tls_server(append_peer(c.capabilities, messages));
+            auto imported = import_mbox(account(peer.port()), password(), mbox, "Destino", settings());
+            ASSERT_TRUE(imported) << imported.error();
+            EXPECT_EQ(*imported, 3u);
+            EXPECT_EQ(commands(peer), c.commands);
+        }
+        EXPECT_EQ(*messages, sent);
+    }
 }
 
 }  // namespace
