@@ -73,26 +73,6 @@ text = [p.text for p in d.paragraphs]
 print(len(d.tables), sum(1 for t in text if t.startswith('Capítulo ')), d.tables[0].cell(2, 2).text)
 )PY";
 
-std::vector<std::string> words_of(std::string_view text) {
-    std::vector<std::string> words;
-    std::istringstream in{std::string(text)};
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
-std::size_t common_words(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::vector<std::size_t> row(b.size() + 1, 0);
-    for (const std::string& x : a) {
-        std::size_t diagonal = 0;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = x == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // Words split into chapters at each "Capítulo" that starts one (words before the first are dropped).
 std::vector<std::vector<std::string>> by_chapter(const std::vector<std::string>& words) {
     std::vector<std::vector<std::string>> chapters;
@@ -122,7 +102,7 @@ struct ReadDocument {
 ReadDocument read_blocks(const serde::Json& blocks) {
     ReadDocument read;
     const auto add_words = [&](const std::string& text) {
-        for (std::string& w : words_of(text)) read.words.push_back(std::move(w));
+        for (std::string& w : split_words(text)) read.words.push_back(std::move(w));
     };
     for (const serde::Json& block : blocks.items()) {
         const std::string_view type = block.find("type")->as_string();
@@ -192,7 +172,7 @@ TEST(PdfImportInterop, FiveHundredPagesThroughTheCommand) {
     EXPECT_EQ(answer->find("avisos")->size(), 0u);
 
     // Progress: events for some pages, the last one for the last page.
-    const auto events = words_of(events_text);
+    const auto events = split_words(events_text);
     ASSERT_FALSE(events.empty());
     EXPECT_NE(events.back().find(R"("feitas":500,"total":500)"), std::string::npos) << events.back();
 
@@ -217,7 +197,7 @@ TEST(PdfImportInterop, FiveHundredPagesThroughTheCommand) {
     std::istringstream lines{theirs_text.output};
     for (std::string line; std::getline(lines, line);) {
         if (line.find("Manual da cooperativa") != std::string::npos) continue;
-        for (std::string& word : words_of(line)) {
+        for (std::string& word : split_words(line)) {
             // Word's bullets come as the Symbol font's private-use glyph.
             if (word != "\uF0B7" && word != "\u2022" && word != "1." && word != "2.") {
                 theirs_words.push_back(std::move(word));
@@ -229,7 +209,7 @@ TEST(PdfImportInterop, FiveHundredPagesThroughTheCommand) {
     ASSERT_EQ(ours.size(), theirs.size());
     std::size_t common = 0, total = 0;
     for (std::size_t c = 0; c < ours.size(); ++c) {
-        common += common_words(ours[c], theirs[c]);
+        common += common_subsequence(ours[c], theirs[c]);
         total += std::max(ours[c].size(), theirs[c].size());
     }
     EXPECT_GE(common * 100, total * 98) << common << " de " << total;
