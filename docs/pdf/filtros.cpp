@@ -264,19 +264,27 @@ PdfResult<std::string> apply_decode_predictor(std::string data, const PdfDict* p
     }
 
     const std::size_t pieces = (data.size() + row) / (row + 1);
-    if (pieces > MAX_DECODED_BYTES / row) return std::unexpected(PdfError::grande_demais());
-    if (auto ok = charge(budget, pieces * row); !ok) return std::unexpected(ok.error());
+    // A short last row is padded with zeros to its declared length, but a lone row longer than
+    // 1 MiB keeps only the bytes the data holds: padding it would let a few bytes with a huge
+    // /Columns ask for hundreds of megabytes. With two rows or more the padding of the last one is
+    // bounded by the data itself.
+    constexpr std::size_t kMaxPaddedLoneRow = std::size_t{1} << 20;
+    const std::size_t width = pieces == 1 && row > kMaxPaddedLoneRow ? std::min(row, data.size() - 1) : row;
+    if (pieces > 0 && width > 0 && pieces > MAX_DECODED_BYTES / width) {
+        return std::unexpected(PdfError::grande_demais());
+    }
+    if (auto ok = charge(budget, pieces * width); !ok) return std::unexpected(ok.error());
     std::string out;
-    out.reserve(pieces * row);
-    std::vector<unsigned char> prev(row, 0), cur(row, 0);
+    out.reserve(pieces * width);
+    std::vector<unsigned char> prev(width, 0), cur(width, 0);
     const auto* in = reinterpret_cast<const unsigned char*>(data.data());
     for (std::size_t p = 0; p < pieces; ++p) {
         const std::size_t start = p * (row + 1);
         const unsigned tag = in[start];
-        const std::size_t avail = std::min(row, data.size() - start - 1);
+        const std::size_t avail = std::min(width, data.size() - start - 1);
         std::fill(cur.begin(), cur.end(), 0);
         std::memcpy(cur.data(), in + start + 1, avail);
-        for (std::size_t i = 0; i < row; ++i) {
+        for (std::size_t i = 0; i < width; ++i) {
             const int left = i >= bpp ? cur[i - bpp] : 0;
             const int up = prev[i];
             const int upper_left = i >= bpp ? prev[i - bpp] : 0;
@@ -288,7 +296,7 @@ PdfResult<std::string> apply_decode_predictor(std::string data, const PdfDict* p
                 default: break;
             }
         }
-        out.append(reinterpret_cast<const char*>(cur.data()), row);
+        out.append(reinterpret_cast<const char*>(cur.data()), width);
         std::swap(prev, cur);
         if (budget && p % 4096 == 4095) {
             if (auto ok = budget->check_deadline(); !ok) return std::unexpected(ok.error());

@@ -4,13 +4,16 @@
 // tables and images into reading order by cutting it along its empty corridors
 // (reconstrucao/ordem_de_leitura.cpp, with the orderings of reconstrucao/ordenacao.cpp), turn the
 // lines of a paragraph into formatted runs (reconstrucao/corridas.cpp), and the small text tests
-// they share (reconstrucao/testes_de_texto.cpp).
+// they share (reconstrucao/testes_de_texto.cpp). On top of them: ruled tables
+// (reconstrucao/tabelas.cpp), running headers, footers and page numbers (reconstrucao/texto_corrido.cpp),
+// paragraphs and lists (reconstrucao/blocos.cpp), heading and list levels with split paragraphs
+// joined (reconstrucao/niveis.cpp), and the whole pipeline (reconstrucao/pipeline.cpp).
 //
 // Geometry is in 32-bit reals, points from the top-left corner of the page box, y downwards. Every
 // ordering of positions is stable and compares reals by the IEEE 754 total order of f32, so a NaN
 // or a negative zero from a damaged file gives one defined order instead of an invalid comparator.
-// Nothing here fails or checks the clock: the limits of the import were applied while the pages
-// were extracted.
+// The steps themselves never fail; only the pipeline checks the import's deadline, page by page
+// in each step, so that a hostile file cannot keep an import busy past its time budget.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -167,6 +170,12 @@ std::optional<float> is_heading_block(std::span<const TextLine> lines, float bod
 // Digits as '#', ASCII capitals lowered, white space dropped: the key of a repeated header.
 std::string text_fingerprint(std::string_view text);
 std::string join_fragment_texts(std::span<const TextFragment> fragments);
+// An ASCII letter or digit, or any character Unicode classes as alphabetic or numeric.
+bool is_alphanumeric_char(char32_t c);
+// The last character of the text once trailing white space is removed; none for a blank text.
+std::optional<char32_t> last_visible_character(std::string_view text);
+// "a" to "z", or a non-ASCII character Unicode classes as lowercase.
+bool is_small_letter(char32_t c);
 // The sorted values, each kept when farther than `tolerance` from the last kept one.
 std::vector<float> cluster_positions(std::vector<float> values, float tolerance);
 
@@ -195,5 +204,50 @@ void segment_reading_order(const std::vector<LayoutItem>& items, std::vector<std
 // fragment of the first line (a list item's marker).
 std::vector<ParagraphRun> build_paragraph_runs(std::span<const TextLine* const> lines, bool skip_marker);
 std::vector<ParagraphRun> build_paragraph_runs(std::span<const TextLine> lines, bool skip_marker);
+
+// ---- Tables -----------------------------------------------------------------------------------
+
+// Usable ruling segments a page may have before its tables are not looked for (pairs are tested).
+inline constexpr std::size_t MAX_TABLE_SEGMENTS = 20'000;
+inline constexpr std::size_t MAX_COLUMN_EDGES = 64;
+inline constexpr std::size_t MAX_ROW_EDGES = 2000;
+
+// The ruled tables of a page, by their first row edge.
+std::vector<TableFrame> detect_table_frames(std::span<const RuleSegment> rules);
+// Whether the fragment's centre lies strictly inside the frame's outer box.
+bool lies_inside_frame(const TableFrame& frame, const TextFragment& fragment);
+// The frame's rows of cells, from the fragments inside it; rows without text are dropped.
+TableRows fill_table_cells(const TableFrame& frame, std::span<const TextFragment> fragments);
+
+// ---- Running headers, footers and page numbers ----------------------------------------------------
+
+// Removes, from the top and bottom tenth of every page, the lines repeated on many pages and those
+// that read as a page number.
+void strip_running_text(std::vector<PageLayout>& pages);
+// Whether a fingerprint with its insignificant ends trimmed reads as a page number.
+bool is_page_number_text(std::string_view trimmed);
+
+// ---- Paragraphs and lists ---------------------------------------------------------------------------
+
+// One page's items, walked in reading order, appended to the document's blocks as paragraphs, list
+// items, tables and images.
+void assemble_blocks(const std::vector<LayoutItem>& items, std::span<const ColumnAssignment> order,
+                     std::size_t page_index, float body_size, std::vector<AssembledBlock>& blocks);
+
+// ---- Levels and joins -------------------------------------------------------------------------------
+
+// The font size in half points, to the nearest integer (halves away from zero), NaN as 0.
+std::int32_t half_point_key(float size);
+// Headings found and levelled by their size, list items levelled by their markers' indents, and
+// every block's lines turned into runs.
+std::vector<ImportedBlock> finish_blocks(std::vector<AssembledBlock> blocks, float body_size);
+// A paragraph that continues the sentence of the paragraph before it joins that one.
+std::vector<ImportedBlock> join_split_paragraphs(std::vector<ImportedBlock> blocks);
+
+// ---- Pipeline ---------------------------------------------------------------------------------------
+
+// The pages' blocks in reading order; fails only when the deadline passes.
+PdfResult<std::vector<ImportedBlock>> reconstruct_document(std::span<const PdfPageContent> pages,
+                                                           Clock::time_point deadline);
 
 }  // namespace ondrel::docs::pdf

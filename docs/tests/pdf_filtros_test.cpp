@@ -185,6 +185,8 @@ TEST(PdfFilters, PredictorsUndoPngAndTiffRows) {
         {"<< /Predictor 1 /Columns 3 >>", bytes({2, 1, 1, 1}), bytes({2, 1, 1, 1})},
         {"<< /Columns 3 >>", bytes({2, 1, 1, 1}), bytes({2, 1, 1, 1})},
         {"<< /Predictor 12 /Columns 0 >>", bytes({1, 5, 1, 6}), bytes({5, 6})},  // Columns clamped to 1
+        // A lone row of 16 MiB declared, 3 bytes given: not padded to its declared length.
+        {"<< /Predictor 12 /Columns 16777216 >>", bytes({1, 5, 1, 1}), bytes({5, 6, 7})},
     };
     for (const auto& c : cases) {
         const PdfObject params = parsed(c.params);

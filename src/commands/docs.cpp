@@ -3,6 +3,7 @@
 // each group fills its slots with slots.fill(CommandArea::Docs, "<name>", body) (dispatcher.hpp).
 #include "src/commands/areas.hpp"
 #include "src/commands/docs/docs_commands.hpp"
+#include "src/commands/docs/importar_pdf.hpp"
 #include "src/commands/shell/shell_commands.hpp"
 
 namespace ondrel::app::commands {
@@ -12,6 +13,7 @@ void register_docs_commands(CommandSlots& slots) {
     docs_area::register_open_commands(slots);
     docs_area::register_save_commands(slots);
     docs_area::register_file_commands(slots);
+    slots.fill(CommandArea::Docs, "document_import_pdf", document_import_pdf);
 }
 
 }  // namespace ondrel::app::commands

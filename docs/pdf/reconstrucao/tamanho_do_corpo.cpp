@@ -9,11 +9,13 @@
 
 namespace ondrel::docs::pdf {
 
+std::int32_t half_point_key(float size) { return saturating_cast<std::int32_t>(std::round(size * 2.0f)); }
+
 float body_text_size(std::span<const PdfPageContent> pages) {
     std::map<std::int32_t, std::uint64_t> characters_by_key;
     for (const PdfPageContent& page : pages) {
         for (const TextFragment& fragment : page.runs) {
-            const auto key = saturating_cast<std::int32_t>(std::round(fragment.size * 2.0f));
+            const auto key = half_point_key(fragment.size);
             characters_by_key[key] += text::count_code_points(fragment.text);
         }
     }

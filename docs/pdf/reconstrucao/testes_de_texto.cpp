@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include <unicode/uchar.h>
+
 #include "core/text/utf8.hpp"
 #include "docs/pdf/reconstrucao.hpp"
 
@@ -80,6 +82,27 @@ std::string join_fragment_texts(std::span<const TextFragment> fragments) {
         joined += fragments[i].text;
     }
     return joined;
+}
+
+bool is_alphanumeric_char(char32_t c) {
+    if (c < 0x80) return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+    const auto u = static_cast<UChar32>(c);
+    if (u_isUAlphabetic(u)) return true;
+    const auto type = u_charType(u);
+    return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+std::optional<char32_t> last_visible_character(std::string_view text) {
+    text = text::trim_end(text);
+    if (text.empty()) return std::nullopt;
+    std::size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    return text::next_code_point(text, start);
+}
+
+bool is_small_letter(char32_t c) {
+    if (c < 0x80) return c >= U'a' && c <= U'z';
+    return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_LOWERCASE);
 }
 
 std::vector<float> cluster_positions(std::vector<float> values, float tolerance) {

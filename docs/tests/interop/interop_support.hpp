@@ -25,6 +25,11 @@ std::string quote(std::string_view argument);
 
 // Runs a Python script with Debian's python3 (which has python-docx), the script's folder as
 // working directory.
+// The text's words, split at white space.
+std::vector<std::string> split_words(std::string_view text);
+// The length of the longest common subsequence of two word lists.
+std::size_t common_subsequence(const std::vector<std::string>& a, const std::vector<std::string>& b);
+
 CommandResult run_python(const std::filesystem::path& dir, std::string_view script,
                          const std::vector<std::string>& arguments = {});
 

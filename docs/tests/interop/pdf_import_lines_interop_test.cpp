@@ -86,13 +86,6 @@ d.add_paragraph('Fim do relatório, depois das colunas equilibradas.')
 d.save('relatorio.docx')
 )PY";
 
-std::vector<std::string> split_words(std::string_view text) {
-    std::vector<std::string> words;
-    std::istringstream in{std::string(text)};
-    for (std::string word; in >> word;) words.push_back(word);
-    return words;
-}
-
 // One column of a page as read: the runs of its lines taken as one paragraph (so a word broken at a
 // line end is joined, as pdftotext joins it, and a note mark stays on its word), split into words.
 struct ReadColumn {
@@ -133,19 +126,6 @@ std::vector<std::vector<ReadColumn>> our_columns(const std::string& bytes) {
         pages.push_back(std::move(columns));
     }
     return pages;
-}
-
-std::size_t common_subsequence(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-    std::vector<std::size_t> row(b.size() + 1, 0);
-    for (const std::string& x : a) {
-        std::size_t diagonal = 0;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = x == b[j - 1] ? diagonal + 1 : std::max(row[j], row[j - 1]);
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
 }
 
 TEST(PdfImportLinesInterop, ReadingOrderAgreesWithPdftotext) {
