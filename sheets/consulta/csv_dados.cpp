@@ -19,7 +19,6 @@ namespace ondrel::sheets::consulta {
 
 namespace {
 
-constexpr std::size_t kBlocoDaContagem = 1 << 20;
 constexpr std::size_t kBufferDeLeitura = 1 << 20;
 constexpr std::size_t kPedacoDecodificado = 64 << 10;
 
@@ -81,12 +80,13 @@ enum class Unidades : std::uint8_t { indecisas, bytes, utf16le, utf16be };
 }  // namespace
 
 std::expected<ContagemDoCsv, CsvImportError> contar_linhas_csv(const std::filesystem::path& arquivo, char32_t delimitador,
-                                                               const ControleDaConsulta& controle) {
+                                                               const ControleDaConsulta& controle, std::size_t pedaco) {
     if (delimitador >= 256) return std::unexpected(CsvImportError{CsvImportError::InvalidDelimiter{delimitador}});
-    auto leitor = CsvByteReader::open(arquivo, kBlocoDaContagem);
+    pedaco = std::max<std::size_t>(pedaco, 1);
+    auto leitor = CsvByteReader::open(arquivo, pedaco);
     if (!leitor) return std::unexpected(erro_de_leitura(leitor.error()));
 
-    std::vector<char> bloco(kBlocoDaContagem);
+    std::vector<char> bloco(pedaco);
     Varredura varredura{static_cast<std::uint32_t>(delimitador)};
     Unidades unidades = Unidades::indecisas;
     std::string inicio;  // the first bytes, until the mark is decided

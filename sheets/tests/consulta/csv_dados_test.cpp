@@ -99,11 +99,15 @@ TEST_F(CsvComoDados, CountsRecordsAndWidestLine) {
         {std::string("\xFF\xFE" "a\0,\0\x05\x0A\x00\x2C\n\0" "b\0", 14), U',', {2, 2, 14}},
         {std::string("\xFE\xFF\0a\0,\x0A\x05\x2C\x00\0\n\0b", 14), U',', {2, 2, 14}},
     };
+    // Small pieces split a CR from its LF, a quote from its partner and a UTF-16 unit in two:
+    // the scan carries its state over, so every piece size counts alike.
     for (const Caso& c : casos) {
-        ControleDaConsulta controle;
-        const auto contagem = contar_linhas_csv(arquivo(c.bytes), c.delimitador, controle);
-        ASSERT_TRUE(contagem.has_value()) << c.bytes;
-        EXPECT_EQ(*contagem, c.contagem) << c.bytes;
+        for (const std::size_t pedaco : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kPedacoDaContagem}) {
+            ControleDaConsulta controle;
+            const auto contagem = contar_linhas_csv(arquivo(c.bytes), c.delimitador, controle, pedaco);
+            ASSERT_TRUE(contagem.has_value()) << c.bytes;
+            EXPECT_EQ(*contagem, c.contagem) << c.bytes << " em pedaços de " << pedaco;
+        }
     }
 }
 
