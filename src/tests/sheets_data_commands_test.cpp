@@ -12,6 +12,7 @@
 #include "core/tests/temp_dir.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "sheets/api/construction.hpp"
+#include "sheets/tests/dados/parquet_builder.hpp"
 #include "sheets/writer/workbook_writer.hpp"
 #include "src/commands/dispatcher.hpp"
 #include "src/commands/sheets_consulta/registry.hpp"
@@ -321,6 +322,40 @@ TEST_F(SheetsDataCommands, ImportingJsonAndParquet) {
               std::string(R"(ok: {"estado":"erro","erro":{"codigo":"io","mensagem":)").substr(0, 50));
     EXPECT_EQ(run("sheets_import_json", Json::object({{"path", path("um.json")}})),
               "argumento inválido \"nomeDaAba\" do comando sheets_import_json: chave obrigatória ausente");
+}
+
+// A Parquet file of one INT32 column "n" holding 0 .. rows - 1.
+std::string parquet_of(std::size_t rows) {
+    using namespace sheets::parquet::teste;
+    Coluna n;
+    n.nome = "n";
+    for (std::size_t k = 0; k < rows; ++k) n.valores.emplace_back(plain_i32(static_cast<std::int32_t>(k)));
+    Arquivo a;
+    a.linhas_por_grupo = 1 << 20;
+    a.colunas = {n};
+    return a.montar();
+}
+
+TEST_F(SheetsDataCommands, ImportingParquetUpToTheRowsOfASheet) {
+    const struct {
+        std::size_t rows;
+        std::size_t sheet_rows;
+        std::string avisos;
+    } cases[] = {
+        {3, 4, ""},
+        {1048575, 1048576, ""},
+        {1048576, 1048576, R"(,"avisos":[{"codigo":"acima_da_grade","total":1048576,"grade":1048575}])"},
+    };
+    for (const auto& c : cases) {
+        const fs::path p = file("t.parquet", parquet_of(c.rows));
+        const std::string answer = run("sheets_import_parquet", Json::object({{"path", p.string()}, {"nomeDaAba", ""}}));
+        ASSERT_TRUE(answer.starts_with(R"(ok: {"estado":"pronta","dados":{"sheet":{"name":"Parquet")")) << answer.substr(0, 120);
+        const std::string tail = R"(,"tipos":["inteiro"],"total_de_linhas":)" + std::to_string(c.rows) + c.avisos + "}}";
+        EXPECT_TRUE(answer.ends_with(tail)) << answer.substr(answer.size() - std::min<std::size_t>(answer.size(), 200));
+        auto reply = serde::parse_json(std::string_view(answer).substr(4));
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ((*reply)["dados"]["sheet"]["rows"].size(), c.sheet_rows) << c.rows;
+    }
 }
 
 TEST_F(SheetsDataCommands, TheDatabaseQueryIsUnavailableForAnyRequest) {
