@@ -16,6 +16,7 @@
 #include "sheets/writer/workbook_writer.hpp"
 #include "src/commands/dispatcher.hpp"
 #include "src/commands/sheets_consulta/registry.hpp"
+#include "src/tests/invoke_in_process.hpp"
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
 
@@ -34,13 +35,7 @@ class SheetsDataCommands : public ::testing::Test {
 protected:
     // "ok: <result as JSON text>" or the error text.
     std::string run(std::string command, Json args) {
-        std::optional<platform::Reply> reply;
-        platform::Invoke invoke;
-        invoke.host = host_.get();
-        invoke.message.command = command;
-        invoke.message.args = std::move(args);
-        invoke.responder = platform::Responder(command, [&](platform::Reply r) { reply = std::move(r); });
-        EXPECT_TRUE(dispatcher_.invoke_handler(invoke));
+        const auto reply = app::testing::invoke_in_process(*host_, dispatcher_, command, std::move(args));
         if (!reply) return "(sem resposta)";
         if (reply->kind != platform::Reply::Kind::Error) return "ok: " + reply->json;
         auto text = serde::parse_json(reply->json);

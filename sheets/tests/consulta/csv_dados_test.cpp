@@ -111,6 +111,26 @@ TEST_F(CsvComoDados, CountsRecordsAndWidestLine) {
     }
 }
 
+// The count settles 64 bytes at a time where it can; one byte at a time it takes none of
+// those shortcuts. Both must agree on text dense with quotes, line ends and delimiters.
+TEST_F(CsvComoDados, BlockScanAgreesWithTheByteScan) {
+    std::uint32_t semente = 2024;
+    const auto proximo = [&] { return semente = semente * 1103515245u + 12345u; };
+    for (const std::string_view alfabeto : {std::string_view("aaaaaaa,,;\"\n\r"), std::string_view("abcdefghij,\n"),
+                                            std::string_view("a\t\t\"\"\r\n")}) {
+        std::string bytes;
+        for (int k = 0; k < 40000; ++k) bytes += alfabeto[(proximo() >> 16) % alfabeto.size()];
+        const fs::path caminho = arquivo(bytes);
+        for (const char32_t delimitador : {U',', U'\t', U'"', U'\n'}) {
+            ControleDaConsulta controle;
+            const auto um_a_um = contar_linhas_csv(caminho, delimitador, controle, 1);
+            const auto em_blocos = contar_linhas_csv(caminho, delimitador, controle, 4099);
+            ASSERT_TRUE(um_a_um.has_value() && em_blocos.has_value());
+            EXPECT_EQ(*em_blocos, *um_a_um) << alfabeto << " delimitador " << static_cast<std::uint32_t>(delimitador);
+        }
+    }
+}
+
 TEST_F(CsvComoDados, RefusalsAndTheirTexts) {
     struct Caso {
         std::string bytes;

@@ -10,6 +10,7 @@
 #include "core/tests/interop/zip_tools.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "src/commands/dispatcher.hpp"
+#include "src/tests/invoke_in_process.hpp"
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
 
@@ -42,13 +43,7 @@ protected:
     }
     // The result text, or "erro: <text>".
     std::string call(std::string command, Json args) {
-        std::optional<platform::Reply> reply;
-        platform::Invoke invoke;
-        invoke.host = host_.get();
-        invoke.message.command = command;
-        invoke.message.args = std::move(args);
-        invoke.responder = platform::Responder(command, [&](platform::Reply r) { reply = std::move(r); });
-        EXPECT_TRUE(dispatcher_.invoke_handler(invoke));
+        const auto reply = app::testing::invoke_in_process(*host_, dispatcher_, command, std::move(args));
         if (!reply) return "erro: (sem resposta)";
         return reply->kind == platform::Reply::Kind::Error ? "erro: " + reply->json : reply->json;
     }
