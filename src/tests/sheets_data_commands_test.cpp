@@ -117,7 +117,7 @@ TEST_F(SheetsDataCommands, ProgressAndCancellationOfARunningCount) {
 TEST(ConsultasEmAndamento, TheEndOfAJobLeavesALaterJobOfTheSameIdInPlace) {
     auto first = std::make_unique<sheets_consulta::ConsultaRegistrada>("mesmo");
     {
-        const sheets_consulta::ConsultaRegistrada second("mesmo");
+        const auto second = sheets_consulta::registrar_consulta("mesmo");
         second.controle().progresso->store(7);
         first.reset();
         EXPECT_EQ(sheets_consulta::progresso_da_consulta("mesmo"), 7U);

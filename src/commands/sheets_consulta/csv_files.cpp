@@ -33,7 +33,7 @@ Answer contar_linhas(CommandCall& call) {
     if (!delimiter) return std::unexpected(std::move(delimiter.error()));
     auto counted = tasks::run_blocking_task(
         [id = std::move(*id), path = std::move(*path), delimiter = *delimiter]() -> std::expected<Json, std::string> {
-            const sheets_consulta::ConsultaRegistrada job(id);
+            const auto job = sheets_consulta::registrar_consulta(id);
             auto count = sheets::consulta::contar_linhas_csv(path, delimiter, job.controle());
             if (!count) return std::unexpected(count.error().message());
             Json answer = Json::object_as_written();

@@ -16,10 +16,10 @@ struct TextHash {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
-using Mapa = std::unordered_map<std::string, Controle, TextHash, std::equal_to<>>;
+using ConsultasEmAndamento = std::unordered_map<std::string, Controle, TextHash, std::equal_to<>>;
 
-Mutex<Mapa>& consultas_em_andamento() {
-    static Mutex<Mapa> mapa;
+Mutex<ConsultasEmAndamento>& consultas_em_andamento() {
+    static Mutex<ConsultasEmAndamento> mapa;
     return mapa;
 }
 

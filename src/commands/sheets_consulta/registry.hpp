@@ -32,6 +32,9 @@ private:
     sheets::consulta::ControleDaConsulta controle_;
 };
 
+// Registers a job under `id` for as long as the returned handle lives.
+inline ConsultaRegistrada registrar_consulta(std::string id) { return ConsultaRegistrada(std::move(id)); }
+
 // Raises the flag of the job registered under `id`; false when there is none.
 bool cancelar_consulta(std::string_view id);
 // The counter of the job registered under `id`; none when there is none.
