@@ -172,15 +172,27 @@ std::string sheet_to_csv(const Sheet& sheet, char32_t delimiter);
 
 // The whole file, or "falha ao ler o arquivo <path>: " with the system's reason.
 std::expected<std::string, std::string> read_data_file(const std::filesystem::path& path);
-// The file decoded as `decode_csv_text` does, windows-1252 when the front end names it.
+// The largest CSV file read whole into memory (256 MiB); a file of exactly this size is read.
+inline constexpr std::uint64_t kMaiorCsvInteiro = 268435456;
+
+// The file decoded as `decode_csv_text` does, windows-1252 when the front end names it. A file
+// above kMaiorCsvInteiro is refused from its metadata, before anything is read. Failures read
+// "falha ao ler o CSV <path>: <reason>" or "o CSV <path> tem N bytes — acima do limite de M para
+// importar".
 std::expected<std::string, std::string> read_csv_file(const std::filesystem::path& path, CsvEncoding encoding);
-// The sheet name of a recovery copy: the file name without * / : ? [ ] and \, at most 31
-// characters, "Plan1" when nothing is left.
-std::string autosave_sheet_name(std::string_view file_stem);
-// Reopens a CSV copy written by the autosave (comma, full stop, no header); refuses any file
-// whose extension is not csv. Failures come as the text the front end shows.
-std::expected<Sheet, std::string> open_autosave_csv(const std::filesystem::path& path);
-// TAB for a file name ending in ".tsv" (any letter case), else comma.
+// The beginning of a CSV file for a preview: at most `max_bytes` bytes (kMaiorCsvInteiro when more
+// is asked), cut back after the last line feed when the limit was reached, then decoded.
+std::expected<std::string, std::string> read_csv_head(const std::filesystem::path& path, CsvEncoding encoding,
+                                                      std::uint64_t max_bytes);
+// The sheet name of a recovery copy from its document name: without * / : ? [ ] and \, at most 31
+// characters, "Plan1" when nothing but white space is left.
+std::string autosave_sheet_name(std::string_view document_name);
+// Reopens a CSV copy written by the autosave (comma, full stop, no header) as a sheet named
+// `sheet_name`; refuses any file whose extension is not csv. Failures come as the text the front
+// end shows.
+std::expected<Sheet, std::string> open_autosave_csv(const std::filesystem::path& path, std::string sheet_name);
+// TAB for a file name whose extension is tsv (any letter case; a name whose only dot leads has
+// none), else comma.
 char32_t csv_delimiter_for(const std::filesystem::path& out_path);
 // The refusal to write a sheet whose rows are not all in memory; none for a whole sheet.
 std::optional<std::string> partial_sheet_refusal(const Sheet& sheet);

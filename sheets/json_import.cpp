@@ -135,8 +135,8 @@ CellValue valor_da_celula(const Json& v) {
 std::expected<std::string, std::string> read_json_file(const std::filesystem::path& path) {
     std::error_code ec;
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) return std::unexpected("falha ao ler o arquivo " + path.string() + ": " + os_error_text(ec.value()));
-    if (size > kMaiorArquivoJson) return std::unexpected(fmt::format("o arquivo tem {} bytes; o máximo é {}", size, kMaiorArquivoJson));
+    // A size the file system cannot give is no refusal: the read below reports the problem.
+    if (!ec && size > kMaiorArquivoJson) return std::unexpected(fmt::format("o arquivo tem {} bytes; o máximo é {}", size, kMaiorArquivoJson));
     auto bytes = read_data_file(path);
     if (!bytes || text::is_valid_utf8(*bytes)) return bytes;
     return text::to_utf8_lossy(*bytes);

@@ -13,13 +13,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <system_error>
 
 namespace ondrel::sheets::consulta {
 
 namespace {
 
-constexpr std::size_t kBlocoDaContagem = 1 << 20;
 constexpr std::size_t kBufferDeLeitura = 1 << 20;
 constexpr std::size_t kPedacoDecodificado = 64 << 10;
 
@@ -67,6 +69,89 @@ struct Varredura {
         }
     }
 
+    // The same scan over bytes, 64 at a time where the SSE2 compares allow. A block is settled
+    // from bit masks: its quoted runs (quotes included) count as content that holds neither line
+    // ends nor delimiters, which is what the byte scan makes of them too, since an opening quote
+    // has already marked its line as having content. A delimiter that is itself a quote or a line
+    // end, and the tail, go byte by byte.
+    void bloco(std::string_view dados) {
+        const char* p = dados.data();
+        const std::size_t n = dados.size();
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        if (delimitador != '"' && delimitador != '\n' && delimitador != '\r') {
+            const __m128i aspas = _mm_set1_epi8('"');
+            const __m128i lf = _mm_set1_epi8('\n');
+            const __m128i cr = _mm_set1_epi8('\r');
+            const __m128i delim = _mm_set1_epi8(static_cast<char>(delimitador));
+            // Bits [de, ate) of a 64-bit mask.
+            const auto faixa = [](unsigned de, unsigned ate) {
+                return (ate == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << ate) - 1) & ~((std::uint64_t{1} << de) - 1);
+            };
+            for (; i + 64 <= n; i += 64) {
+                std::uint64_t m_aspas = 0;
+                std::uint64_t m_cr = 0;
+                std::uint64_t m_lf = 0;
+                std::uint64_t m_delim = 0;
+                for (unsigned k = 0; k < 4; ++k) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16 * k));
+                    const auto mascara = [&](__m128i c) {
+                        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)))) << (16 * k);
+                    };
+                    m_aspas |= mascara(aspas);
+                    m_cr |= mascara(cr);
+                    m_lf |= mascara(lf);
+                    m_delim |= mascara(delim);
+                }
+                // The quoted runs of the block, from an opening quote through its closing one.
+                std::uint64_t dentro = 0;
+                unsigned inicio = 0;
+                for (std::uint64_t q = m_aspas;;) {
+                    if (!entre_aspas) {
+                        if (q == 0) break;
+                        inicio = static_cast<unsigned>(__builtin_ctzll(q));
+                        q &= q - 1;
+                        entre_aspas = true;
+                        continue;
+                    }
+                    if (q == 0) {
+                        dentro |= faixa(inicio, 64);
+                        break;
+                    }
+                    const unsigned fecha = static_cast<unsigned>(__builtin_ctzll(q));
+                    q &= q - 1;
+                    dentro |= faixa(inicio, fecha + 1);
+                    entre_aspas = false;
+                }
+                std::uint64_t fins = (m_cr | m_lf) & ~dentro;
+                const std::uint64_t delims = m_delim & ~dentro;
+                unsigned de = 0;  // the first byte not yet counted
+                const auto conteudo_ate = [&](unsigned ate) {
+                    if (ate == de) return;
+                    campos += static_cast<unsigned>(__builtin_popcountll(delims & faixa(de, ate)));
+                    conteudo = true;
+                    anterior_cr = false;
+                };
+                while (fins != 0) {
+                    const unsigned e = static_cast<unsigned>(__builtin_ctzll(fins));
+                    conteudo_ate(e);
+                    if ((m_cr >> e) & 1u) {
+                        fim_de_linha();
+                        anterior_cr = true;
+                    } else {
+                        if (!anterior_cr) fim_de_linha();
+                        anterior_cr = false;
+                    }
+                    de = e + 1;
+                    fins &= fins - 1;
+                }
+                conteudo_ate(64);
+            }
+        }
+#endif
+        for (; i < n; ++i) unidade(static_cast<unsigned char>(p[i]));
+    }
+
     ContagemDoCsv fim(std::uint64_t bytes) {
         if (conteudo) {
             ++registros;
@@ -81,12 +166,13 @@ enum class Unidades : std::uint8_t { indecisas, bytes, utf16le, utf16be };
 }  // namespace
 
 std::expected<ContagemDoCsv, CsvImportError> contar_linhas_csv(const std::filesystem::path& arquivo, char32_t delimitador,
-                                                               const ControleDaConsulta& controle) {
+                                                               const ControleDaConsulta& controle, std::size_t pedaco) {
     if (delimitador >= 256) return std::unexpected(CsvImportError{CsvImportError::InvalidDelimiter{delimitador}});
-    auto leitor = CsvByteReader::open(arquivo, kBlocoDaContagem);
+    pedaco = std::max<std::size_t>(pedaco, 1);
+    auto leitor = CsvByteReader::open(arquivo, pedaco);
     if (!leitor) return std::unexpected(erro_de_leitura(leitor.error()));
 
-    std::vector<char> bloco(kBlocoDaContagem);
+    std::vector<char> bloco(pedaco);
     Varredura varredura{static_cast<std::uint32_t>(delimitador)};
     Unidades unidades = Unidades::indecisas;
     std::string inicio;  // the first bytes, until the mark is decided
@@ -95,7 +181,7 @@ std::expected<ContagemDoCsv, CsvImportError> contar_linhas_csv(const std::filesy
 
     const auto alimentar = [&](std::string_view dados) {
         if (unidades == Unidades::bytes) {
-            for (const char c : dados) varredura.unidade(static_cast<unsigned char>(c));
+            varredura.bloco(dados);
             return;
         }
         const bool grande = unidades == Unidades::utf16be;

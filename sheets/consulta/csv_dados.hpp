@@ -36,9 +36,12 @@ struct DadosDoCsv {
 
 // Counts records and fields over raw bytes, quoted line breaks and delimiters excluded. After a
 // UTF-16 byte-order mark the scan reads 16-bit units, as the loader decodes them. Refuses a
-// delimiter that does not fit in one byte; `progresso` follows the records counted.
+// delimiter that does not fit in one byte. The file is read `pedaco` bytes at a time; after each
+// piece `progresso` takes the records counted and a raised `cancelar` ends the count.
+inline constexpr std::size_t kPedacoDaContagem = 1 << 20;
 std::expected<ContagemDoCsv, CsvImportError> contar_linhas_csv(const std::filesystem::path& arquivo, char32_t delimitador,
-                                                               const ControleDaConsulta& controle);
+                                                               const ControleDaConsulta& controle,
+                                                               std::size_t pedaco = kPedacoDaContagem);
 
 // Loads `arquivo` (UTF-8, or windows-1252 when `windows_1252`; a byte-order mark decides over
 // either) into a new database at `destino`, with a preview sheet of up to `linhas_da_previa` rows.

@@ -5,6 +5,8 @@
 #include "serde/serde.hpp"
 #include "sheets/api/construction.hpp"
 #include "src/commands/areas.hpp"
+#include "src/commands/sheets/commands.hpp"
+#include "src/commands/sheets_consulta/commands.hpp"
 
 namespace ondrel::app::commands {
 
@@ -12,6 +14,9 @@ void register_sheets_data_commands(CommandSlots& slots) {
     // A new workbook lives only in the front end until its first save: nothing enters the cache.
     slots.fill(CommandArea::SheetsData, "new_workbook",
                [](CommandCall&) -> Answer { return Output::json_text(serde::to_json(sheets::api::new_workbook())); });
+    register_sheets_csv_data_commands(slots);
+    register_sheets_import_commands(slots);
+    register_sheets_consulta_data_commands(slots);
 }
 
 }  // namespace ondrel::app::commands

@@ -3,7 +3,9 @@
 // Each handler is filled here with slots.fill(CommandArea::SheetsServices, "<name>", body); see
 // dispatcher.hpp.
 #include "src/commands/areas.hpp"
+#include "src/commands/sheets/commands.hpp"
 #include "src/commands/sheets/workbook_cache.hpp"
+#include "src/commands/sheets_consulta/commands.hpp"
 
 namespace ondrel::app::commands {
 
@@ -17,6 +19,8 @@ void register_sheets_services_commands(CommandSlots& slots) {
         (*cache)->remove(*path);
         return Output::null();
     });
+    register_sheets_csv_service_commands(slots);
+    register_sheets_consulta_service_commands(slots);
 }
 
 }  // namespace ondrel::app::commands

@@ -99,11 +99,35 @@ TEST_F(CsvComoDados, CountsRecordsAndWidestLine) {
         {std::string("\xFF\xFE" "a\0,\0\x05\x0A\x00\x2C\n\0" "b\0", 14), U',', {2, 2, 14}},
         {std::string("\xFE\xFF\0a\0,\x0A\x05\x2C\x00\0\n\0b", 14), U',', {2, 2, 14}},
     };
+    // Small pieces split a CR from its LF, a quote from its partner and a UTF-16 unit in two:
+    // the scan carries its state over, so every piece size counts alike.
     for (const Caso& c : casos) {
-        ControleDaConsulta controle;
-        const auto contagem = contar_linhas_csv(arquivo(c.bytes), c.delimitador, controle);
-        ASSERT_TRUE(contagem.has_value()) << c.bytes;
-        EXPECT_EQ(*contagem, c.contagem) << c.bytes;
+        for (const std::size_t pedaco : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kPedacoDaContagem}) {
+            ControleDaConsulta controle;
+            const auto contagem = contar_linhas_csv(arquivo(c.bytes), c.delimitador, controle, pedaco);
+            ASSERT_TRUE(contagem.has_value()) << c.bytes;
+            EXPECT_EQ(*contagem, c.contagem) << c.bytes << " em pedaços de " << pedaco;
+        }
+    }
+}
+
+// The count settles 64 bytes at a time where it can; one byte at a time it takes none of
+// those shortcuts. Both must agree on text dense with quotes, line ends and delimiters.
+TEST_F(CsvComoDados, BlockScanAgreesWithTheByteScan) {
+    std::uint32_t semente = 2024;
+    const auto proximo = [&] { return semente = semente * 1103515245u + 12345u; };
+    for (const std::string_view alfabeto : {std::string_view("aaaaaaa,,;\"\n\r"), std::string_view("abcdefghij,\n"),
+                                            std::string_view("a\t\t\"\"\r\n")}) {
+        std::string bytes;
+        for (int k = 0; k < 40000; ++k) bytes += alfabeto[(proximo() >> 16) % alfabeto.size()];
+        const fs::path caminho = arquivo(bytes);
+        for (const char32_t delimitador : {U',', U'\t', U'"', U'\n'}) {
+            ControleDaConsulta controle;
+            const auto um_a_um = contar_linhas_csv(caminho, delimitador, controle, 1);
+            const auto em_blocos = contar_linhas_csv(caminho, delimitador, controle, 4099);
+            ASSERT_TRUE(um_a_um.has_value() && em_blocos.has_value());
+            EXPECT_EQ(*em_blocos, *um_a_um) << alfabeto << " delimitador " << static_cast<std::uint32_t>(delimitador);
+        }
     }
 }
 
