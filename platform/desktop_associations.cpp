@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -231,13 +232,14 @@ std::expected<void, std::string> DesktopAssociationRegistry::sync_class_entry(st
     return write_desktop_entry(entry, {{"Desktop Entry", std::move(keys)}});
 }
 
-std::expected<void, std::string> DesktopAssociationRegistry::apply_registry_op(const RegistryOp& op) {
-    const auto fail = [&](const std::string& why) {
-        return std::unexpected("registro do usuário recusou " + describe_registry_op(op) + ": " + why);
-    };
-    const std::string key = text::ascii_lower(std::visit([](const auto& o) { return o.key; }, op));
+namespace {
 
-    // The default value of an extension key is the MIME type's default program.
+std::string lower_key_of(const RegistryOp& op) {
+    return text::ascii_lower(std::visit([](const auto& o) { return o.key; }, op));
+}
+
+// The default value of an extension key, which lives in mimeapps.list rather than in the hive.
+bool is_extension_default(const RegistryOp& op) {
     const bool default_value = std::visit(
         [](const auto& o) {
             if constexpr (requires { o.name; }) {
@@ -247,31 +249,68 @@ std::expected<void, std::string> DesktopAssociationRegistry::apply_registry_op(c
             }
         },
         op);
-    if (key.starts_with(std::string(kClasses) + ".") && default_value && !std::holds_alternative<DeleteTree>(op)) {
-        const auto mime = mime_type_of_extension(std::string_view(key).substr(kClasses.size() + 1));
-        if (!mime) return fail("extensão sem tipo MIME");
-        std::optional<std::string> id;
-        if (const auto* set = std::get_if<SetString>(&op)) {
-            id = set->data;
-            for (const std::string& c : classes_) {
-                if (text::equals_ignoring_ascii_case(c, set->data)) id = desktop_id_of_class(c);
-            }
-            if (has_control_character(*id)) return fail("nome com caractere de controle");
-            *id += ";";
-        }
-        const fs::path list = folders_.config_home / "mimeapps.list";
-        KeyFile kf = KeyFile::load(list);
-        kf.set(kDefaults, *mime, id);
-        if (auto saved = kf.save(list); !saved) return fail(saved.error());
-        return {};
-    }
+    return lower_key_of(op).starts_with(std::string(kClasses) + ".") && default_value &&
+           !std::holds_alternative<DeleteTree>(op);
+}
 
-    if (auto applied = hive_.apply_registry_op(op); !applied) return applied;
-    for (const std::string& c : classes_) {
-        const std::string class_key = std::string(kClasses) + text::ascii_lower(c);
-        if (key == class_key || key.starts_with(class_key + "\\") || class_key.starts_with(key + "\\")) {
-            if (auto synced = sync_class_entry(c); !synced) return fail(synced.error());
+bool touches_class(const RegistryOp& op, std::string_view prog_id) {
+    const std::string key = lower_key_of(op);
+    const std::string class_key = std::string(kClasses) + text::ascii_lower(prog_id);
+    return key == class_key || key.starts_with(class_key + "\\") || class_key.starts_with(key + "\\");
+}
+
+}  // namespace
+
+std::expected<void, std::string> DesktopAssociationRegistry::apply_extension_default(const RegistryOp& op) {
+    const auto fail = [&](const std::string& why) {
+        return std::unexpected("registro do usuário recusou " + describe_registry_op(op) + ": " + why);
+    };
+    const std::string key = lower_key_of(op);
+    const auto mime = mime_type_of_extension(std::string_view(key).substr(kClasses.size() + 1));
+    if (!mime) return fail("extensão sem tipo MIME");
+    std::optional<std::string> id;
+    if (const auto* set = std::get_if<SetString>(&op)) {
+        id = set->data;
+        for (const std::string& c : classes_) {
+            if (text::equals_ignoring_ascii_case(c, set->data)) id = desktop_id_of_class(c);
         }
+        if (has_control_character(*id)) return fail("nome com caractere de controle");
+        *id += ";";
+    }
+    const fs::path list = folders_.config_home / "mimeapps.list";
+    KeyFile kf = KeyFile::load(list);
+    kf.set(kDefaults, *mime, id);
+    if (auto saved = kf.save(list); !saved) return fail(saved.error());
+    return {};
+}
+
+std::expected<void, std::string> DesktopAssociationRegistry::apply_registry_op(const RegistryOp& op) {
+    return apply_registry_ops(std::span<const RegistryOp>(&op, 1));
+}
+
+// Each run of hive operations is one write of the hive, followed by one rewrite of each class
+// entry it touched; an extension default is its own write of mimeapps.list.
+std::expected<void, std::string> DesktopAssociationRegistry::apply_registry_ops(std::span<const RegistryOp> ops) {
+    std::size_t at = 0;
+    while (at < ops.size()) {
+        if (is_extension_default(ops[at])) {
+            if (auto applied = apply_extension_default(ops[at]); !applied) return applied;
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < ops.size() && !is_extension_default(ops[end])) ++end;
+        const auto run = ops.subspan(at, end - at);
+        if (auto applied = hive_.apply_registry_ops(run); !applied) return applied;
+        for (const std::string& c : classes_) {
+            const auto touching = std::ranges::find_if(run, [&](const RegistryOp& op) { return touches_class(op, c); });
+            if (touching == run.end()) continue;
+            if (auto synced = sync_class_entry(c); !synced) {
+                return std::unexpected("registro do usuário recusou " + describe_registry_op(*touching) + ": " +
+                                       synced.error());
+            }
+        }
+        at = end;
     }
     return {};
 }

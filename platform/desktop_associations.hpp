@@ -40,6 +40,7 @@ public:
                                std::vector<std::string> classes);
     std::optional<std::string> read_user_string(std::string_view key, std::string_view name) override;
     std::expected<void, std::string> apply_registry_op(const RegistryOp& op) override;
+    std::expected<void, std::string> apply_registry_ops(std::span<const RegistryOp> ops) override;
 
     // Runs update-desktop-database on the applications folder when it is installed (no shell).
     void tell_shell() const;
@@ -47,6 +48,7 @@ public:
 private:
     std::optional<std::string> our_class_of_desktop_id(std::string_view desktop_id, std::string_view mime) const;
     std::expected<void, std::string> sync_class_entry(std::string_view prog_id);
+    std::expected<void, std::string> apply_extension_default(const RegistryOp& op);
 
     FileUserRegistry hive_;
     DesktopAssociationFolders folders_;

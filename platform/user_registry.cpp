@@ -60,14 +60,21 @@ std::optional<std::string> FileUserRegistry::read_user_string(std::string_view k
 }
 
 std::expected<void, std::string> FileUserRegistry::apply_registry_op(const RegistryOp& op) {
+    return apply_registry_ops(std::span<const RegistryOp>(&op, 1));
+}
+
+std::expected<void, std::string> FileUserRegistry::apply_registry_ops(std::span<const RegistryOp> ops) {
+    if (ops.empty()) return {};
     Hive hive = load();
-    if (const auto* set = std::get_if<SetString>(&op)) {
-        hive[key_id(set->key)][set->name] = set->data;
-    } else if (const auto* del = std::get_if<DeleteValue>(&op)) {
-        if (auto k = hive.find(key_id(del->key)); k != hive.end()) k->second.erase(del->name);
-    } else {
-        const std::string root = key_id(std::get<DeleteTree>(op).key);
-        std::erase_if(hive, [&](const auto& entry) { return entry.first == root || entry.first.starts_with(root + "\\"); });
+    for (const RegistryOp& op : ops) {
+        if (const auto* set = std::get_if<SetString>(&op)) {
+            hive[key_id(set->key)][set->name] = set->data;
+        } else if (const auto* del = std::get_if<DeleteValue>(&op)) {
+            if (auto k = hive.find(key_id(del->key)); k != hive.end()) k->second.erase(del->name);
+        } else {
+            const std::string root = key_id(std::get<DeleteTree>(op).key);
+            std::erase_if(hive, [&](const auto& entry) { return entry.first == root || entry.first.starts_with(root + "\\"); });
+        }
     }
     serde::Json json = serde::Json::object_as_written();
     for (const auto& [key, values] : hive) {
@@ -78,7 +85,8 @@ std::expected<void, std::string> FileUserRegistry::apply_registry_op(const Regis
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
     if (auto written = ondrel::fs::write_private_file_atomically(file_, serde::to_json_text_pretty(json)); !written) {
-        return std::unexpected("registro do usuário recusou " + describe_registry_op(op) + ": " + written.error().message());
+        return std::unexpected("registro do usuário recusou " + describe_registry_op(ops.front()) + ": " +
+                               written.error().message());
     }
     return {};
 }

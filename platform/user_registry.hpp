@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -37,6 +38,14 @@ public:
     virtual ~UserRegistry() = default;
     virtual std::optional<std::string> read_user_string(std::string_view key, std::string_view name) = 0;
     virtual std::expected<void, std::string> apply_registry_op(const RegistryOp& op) = 0;
+    // The operations in order; the first refused one ends the run. A store may apply a run of
+    // them in one write (then that run is kept or refused as a whole).
+    virtual std::expected<void, std::string> apply_registry_ops(std::span<const RegistryOp> ops) {
+        for (const RegistryOp& op : ops) {
+            if (auto applied = apply_registry_op(op); !applied) return applied;
+        }
+        return {};
+    }
 };
 
 // The hive in a JSON file: {"<key in lower case>": {"<value name>": "<data>"}}. A file that is
@@ -47,6 +56,8 @@ public:
     explicit FileUserRegistry(std::filesystem::path file);
     std::optional<std::string> read_user_string(std::string_view key, std::string_view name) override;
     std::expected<void, std::string> apply_registry_op(const RegistryOp& op) override;
+    // One read and one write of the file for the whole run.
+    std::expected<void, std::string> apply_registry_ops(std::span<const RegistryOp> ops) override;
 
 private:
     using Hive = std::map<std::string, std::map<std::string, std::string>>;

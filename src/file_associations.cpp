@@ -199,9 +199,7 @@ std::expected<FileAssociationEntry, std::string> set_file_associations(
     } else {
         ops = plan_dissociation(registry, ext, computed);
     }
-    for (const RegistryOp& op : ops) {
-        if (auto applied = registry.apply_registry_op(op); !applied) return std::unexpected(applied.error());
-    }
+    if (auto applied = registry.apply_registry_ops(ops); !applied) return std::unexpected(applied.error());
     log::info("ondrel_lib::file_associations", enabled ? "associação registrada" : "associação desfeita",
               {{"ext", ext}, {"prog_id", computed}});
 

@@ -24,6 +24,7 @@
 #include "platform/base64.hpp"
 #include "platform/headless/headless_host.hpp"
 #include "src/asset_protocol.hpp"
+#include "src/jump_list.hpp"
 #include "src/atualizacao/aplicacao.hpp"
 #include "src/atualizacao/verificacao.hpp"
 #include "mail/idle_registry.hpp"
@@ -95,7 +96,7 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     // 3. Home window.
     if (auto window = build_home_window(host, args); !window) return window;
     // 4. Jump list.
-    skipped("jump list");
+    start_jump_list(portable);
     // 5. Portable notice (before logging exists, so it is dropped, as it always was).
     if (portable) {
         log::info(kTarget, "portable mode ativo — dados em <exe_dir>/data/", {{"portable", true}, {"data_dir", data_dir.string()}});

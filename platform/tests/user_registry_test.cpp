@@ -2,6 +2,8 @@
 // missing keys and values counted as success, and a refused write reported with the operation.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/tests/temp_dir.hpp"
 #include "platform/user_registry.hpp"
 
@@ -35,6 +37,26 @@ TEST(FileUserRegistry, KeysValuesAndTrees) {
     // Another reader of the same file sees the changes.
     FileUserRegistry again(dir / "sub" / "hive.json");
     EXPECT_EQ(again.read_user_string("Software\\Classes\\AB", ""), "ab");
+}
+
+// A run written at once keeps the order of its operations: a tree deleted in the middle takes what
+// was set before it and leaves what is set after it.
+TEST(FileUserRegistry, ARunKeepsTheOrderOfItsOperations) {
+    ondrel::testing::TempDir dir;
+    FileUserRegistry hive(dir / "hive.json");
+    const std::vector<RegistryOp> run = {
+        SetString{"Software\\Classes\\A\\shell", "", "open"},
+        SetString{"Software\\Classes\\A", "x", "1"},
+        DeleteTree{"Software\\Classes\\A"},
+        SetString{"Software\\Classes\\A", "", "a"},
+        SetString{"Software\\Classes\\B", "y", "2"},
+        DeleteValue{"Software\\Classes\\B", "y"},
+    };
+    ASSERT_TRUE(hive.apply_registry_ops(run));
+    EXPECT_EQ(hive.read_user_string("Software\\Classes\\A\\shell", ""), std::nullopt);
+    EXPECT_EQ(hive.read_user_string("Software\\Classes\\A", "x"), std::nullopt);
+    EXPECT_EQ(hive.read_user_string("Software\\Classes\\A", ""), "a");
+    EXPECT_EQ(hive.read_user_string("Software\\Classes\\B", "y"), std::nullopt);
 }
 
 TEST(FileUserRegistry, RefusedWriteNamesTheOperation) {

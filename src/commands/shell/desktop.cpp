@@ -5,6 +5,7 @@
 #include "platform/desktop_entry.hpp"
 #include "platform/process.hpp"
 #include "src/commands/shell/shell_commands.hpp"
+#include "src/jump_list.hpp"
 
 namespace ondrel::app::commands {
 
@@ -30,16 +31,13 @@ Answer autostart_set_enabled(CommandCall& call) {
     return Output::null();
 }
 
-// The task is kept by the launcher's jump list, which this process does not run: a valid module
-// is accepted and changes nothing, as when the jump list was not set up at start.
+// Success means the task was queued for the jump-list thread, not that the desktop took it.
 Answer jump_list_set_new_task(CommandCall& call) {
     auto module = call.arg<std::string>("module");
     if (!module) return std::unexpected(module.error());
     auto title = call.arg<std::string>("title");
     if (!title) return std::unexpected(title.error());
-    if (*module != "docs" && *module != "sheets" && *module != "slides") {
-        return std::unexpected("módulo sem tarefa: \"" + *module + "\"");
-    }
+    if (auto queued = jump_list_new_task(*module, *title); !queued) return std::unexpected(queued.error());
     return Output::null();
 }
 

@@ -1,11 +1,12 @@
 // Recent-documents commands: the home screen's list of the documents opened last, with pins that
 // keep favourites on top. The editors register the entries; these commands list, pin, unpin,
-// remove and clear them. The system's jump list has no thread on this platform, so the jump-list
-// requests that removing and clearing make elsewhere are skipped here, as when it is not running.
+// remove and clear them; removing and clearing also reach the desktop's recent documents through
+// the jump list (which does nothing when it does not run).
 #include <algorithm>
 #include <limits>
 
 #include "src/commands/shell/shell_commands.hpp"
+#include "src/jump_list.hpp"
 #include "storage/recent_documents.hpp"
 
 namespace ondrel::app::commands {
@@ -40,6 +41,7 @@ Answer remove_recent_file(CommandCall& call) {
     if (!path) return std::unexpected(path.error());
     auto done = with_database(call, [&](auto& db) { return storage::remove_recent_document(db, *path); });
     if (!done) return std::unexpected(done.error());
+    jump_list_remove_recent(*path);
     return Output::null();
 }
 
@@ -55,6 +57,7 @@ Answer set_pin(CommandCall& call) {
 Answer clear_recent_files_cmd(CommandCall& call) {
     auto removed = with_database(call, [](auto& db) { return storage::clear_unpinned_recent_documents(db); });
     if (!removed) return std::unexpected(removed.error());
+    jump_list_clear_recent();
     return Json(std::min<std::uint64_t>(*removed, std::numeric_limits<std::uint32_t>::max()));
 }
 
