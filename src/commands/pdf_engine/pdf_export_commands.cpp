@@ -1,10 +1,13 @@
 // The PDF export commands: a file on disk (document_export_pdf) or the front end's unsaved bytes
 // (document_export_pdf_in_memory) become a PDF at outPath; the reply lists the export's warnings.
 #include "core/tasks/blocking_task.hpp"
+#include "src/atualizacao/instalacao.hpp"
+#include "src/commands/shell/shell_commands.hpp"
 #include "serde/serde.hpp"
 #include "src/commands/docs/docs_commands.hpp"
 #include "src/commands/pdf_engine/pdf_export_commands.hpp"
 #include "src/commands/pdf_engine/pdf_export_entry.hpp"
+#include "src/commands/pdf_engine/updater_status.hpp"
 #include "storage/short_lived_connection.hpp"
 
 namespace ondrel::app::commands::pdf_engine_area {
@@ -82,11 +85,28 @@ Answer document_export_pdf_in_memory(CommandCall& call) {
     });
 }
 
+Answer updater_check_now_cmd(CommandCall& call) {
+    const std::string base = atualizacao::servico_de_atualizacao(call.host()).base;
+    auto status = with_database(call, [&](Connection& connection) -> storage::StorageResult<Json> {
+        const auto s = pdf_engine::updater_status(connection, base, atualizacao::versao_do_app());
+        Json out = Json::object_as_written();
+        out.push_member("current_version", s.current_version);
+        out.push_member("channel", std::string(atualizacao::channel_text(s.channel)));
+        out.push_member("endpoint_url", s.endpoint_url);
+        out.push_member("last_check_ts", s.last_check_ts ? Json(*s.last_check_ts) : Json());
+        out.push_member("last_check_status", s.last_check_status ? Json(*s.last_check_status) : Json());
+        return out;
+    });
+    if (!status) return std::unexpected(status.error());
+    return Output(std::move(*status));
+}
+
 }  // namespace
 
 void register_pdf_export_commands(CommandSlots& slots) {
     slots.fill(CommandArea::App, "document_export_pdf", document_export_pdf);
     slots.fill(CommandArea::App, "document_export_pdf_in_memory", document_export_pdf_in_memory);
+    slots.fill(CommandArea::App, "updater_check_now_cmd", updater_check_now_cmd);
 }
 
 }  // namespace ondrel::app::commands::pdf_engine_area
