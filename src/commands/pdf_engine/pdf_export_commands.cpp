@@ -1,5 +1,6 @@
 // The PDF export commands: a file on disk (document_export_pdf) or the front end's unsaved bytes
 // (document_export_pdf_in_memory) become a PDF at outPath; the reply lists the export's warnings.
+// Beside them, save-as under another format and the updater's check-now status.
 #include "core/tasks/blocking_task.hpp"
 #include "src/atualizacao/instalacao.hpp"
 #include "src/commands/shell/shell_commands.hpp"
@@ -7,6 +8,7 @@
 #include "src/commands/docs/docs_commands.hpp"
 #include "src/commands/pdf_engine/pdf_export_commands.hpp"
 #include "src/commands/pdf_engine/pdf_export_entry.hpp"
+#include "src/commands/pdf_engine/save_as.hpp"
 #include "src/commands/pdf_engine/updater_status.hpp"
 #include "storage/short_lived_connection.hpp"
 
@@ -85,6 +87,21 @@ Answer document_export_pdf_in_memory(CommandCall& call) {
     });
 }
 
+Answer document_save_as(CommandCall& call) {
+    auto source = call.arg<std::string>("srcPath");
+    if (!source) return std::unexpected(source.error());
+    auto destination = call.arg<std::string>("destPath");
+    if (!destination) return std::unexpected(destination.error());
+    auto format = call.arg<std::string>("format");
+    if (!format) return std::unexpected(format.error());
+    return tasks::run_blocking_task([source = std::move(*source), destination = std::move(*destination),
+                                     format = std::move(*format)]() -> Outcome {
+        auto saved = pdf_engine::save_as_export(fs::path(source), fs::path(destination), format);
+        if (!saved) return std::unexpected(std::move(saved.error()));
+        return Output::null();
+    });
+}
+
 Answer updater_check_now_cmd(CommandCall& call) {
     const std::string base = atualizacao::servico_de_atualizacao(call.host()).base;
     auto status = with_database(call, [&](Connection& connection) -> storage::StorageResult<Json> {
@@ -107,6 +124,7 @@ void register_pdf_export_commands(CommandSlots& slots) {
     slots.fill(CommandArea::App, "document_export_pdf", document_export_pdf);
     slots.fill(CommandArea::App, "document_export_pdf_in_memory", document_export_pdf_in_memory);
     slots.fill(CommandArea::App, "updater_check_now_cmd", updater_check_now_cmd);
+    slots.fill(CommandArea::App, "document_save_as", document_save_as);
 }
 
 }  // namespace ondrel::app::commands::pdf_engine_area

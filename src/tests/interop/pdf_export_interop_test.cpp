@@ -1,7 +1,7 @@
 // The PDF export commands end to end through `lumaro invoke`, on documents python-docx wrote: the
 // files pass qpdf's check, pdftotext reads their text in order, pdfimages lists the pictures with
 // their colour spaces and filters; refusals answer their texts and write nothing; the temporary
-// copy of an in-memory export never outlives the call.
+// copy of an in-memory export never outlives the call; save-as writes CSV or copies the package.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,6 +52,16 @@ p.add_paragraph('Figuras')
 for name in ['cinza.jpg', 'cor.jpg', 'cor.png', 'alfa.png']:
     p.add_picture(name, width=Pt(40))
 p.save('figuras.docx')
+
+import openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = 'Primeira'
+ws.append(['Nome', 'Valor'])
+ws.append(['a,b', 3.5])
+for name in ['Segunda', 'Terceira']:
+    wb.create_sheet(name).append(['não exportada'])
+wb.save('tabela.xlsx')
 )PY";
 
 class PdfExportInterop : public ::testing::Test {
@@ -182,6 +192,29 @@ TEST_F(PdfExportInterop, RefusalsAnswerTheirTextsAndWriteNothing) {
     EXPECT_NE(missing.error().find("ausente.docx"), std::string::npos) << missing.error();
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(temporary_copies_left());
+}
+
+TEST_F(PdfExportInterop, SaveAsWritesTheFirstSheetAsCsvOrCopiesThePackage) {
+    const auto save_as = [&](const fs::path& dest, const std::string& format) {
+        return invoke("document_save_as", Json::object({{"srcPath", (work_ / "tabela.xlsx").string()},
+                                                        {"destPath", dest.string()}, {"format", format}}));
+    };
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const fs::path csv = work_ / "tabela.csv";
+    const CommandReply saved = save_as(csv, "Csv");
+    ASSERT_TRUE(saved.ok) << saved.error();
+    EXPECT_EQ(read(csv), "Nome,Valor\r\n\"a,b\",3.5");
+    const fs::path copy = work_ / "copia.docx";
+    ASSERT_TRUE(save_as(copy, "DOCX").ok);
+    EXPECT_EQ(read(copy), read(work_ / "tabela.xlsx"));
+    for (const std::string format : {"csv ", "pdf", ""}) {
+        const CommandReply refused = save_as(work_ / "nunca", format);
+        EXPECT_EQ(refused.error(), "formato de exportação não suportado: '" + format + "' (suportados: docx, xlsx, pptx, csv)");
+    }
+    EXPECT_FALSE(fs::exists(work_ / "nunca"));
 }
 
 }  // namespace
