@@ -11,6 +11,7 @@
 #include "src/commands/pdf_engine/save_as.hpp"
 #include "src/commands/pdf_engine/updater_status.hpp"
 #include "storage/short_lived_connection.hpp"
+#include "storage/storage_error.hpp"
 
 namespace ondrel::app::commands::pdf_engine_area {
 namespace {
