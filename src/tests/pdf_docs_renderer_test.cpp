@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "docs/image/image_cache.hpp"
+#include "docs/page_field_kind.hpp"
 #include "src/pdf_export/docs_renderer.hpp"
 #include "src/pdf_export/text_metrics.hpp"
 
@@ -341,6 +342,18 @@ TEST(PdfDocsRenderer, FooterPageFieldsAreFilledPerPage) {
     }
     ASSERT_EQ(r.warnings.size(), 1u);
     EXPECT_EQ(r.warnings[0].message.substr(0, 22), "O logo/timbrado do cab");
+}
+
+TEST(PdfDocsPageFields, KindComesFromTheFirstWord) {
+    using docs::PageFieldKind;
+    const std::pair<std::optional<std::string_view>, PageFieldKind> cases[] = {
+        {" page \\* MERGEFORMAT", PageFieldKind::Page}, {"NUMPAGES", PageFieldKind::NumPages},
+        {"\tSectionPages", PageFieldKind::SectionPages}, {"PAGEREF _Toc1", PageFieldKind::Other},
+        {"   ", PageFieldKind::Other}, {std::nullopt, PageFieldKind::Other},
+    };
+    for (const auto& [instruction, kind] : cases) EXPECT_EQ(docs::page_field_kind(instruction), kind);
+    EXPECT_EQ(substitute_page_fields("{PAGE}/{PAGE} de {NUMPAGES}", 12), "12/12 de " + std::string(kPageCountMarker));
+    EXPECT_EQ(substitute_page_fields("sem campos", 3), "sem campos");
 }
 
 TEST(PdfDocsRenderer, EachLossIsReportedOnce) {
