@@ -6,6 +6,7 @@
 #include "platform/process.hpp"
 #include "src/commands/areas.hpp"
 #include "src/commands/fonts/font_commands.hpp"
+#include "src/commands/pdf_engine/pdf_export_commands.hpp"
 #include "src/commands/shell/shell_commands.hpp"
 #include "src/file_open.hpp"
 #include "src/app_windows.hpp"
@@ -93,6 +94,7 @@ void register_app_commands(CommandSlots& slots) {
     slots.fill(CommandArea::App, "request_quit_app", request_quit_app);
     slots.fill(CommandArea::App, "set_keep_in_tray", set_keep_in_tray);
     register_shell_commands(slots);
+    pdf_engine_area::register_pdf_export_commands(slots);
     register_font_commands(slots);
 }
 

@@ -1,0 +1,230 @@
+// The width tables hold thousandths of the font size by WinAnsi byte 32-255; 0 marks the codes
+// without a glyph, which measure as the font's default width.
+#include "src/pdf_export/text_metrics.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace ondrel::app::pdf_export {
+
+namespace {
+
+constexpr std::array<std::uint16_t, 224> kRegularWidths = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,
+    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
+    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584, 0,
+    556, 0, 222, 556, 333, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
+    0, 222, 222, 333, 333, 350, 556, 1000, 333, 1000, 500, 333, 944, 0, 500, 667,
+    278, 333, 556, 556, 556, 556, 260, 556, 333, 737, 370, 556, 584, 333, 737, 552,
+    400, 549, 333, 333, 333, 576, 537, 333, 333, 333, 365, 556, 834, 834, 834, 611,
+    667, 667, 667, 667, 667, 667, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
+    722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
+    556, 556, 556, 556, 556, 556, 889, 500, 556, 556, 556, 556, 278, 278, 278, 278,
+    556, 556, 556, 556, 556, 556, 556, 549, 611, 556, 556, 556, 556, 500, 556, 500,
+};
+
+constexpr std::array<std::uint16_t, 224> kBoldWidths = {
+    278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
+    975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
+    333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
+    611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584, 0,
+    556, 0, 278, 556, 500, 1000, 556, 556, 333, 1000, 667, 333, 1000, 0, 611, 0,
+    0, 278, 278, 500, 500, 350, 556, 1000, 333, 1000, 556, 333, 944, 0, 500, 667,
+    278, 333, 556, 556, 556, 556, 280, 556, 333, 737, 370, 556, 584, 333, 737, 552,
+    400, 549, 333, 333, 333, 576, 556, 333, 333, 333, 365, 556, 834, 834, 834, 611,
+    722, 722, 722, 722, 722, 722, 1000, 722, 667, 667, 667, 667, 278, 278, 278, 278,
+    722, 722, 778, 778, 778, 778, 778, 584, 778, 722, 722, 722, 722, 667, 667, 611,
+    556, 556, 556, 556, 556, 556, 889, 556, 556, 556, 556, 556, 278, 278, 278, 278,
+    611, 611, 611, 611, 611, 611, 611, 549, 611, 611, 611, 611, 611, 556, 611, 556,
+};
+
+struct WinAnsiExtra {
+    std::uint32_t code_point;
+    std::uint8_t byte;
+};
+
+constexpr WinAnsiExtra kWinAnsiExtras[] = {
+    {0x0152, 0x8C}, {0x0153, 0x9C}, {0x0160, 0x8A}, {0x0161, 0x9A}, {0x0178, 0x9F}, {0x017D, 0x8E},
+    {0x017E, 0x9E}, {0x0192, 0x83}, {0x02C6, 0x88}, {0x02DC, 0x98}, {0x2013, 0x96}, {0x2014, 0x97},
+    {0x2018, 0x91}, {0x2019, 0x92}, {0x201A, 0x82}, {0x201C, 0x93}, {0x201D, 0x94}, {0x201E, 0x84},
+    {0x2020, 0x86}, {0x2021, 0x87}, {0x2022, 0x95}, {0x2026, 0x85}, {0x2030, 0x89}, {0x2039, 0x8B},
+    {0x203A, 0x9B}, {0x20AC, 0x80}, {0x2122, 0x99},
+};
+
+std::optional<std::uint8_t> win_ansi_byte(std::uint32_t cp) {
+    if (cp <= 0x7E || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<std::uint8_t>(cp);
+    for (const auto& extra : kWinAnsiExtras) {
+        if (extra.code_point == cp) return extra.byte;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t glyph_width(std::uint8_t byte, bool bold) {
+    const auto& table = bold ? kBoldWidths : kRegularWidths;
+    const std::uint16_t width = table[byte < 32 ? 0 : byte - 32];
+    if (width != 0) return width;
+    return bold ? 611 : 556;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> utf8_code_points(std::string_view text) {
+    std::vector<std::uint32_t> out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        if (length == 0 || i + length > text.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        std::uint32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += length;
+    }
+    return out;
+}
+
+std::uint8_t win_ansi_code(std::uint32_t code_point) { return win_ansi_byte(code_point).value_or('?'); }
+
+bool fits_win_ansi(std::string_view text) {
+    for (const auto cp : utf8_code_points(text)) {
+        if (cp >= 0x20 && !win_ansi_byte(cp)) return false;
+    }
+    return true;
+}
+
+std::string encode_pdf_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const auto cp : utf8_code_points(text)) {
+        if (cp == '(' || cp == ')' || cp == '\\') {
+            out += '\\';
+            out += static_cast<char>(cp);
+        } else if (cp < 0x20) {
+            out += ' ';
+        } else {
+            out += static_cast<char>(win_ansi_code(cp));
+        }
+    }
+    return out;
+}
+
+double text_width(std::string_view text, double size, bool bold) {
+    std::uint64_t sum = 0;
+    for (const auto cp : utf8_code_points(text)) sum += glyph_width(win_ansi_code(cp), bold);
+    return static_cast<double>(sum) / 1000.0 * size;
+}
+
+std::vector<std::string> wrap_words(std::string_view text, double max_width, double size, bool bold) {
+    if (text.empty()) return {""};
+    if (!(max_width > 0) || !std::isfinite(max_width)) max_width = std::numeric_limits<double>::min();
+    std::vector<std::string> lines;
+    std::string current;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t space = text.find(' ', start);
+        const std::size_t end = space == std::string_view::npos ? text.size() : space;
+        const std::string_view word = text.substr(start, end - start);
+        if (text_width(word, size, bold) > max_width) {
+            if (!current.empty()) lines.push_back(std::exchange(current, {}));
+            std::string piece;
+            for (const auto cp : utf8_code_points(word)) {
+                std::string with = piece;
+                append_utf8(with, cp);
+                if (!piece.empty() && text_width(with, size, bold) > max_width) {
+                    lines.push_back(std::exchange(piece, {}));
+                    append_utf8(piece, cp);
+                } else {
+                    piece = std::move(with);
+                }
+            }
+            current = std::move(piece);
+        } else {
+            std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
+            if (!current.empty() && text_width(candidate, size, bold) > max_width) {
+                lines.push_back(std::exchange(current, std::string(word)));
+            } else {
+                current = std::move(candidate);
+            }
+        }
+        if (space == std::string_view::npos) break;
+        start = space + 1;
+    }
+    if (!current.empty()) lines.push_back(std::move(current));
+    if (lines.empty()) lines.emplace_back();
+    return lines;
+}
+
+std::optional<PdfColor> parse_pdf_color(std::string_view text) {
+    while (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    if (text.size() != 6 && text.size() != 8) return std::nullopt;
+    if (text.size() == 8) text.remove_prefix(2);
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    double parts[3];
+    for (int i = 0; i < 3; ++i) {
+        const int hi = hex(text[2 * i]);
+        const int lo = hex(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        parts[i] = (hi * 16 + lo) / 255.0;
+    }
+    return PdfColor{parts[0], parts[1], parts[2]};
+}
+
+std::string format_grouped_number(double value, unsigned decimals, bool grouping) {
+    const int length = std::snprintf(nullptr, 0, "%.*f", static_cast<int>(decimals), value);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    std::snprintf(text.data(), text.size() + 1, "%.*f", static_cast<int>(decimals), value);
+    const std::size_t point = text.find('.');
+    std::string integer = text.substr(0, point);
+    if (grouping) {
+        for (std::size_t pos = integer.size(); pos > 3; pos -= 3) integer.insert(pos - 3, ".");
+    }
+    if (point == std::string::npos) return integer;
+    return integer + "," + text.substr(point + 1);
+}
+
+}  // namespace ondrel::app::pdf_export
