@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTarget = "ondrel_lib::jump_list";
+constexpr std::string_view kJumpListTarget = "ondrel_lib::jump_list";
 constexpr std::string_view kThreadTarget = "ondrel_lib::jump_list::desktop_impl";
 
 // Words of an argument text, split at blanks ("--surface=docs --novo").
@@ -201,7 +201,7 @@ JumpListThread* running_thread() { return g_sink_set.load(std::memory_order_acqu
 
 void start_jump_list(bool portable) {
     if (portable) {
-        log::info(kTarget, "lista de atalhos desligada: modo portátil");
+        log::info(kJumpListTarget, "lista de atalhos desligada: modo portátil");
         return;
     }
     static std::once_flag once;
