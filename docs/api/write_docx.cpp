@@ -40,6 +40,8 @@
 #include "docs/preservation/xml_preservation.hpp"
 #include "docs/sections/sect_pr_splice.hpp"
 #include "docs/sections/sections_writer.hpp"
+#include "docs/styles/builtin_styles.hpp"
+#include "docs/styles/styles_writer.hpp"
 #include "docs/writer/base_fixup.hpp"
 #include "docs/writer/body_writer.hpp"
 #include "docs/writer/writer_state.hpp"
@@ -172,6 +174,7 @@ private:
         if (label == "21b revision_ids") return revision_ids_stage();
         if (label == "29 ppr_sequence (BUG-342)") return ppr_sequence_stage();
         if (label == "24 section_props (3 sub-passes)") return final_section_stage();
+        if (label == "25 styles") return styles_stage();
         if (label == "28 soft_hyphen") return soft_hyphen_stage();
         if (label == "31 restore_anchored_image_media") return anchored_media_stage();
     }
@@ -364,6 +367,20 @@ private:
             ppr_spliced_ = true;
             log::info(kApiLogTarget, "save_docx: post-process EXP-WD-16 re-injetou rPrChange/pPrChange",
                       {{"format_changes", static_cast<std::uint64_t>(document_.format_changes.size())}});
+        }
+    }
+
+    // Built-in styles the body uses but does not define go into the saved file only.
+    void styles_stage() {
+        const auto defaults = styles::default_styles(document_);
+        const auto& list = defaults ? defaults->first : document_.styles;
+        const std::optional<StylesPreamble> preamble =
+            defaults ? std::optional<StylesPreamble>(defaults->second) : document_.styles_preamble;
+        if (detail::apply_stage_outcome(package_, outcome_of(styles::styles_pass(package_, list, preamble)),
+                                        "falha no post-process de estilos; salvando com o styles.xml do writer") &&
+            !document_.styles.empty()) {
+            log::info(kApiLogTarget, "save_docx: post-process GAP-008 re-emitiu word/styles.xml",
+                      {{"styles", static_cast<std::uint64_t>(document_.styles.size())}});
         }
     }
 
