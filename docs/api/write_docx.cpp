@@ -26,6 +26,7 @@
 #include "docs/passes/image_media_passes.hpp"
 #include "docs/fidelity_catalogue.hpp"
 #include "docs/passes/borders_shading.hpp"
+#include "docs/passes/document_properties.hpp"
 #include "docs/passes/drop_cap_frames.hpp"
 #include "docs/passes/format_change.hpp"
 #include "docs/passes/inline_drawing.hpp"
@@ -45,6 +46,7 @@
 #include "docs/writer/base_fixup.hpp"
 #include "docs/writer/body_writer.hpp"
 #include "docs/writer/writer_state.hpp"
+#include "ooxml/app_properties.hpp"
 
 namespace ondrel::docs::api {
 namespace {
@@ -147,6 +149,7 @@ public:
         picture_passes(writer::take_image_records());
         for (std::size_t stage = 1; stage < kSaveStageLabels.size(); ++stage) {
             run_stage(kSaveStageLabels[stage]);
+            if (fatal_) return std::unexpected(std::move(*fatal_));
             record_save_stage(kSaveStageLabels[stage], package_);
         }
         return std::move(package_);
@@ -175,6 +178,8 @@ private:
         if (label == "29 ppr_sequence (BUG-342)") return ppr_sequence_stage();
         if (label == "24 section_props (3 sub-passes)") return final_section_stage();
         if (label == "25 styles") return styles_stage();
+        if (label == "26 core.xml") return core_properties_stage();
+        if (label == "27 app.xml") return app_properties_stage();
         if (label == "28 soft_hyphen") return soft_hyphen_stage();
         if (label == "31 restore_anchored_image_media") return anchored_media_stage();
     }
@@ -384,6 +389,37 @@ private:
         }
     }
 
+    // The only stage after the base build that can fail the save: a document that asks for its
+    // personal data to be removed is never written with it.
+    void core_properties_stage() {
+        std::optional<std::string> author;
+        if (db_ != nullptr) {
+            if (auto stored = passes::author_from_settings(*db_)) {
+                author = std::move(*stored);
+            } else {
+                log::warn(kApiLogTarget, "falha ao ler setting de autor — usando None",
+                          {{"error", stored.error()}, {"setting", passes::kAuthorSetting}});
+            }
+        }
+        const std::string key = source_path_ ? caches::document_key(std::filesystem::path(*source_path_)) : "";
+        auto outcome = passes::core_properties_pass(std::move(package_), document_, author, key);
+        if (!outcome) {
+            fatal_ = std::move(outcome.error());
+            return;
+        }
+        if (outcome->update_failure) {
+            log::warn(kApiLogTarget, "falha ao atualizar docProps/core.xml — salvando sem update de metadata",
+                      {{"error", *outcome->update_failure}});
+        }
+        package_ = std::move(outcome->package);
+    }
+
+    void app_properties_stage() {
+        detail::apply_stage_outcome(
+            package_, outcome_of(ooxml::write_app_properties(package_, passes::body_statistics(document_.blocks))),
+            "falha ao atualizar docProps/app.xml — salvando sem update de app properties");
+    }
+
     // Only the stages that splice into w:pPr leave children out of schema order; the builder
     // writes them in order, so a save that spliced nothing skips the pass.
     void ppr_sequence_stage() {
@@ -558,6 +594,7 @@ private:
     bool body_pictures_ = false;
     bool drop_caps_ = false;
     bool ppr_spliced_ = false;
+    std::optional<DocsError> fatal_;
     std::map<std::string, std::pair<std::uint32_t, std::uint64_t>, std::less<>> base_parts_;
 };
 
