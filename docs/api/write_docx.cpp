@@ -261,6 +261,8 @@ private:
     }
 
     void numbering_merge_stage() {
+        detail::apply_stage_outcome(package_, outcome_of(passes::numbering_sequence_pass(package_)),
+                                    "falha no post-process de sequência do numbering; salvando com a ordem do writer");
         const auto numbering = preserved_.find("word/numbering.xml");
         if (numbering == preserved_.end() || !text::is_valid_utf8(numbering->second)) return;
         detail::apply_stage_outcome(package_,
@@ -314,7 +316,6 @@ private:
     void drop_cap_stage() {
         if (!drop_caps_) return;
         if (auto frames = passes::drop_cap_pass(package_)) {
-            ppr_spliced_ = true;
             package_ = std::move(*frames);
         }
     }
@@ -325,7 +326,6 @@ private:
         if (paragraphs.empty() && runs.empty()) return;
         if (detail::apply_stage_outcome(package_, outcome_of(passes::borders_shading_pass(package_, paragraphs, runs)),
                                         "falha no post-process de borders/shading; salvando com markers visíveis")) {
-            ppr_spliced_ = true;
             log::info(kApiLogTarget, "save_docx: post-process D26 SPEC-028 substituiu markers borders/shading",
                       {{"paragraphs", static_cast<std::uint64_t>(paragraphs.size())},
                        {"runs", static_cast<std::uint64_t>(runs.size())}});
@@ -358,7 +358,6 @@ private:
         if (entries.empty()) return;
         if (detail::apply_stage_outcome(package_, outcome_of(passes::apply_tab_stop_markers(package_, entries)),
                                         "falha no post-process de tab_stops; salvando com markers visiveis")) {
-            ppr_spliced_ = true;
             log::info(kApiLogTarget, "save_docx: post-process D29-DOCS-003 substituiu markers tab_stops",
                       {{"paragraphs", static_cast<std::uint64_t>(entries.size())}});
         }
@@ -369,7 +368,6 @@ private:
         if (detail::apply_stage_outcome(package_,
                                         outcome_of(passes::format_changes_pass(package_, document_.format_changes)),
                                         "falha no post-process de format_changes; salvando sem as revisões de formatação")) {
-            ppr_spliced_ = true;
             log::info(kApiLogTarget, "save_docx: post-process EXP-WD-16 re-injetou rPrChange/pPrChange",
                       {{"format_changes", static_cast<std::uint64_t>(document_.format_changes.size())}});
         }
@@ -420,12 +418,11 @@ private:
             "falha ao atualizar docProps/app.xml — salvando sem update de app properties");
     }
 
-    // Only the stages that splice into w:pPr leave children out of schema order; the builder
-    // writes them in order, so a save that spliced nothing skips the pass.
+    // Raw properties carried from the opened file and the splicing stages both leave children
+    // out of schema order; a package already in order comes back as it was.
     void ppr_sequence_stage() {
-        if (!ppr_spliced_) return;
         detail::apply_stage_outcome(package_, outcome_of(passes::ppr_sequence_pass(package_)),
-                                    "falha no pass de sequência do pPr; salvando com a ordem do writer");
+                                    "falha no post-process de sequência do pPr; salvando com a ordem do writer");
     }
 
     void revision_ids_stage() {
@@ -593,7 +590,6 @@ private:
     bool raw_table_formatting_ = false;
     bool body_pictures_ = false;
     bool drop_caps_ = false;
-    bool ppr_spliced_ = false;
     std::optional<DocsError> fatal_;
     std::map<std::string, std::pair<std::uint32_t, std::uint64_t>, std::less<>> base_parts_;
 };
