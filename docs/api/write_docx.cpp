@@ -45,6 +45,7 @@
 #include "docs/styles/styles_writer.hpp"
 #include "docs/writer/base_fixup.hpp"
 #include "docs/writer/body_writer.hpp"
+#include "docs/writer/comments_writer.hpp"
 #include "docs/writer/writer_state.hpp"
 #include "ooxml/app_properties.hpp"
 
@@ -167,6 +168,7 @@ private:
         if (label == "08 numbering merge") return numbering_merge_stage();
         if (label == "09 settings merge") return settings_merge_stage();
         if (label == "07b markers RawXml (cabeçalho/rodapé)") return header_footer_markers_stage();
+        if (label == "13 comments") return comments_stage();
         if (label == "14 footnotes") return footnotes_stage();
         if (label == "16 page_fields") return page_fields_stage();
         if (label == "17 drop_cap") return drop_cap_stage();
@@ -276,6 +278,12 @@ private:
         detail::apply_stage_outcome(package_,
                                     outcome_of(preservation::reinject_preserved_settings(package_, settings->second)),
                                     "falha ao reinjetar settings preservados; salvando com os settings do writer");
+    }
+
+    void comments_stage() {
+        if (document_.comments.empty()) return;
+        detail::apply_stage_outcome(package_, outcome_of(writer::write_comments_parts(package_, document_.comments)),
+                                    "falha ao gravar os comentários; salvando sem eles");
     }
 
     void footnotes_stage() {

@@ -1,5 +1,6 @@
 #include "docs/styles/styles_scan.hpp"
 
+#include "core/text/utf8.hpp"
 #include "docs/model/enum_text.hpp"
 #include "docs/package/value_parsers.hpp"
 #include "docs/preservation/drawing_scans.hpp"
@@ -39,19 +40,8 @@ bool is_blank(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
-// Tab to carriage return, blank, or one of the non-ASCII white space characters in UTF-8.
-bool white_space_at(std::string_view xml, std::size_t at) {
-    const char c = xml[at];
-    if (c == ' ' || (c >= '\t' && c <= '\r')) return true;
-    static constexpr std::string_view kWide[] = {"\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002",
-                                                 "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008",
-                                                 "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F",
-                                                 "\u3000"};
-    for (std::string_view w : kWide) {
-        if (xml.substr(at).starts_with(w)) return true;
-    }
-    return false;
-}
+// Unicode white space, ASCII or not.
+bool white_space_at(std::string_view xml, std::size_t at) { return text::is_white_space(text::next_code_point(xml, at)); }
 
 bool is_one(const std::optional<std::string>& value) { return value == "1" || value == "true"; }
 
