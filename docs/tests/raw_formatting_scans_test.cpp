@@ -3,17 +3,12 @@
 // changes go back on save.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "core/fidelity.hpp"
-#include "core/log/init.hpp"
 #include "core/log/log.hpp"
 #include "docs/passes/format_change.hpp"
 #include "docs/reader/parse_docx.hpp"
 #include "docs/reader/raw_paragraph_walk.hpp"
+#include "storage/tests/log_capture.hpp"
 #include "wml_test_support.hpp"
 
 namespace ondrel::docs::reader {
@@ -134,21 +129,10 @@ TEST(RawFormattingScans, CellScansApplyOnlyWhenTheCountsAgree) {
     EXPECT_TRUE(cell.runs.at(0).shading);
     // An empty cell paragraph that ends a section becomes a section break: the counts differ by one.
     const std::string section_end = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
-    const auto dir = std::filesystem::temp_directory_path() / ("ondrel-cell-scan-log-" + std::to_string(::getpid()));
-    ::setenv("ONDREL_LOG", "warn", 1);
-    Document differing;
-    {
-        auto guard = log::init_logging(dir);
-        ASSERT_TRUE(guard.has_value()) << guard.error().message();
-        differing = read(table(section_end + cell_paragraph));
-        ASSERT_TRUE(log::flush(std::chrono::seconds(5)));
-    }
-    std::string lines;
-    for (const auto& file : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(file.path());
-        lines.append(std::istreambuf_iterator<char>(in), {});
-    }
-    std::filesystem::remove_all(dir);
+    // Logging is set up once per test process; the shared capture reads what reached its files.
+    auto& capture = storage::testing::LogCapture::instance();
+    const Document differing = read(table(section_end + cell_paragraph));
+    const std::string lines = capture.text();
     for (const std::string_view warning :
          {"WARN ondrel_docs::borders_shading: contagem de paragrafos de celula divergente — formatacao de run em "
           "celula NAO aplicada raw=2 ast=1",
