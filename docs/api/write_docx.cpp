@@ -26,6 +26,7 @@
 #include "docs/passes/image_media_passes.hpp"
 #include "docs/fidelity_catalogue.hpp"
 #include "docs/passes/borders_shading.hpp"
+#include "docs/passes/document_properties.hpp"
 #include "docs/passes/drop_cap_frames.hpp"
 #include "docs/passes/format_change.hpp"
 #include "docs/passes/inline_drawing.hpp"
@@ -40,9 +41,13 @@
 #include "docs/preservation/xml_preservation.hpp"
 #include "docs/sections/sect_pr_splice.hpp"
 #include "docs/sections/sections_writer.hpp"
+#include "docs/styles/builtin_styles.hpp"
+#include "docs/styles/styles_writer.hpp"
 #include "docs/writer/base_fixup.hpp"
 #include "docs/writer/body_writer.hpp"
+#include "docs/writer/comments_writer.hpp"
 #include "docs/writer/writer_state.hpp"
+#include "ooxml/app_properties.hpp"
 
 namespace ondrel::docs::api {
 namespace {
@@ -145,6 +150,7 @@ public:
         picture_passes(writer::take_image_records());
         for (std::size_t stage = 1; stage < kSaveStageLabels.size(); ++stage) {
             run_stage(kSaveStageLabels[stage]);
+            if (fatal_) return std::unexpected(std::move(*fatal_));
             record_save_stage(kSaveStageLabels[stage], package_);
         }
         return std::move(package_);
@@ -162,6 +168,7 @@ private:
         if (label == "08 numbering merge") return numbering_merge_stage();
         if (label == "09 settings merge") return settings_merge_stage();
         if (label == "07b markers RawXml (cabeçalho/rodapé)") return header_footer_markers_stage();
+        if (label == "13 comments") return comments_stage();
         if (label == "14 footnotes") return footnotes_stage();
         if (label == "16 page_fields") return page_fields_stage();
         if (label == "17 drop_cap") return drop_cap_stage();
@@ -172,6 +179,9 @@ private:
         if (label == "21b revision_ids") return revision_ids_stage();
         if (label == "29 ppr_sequence (BUG-342)") return ppr_sequence_stage();
         if (label == "24 section_props (3 sub-passes)") return final_section_stage();
+        if (label == "25 styles") return styles_stage();
+        if (label == "26 core.xml") return core_properties_stage();
+        if (label == "27 app.xml") return app_properties_stage();
         if (label == "28 soft_hyphen") return soft_hyphen_stage();
         if (label == "31 restore_anchored_image_media") return anchored_media_stage();
     }
@@ -253,6 +263,8 @@ private:
     }
 
     void numbering_merge_stage() {
+        detail::apply_stage_outcome(package_, outcome_of(passes::numbering_sequence_pass(package_)),
+                                    "falha no post-process de sequência do numbering; salvando com a ordem do writer");
         const auto numbering = preserved_.find("word/numbering.xml");
         if (numbering == preserved_.end() || !text::is_valid_utf8(numbering->second)) return;
         detail::apply_stage_outcome(package_,
@@ -266,6 +278,12 @@ private:
         detail::apply_stage_outcome(package_,
                                     outcome_of(preservation::reinject_preserved_settings(package_, settings->second)),
                                     "falha ao reinjetar settings preservados; salvando com os settings do writer");
+    }
+
+    void comments_stage() {
+        if (document_.comments.empty()) return;
+        detail::apply_stage_outcome(package_, outcome_of(writer::write_comments_parts(package_, document_.comments)),
+                                    "falha ao gravar os comentários; salvando sem eles");
     }
 
     void footnotes_stage() {
@@ -306,7 +324,6 @@ private:
     void drop_cap_stage() {
         if (!drop_caps_) return;
         if (auto frames = passes::drop_cap_pass(package_)) {
-            ppr_spliced_ = true;
             package_ = std::move(*frames);
         }
     }
@@ -317,7 +334,6 @@ private:
         if (paragraphs.empty() && runs.empty()) return;
         if (detail::apply_stage_outcome(package_, outcome_of(passes::borders_shading_pass(package_, paragraphs, runs)),
                                         "falha no post-process de borders/shading; salvando com markers visíveis")) {
-            ppr_spliced_ = true;
             log::info(kApiLogTarget, "save_docx: post-process D26 SPEC-028 substituiu markers borders/shading",
                       {{"paragraphs", static_cast<std::uint64_t>(paragraphs.size())},
                        {"runs", static_cast<std::uint64_t>(runs.size())}});
@@ -350,7 +366,6 @@ private:
         if (entries.empty()) return;
         if (detail::apply_stage_outcome(package_, outcome_of(passes::apply_tab_stop_markers(package_, entries)),
                                         "falha no post-process de tab_stops; salvando com markers visiveis")) {
-            ppr_spliced_ = true;
             log::info(kApiLogTarget, "save_docx: post-process D29-DOCS-003 substituiu markers tab_stops",
                       {{"paragraphs", static_cast<std::uint64_t>(entries.size())}});
         }
@@ -361,18 +376,61 @@ private:
         if (detail::apply_stage_outcome(package_,
                                         outcome_of(passes::format_changes_pass(package_, document_.format_changes)),
                                         "falha no post-process de format_changes; salvando sem as revisões de formatação")) {
-            ppr_spliced_ = true;
             log::info(kApiLogTarget, "save_docx: post-process EXP-WD-16 re-injetou rPrChange/pPrChange",
                       {{"format_changes", static_cast<std::uint64_t>(document_.format_changes.size())}});
         }
     }
 
-    // Only the stages that splice into w:pPr leave children out of schema order; the builder
-    // writes them in order, so a save that spliced nothing skips the pass.
+    // Built-in styles the body uses but does not define go into the saved file only.
+    void styles_stage() {
+        const auto defaults = styles::default_styles(document_);
+        const auto& list = defaults ? defaults->first : document_.styles;
+        const std::optional<StylesPreamble> preamble =
+            defaults ? std::optional<StylesPreamble>(defaults->second) : document_.styles_preamble;
+        if (detail::apply_stage_outcome(package_, outcome_of(styles::styles_pass(package_, list, preamble)),
+                                        "falha no post-process de estilos; salvando com o styles.xml do writer") &&
+            !document_.styles.empty()) {
+            log::info(kApiLogTarget, "save_docx: post-process GAP-008 re-emitiu word/styles.xml",
+                      {{"styles", static_cast<std::uint64_t>(document_.styles.size())}});
+        }
+    }
+
+    // The only stage after the base build that can fail the save: a document that asks for its
+    // personal data to be removed is never written with it.
+    void core_properties_stage() {
+        std::optional<std::string> author;
+        if (db_ != nullptr) {
+            if (auto stored = passes::author_from_settings(*db_)) {
+                author = std::move(*stored);
+            } else {
+                log::warn(kApiLogTarget, "falha ao ler setting de autor — usando None",
+                          {{"error", stored.error()}, {"setting", passes::kAuthorSetting}});
+            }
+        }
+        const std::string key = source_path_ ? caches::document_key(std::filesystem::path(*source_path_)) : "";
+        auto outcome = passes::core_properties_pass(std::move(package_), document_, author, key);
+        if (!outcome) {
+            fatal_ = std::move(outcome.error());
+            return;
+        }
+        if (outcome->update_failure) {
+            log::warn(kApiLogTarget, "falha ao atualizar docProps/core.xml — salvando sem update de metadata",
+                      {{"error", *outcome->update_failure}});
+        }
+        package_ = std::move(outcome->package);
+    }
+
+    void app_properties_stage() {
+        detail::apply_stage_outcome(
+            package_, outcome_of(ooxml::write_app_properties(package_, passes::body_statistics(document_.blocks))),
+            "falha ao atualizar docProps/app.xml — salvando sem update de app properties");
+    }
+
+    // Raw properties carried from the opened file and the splicing stages both leave children
+    // out of schema order; a package already in order comes back as it was.
     void ppr_sequence_stage() {
-        if (!ppr_spliced_) return;
         detail::apply_stage_outcome(package_, outcome_of(passes::ppr_sequence_pass(package_)),
-                                    "falha no pass de sequência do pPr; salvando com a ordem do writer");
+                                    "falha no post-process de sequência do pPr; salvando com a ordem do writer");
     }
 
     void revision_ids_stage() {
@@ -540,7 +598,7 @@ private:
     bool raw_table_formatting_ = false;
     bool body_pictures_ = false;
     bool drop_caps_ = false;
-    bool ppr_spliced_ = false;
+    std::optional<DocsError> fatal_;
     std::map<std::string, std::pair<std::uint32_t, std::uint64_t>, std::less<>> base_parts_;
 };
 

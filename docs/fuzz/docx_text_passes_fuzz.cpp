@@ -1,7 +1,8 @@
 // Any bytes as the main part of an opened or saved document through the text passes that read
 // and rewrite it: the section reader, the section splitter and writer, the raw XML placeholders,
 // the floating picture wrap, the note references, the kept table formatting, the raw formatting
-// scans of the reader and the formatting marker stages. Each ends
+// scans of the reader, the formatting marker stages, the property order, the comment anchors and
+// the styles scanners, cascade and writer. Each ends
 // (no pass loops or recurses on the text), and the promises that hold for every input are
 // checked: the split joins back to its input, a section written from what was read from it comes
 // back byte for byte, and every pass hands back UTF-8 for UTF-8.
@@ -29,6 +30,10 @@
 #include "docs/sections/sect_pr_splice.hpp"
 #include "docs/sections/sections_reader.hpp"
 #include "docs/sections/sections_writer.hpp"
+#include "docs/styles/style_cascade.hpp"
+#include "docs/styles/styles_scan.hpp"
+#include "docs/styles/styles_writer.hpp"
+#include "docs/writer/comments_writer.hpp"
 
 using namespace ondrel;
 using namespace ondrel::docs;
@@ -92,8 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         passes::replace_tab_stop_markers(xml, {{TabStop{}}}),
         passes::replace_drop_cap_markers(xml),
         passes::replace_page_tokens(xml),
-        passes::reorder_ppr_children(xml).value_or(std::string(xml)),
+        passes::reorder_story_properties(xml).value_or(std::string(xml)),
+        passes::reorder_numbering_levels(xml).value_or(std::string(xml)),
+        writer::anchor_comments_in_body(
+            xml, {Comment{.id = "1", .range_paragraph_index = 0, .range_text_preview = "a", .start_offset = 2},
+                  Comment{.id = "2", .range_paragraph_index = 3, .end_offset = 1, .end_paragraph_index = 1}}),
     };
+    // The styles scanners, the cascade and the writer take any text.
+    const auto styles_read = styles::parse_style_definitions(xml);
+    (void)styles::parse_doc_defaults(xml);
+    (void)styles::resolve_style_cascade(styles_read);
+    const std::string styles_written = styles::write_styles_xml(styles_read, styles::parse_styles_preamble(xml));
     for (const auto& [position, renumbered] : passes::dedupe_revision_ids({xml})) {
         check(position == 0);
         if (utf8) check(text::is_valid_utf8(renumbered));
@@ -103,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(text::is_valid_utf8(noted));
         check(text::is_valid_utf8(tables));
         for (const std::string& out : marked) check(text::is_valid_utf8(out));
+        check(text::is_valid_utf8(styles_written));
     }
     return 0;
 }

@@ -1,10 +1,11 @@
-// Schema order of w:pPr children; see ppr_sequence.hpp.
+// Schema order of property children; see ppr_sequence.hpp.
 #include "docs/passes/ppr_sequence.hpp"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
+#include "docs/package/zip_patch.hpp"
 #include "docs/passes/marker_text.hpp"
 
 namespace ondrel::docs::passes {
@@ -19,6 +20,23 @@ constexpr std::array<std::string_view, 36> kPprChildOrder = {
     "w:suppressOverlap", "w:jc",             "w:textDirection",   "w:textAlignment",   "w:textboxTightWrap",
     "w:outlineLvl",      "w:divId",          "w:cnfStyle",        "w:rPr",             "w:sectPr",
     "w:pPrChange"};
+
+constexpr std::array<std::string_view, 4> kNumPrChildOrder = {"w:ilvl", "w:numId", "w:numberingChange", "w:ins"};
+
+constexpr std::array<std::string_view, 18> kTcPrChildOrder = {
+    "w:cnfStyle",  "w:tcW",      "w:gridSpan",      "w:hMerge",   "w:vMerge",   "w:tcBorders",
+    "w:shd",       "w:noWrap",   "w:tcMar",         "w:textDirection", "w:tcFitText", "w:vAlign",
+    "w:hideMark",  "w:headers",  "w:cellIns",       "w:cellDel",  "w:cellMerge", "w:tcPrChange"};
+
+// After the shared key 0 of the header and footer references.
+constexpr std::array<std::string_view, 20> kSectPrChildOrder = {
+    "w:footnotePr", "w:endnotePr", "w:type",   "w:pgSz",          "w:pgMar",       "w:paperSrc",  "w:pgBorders",
+    "w:lnNumType",  "w:pgNumType", "w:cols",   "w:formProt",      "w:vAlign",      "w:noEndnote", "w:titlePg",
+    "w:textDirection", "w:bidi",   "w:rtlGutter", "w:docGrid",    "w:printerSettings", "w:sectPrChange"};
+
+constexpr std::array<std::string_view, 12> kLvlChildOrder = {
+    "w:start", "w:numFmt", "w:lvlRestart", "w:pStyle", "w:isLgl", "w:suff",
+    "w:lvlText", "w:lvlPicBulletId", "w:legacy", "w:lvlJc", "w:pPr", "w:rPr"};
 
 bool name_end(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == '/' || c == '>'; }
 
@@ -53,50 +71,52 @@ std::optional<std::vector<Child>> split_child_elements(std::string_view content)
     return out;
 }
 
-std::size_t key_of(std::string_view name, std::size_t last) {
-    const auto found = std::find(kPprChildOrder.begin(), kPprChildOrder.end(), name);
-    return found == kPprChildOrder.end() ? last : static_cast<std::size_t>(found - kPprChildOrder.begin());
-}
+// How a child's own text changes before the sort (the w:pPr inside a w:pPrChange).
+using ChildRewrite = std::function<std::optional<std::string>(std::string_view name, std::string_view xml)>;
 
-// The ordered children of one w:pPr content; none when it cannot be split or nothing moved.
-std::optional<std::string> ordered_content(std::string_view content) {
+// The ordered children of one element's content; none when it cannot be split or nothing changed.
+std::optional<std::string> ordered_content(std::string_view content, const ChildKey& key, const ChildDrop& drop,
+                                           const ChildRewrite& rewrite) {
     auto children = split_child_elements(content);
     if (!children) return std::nullopt;
     std::vector<std::pair<std::size_t, std::string>> keyed;
     std::size_t last = 0;
-    bool nested = false;
+    bool changed = false;
     for (const Child& child : *children) {
-        last = key_of(child.name, last);
+        if (drop && drop(child.name, child.xml)) {
+            changed = true;
+            continue;
+        }
+        last = key(child.name).value_or(last);
         std::string xml(child.xml);
-        if (child.name == "w:pPrChange") {
-            if (auto inner = reorder_ppr_children(child.xml)) {
+        if (rewrite) {
+            if (auto inner = rewrite(child.name, child.xml)) {
                 xml = std::move(*inner);
-                nested = true;
+                changed = true;
             }
         }
         keyed.emplace_back(last, std::move(xml));
     }
-    const bool sorted = std::is_sorted(keyed.begin(), keyed.end(),
-                                       [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (sorted && !nested) return std::nullopt;
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (std::is_sorted(keyed.begin(), keyed.end(), by_key) && !changed) return std::nullopt;
+    std::stable_sort(keyed.begin(), keyed.end(), by_key);
     std::string out;
     out.reserve(content.size());
-    for (const auto& [key, xml] : keyed) out += xml;
+    for (const auto& [k, xml] : keyed) out += xml;
     return out;
 }
 
-}  // namespace
-
-std::optional<std::string> reorder_ppr_children(std::string_view text) {
-    constexpr std::string_view kOpen = "<w:pPr";
+std::optional<std::string> reorder_elements(std::string_view text, std::string_view element, const ChildKey& key,
+                                            const ChildDrop& drop, const ChildRewrite& rewrite) {
+    const std::string open = "<" + std::string(element);
+    const std::size_t close_size = element.size() + 3;  // "</" name ">"
     std::string out;
     std::size_t copied = 0;
     bool changed = false;
     std::size_t at = 0;
-    while ((at = text.find(kOpen, at)) != std::string_view::npos) {
-        if (at + kOpen.size() >= text.size() || !name_end(text[at + kOpen.size()])) {
-            at += kOpen.size();
+    while ((at = text.find(open, at)) != std::string_view::npos) {
+        if (at + open.size() >= text.size() || !name_end(text[at + open.size()])) {
+            at += open.size();
             continue;
         }
         const auto gt = tag_end_outside_quotes(text, at);
@@ -105,10 +125,10 @@ std::optional<std::string> reorder_ppr_children(std::string_view text) {
             at = *gt + 1;
             continue;
         }
-        const auto end = nested_element_end(text, at, "w:pPr");
+        const auto end = nested_element_end(text, at, element);
         if (!end) break;
-        const std::size_t close = *end - 8;  // "</w:pPr>"
-        if (auto ordered = ordered_content(text.substr(*gt + 1, close - *gt - 1))) {
+        const std::size_t close = *end - close_size;
+        if (auto ordered = ordered_content(text.substr(*gt + 1, close - *gt - 1), key, drop, rewrite)) {
             out.append(text.substr(copied, *gt + 1 - copied));
             out += *ordered;
             copied = close;
@@ -121,11 +141,85 @@ std::optional<std::string> reorder_ppr_children(std::string_view text) {
     return out;
 }
 
+// Runs each step on the latest text; none when no step changed anything.
+std::optional<std::string> run_steps(std::string_view text,
+                                     std::initializer_list<std::function<std::optional<std::string>(std::string_view)>> steps) {
+    std::optional<std::string> latest;
+    for (const auto& step : steps) {
+        if (auto next = step(latest ? std::string_view(*latest) : text)) latest = std::move(next);
+    }
+    return latest;
+}
+
+}  // namespace
+
+std::optional<std::size_t> position_in_table(std::span<const std::string_view> table, std::string_view name) {
+    const auto found = std::find(table.begin(), table.end(), name);
+    if (found == table.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - table.begin());
+}
+
+std::optional<std::size_t> ppr_child_key(std::string_view name) { return position_in_table(kPprChildOrder, name); }
+std::optional<std::size_t> numpr_child_key(std::string_view name) { return position_in_table(kNumPrChildOrder, name); }
+std::optional<std::size_t> tcpr_child_key(std::string_view name) { return position_in_table(kTcPrChildOrder, name); }
+std::optional<std::size_t> lvl_child_key(std::string_view name) { return position_in_table(kLvlChildOrder, name); }
+
+std::optional<std::size_t> sect_pr_child_key(std::string_view name) {
+    if (name == "w:headerReference" || name == "w:footerReference") return 0;
+    const auto at = position_in_table(kSectPrChildOrder, name);
+    if (!at) return std::nullopt;
+    return *at + 1;
+}
+
+std::optional<std::string> reorder_element_children(std::string_view text, std::string_view element,
+                                                    const ChildKey& key, const ChildDrop& drop) {
+    return reorder_elements(text, element, key, drop, {});
+}
+
+std::optional<std::string> reorder_ppr_children(std::string_view text) {
+    return reorder_elements(text, "w:pPr", ppr_child_key, {},
+                            [](std::string_view name, std::string_view xml) -> std::optional<std::string> {
+                                if (name != "w:pPrChange") return std::nullopt;
+                                return reorder_ppr_children(xml);
+                            });
+}
+
+std::optional<std::string> reorder_story_properties(std::string_view text) {
+    return run_steps(text, {
+                               [](std::string_view t) { return reorder_ppr_children(t); },
+                               [](std::string_view t) { return reorder_element_children(t, "w:numPr", numpr_child_key); },
+                               [](std::string_view t) { return reorder_element_children(t, "w:tcPr", tcpr_child_key); },
+                               [](std::string_view t) { return reorder_element_children(t, "w:sectPr", sect_pr_child_key); },
+                           });
+}
+
 Result<std::string, std::string> ppr_sequence_pass(std::string_view package) {
     return rewrite_marker_parts(package, [](std::string_view text) {
-        auto ordered = reorder_ppr_children(text);
+        auto ordered = reorder_story_properties(text);
         return ordered ? std::move(*ordered) : std::string(text);
     });
+}
+
+bool is_empty_rpr(std::string_view name, std::string_view xml) {
+    if (name != "w:rPr") return false;
+    if (xml.ends_with("/>")) return true;
+    auto gt = xml.find('>');
+    if (gt == std::string_view::npos) return false;
+    while (gt < xml.size() && xml[gt] == '>') ++gt;
+    return xml.substr(gt) == "</w:rPr>";
+}
+
+std::optional<std::string> reorder_numbering_levels(std::string_view text) {
+    return run_steps(text, {
+                               [](std::string_view t) { return reorder_element_children(t, "w:pPr", ppr_child_key, is_empty_rpr); },
+                               [](std::string_view t) { return reorder_element_children(t, "w:lvl", lvl_child_key); },
+                           });
+}
+
+Result<std::string, std::string> numbering_sequence_pass(std::string_view package) {
+    auto out = patch_zip_entry(package, exact_entry("word/numbering.xml"), reorder_numbering_levels);
+    if (!out) return std::unexpected("falha de zip writer/reader: " + out.error().message());
+    return std::move(*out);
 }
 
 }  // namespace ondrel::docs::passes

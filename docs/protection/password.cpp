@@ -3,12 +3,13 @@
 #include <openssl/sha.h>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 #include "core/text/base64.hpp"
 #include "core/text/utf8.hpp"
+#include "docs/package/value_parsers.hpp"
 #include "docs/sections/tag_attributes.hpp"
-#include "docs/styles/style_scan.hpp"
 
 namespace ondrel::docs::protection {
 namespace {
@@ -19,6 +20,13 @@ std::optional<std::string_view> first_attribute(const std::vector<std::pair<std:
         if (key == name) return std::string_view(value);
     }
     return std::nullopt;
+}
+
+// An optional "+" then decimal digits within 32 bits; anything else is absent.
+std::optional<std::uint32_t> attribute_u32(std::string_view text) {
+    const auto value = parse_plus_decimal(text, UINT32_MAX);
+    if (!value) return std::nullopt;
+    return static_cast<std::uint32_t>(*value);
 }
 
 }  // namespace
@@ -45,11 +53,11 @@ PasswordVerdict verify_protection_password(const DocumentProtection& protection,
     auto salt = text::base64_decode(*salt_text);
     if (!salt) return PasswordVerdict::Unverifiable;
     const auto sid_text = first_attribute(attributes, "w:cryptAlgorithmSid");
-    const auto sid = sid_text ? styles::parse_style_u32(*sid_text) : std::nullopt;
+    const auto sid = sid_text ? attribute_u32(*sid_text) : std::nullopt;
     if (sid != 14U) return PasswordVerdict::Unverifiable;
     std::uint32_t spin_count = kDefaultSpinCount;
     if (const auto spin_text = first_attribute(attributes, "w:cryptSpinCount")) {
-        const auto spin = styles::parse_style_u32(*spin_text);
+        const auto spin = attribute_u32(*spin_text);
         if (!spin || *spin > kMaxSpinCount) return PasswordVerdict::Unverifiable;
         spin_count = *spin;
     }

@@ -23,6 +23,8 @@
 #include "docs/reader/reader_context.hpp"
 #include "docs/sections/sections_reader.hpp"
 #include "docs/soft_hyphen/soft_hyphen.hpp"
+#include "docs/styles/style_cascade.hpp"
+#include "docs/styles/styles_scan.hpp"
 #include "docs/wml/reader.hpp"
 
 namespace ondrel::docs::reader {
@@ -171,14 +173,16 @@ Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
     for (const auto& [id, kind] : kinds) ids.insert(id);
     guard.install_list_instance_ids(std::move(ids));
 
+    // The styles part is read as text, so the headings and the cascade see the styles the save
+    // writes back, unrecognised children and all.
+    std::vector<StyleDefinition> style_definitions = styles::read_style_definitions(package);
     ReaderContext context;
     HeadingStyleTable headings;
-    for (const wml::Style& style : wp.styles) {
-        if (!style.name) continue;
-        if (style.type == wml::StyleType::Character && text::equals_ignoring_ascii_case(*style.name, "hyperlink")) {
-            context.hyperlink_style_ids.insert(style.id);
-        } else if (style.type == wml::StyleType::Paragraph) {
-            if (const auto level = builtin_heading_level(*style.name)) headings[style.id] = *level;
+    for (const StyleDefinition& style : style_definitions) {
+        if (style.style_type == StyleType::Character && text::equals_ignoring_ascii_case(style.name, "hyperlink")) {
+            context.hyperlink_style_ids.insert(style.style_id);
+        } else if (style.style_type == StyleType::Paragraph && !style.custom) {
+            if (const auto level = builtin_heading_level(style.name)) headings[style.style_id] = *level;
         }
     }
     guard.install_heading_styles(std::move(headings));
@@ -222,6 +226,10 @@ Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
         preservation::inherit_table_style_formatting(document);
         document.format_changes = passes::scan_format_changes(*main_text);
     }
+    document.style_cascade = styles::resolve_style_cascade(style_definitions);
+    document.styles = std::move(style_definitions);
+    document.styles_preamble = styles::read_styles_preamble(package);
+    document.doc_defaults = styles::read_styles_part(package);
     return out;
 }
 

@@ -9,6 +9,8 @@
 #include "docs/passes/revision_ids.hpp"
 #include "docs/passes/run_rpr_extras.hpp"
 #include "docs/passes/tab_stops_writer.hpp"
+#include "docs/sections/sections_reader.hpp"
+#include "docs/tests/wml_test_support.hpp"
 
 namespace ondrel::docs::passes {
 namespace {
@@ -211,6 +213,55 @@ TEST(PprSequence, ChildrenMoveIntoSchemaOrder) {
         {R"(<w:pPr><w:jc w:val="a>b"/><w:pStyle/></w:pPr>)", R"(<w:pPr><w:pStyle/><w:jc w:val="a>b"/></w:pPr>)"},
     };
     for (const auto& [input, expected] : cases) EXPECT_EQ(reorder_ppr_children(input), expected) << input;
+}
+
+TEST(PprSequence, NumPrTcPrAndSectPrChildrenMoveIntoSchemaOrder) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {R"(<w:numPr><w:numId w:val="3"/><w:ilvl w:val="1"/></w:numPr>)",
+         R"(<w:numPr><w:ilvl w:val="1"/><w:numId w:val="3"/></w:numPr>)"},
+        {R"(<w:tcPr><w:vAlign w:val="top"/><w:shd w:fill="FF0000"/><w:tcW w:w="10"/></w:tcPr>)",
+         R"(<w:tcPr><w:tcW w:w="10"/><w:shd w:fill="FF0000"/><w:vAlign w:val="top"/></w:tcPr>)"},
+        // The references share one key and keep their written order.
+        {R"(<w:sectPr><w:pgSz w:w="1"/><w:footerReference r:id="f"/><w:headerReference r:id="h"/></w:sectPr>)",
+         R"(<w:sectPr><w:footerReference r:id="f"/><w:headerReference r:id="h"/><w:pgSz w:w="1"/></w:sectPr>)"},
+        // A w:sectPrChange is not taken for a w:sectPr and moves as one child, its recorded
+        // properties as they were.
+        {R"(<w:sectPr><w:sectPrChange w:id="1"><w:sectPr><w:cols/><w:type/></w:sectPr></w:sectPrChange><w:pgMar/><w:pgSz/></w:sectPr>)",
+         R"(<w:sectPr><w:pgSz/><w:pgMar/><w:sectPrChange w:id="1"><w:sectPr><w:cols/><w:type/></w:sectPr></w:sectPrChange></w:sectPr>)"},
+        // Both the w:pPr and the w:numPr inside it, in one text.
+        {R"(<w:pPr><w:jc/><w:numPr><w:numId/><w:ilvl/></w:numPr></w:pPr>)",
+         R"(<w:pPr><w:numPr><w:ilvl/><w:numId/></w:numPr><w:jc/></w:pPr>)"},
+        {R"(<w:sectPr><w:type/><w:pgSz/></w:sectPr><w:tcPr/>)", std::nullopt},
+    };
+    for (const auto& [input, expected] : cases) EXPECT_EQ(reorder_story_properties(input), expected) << input;
+}
+
+TEST(NumberingSequence, LevelsComeInSchemaOrderWithoutEmptyRunProperties) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {R"(<w:lvl w:ilvl="0"><w:pPr><w:ind/></w:pPr><w:lvlText w:val="%1."/><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlJc w:val="left"/><w:rPr><w:b/></w:rPr></w:lvl>)",
+         R"(<w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/><w:lvlJc w:val="left"/><w:pPr><w:ind/></w:pPr><w:rPr><w:b/></w:rPr></w:lvl>)"},
+        {R"(<w:lvl w:ilvl="0"><w:pPr><w:ind/><w:rPr/><w:tabs/></w:pPr></w:lvl>)",
+         R"(<w:lvl w:ilvl="0"><w:pPr><w:tabs/><w:ind/></w:pPr></w:lvl>)"},
+        // An empty w:rPr goes even from a w:pPr in order; one with content stays and sorts.
+        {R"(<w:pPr><w:ind/><w:rPr></w:rPr></w:pPr>)", R"(<w:pPr><w:ind/></w:pPr>)"},
+        {R"(<w:pPr><w:rPr><w:b/></w:rPr><w:jc/></w:pPr>)", R"(<w:pPr><w:jc/><w:rPr><w:b/></w:rPr></w:pPr>)"},
+        // w:lvlOverride and w:lvlText are not levels; a level inside an override is one.
+        {R"(<w:lvlOverride w:ilvl="0"><w:lvl w:ilvl="0"><w:numFmt/><w:start/></w:lvl></w:lvlOverride>)",
+         R"(<w:lvlOverride w:ilvl="0"><w:lvl w:ilvl="0"><w:start/><w:numFmt/></w:lvl></w:lvlOverride>)"},
+        {R"(<w:lvl w:ilvl="0"><w:start/><w:numFmt/><w:pPr><w:ind/></w:pPr></w:lvl>)", std::nullopt},
+    };
+    for (const auto& [input, expected] : cases) EXPECT_EQ(reorder_numbering_levels(input), expected) << input;
+
+    const std::string in_order = wml::testing::package("", "", {{"word/numbering.xml", "<w:numbering><w:lvl><w:start/></w:lvl></w:numbering>"}});
+    EXPECT_EQ(numbering_sequence_pass(in_order).value(), in_order);
+    const std::string without = wml::testing::package("");
+    EXPECT_EQ(numbering_sequence_pass(without).value(), without);
+    const std::string out_of_order =
+        wml::testing::package("", "", {{"word/numbering.xml", "<w:numbering><w:lvl><w:numFmt/><w:start/></w:lvl></w:numbering>"}});
+    const auto fixed = numbering_sequence_pass(out_of_order);
+    ASSERT_TRUE(fixed) << fixed.error();
+    EXPECT_EQ(sections::read_entry_text(*fixed, "word/numbering.xml"),
+              "<w:numbering><w:lvl><w:start/><w:numFmt/></w:lvl></w:numbering>");
 }
 
 TEST(RevisionIds, RepeatsAndNonNumbersGetFreshIdsAcrossParts) {

@@ -232,6 +232,9 @@ void write_header_footer_blocks(std::vector<wml::BlockChild>& out, const Block& 
 wml::PackageBuilder write_document(const Document& document) {
     reset_writer_state();
     wml::PackageBuilder builder;
+    // The save stamps the last modifier into an element the part already has, never a new one:
+    // an empty element gives the settings' author its place.
+    builder.set_core_properties({.last_modified_by = ""});
     builder.add_abstract_numbering(bullet_abstract_numbering());
     builder.add_numbering({1, 1});
     builder.add_abstract_numbering(decimal_abstract_numbering());

@@ -46,10 +46,12 @@ for path in sys.argv[1:]:
     print(path.split('/')[-1], len(d.paragraphs))
 )PY";
 
-// Parts a save writes from the model or merges: their bytes may differ.
+// Parts a save writes from the model or merges, and the document properties every save stamps:
+// their bytes may differ.
 bool rewritten_by_save(const std::string& name) {
     return name == "[Content_Types].xml" || name == "_rels/.rels" || name == "word/_rels/document.xml.rels" ||
-           name == "word/numbering.xml" || name.starts_with("word/header") || name.starts_with("word/footer") ||
+           name == "word/numbering.xml" || name == "docProps/core.xml" || name == "docProps/app.xml" ||
+           name.starts_with("word/header") || name.starts_with("word/footer") ||
            name.starts_with("word/_rels/header") || name.starts_with("word/_rels/footer");
 }
 

@@ -8,7 +8,7 @@
 #include "docs/api/open_docx.hpp"
 #include "docs/api/protected_open.hpp"
 #include "docs/model/model_serde.hpp"
-#include "docs/styles/new_document_font.hpp"
+#include "docs/styles/builtin_styles.hpp"
 #include "docs/styles/style_cascade.hpp"
 #include "src/commands/docs/docs_commands.hpp"
 #include "storage/short_lived_connection.hpp"
@@ -96,7 +96,9 @@ Answer new_document(CommandCall& call) {
     if (!family) return std::unexpected(family.error());
     auto size = call.optional_arg<std::uint32_t>("fontSizePt");
     if (!size) return std::unexpected(size.error());
-    docs::Document document = docs::styles::new_empty_document();
+    // A new window starts with one empty paragraph and nothing else.
+    docs::Document document;
+    document.blocks.push_back(docs::Block{docs::Paragraph{}});
     docs::styles::apply_new_document_font(document, *family, *size);
     return document_output(document);
 }

@@ -95,6 +95,13 @@ protected:
         InvokeRunner runner(home_, std::move(extra));
         return runner.call({command, serde::to_json_text(args)});
     }
+    // A document with its style list runs past the 128 KiB the system allows one command-line
+    // argument, so the commands that carry one go over a session's channel, as the front end sends them.
+    CommandReply in_session(const std::string& command, const Json& args) {
+        SessionRunner runner(home_);
+        EXPECT_TRUE(runner.ready());
+        return runner.call({command, serde::to_json_text(args)});
+    }
     Json open(const fs::path& path) {
         const CommandReply reply = invoke("open_docx", Json::object({{"path", path.string()}}));
         EXPECT_TRUE(reply.ok) << reply.error();
@@ -123,7 +130,7 @@ TEST_F(DocsCommandsInterop, OpenSaveReopenAndPeersReadTheSameText) {
     const Json first = open(original);
     const fs::path out = dir("saida");
     const fs::path saved = out / "salvo.docx";
-    const CommandReply save = invoke(
+    const CommandReply save = in_session(
         "save_docx", Json::object({{"path", saved.string()}, {"source", original.string()}, {"document", first}}));
     ASSERT_TRUE(save.ok) << save.error();
     ASSERT_TRUE(save.value.find("warnings") != nullptr);
@@ -133,11 +140,15 @@ TEST_F(DocsCommandsInterop, OpenSaveReopenAndPeersReadTheSameText) {
     EXPECT_EQ(blocks_but_tables(second), blocks_but_tables(first));
     // A second round trip is a fixed point of the whole document.
     const fs::path again = out / "de-novo.docx";
-    ASSERT_TRUE(invoke("save_docx", Json::object({{"path", again.string()}, {"source", saved.string()}, {"document", second}})).ok);
+    ASSERT_TRUE(in_session("save_docx", Json::object({{"path", again.string()}, {"source", saved.string()}, {"document", second}})).ok);
     EXPECT_EQ(serde::to_json_text(open(again)), serde::to_json_text(second));
 
     const fs::path autosave = out / "auto.docx";
-    const CommandReply copy = invoke("serialize_docx_for_autosave", Json::object({{"document", first}}),
+    // Written with --out, the autosave goes through `lumaro invoke`: the style list stays out of the
+    // argument, and the save supplies the built-in styles the body uses.
+    Json slim = first;
+    slim.set("styles", Json::array());
+    const CommandReply copy = invoke("serialize_docx_for_autosave", Json::object({{"document", slim}}),
                                      {"--out", autosave.string()});
     ASSERT_TRUE(copy.ok) << copy.error();
 
