@@ -2,6 +2,7 @@
 // import entry on a small file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -186,6 +187,14 @@ TEST(PdfImportedDocument, HeadingsTablesAndImagesInTheModel) {
     EXPECT_EQ(image.width_emu, 5'943'600u);
     EXPECT_TRUE(document.sections.empty());
     EXPECT_TRUE(document.headers.empty());
+    // The heading's built-in style is defined, so the saved file shows it as a heading.
+    const auto defined = [&](std::string_view id) {
+        return std::any_of(document.styles.begin(), document.styles.end(),
+                           [&](const StyleDefinition& s) { return s.style_id == id; });
+    };
+    EXPECT_TRUE(defined("Heading2"));
+    EXPECT_TRUE(defined("Normal"));
+    EXPECT_TRUE(document.styles_preamble.has_value());
 }
 
 TEST(PdfImportEntry, OnePageFile) {

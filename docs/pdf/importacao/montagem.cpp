@@ -7,6 +7,7 @@
 
 #include "core/float.hpp"
 #include "docs/pdf/importacao.hpp"
+#include "docs/styles/builtin_styles.hpp"
 
 namespace ondrel::docs::pdf {
 
@@ -126,6 +127,9 @@ Document assemble_imported_document(std::vector<ImportedBlock> blocks, std::span
             block.value);
     }
     if (document.blocks.empty()) document.blocks.push_back({Paragraph{}});
+    // The body names built-in styles (headings, lists, tables) that a document made from scratch
+    // would otherwise not define.
+    styles::apply_default_styles(document);
     return document;
 }
 
