@@ -11,6 +11,7 @@
 #include "serde/serde.hpp"
 #include "src/commands/areas.hpp"
 #include "src/commands/contacts.hpp"
+#include "src/commands/organizador/frame.hpp"
 #include "storage/db_state.hpp"
 
 namespace ondrel::app::commands {
@@ -95,6 +96,8 @@ void register_organizador_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Organiser, "mail_mark_mdn_declined", mail_mark_mdn_declined);
     slots.fill(CommandArea::Organiser, "mail_vacation_clear_log", mail_vacation_clear_log);
     register_contact_commands(slots);
+    organizador::register_task_commands(slots);
+    organizador::register_draft_commands(slots);
 }
 
 }  // namespace ondrel::app::commands
