@@ -41,4 +41,57 @@ const serde::Codec& serde_codec(const MailDraftRow*) {
     return codec;
 }
 
+const serde::Codec& serde_codec(const EmailTemplateInput*) {
+    using R = EmailTemplateInput;
+    static const auto codec = record<R>("EmailTemplateInput")
+                                  .field("id", &R::id, defaulted)
+                                  .field("account_email", &R::account_email)
+                                  .field("name", &R::name)
+                                  .field("subject", &R::subject, defaulted)
+                                  .field("body_html", &R::body_html, defaulted)
+                                  .field("body_plain", &R::body_plain, defaulted);
+    return codec;
+}
+
+const serde::Codec& serde_codec(const EmailTemplateRow*) {
+    using R = EmailTemplateRow;
+    static const auto codec = record<R>("EmailTemplateRow")
+                                  .field("id", &R::id)
+                                  .field("account_email", &R::account_email)
+                                  .field("name", &R::name)
+                                  .field("subject", &R::subject)
+                                  .field("body_html", &R::body_html)
+                                  .field("body_plain", &R::body_plain)
+                                  .field("updated_at", &R::updated_at);
+    return codec;
+}
+
+const serde::Codec& serde_codec(const QuickPartInput*) {
+    using R = QuickPartInput;
+    static const auto codec = record<R>("QuickPartInput")
+                                  .field("id", &R::id, defaulted)
+                                  .field("name", &R::name)
+                                  .field("snippet_text", &R::snippet_text);
+    return codec;
+}
+
+const serde::Codec& serde_codec(const QuickPartRow*) {
+    using R = QuickPartRow;
+    static const auto codec = record<R>("QuickPartRow")
+                                  .field("id", &R::id)
+                                  .field("name", &R::name)
+                                  .field("snippet_text", &R::snippet_text)
+                                  .field("updated_at", &R::updated_at);
+    return codec;
+}
+
+const serde::Codec& serde_codec(const CategoryDefinition*) {
+    using R = CategoryDefinition;
+    static const auto codec = record<R>("CategoryRow")
+                                  .field("id", &R::id)
+                                  .field("name", &R::name)
+                                  .field("color_hex", &R::color_hex);
+    return codec;
+}
+
 }  // namespace ondrel::storage

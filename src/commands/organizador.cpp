@@ -6,6 +6,7 @@
 
 #include "mail/calendar/calendar_files.hpp"
 #include "mail/calendar/free_busy.hpp"
+#include "mail/credentials.hpp"
 #include "mail/read_receipts.hpp"
 #include "mail/vacation.hpp"
 #include "serde/serde.hpp"
@@ -86,6 +87,15 @@ Answer mail_vacation_clear_log(CommandCall& call) {
     return Output::json_text(std::to_string(*cleared));
 }
 
+// Forgets the account's stored mail password; a password that was never stored counts as gone.
+Answer mail_delete_password(CommandCall& call) {
+    auto email = call.record_arg<std::string>("email");
+    if (!email) return std::unexpected(email.error());
+    auto deleted = mail::delete_mail_password(*email);
+    if (!deleted) return std::unexpected(deleted.error().message());
+    return Output::null();
+}
+
 }  // namespace
 
 void register_organizador_commands(CommandSlots& slots) {
@@ -95,9 +105,12 @@ void register_organizador_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Organiser, "mail_list_pending_mdns", mail_list_pending_mdns);
     slots.fill(CommandArea::Organiser, "mail_mark_mdn_declined", mail_mark_mdn_declined);
     slots.fill(CommandArea::Organiser, "mail_vacation_clear_log", mail_vacation_clear_log);
+    slots.fill(CommandArea::Organiser, "mail_delete_password", mail_delete_password);
     register_contact_commands(slots);
     organizador::register_task_commands(slots);
     organizador::register_draft_commands(slots);
+    organizador::register_template_commands(slots);
+    organizador::register_category_commands(slots);
 }
 
 }  // namespace ondrel::app::commands

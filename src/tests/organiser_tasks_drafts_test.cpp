@@ -138,6 +138,8 @@ TEST_F(OrganiserCommands, DraftsSaveOverwriteAndList) {
     EXPECT_EQ(run("mail_list_drafts", R"({"accountEmail":"ana@x","limit":0})"), "ok: []");
     EXPECT_EQ(run("mail_list_drafts", R"({"accountEmail":"ANA@x","limit":5})"), "ok: []");
     EXPECT_EQ(run("mail_list_drafts", R"({"accountEmail":"ana@x","limit":4294967295})").substr(0, 5), "ok: [");
+    EXPECT_EQ(run("mail_delete_draft", R"({"id":2})"), "ok: true");
+    EXPECT_EQ(run("mail_delete_draft", R"({"id":2})"), "ok: false");
 }
 
 TEST_F(OrganiserCommands, DraftRefusals) {

@@ -35,11 +35,22 @@ Answer mail_list_drafts(CommandCall& call) {
     return Output::json_text(serde::to_json(*drafts));
 }
 
+Answer mail_delete_draft(CommandCall& call) {
+    auto db = call.state<storage::DbState>("state");
+    if (!db) return std::unexpected(db.error());
+    auto id = call.record_arg<std::int64_t>("id");
+    if (!id) return std::unexpected(id.error());
+    auto deleted = with_locked_db(**db, kLockDb, [&](auto& c) { return storage::delete_mail_draft(c, *id); });
+    if (!deleted) return std::unexpected(deleted.error());
+    return serde::Json(*deleted);
+}
+
 }  // namespace
 
 void register_draft_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Organiser, "mail_save_draft", mail_save_draft);
     slots.fill(CommandArea::Organiser, "mail_list_drafts", mail_list_drafts);
+    slots.fill(CommandArea::Organiser, "mail_delete_draft", mail_delete_draft);
 }
 
 }  // namespace ondrel::app::commands::organizador

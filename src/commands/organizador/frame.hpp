@@ -45,5 +45,7 @@ auto with_locked_db(storage::DbState& db, std::string_view lock_text, Op&& op)
 
 void register_task_commands(CommandSlots& slots);
 void register_draft_commands(CommandSlots& slots);
+void register_template_commands(CommandSlots& slots);
+void register_category_commands(CommandSlots& slots);
 
 }  // namespace ondrel::app::commands::organizador
