@@ -13,6 +13,7 @@
 #include "src/commands/areas.hpp"
 #include "src/commands/contacts.hpp"
 #include "src/commands/organizador/frame.hpp"
+#include "src/commands/organizador/search_folders.hpp"
 #include "storage/db_state.hpp"
 
 namespace ondrel::app::commands {
@@ -111,6 +112,7 @@ void register_organizador_commands(CommandSlots& slots) {
     organizador::register_draft_commands(slots);
     organizador::register_template_commands(slots);
     organizador::register_category_commands(slots);
+    organizador::register_search_folder_commands(slots);
 }
 
 }  // namespace ondrel::app::commands
