@@ -9,6 +9,7 @@
 #include "mail/credentials.hpp"
 #include "mail/read_receipts.hpp"
 #include "mail/vacation.hpp"
+#include "platform/notify.hpp"
 #include "serde/serde.hpp"
 #include "src/commands/areas.hpp"
 #include "src/commands/contacts.hpp"
@@ -97,6 +98,18 @@ Answer mail_delete_password(CommandCall& call) {
     return Output::null();
 }
 
+// Hands title and body to the desktop unchanged and answers at once; two calls are two
+// notifications.
+Answer desktop_notify(CommandCall& call) {
+    auto title = call.record_arg<std::string>("title");
+    if (!title) return std::unexpected(title.error());
+    auto body = call.record_arg<std::string>("body");
+    if (!body) return std::unexpected(body.error());
+    auto shown = platform::show_desktop_notification(*title, *body);
+    if (!shown) return std::unexpected(shown.error());
+    return Output::null();
+}
+
 }  // namespace
 
 void register_organizador_commands(CommandSlots& slots) {
@@ -107,6 +120,7 @@ void register_organizador_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Organiser, "mail_mark_mdn_declined", mail_mark_mdn_declined);
     slots.fill(CommandArea::Organiser, "mail_vacation_clear_log", mail_vacation_clear_log);
     slots.fill(CommandArea::Organiser, "mail_delete_password", mail_delete_password);
+    slots.fill(CommandArea::Organiser, "desktop_notify", desktop_notify);
     register_contact_commands(slots);
     organizador::register_task_commands(slots);
     organizador::register_draft_commands(slots);
