@@ -2,25 +2,17 @@
 // session bus, and with nobody owning the service.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "core/tests/temp_dir.hpp"
 #include "serde/json.hpp"
+#include "src/tests/interop/shell_capture.hpp"
 
 namespace ondrel::app {
 namespace {
 
-std::string capture(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-    ::pclose(pipe);
-    return out;
-}
+using testing::run_and_capture;
 
 const std::filesystem::path kLumaro = std::filesystem::path(ONDREL_BINARY_DIR) / "src/lumaro";
 
@@ -32,7 +24,7 @@ TEST(DesktopNotify, TheServerReceivesEveryTitleAndBodyUnchanged) {
         R"([{"title":"Lembrete","body":"Reunião às 10h"},{"title":"Lembrete","body":"Reunião às 10h"},)"
         R"({"title":"","body":""},{"title":"só título"}])";
     const std::string out =
-        capture("env -u DBUS_SESSION_BUS_ADDRESS dbus-run-session -- /usr/bin/python3 '" + script.string() + "' '" +
+        run_and_capture("env -u DBUS_SESSION_BUS_ADDRESS dbus-run-session -- /usr/bin/python3 '" + script.string() + "' '" +
                 kLumaro.string() + "' '" + home.path().string() + "' '" + calls + "' 2>/dev/null | tail -n 1");
     auto seen = serde::parse_json(out);
     ASSERT_TRUE(seen && seen->is_object()) << out;
@@ -57,7 +49,7 @@ TEST(DesktopNotify, TheServerReceivesEveryTitleAndBodyUnchanged) {
 
 TEST(DesktopNotify, WithoutAServerTheBusErrorIsTheAnswer) {
     ondrel::testing::TempDir home;
-    const std::string out = capture("env -u DBUS_SESSION_BUS_ADDRESS HOME='" + home.path().string() + "' XDG_DATA_HOME='" +
+    const std::string out = run_and_capture("env -u DBUS_SESSION_BUS_ADDRESS HOME='" + home.path().string() + "' XDG_DATA_HOME='" +
                                     home.path().string() + "/data' XDG_STATE_HOME='" + home.path().string() +
                                     "/state' dbus-run-session -- '" + kLumaro.string() +
                                     R"(' invoke desktop_notify '{"title":"t","body":"b"}' 2>&1)");
