@@ -1,5 +1,7 @@
 // A folder's cached message list and the search folders: saved criteria run in the program over
 // every cached header of one account, newest first, at most 500 results.
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "core/text/case_mapping.hpp"
@@ -30,11 +32,24 @@ std::optional<time::UtcTime> cached_date(const std::optional<std::string>& date_
     return *parsed;
 }
 
-// The trimmed criterion occurs in the text, both sides in lower case.
-bool contains_folded(const std::optional<std::string>& criterion, std::string_view text) {
-    if (!criterion) return true;
-    const std::string wanted = text::to_lower(text::trim(*criterion));
-    return text::to_lower(text).find(wanted) != std::string::npos;
+bool is_ascii(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// The lower-case needle occurs in the text taken in lower case. Most headers are ASCII: those are
+// compared in place, without building a lower-case copy.
+bool contains_folded(const std::optional<std::string>& needle, std::string_view text) {
+    if (!needle || needle->empty()) return true;
+    if (!is_ascii(text)) return text::to_lower(text).find(*needle) != std::string::npos;
+    const auto found = std::ranges::search(text, *needle, {}, ascii_lower);
+    return !found.empty();
+}
+
+std::optional<std::string> folded_needle(const std::optional<std::string>& criterion) {
+    if (!criterion) return std::nullopt;
+    return text::to_lower(text::trim(*criterion));
 }
 
 Answer mail_list_cached_messages(CommandCall& call) {
@@ -107,22 +122,47 @@ Answer mail_delete_search_folder(CommandCall& call) {
     return serde::Json(*removed);
 }
 
-// Steps through the account's headers newest first and keeps the matches; rows are read one at
-// a time, so a large cache is never held whole.
+std::optional<std::string_view> column_text(sqlite3_stmt* stmt, int column) {
+    if (sqlite3_column_type(stmt, column) == SQLITE_NULL) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return std::string_view(text == nullptr ? "" : text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+}
+
+// The list order of a search folder: by the date text, newest first, undated last, then by uid.
+bool listed_before(const storage::CachedMessageRow& a, const storage::CachedMessageRow& b) {
+    if (a.date_iso.has_value() != b.date_iso.has_value()) return a.date_iso.has_value();
+    if (a.date_iso && *a.date_iso != *b.date_iso) return *a.date_iso > *b.date_iso;
+    return a.uid > b.uid;
+}
+
+// Steps through the account's headers one at a time, testing each in place, and keeps only the
+// best 500 matches in list order (a heap whose top is the one listed last). Neither the whole
+// cache nor all of its matches is ever held, and the database never sorts the account's rows.
 std::expected<std::vector<mail::MessageSummary>, std::string> run_criteria(Connection& c, std::string_view account,
                                                                            const SearchFolderCriteria& criteria) {
     std::vector<mail::MessageSummary> found;
-    if (!has_active_criterion(criteria)) return found;
+    const SearchFolderMatcher matcher(criteria);
+    if (!matcher.active()) return found;
     auto stmt = c.prepare(
         "SELECT uid, subject, from_addr, date_iso, flags, snippet, has_attachments FROM email_messages "
-        "WHERE account_email = ?1 ORDER BY date_iso DESC NULLS LAST, uid DESC");
+        "WHERE account_email = ?1");
     if (!stmt) return std::unexpected("prepare cross-folder: " + stmt.error().message());
     auto bound = stmt->bind_all(account);
     if (!bound) return std::unexpected("query cross-folder: " + bound.error().message());
-    for (bool first = true; found.size() < kRunLimit; first = false) {
+    sqlite3_stmt* raw = stmt->handle();
+    std::vector<storage::CachedMessageRow> best;
+    best.reserve(kRunLimit);
+    for (bool first = true;; first = false) {
         auto more = stmt->step();
         if (!more) return std::unexpected((first ? "query cross-folder: " : "row cross-folder: ") + more.error().message());
         if (!*more) break;
+        const MessageMatchView view{.from = column_text(raw, 2).value_or(""),
+                                    .subject = column_text(raw, 1).value_or(""),
+                                    .snippet = column_text(raw, 5).value_or(""),
+                                    .date_iso = column_text(raw, 3),
+                                    .flags = column_text(raw, 4),
+                                    .has_attachments = sqlite3_column_int64(raw, 6) != 0};
+        if (!matcher.matches(view)) continue;
         storage::sqlite::RowReader r(*stmt);
         storage::CachedMessageRow row;
         row.uid = r.uint32();
@@ -134,8 +174,17 @@ std::expected<std::vector<mail::MessageSummary>, std::string> run_criteria(Conne
         row.has_attachments = r.boolean();
         auto read = r.finish(std::move(row));
         if (!read) return std::unexpected("row cross-folder: " + read.error().message());
-        if (search_folder_matches(criteria, *read)) found.push_back(summary_of_cached(*read));
+        if (best.size() == kRunLimit) {
+            if (!listed_before(*read, best.front())) continue;
+            std::ranges::pop_heap(best, listed_before);
+            best.pop_back();
+        }
+        best.push_back(std::move(*read));
+        std::ranges::push_heap(best, listed_before);
     }
+    std::ranges::sort_heap(best, listed_before);
+    found.reserve(best.size());
+    for (const storage::CachedMessageRow& row : best) found.push_back(summary_of_cached(row));
     return found;
 }
 
@@ -184,26 +233,33 @@ mail::MessageSummary summary_of_cached(const storage::CachedMessageRow& row) {
                                 .size_bytes = std::nullopt};
 }
 
-bool has_active_criterion(const SearchFolderCriteria& criteria) {
-    const auto has_text = [](const std::optional<std::string>& t) { return t && !text::trim(*t).empty(); };
-    return has_text(criteria.from_contains) || has_text(criteria.subject_contains) ||
-           has_text(criteria.body_contains) || criteria.unread || criteria.flagged || criteria.has_attachment ||
-           criteria.date_from || criteria.date_to;
+SearchFolderMatcher::SearchFolderMatcher(const SearchFolderCriteria& criteria)
+    : criteria_(criteria),
+      from_(folded_needle(criteria.from_contains)),
+      subject_(folded_needle(criteria.subject_contains)),
+      body_(folded_needle(criteria.body_contains)) {
+    const auto has_text = [](const std::optional<std::string>& t) { return t && !t->empty(); };
+    active_ = has_text(from_) || has_text(subject_) || has_text(body_) || criteria.unread || criteria.flagged ||
+              criteria.has_attachment || criteria.date_from || criteria.date_to;
 }
 
-bool search_folder_matches(const SearchFolderCriteria& criteria, const storage::CachedMessageRow& row) {
-    if (!has_active_criterion(criteria)) return false;
-    if (criteria.unread && mail::has_stored_flag(row.flags, "Seen")) return false;
-    if (criteria.flagged && !mail::has_stored_flag(row.flags, "Flagged")) return false;
-    if (criteria.has_attachment && !row.has_attachments) return false;
-    if (!contains_folded(criteria.from_contains, row.from_addr.value_or(""))) return false;
-    if (!contains_folded(criteria.subject_contains, row.subject.value_or(""))) return false;
-    if (!contains_folded(criteria.body_contains, row.snippet.value_or(""))) return false;
-    if (criteria.date_from || criteria.date_to) {
-        const auto date = cached_date(row.date_iso);
+bool SearchFolderMatcher::matches(const MessageMatchView& message) const {
+    if (!active_) return false;
+    if (criteria_.has_attachment && !message.has_attachments) return false;
+    if (!contains_folded(subject_, message.subject)) return false;
+    if (!contains_folded(from_, message.from)) return false;
+    if (!contains_folded(body_, message.snippet)) return false;
+    if (needs_flags()) {
+        const std::optional<std::string> flags = message.flags ? std::optional<std::string>(*message.flags) : std::nullopt;
+        if (criteria_.unread && mail::has_stored_flag(flags, "Seen")) return false;
+        if (criteria_.flagged && !mail::has_stored_flag(flags, "Flagged")) return false;
+    }
+    if (criteria_.date_from || criteria_.date_to) {
+        if (!message.date_iso) return false;
+        auto date = time::parse_rfc3339(*message.date_iso);
         if (!date) return false;
-        if (criteria.date_from && *date < *criteria.date_from) return false;
-        if (criteria.date_to && *date > *criteria.date_to) return false;
+        if (criteria_.date_from && *date < *criteria_.date_from) return false;
+        if (criteria_.date_to && *date > *criteria_.date_to) return false;
     }
     return true;
 }
