@@ -6,11 +6,15 @@
 
 #include "mail/calendar/calendar_files.hpp"
 #include "mail/calendar/free_busy.hpp"
+#include "mail/credentials.hpp"
 #include "mail/read_receipts.hpp"
 #include "mail/vacation.hpp"
+#include "platform/notify.hpp"
 #include "serde/serde.hpp"
 #include "src/commands/areas.hpp"
 #include "src/commands/contacts.hpp"
+#include "src/commands/organizador/frame.hpp"
+#include "src/commands/organizador/search_folders.hpp"
 #include "storage/db_state.hpp"
 
 namespace ondrel::app::commands {
@@ -85,6 +89,27 @@ Answer mail_vacation_clear_log(CommandCall& call) {
     return Output::json_text(std::to_string(*cleared));
 }
 
+// Forgets the account's stored mail password; a password that was never stored counts as gone.
+Answer mail_delete_password(CommandCall& call) {
+    auto email = call.record_arg<std::string>("email");
+    if (!email) return std::unexpected(email.error());
+    auto deleted = mail::delete_mail_password(*email);
+    if (!deleted) return std::unexpected(deleted.error().message());
+    return Output::null();
+}
+
+// Hands title and body to the desktop unchanged and answers at once; two calls are two
+// notifications.
+Answer desktop_notify(CommandCall& call) {
+    auto title = call.record_arg<std::string>("title");
+    if (!title) return std::unexpected(title.error());
+    auto body = call.record_arg<std::string>("body");
+    if (!body) return std::unexpected(body.error());
+    auto shown = platform::show_desktop_notification(*title, *body);
+    if (!shown) return std::unexpected(shown.error());
+    return Output::null();
+}
+
 }  // namespace
 
 void register_organizador_commands(CommandSlots& slots) {
@@ -94,7 +119,14 @@ void register_organizador_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Organiser, "mail_list_pending_mdns", mail_list_pending_mdns);
     slots.fill(CommandArea::Organiser, "mail_mark_mdn_declined", mail_mark_mdn_declined);
     slots.fill(CommandArea::Organiser, "mail_vacation_clear_log", mail_vacation_clear_log);
+    slots.fill(CommandArea::Organiser, "mail_delete_password", mail_delete_password);
+    slots.fill(CommandArea::Organiser, "desktop_notify", desktop_notify);
     register_contact_commands(slots);
+    organizador::register_task_commands(slots);
+    organizador::register_draft_commands(slots);
+    organizador::register_template_commands(slots);
+    organizador::register_category_commands(slots);
+    organizador::register_search_folder_commands(slots);
 }
 
 }  // namespace ondrel::app::commands

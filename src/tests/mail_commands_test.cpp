@@ -66,6 +66,12 @@ TEST_F(MailCommands, PasswordCommandsKeepMailAndCalendarEntriesApart) {
     EXPECT_EQ(invoke("calendar_delete_password", R"({"email":"ana@exemplo.test"})").text(), "null");
     EXPECT_EQ(invoke("mail_save_password", R"({"email":"","password":""})").text(), "null");
     EXPECT_EQ(stored(""), "");
+    // Forgetting the mail password leaves the calendar one; forgetting it twice is no error.
+    ASSERT_EQ(invoke("calendar_save_password", R"({"email":"ana@exemplo.test","password":"agenda"})").text(), "null");
+    EXPECT_EQ(invoke("mail_delete_password", R"({"email":"ana@exemplo.test"})").text(), "null");
+    EXPECT_EQ(stored(email), "<nenhuma>");
+    EXPECT_EQ(stored("caldav:" + email), "agenda");
+    EXPECT_EQ(invoke("mail_delete_password", R"({"email":"ana@exemplo.test"})").text(), "null");
 }
 
 TEST_F(MailCommands, ServerCommandsWithoutAStoredPasswordStopBeforeTheNetwork) {

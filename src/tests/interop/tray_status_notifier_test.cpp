@@ -3,25 +3,17 @@
 // Activate shows the hidden home window and the menu's "Sair" ends the process with status 0.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "core/tests/temp_dir.hpp"
 #include "serde/json.hpp"
+#include "src/tests/interop/shell_capture.hpp"
 
 namespace ondrel::app {
 namespace {
 
-std::string run_and_capture(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
-    ::pclose(pipe);
-    return out;
-}
+using testing::run_and_capture;
 
 TEST(TrayStatusNotifier, RegistersReadsBackAndAnswersTheDesktop) {
     ondrel::testing::TempDir home;
