@@ -34,7 +34,7 @@ TEST(HtmlExport, EmptyDocumentIsTheSkeleton) {
     EXPECT_EQ(document_to_html(Document{}), kHead + kTail);
 }
 
-struct BlockCase {
+struct HtmlBlockCase {
     const char* name;
     std::vector<Block> blocks;
     std::string body;
@@ -42,7 +42,7 @@ struct BlockCase {
 
 TEST(HtmlExport, BlocksAsHtml) {
     const Block inner_table{Table{.rows = {TableRow{.cells = {TableCell{.blocks = {Block{Paragraph{.runs = {plain("in")}}}}}}}}}};
-    const std::vector<BlockCase> cases = {
+    const std::vector<HtmlBlockCase> cases = {
         {"heading level 0 is h1", {Block{Heading{.level = 0, .runs = {plain("t")}}}}, "<h1>t</h1>\n"},
         {"heading level 9 is h6", {Block{Heading{.level = 9, .runs = {plain("t")}}}}, "<h6>t</h6>\n"},
         {"left and unset alignment",
@@ -66,19 +66,19 @@ TEST(HtmlExport, BlocksAsHtml) {
          "<p><!-- imagem omitida no export HTML --></p>\n"},
         {"breaks", {Block{PageBreak{}}, Block{SectionBreak{}}}, "<hr style=\"page-break-after: always;\">\n<hr>\n"},
     };
-    for (const BlockCase& c : cases) {
+    for (const HtmlBlockCase& c : cases) {
         EXPECT_EQ(body_of(c.blocks), c.body) << c.name;
     }
 }
 
-struct RunCase {
+struct HtmlRunCase {
     const char* name;
     docs::Run run;
     std::string html;
 };
 
 TEST(HtmlExport, RunsAndEscaping) {
-    const std::vector<RunCase> cases = {
+    const std::vector<HtmlRunCase> cases = {
         {"markup characters", plain("a < b & \"c\" 'd'"), "a &lt; b &amp; &quot;c&quot; 'd'"},
         {"controls dropped, tab and line ends kept", plain(std::string("x\f\0\ty\n\r", 7)), "x\ty\n\r"},
         {"non-ascii as itself", plain("é€"), "é€"},
@@ -94,7 +94,7 @@ TEST(HtmlExport, RunsAndEscaping) {
         {"relative link with colon later", docs::Run{.text = "x", .href = "page.html#data:1"},
          "<a href=\"page.html#data:1\">x</a>"},
     };
-    for (const RunCase& c : cases) {
+    for (const HtmlRunCase& c : cases) {
         std::string out;
         write_html_runs(out, {c.run});
         EXPECT_EQ(out, c.html) << c.name;

@@ -55,7 +55,7 @@ std::string describe(const std::vector<Block>& blocks) {
     return out;
 }
 
-struct ImportCase {
+struct HtmlImportCase {
     const char* html;
     const char* expected;
     // What the plain token reading gave, where the HTML5 tree reads the page differently.
@@ -63,7 +63,7 @@ struct ImportCase {
 };
 
 TEST(HtmlImport, BlocksAndRuns) {
-    const std::vector<ImportCase> cases = {
+    const std::vector<HtmlImportCase> cases = {
         {"<html><body>Hello</body></html>", "p{Hello}", "(no blocks)"},
         {"<p>a  \n b</p>", "p{a b}"},
         {"<p> </p>", "p{}"},
@@ -100,7 +100,7 @@ TEST(HtmlImport, BlocksAndRuns) {
         {"<p><a>no</a><a href=\"\">empty</a></p>", "p{no/empty@}"},
         {"<p>x <", "p{x <}", "p{x }"},
     };
-    for (const ImportCase& c : cases) {
+    for (const HtmlImportCase& c : cases) {
         EXPECT_EQ(describe(html_to_document(c.html).blocks), c.expected) << c.html;
     }
 }
