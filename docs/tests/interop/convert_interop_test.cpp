@@ -4,6 +4,7 @@
 // opens in odfpy and its parts pass xmllint; LibreOffice's own HTML and RTF of the same file import
 // with the source's paragraph texts. iconv confirms the plain-text encodings.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -79,22 +80,27 @@ std::vector<std::string> words_of(std::string_view source) {
 
 class ConvertInterop : public ::testing::Test {
 protected:
+    // Failures here are kept and reported by each test: a fatal failure in the suite's set-up
+    // would only mark the tests as skipped.
     static void SetUpTestSuite() {
-        dir_ = scratch_dir("convert");
+        // One folder per process: ctest runs each test of the suite in its own process at once.
+        dir_ = scratch_dir("convert-" + std::to_string(::getpid()));
         const auto written = run_python(dir_, kWriteSource);
-        ASSERT_EQ(written.status, 0) << written.output;
+        if (written.status != 0) return fail("python-docx: " + written.output);
         // LibreOffice re-saves the file, then writes its text and its own HTML and RTF of it.
         const auto resaved = soffice_convert(dir_, {dir_ / "source.docx"}, "docx:MS Word 2007 XML", dir_ / "resaved");
-        ASSERT_EQ(resaved.status, 0) << resaved.output;
+        if (resaved.status != 0) return fail("re-save: " + resaved.output);
         for (const auto& [format, out] : std::vector<std::pair<std::string, std::string>>{
                  {"txt:Text (encoded):UTF8", "txt"}, {"html:XHTML Writer File:UTF8", "html"}, {"rtf", "rtf"}}) {
             const auto converted = soffice_convert(dir_, {dir_ / "resaved" / "source.docx"}, format, dir_ / out);
-            ASSERT_EQ(converted.status, 0) << converted.output;
+            if (converted.status != 0) return fail(format + ": " + converted.output);
         }
         auto parsed = reader::parse_docx(read_file(dir_ / "resaved" / "source.docx"));
-        ASSERT_TRUE(parsed.has_value()) << parsed.error();
+        if (!parsed) return fail("parse_docx: " + parsed.error());
         document_ = new Document(std::move(parsed->document));
     }
+    static void fail(std::string why) { setup_error_ = std::move(why); }
+    void SetUp() override { ASSERT_TRUE(setup_error_.empty()) << setup_error_; }
     static void TearDownTestSuite() {
         delete document_;
         document_ = nullptr;
@@ -116,6 +122,7 @@ protected:
 
     static inline std::filesystem::path dir_;
     static inline Document* document_ = nullptr;
+    static inline std::string setup_error_;
 };
 
 TEST_F(ConvertInterop, LibreOfficeReadsOurHtmlRtfAndOdtWithTheSourceWords) {
