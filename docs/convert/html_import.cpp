@@ -1,5 +1,7 @@
 #include "docs/convert/html_import.hpp"
 
+#include "docs/styles/builtin_styles.hpp"
+
 #include <gumbo.h>
 
 #include <algorithm>
@@ -185,7 +187,10 @@ public:
 
     Document finish() {
         flush_loose(scopes_.front());
-        return Document{.blocks = std::move(scopes_.front().blocks)};
+        Document document{.blocks = std::move(scopes_.front().blocks)};
+        // Headings, lists and preformatted text name built-in styles the page never defines.
+        styles::apply_default_styles(document);
+        return document;
     }
 
     // Called before the children of `element`; true when it pushed a scope.

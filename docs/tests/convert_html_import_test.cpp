@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -117,6 +119,17 @@ TEST(HtmlImport, ReadsBackTheExport) {
                                                 TableCell{.blocks = {Block{Paragraph{.runs = {docs::Run{.text = "c2"}}}}}}}}}}},
     }};
     EXPECT_EQ(describe(html_to_document(document_to_html(source)).blocks), describe(source.blocks));
+}
+
+TEST(HtmlImport, DefinesTheBuiltInStylesItsBodyUses) {
+    const Document document = html_to_document("<h1>T</h1><p>x</p>");
+    const auto defined = [&](std::string_view id) {
+        return std::any_of(document.styles.begin(), document.styles.end(),
+                           [&](const StyleDefinition& s) { return s.style_id == id; });
+    };
+    EXPECT_TRUE(defined("Heading1"));
+    EXPECT_TRUE(defined("Normal"));
+    EXPECT_FALSE(defined("Heading2"));
 }
 
 TEST(HtmlImport, DeepNestingKeepsTextAndStaysFast) {
