@@ -117,6 +117,7 @@ Result<Workbook, SheetsError> read_workbook_file(const std::filesystem::path& pa
     auto bytes = std::make_shared<const std::string>(std::move(source->bytes));
     auto workbook = reader::read_workbook(std::move(bytes), std::nullopt);
     if (!workbook) return parse_failure(workbook.error());
+    workbook->source_identity = source->identity;
     return std::move(*workbook);
 }
 
@@ -179,6 +180,7 @@ Result<ProgressiveOpen, SheetsError> open_xlsx_progressive(const std::filesystem
     const std::size_t aba = reader::initial_sheet_index(bytes);
     auto read = read_workbook_progressive(bytes, aba);
     if (!read) return std::unexpected(std::move(read.error()));
+    read->first.source_identity = source->identity;
     storage::register_recent_document(db, path, storage::RecentDocumentKind::Xlsx);
     log::info(kApiTarget, "open_xlsx_progressive OK (ADR-071)",
               {{"path", fs::display_path(path)}, {"sheets", read->first.sheets.size()}, {"aba", aba}});

@@ -32,15 +32,6 @@ struct ProgressiveOpen {
     SourceBytes source;  // the complete file as read, shared with whoever reads the rest later
 };
 
-// Which file the bytes came from: a later read can tell whether another program replaced it.
-struct SourceIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modified_ns = 0;
-    bool operator==(const SourceIdentity&) const = default;
-};
-
 struct WorkbookSource {
     std::string bytes;
     SourceIdentity identity;
@@ -56,7 +47,8 @@ Result<WorkbookSource, SheetsError> read_workbook_source(const std::filesystem::
 // The identity of the file at path now, or none when it cannot be read.
 std::optional<SourceIdentity> current_source_identity(const std::filesystem::path& path);
 
-// read_workbook_source and a full read; no extension check, source names left as the reader set them.
+// read_workbook_source and a full read, with the file's identity; no extension check, source
+// names left as the reader set them.
 Result<Workbook, SheetsError> read_workbook_file(const std::filesystem::path& path);
 // The extension check, read_workbook_file and the source names; no recent-documents entry.
 Result<Workbook, SheetsError> open_workbook_path(const std::filesystem::path& path);

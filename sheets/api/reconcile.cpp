@@ -290,6 +290,12 @@ Result<Workbook, SheetsError> reconcile_with_opening_snapshot(Workbook workbook,
     if (source && names_regular_file(*source)) {
         auto origin = read_workbook_file(*source);
         if (!origin) return std::unexpected(std::move(origin.error()));
+        // Rows of a file replaced since the open would mix two versions of the workbook.
+        const bool replaced = snapshot != nullptr && snapshot->source_identity &&
+                              origin->source_identity != snapshot->source_identity;
+        if (replaced && !unloaded.empty()) {
+            return std::unexpected(SheetsError{SheetsError::SourceChanged{fs::display_path(*source), std::move(unloaded)}});
+        }
         return reconcile_with_reference(std::move(workbook), *origin);
     }
     if (source) {

@@ -5,6 +5,7 @@
 #include "sheets/api/memory_estimate.hpp"
 #include "sheets/api/open.hpp"
 #include "sheets/tests/styles/styles_fixture.hpp"
+#include "storage/tests/schema_helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -89,17 +90,18 @@ TEST(ReconcileWithOpeningSnapshot, UnloadedSheetsTakeTheirRowsFromTheSourceFile)
                                          "<sheetData><row r=\"1\"><c r=\"A1\"><v>") + n +
                                  "</v></c></row></sheetData></worksheet>");
     }
-    std::ofstream(path, std::ios::binary) << *styles::testing::make_package(entries);
+    const std::string package = *styles::testing::make_package(entries);
+    std::ofstream(path, std::ios::binary) << package;
 
-    auto bytes = read_workbook_source(path);
-    ASSERT_TRUE(bytes);
-    auto opened = read_workbook_progressive(std::make_shared<const std::string>(bytes->bytes), 0);
+    auto db = storage::testing::migrated_database();
+    auto opened = api::open_xlsx_progressive(path, db);
     ASSERT_TRUE(opened);
-    Workbook workbook = std::move(opened->first);
+    Workbook workbook = std::move(opened->workbook);
     const Workbook snapshot = opening_snapshot(workbook);
     // The unloaded sheet B is renamed and moved first; its rows still come from the source.
     std::swap(workbook.sheets[0], workbook.sheets[1]);
     workbook.sheets[0].name = "B2";
+    const Workbook edited = workbook;
     auto saved = reconcile_with_opening_snapshot(std::move(workbook), &snapshot, path);
     ASSERT_TRUE(saved) << error_text(saved);
     ASSERT_EQ(saved->sheets.size(), 2u);
@@ -107,6 +109,15 @@ TEST(ReconcileWithOpeningSnapshot, UnloadedSheetsTakeTheirRowsFromTheSourceFile)
     ASSERT_TRUE(saved->sheets[0].rows_loaded);
     EXPECT_EQ(saved->sheets[0].rows->at(0).cells.at(0).value, CellValue::number(2));
     EXPECT_EQ(saved->sheets[1].rows->at(0).cells.at(0).value, CellValue::number(1));
+
+    // Another program replaces the file: its rows are refused rather than mixed in.
+    const auto replacement = dir.path() / "outro.xlsx";
+    entries.emplace_back("xl/outro.xml", "<outro/>");
+    std::ofstream(replacement, std::ios::binary) << *styles::testing::make_package(entries);
+    std::filesystem::rename(replacement, path);
+    auto refused = reconcile_with_opening_snapshot(edited, &snapshot, path);
+    const SheetsError changed{SheetsError::SourceChanged{path.string(), {"B2"}}};
+    EXPECT_EQ(error_text(refused), changed.message());
 }
 
 // A reference of sheets A, B, C whose blocks are keyed by position; the current workbook has
