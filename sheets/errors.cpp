@@ -199,6 +199,12 @@ std::string SheetsError::message() const {
                     "planilha não carregada {} não existe no arquivo de origem — salvar agora gravaria a aba vazia",
                     quoted_text(e.sheet));
             },
+            [](const SourceChanged& e) {
+                return fmt::format(
+                    "o arquivo {} mudou desde a abertura; as abas {} não foram carregadas e não podem ser salvas — "
+                    "reabra o arquivo",
+                    e.path, join(e.sheets));
+            },
         },
         v);
 }

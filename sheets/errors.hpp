@@ -116,10 +116,11 @@ struct SheetsError {
     struct SourceUnavailable { std::string path; std::vector<std::string> sheets; };
     struct SnapshotWithoutCells { std::string sheet; };
     struct UnloadedSheetMissingFromSource { std::string sheet; };
+    struct SourceChanged { std::string path; std::vector<std::string> sheets; };
     std::variant<ReadFile, Parse, Write, Storage, UnsupportedExtension, SheetIndexOutOfBounds,
                  ChartNotFound, ChartEdit, InvalidArgument, Robustness, FormatTable,
                  UnloadedSheetsWithoutSource, SourceUnavailable, SnapshotWithoutCells,
-                 UnloadedSheetMissingFromSource>
+                 UnloadedSheetMissingFromSource, SourceChanged>
         v;
     std::string message() const;
 };

@@ -14,6 +14,15 @@
 
 namespace ondrel::sheets {
 
+// Device, inode, size and modification time of a file on disk.
+struct SourceIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified_ns = 0;
+    bool operator==(const SourceIdentity&) const = default;
+};
+
 struct NamedRange {
     std::string name;
     std::string range;  // the reference or formula the name stands for, often with a leading "="
@@ -94,6 +103,10 @@ struct Workbook {
     // reader fills it (as the built-in defined-names XML) and the save path puts it back; one
     // member under both names.
     std::optional<std::string> workbook_xml_raw;
+    // The file the workbook was read from, as it was then: a later read of the same path can tell
+    // whether another program replaced it. Describes the file, not the content, so equality
+    // leaves it out.
+    std::optional<SourceIdentity> source_identity;
 
     bool operator==(const Workbook& other) const;
 };

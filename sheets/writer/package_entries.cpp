@@ -66,6 +66,10 @@ std::expected<std::string*, PostProcessError> PackageEntries::text(std::string_v
     return &*item->bytes;
 }
 
+bool PackageEntries::remove(std::string_view name) {
+    return std::erase_if(items_, [&](const Item& item) { return item.name == name; }) > 0;
+}
+
 void PackageEntries::put(std::string_view name, std::string bytes) {
     if (Item* item = find(name)) {
         item->bytes = std::move(bytes);

@@ -33,6 +33,8 @@ public:
     std::expected<const std::string*, PostProcessError> bytes(std::string_view name);
     // Replaces the entry's bytes, or appends a new entry.
     void put(std::string_view name, std::string bytes);
+    // Leaves the entry out of the new package; false when there is none of that name.
+    bool remove(std::string_view name);
     // The new package, in entry order.
     std::expected<std::string, PostProcessError> write() const;
 

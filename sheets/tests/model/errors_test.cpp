@@ -53,6 +53,9 @@ TEST(Errors, SheetsErrorTexts) {
          R"(o snapshot de abertura não carrega a grade da planilha "Vendas")"},
         {E{E::UnloadedSheetMissingFromSource{"X"}}.message(),
          R"(planilha não carregada "X" não existe no arquivo de origem — salvar agora gravaria a aba vazia)"},
+        {E{E::SourceChanged{"/d/a.xlsx", {"B", "C"}}}.message(),
+         "o arquivo /d/a.xlsx mudou desde a abertura; as abas B, C não foram carregadas e não podem ser salvas — "
+         "reabra o arquivo"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
 }
