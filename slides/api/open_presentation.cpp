@@ -29,6 +29,8 @@ std::string written_extension(const std::filesystem::path& path) {
     return extension;
 }
 
+}  // namespace
+
 Result<std::string, fs::FileRobustnessError> read_whole_file(const std::filesystem::path& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return fs::io_failure(errno, path);
@@ -42,8 +44,6 @@ Result<std::string, fs::FileRobustnessError> read_whole_file(const std::filesyst
     if (std::ferror(file.get()) != 0) return fs::io_failure(errno != 0 ? errno : EIO, path);
     return bytes;
 }
-
-}  // namespace
 
 Result<LoadedPptx, SlidesError> load_pptx_file(const std::filesystem::path& path) {
     auto size = fs::check_file_size_limit(path, max_pptx_file_bytes);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "core/fs/file_robustness.hpp"
 #include "core/result.hpp"
 #include "slides/error.hpp"
 #include "slides/model/presentation.hpp"
@@ -23,6 +24,9 @@ struct LoadedPptx {
     Presentation presentation;
     std::size_t image_count = 0;
 };
+
+// The whole file, read in blocks.
+Result<std::string, fs::FileRobustnessError> read_whole_file(const std::filesystem::path& path);
 
 // Robustness (unreadable, too large, encrypted) or Parse; the images go to the cache only on success.
 Result<LoadedPptx, SlidesError> load_pptx_file(const std::filesystem::path& path);
