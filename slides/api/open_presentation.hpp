@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "core/fs/file_robustness.hpp"
 #include "core/result.hpp"
@@ -24,6 +25,10 @@ struct LoadedPptx {
     Presentation presentation;
     std::size_t image_count = 0;
 };
+
+// UnsupportedExtension for a path that is neither .pptx nor .potx: "docx" or "xlsx" for the
+// other editors' files, else the extension as written.
+std::optional<SlidesError> unsupported_pptx_extension(const std::filesystem::path& path);
 
 // The whole file, read in blocks.
 Result<std::string, fs::FileRobustnessError> read_whole_file(const std::filesystem::path& path);
