@@ -11,6 +11,7 @@
 #include "core/time/clock.hpp"
 #include "ooxml/app_properties.hpp"
 #include "ooxml/core_properties.hpp"
+#include "slides/api/linked_charts.hpp"
 #include "slides/api/open_presentation.hpp"
 #include "slides/writer/pptx_writer.hpp"
 #include "slides/xml_preservation/package_edit.hpp"
@@ -151,6 +152,8 @@ Result<std::string, SlidesError> build_pptx_bytes(const Presentation& presentati
         log::warn(save_log_target, "falha ao atualizar docProps/core.xml — salvando sem update de metadata",
                   {{"error", cored.error().message()}});
     }
+
+    package = declare_linked_chart_auto_update(std::move(package), clock);
 
     auto app = ooxml::write_app_properties(package, slide_counts(to_write), clock);
     if (!app) {

@@ -11,27 +11,6 @@
 namespace ondrel::slides {
 namespace {
 
-// The quoted value of `name` inside one start tag, as written.
-std::optional<std::string_view> tag_attribute(std::string_view tag, std::string_view name) {
-    std::size_t at = 0;
-    while ((at = tag.find(name, at)) != std::string_view::npos) {
-        const bool after_space = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\t' || tag[at - 1] == '\n' ||
-                                            tag[at - 1] == '\r');
-        std::size_t i = at + name.size();
-        at = i;
-        if (!after_space) continue;
-        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r')) ++i;
-        if (i >= tag.size() || tag[i] != '=') continue;
-        ++i;
-        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r')) ++i;
-        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
-        const std::size_t end = tag.find(tag[i], i + 1);
-        if (end == std::string_view::npos) return std::nullopt;
-        return tag.substr(i + 1, end - i - 1);
-    }
-    return std::nullopt;
-}
-
 // Each element `<{element} .../>` of the text: (first, second attribute).
 std::vector<ContentTypePair> elements(std::string_view text, std::string_view element, std::string_view first,
                                       std::string_view second) {
@@ -63,6 +42,26 @@ std::string extension_of(std::string_view part) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> tag_attribute(std::string_view tag, std::string_view name) {
+    std::size_t at = 0;
+    while ((at = tag.find(name, at)) != std::string_view::npos) {
+        const bool after_space = at > 0 && (tag[at - 1] == ' ' || tag[at - 1] == '\t' || tag[at - 1] == '\n' ||
+                                            tag[at - 1] == '\r');
+        std::size_t i = at + name.size();
+        at = i;
+        if (!after_space) continue;
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r')) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r')) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        const std::size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string_view::npos) return std::nullopt;
+        return tag.substr(i + 1, end - i - 1);
+    }
+    return std::nullopt;
+}
 
 std::vector<ContentTypePair> declared_overrides(std::string_view content_types) {
     auto pairs = elements(content_types, "Override", "PartName", "ContentType");

@@ -11,6 +11,10 @@ namespace ondrel::slides {
 // (part name without the leading "/", content type)
 using ContentTypePair = std::pair<std::string, std::string>;
 
+// The quoted value of the first attribute `name` of one start tag that follows white space (white
+// space allowed around "="), as written; none without it.
+std::optional<std::string_view> tag_attribute(std::string_view tag, std::string_view name);
+
 // Override elements of the text, in order.
 std::vector<ContentTypePair> declared_overrides(std::string_view content_types);
 
