@@ -29,6 +29,8 @@ std::string written_extension(const std::filesystem::path& path) {
     return extension;
 }
 
+}  // namespace
+
 Result<std::string, fs::FileRobustnessError> read_whole_file(const std::filesystem::path& path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) return fs::io_failure(errno, path);
@@ -42,8 +44,6 @@ Result<std::string, fs::FileRobustnessError> read_whole_file(const std::filesyst
     if (std::ferror(file.get()) != 0) return fs::io_failure(errno != 0 ? errno : EIO, path);
     return bytes;
 }
-
-}  // namespace
 
 Result<LoadedPptx, SlidesError> load_pptx_file(const std::filesystem::path& path) {
     auto size = fs::check_file_size_limit(path, max_pptx_file_bytes);
@@ -61,19 +61,22 @@ Result<LoadedPptx, SlidesError> load_pptx_file(const std::filesystem::path& path
     return loaded;
 }
 
-Result<Presentation, SlidesError> open_pptx(const std::filesystem::path& path, storage::sqlite::Connection& database) {
+std::optional<SlidesError> unsupported_pptx_extension(const std::filesystem::path& path) {
     const auto kind = storage::recent_document_kind(path);
-    if (kind != storage::RecentDocumentKind::Pptx) {
-        std::string shown;
-        if (kind == storage::RecentDocumentKind::Docx) {
-            shown = "docx";
-        } else if (kind == storage::RecentDocumentKind::Xlsx) {
-            shown = "xlsx";
-        } else {
-            shown = written_extension(path);
-        }
-        return std::unexpected(SlidesError(SlidesError::UnsupportedExtension{std::move(shown)}));
+    if (kind == storage::RecentDocumentKind::Pptx) return std::nullopt;
+    std::string shown;
+    if (kind == storage::RecentDocumentKind::Docx) {
+        shown = "docx";
+    } else if (kind == storage::RecentDocumentKind::Xlsx) {
+        shown = "xlsx";
+    } else {
+        shown = written_extension(path);
     }
+    return SlidesError(SlidesError::UnsupportedExtension{std::move(shown)});
+}
+
+Result<Presentation, SlidesError> open_pptx(const std::filesystem::path& path, storage::sqlite::Connection& database) {
+    if (auto refused = unsupported_pptx_extension(path)) return std::unexpected(std::move(*refused));
     auto loaded = load_pptx_file(path);
     if (!loaded) return std::unexpected(std::move(loaded.error()));
     storage::register_recent_document(database, path, storage::RecentDocumentKind::Pptx);

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
+#include "core/fs/file_robustness.hpp"
 #include "core/result.hpp"
 #include "slides/error.hpp"
 #include "slides/model/presentation.hpp"
@@ -23,6 +25,13 @@ struct LoadedPptx {
     Presentation presentation;
     std::size_t image_count = 0;
 };
+
+// UnsupportedExtension for a path that is neither .pptx nor .potx: "docx" or "xlsx" for the
+// other editors' files, else the extension as written.
+std::optional<SlidesError> unsupported_pptx_extension(const std::filesystem::path& path);
+
+// The whole file, read in blocks.
+Result<std::string, fs::FileRobustnessError> read_whole_file(const std::filesystem::path& path);
 
 // Robustness (unreadable, too large, encrypted) or Parse; the images go to the cache only on success.
 Result<LoadedPptx, SlidesError> load_pptx_file(const std::filesystem::path& path);

@@ -157,7 +157,7 @@ std::string write_slide_rels(const SlideRelsInput& input) {
         write_relationship_element(out, chart.rid, fmt::format("{}chart", texts_office_rel), chart.target, false);
     }
     for (const MediaRel& media : input.media) {
-        const std::string type = std::string(texts_office_rel) + (media.kind == MediaKind::Video ? "video" : "audio");
+        const std::string type = fmt::format("{}{}", texts_office_rel, media.kind == MediaKind::Video ? "video" : "audio");
         write_relationship_element(out, media.rid, type, media.target, media.external);
         if (!media.external) {
             write_relationship_element(out, media.media_rid, "http://schemas.microsoft.com/office/2007/relationships/media",

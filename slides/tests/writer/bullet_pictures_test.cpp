@@ -32,7 +32,9 @@ TEST(WriterBulletPictures, CollectedIds) {
     text.paragraphs = {bulleted(bullet("__img:b"), bullet("__img:a")), bulleted(bullet("rId4") + bullet("__img:"), std::nullopt),
                        bulleted(bullet("__img:b"), "<a:buBlip><a:blip r:embed=\"__img:c/></a:buBlip>")};
     Shape::Table table;
-    table.rows = {TableRow{0, {TableCell{{bulleted(std::nullopt, bullet("__img:t"))}}}}};
+    TableCell cell;
+    cell.text_blocks = {bulleted(std::nullopt, bullet("__img:t"))};
+    table.rows = {TableRow{0, {cell}}};
     Shape::Group inner;
     inner.children = {Shape{table}};
     Shape::Text after;
