@@ -4,32 +4,11 @@
 #include <charconv>
 #include <string>
 
+#include "docs/notes/tag_scan.hpp"
 #include "docs/sections/sections_reader.hpp"
 
 namespace ondrel::docs::notes {
 namespace {
-
-bool is_name_end(char c, bool allow_slash = true) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '>' || (allow_slash && c == '/');
-}
-
-// The end of the tag starting at `lt` (one past its closing '>'), skipping '>' inside double quotes.
-std::optional<std::size_t> quoted_tag_end(std::string_view xml, std::size_t lt) {
-    bool quoted = false;
-    for (std::size_t i = lt; i < xml.size(); ++i) {
-        if (xml[i] == '"') quoted = !quoted;
-        if (xml[i] == '>' && !quoted) return i + 1;
-    }
-    return std::nullopt;
-}
-
-bool is_self_closing(std::string_view tag) {
-    while (!tag.empty() && tag.back() == '>') tag.remove_suffix(1);
-    while (!tag.empty() && (tag.back() == ' ' || tag.back() == '\t' || tag.back() == '\n' || tag.back() == '\r')) {
-        tag.remove_suffix(1);
-    }
-    return tag.ends_with('/');
-}
 
 // A signed decimal as written, optional sign, digits only.
 std::optional<std::int64_t> parse_signed(std::string_view value) {
@@ -48,34 +27,6 @@ std::optional<std::uint32_t> note_id(std::string_view start_tag) {
     return static_cast<std::uint32_t>(*number);
 }
 
-// The next start tag of `name` itself (not a longer name) at or after `from`.
-std::optional<std::size_t> find_start(std::string_view xml, std::string_view name, std::size_t from) {
-    while ((from = xml.find(name, from)) != std::string_view::npos) {
-        const std::size_t after = from + name.size();
-        if (after < xml.size() && is_name_end(xml[after])) return from;
-        from = after;
-    }
-    return std::nullopt;
-}
-
-std::string paragraph_text(std::string_view content) {
-    std::string out;
-    std::size_t at = 0;
-    while (const auto t = find_start(content, "<w:t", at)) {
-        const auto gt = quoted_tag_end(content, *t);
-        if (!gt) break;
-        if (is_self_closing(content.substr(*t, *gt - *t))) {
-            at = *gt;
-            continue;
-        }
-        const auto close = content.find("</w:t>", *gt);
-        if (close == std::string_view::npos) break;
-        out.append(content.substr(*gt, close - *gt));
-        at = close + 6;
-    }
-    return out;
-}
-
 std::string note_text(std::string_view body) {
     std::string out;
     bool first = true;
@@ -92,7 +43,7 @@ std::string note_text(std::string_view body) {
         const auto close = body.find("</w:p>", *gt);
         if (close == std::string_view::npos) break;
         if (!first) out += '\n';
-        out += paragraph_text(body.substr(*gt, close - *gt));
+        out += w_t_text(body.substr(*gt, close - *gt));
         first = false;
         at = close + 6;
     }
@@ -123,10 +74,6 @@ std::vector<Note> read_notes(std::string_view package, std::string_view part, st
         at = close + end.size();
     }
     return out;
-}
-
-bool tag_is(std::string_view tag, std::string_view name, bool allow_slash) {
-    return tag.starts_with(name) && tag.size() > name.size() && is_name_end(tag[name.size()], allow_slash);
 }
 
 // (paragraph counter, id) of each reference tag outside tables, counting every w:p start tag

@@ -10,6 +10,7 @@
 #include "core/zip/archive.hpp"
 #include "docs/api/builder_lock.hpp"
 #include "docs/fidelity_catalogue.hpp"
+#include "docs/notes/comments_reader.hpp"
 #include "docs/notes/notes_reader.hpp"
 #include "docs/package/zip_patch.hpp"
 #include "docs/passes/format_change.hpp"
@@ -223,6 +224,7 @@ Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
         preservation::inherit_table_style_formatting(document);
         document.format_changes = passes::scan_format_changes(*main_text);
     }
+    document.comments = notes::read_comments(package);
     document.footnotes = notes::read_footnotes(package);
     if (!document.footnotes.empty()) notes::scan_footnote_references(document, package);
     document.endnotes = notes::read_endnotes(package);
