@@ -3,6 +3,7 @@
 
 #include "docs/reader/block_reader.hpp"
 #include "docs/reader/borders_shading_scan.hpp"
+#include "docs/reader/content_controls.hpp"
 #include "docs/reader/field_reader.hpp"
 #include "docs/reader/property_extras.hpp"
 #include "docs/reader/raw_paragraph_walk.hpp"
@@ -54,6 +55,11 @@ void apply_main_part_scans(std::vector<Block>& blocks, std::string_view document
         for (ScannedField& field : scan_paragraph_fields(index)) fields.push_back(std::move(field));
     }
     if (!fields.empty()) attach_fields(body_paragraph_runs(blocks), fields);
+    if (document_xml.find("<w:sdt") != std::string_view::npos) {
+        if (const auto controls = scan_content_controls(index); !controls.empty()) {
+            attach_form_fields(body_paragraph_runs(blocks), controls);
+        }
+    }
 }
 
 void apply_header_footer_scans(std::vector<Block>& blocks, std::string_view part_xml) {
