@@ -10,6 +10,8 @@
 #include "core/zip/archive.hpp"
 #include "docs/api/builder_lock.hpp"
 #include "docs/fidelity_catalogue.hpp"
+#include "docs/notes/comments_reader.hpp"
+#include "docs/notes/notes_reader.hpp"
 #include "docs/package/zip_patch.hpp"
 #include "docs/passes/format_change.hpp"
 #include "docs/preservation/drawing_scans.hpp"
@@ -230,6 +232,11 @@ Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
     document.styles = std::move(style_definitions);
     document.styles_preamble = styles::read_styles_preamble(package);
     document.doc_defaults = styles::read_styles_part(package);
+    document.comments = notes::read_comments(package);
+    document.footnotes = notes::read_footnotes(package);
+    if (!document.footnotes.empty()) notes::scan_footnote_references(document, package);
+    document.endnotes = notes::read_endnotes(package);
+    notes::scan_endnote_references(document, package);
     return out;
 }
 

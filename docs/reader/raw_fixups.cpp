@@ -3,6 +3,8 @@
 
 #include "docs/reader/block_reader.hpp"
 #include "docs/reader/borders_shading_scan.hpp"
+#include "docs/reader/content_controls.hpp"
+#include "docs/reader/field_reader.hpp"
 #include "docs/reader/property_extras.hpp"
 #include "docs/reader/raw_paragraph_walk.hpp"
 #include "docs/reader/tab_stops_reader.hpp"
@@ -48,6 +50,16 @@ void apply_main_part_scans(std::vector<Block>& blocks, std::string_view document
     if (const auto runs = scan_list_run_shading(index); !runs.empty()) apply_list_run_shading(blocks, runs);
     if (const auto runs = scan_list_run_extras(index); !runs.empty()) apply_list_run_extras(blocks, runs);
     if (const auto tabs = parse_tab_stops(index); !tabs.empty()) apply_scanned_tab_stops(blocks, tabs);
+    std::vector<ScannedField> fields = scan_simple_fields(index);
+    if (document_xml.find("XE") != std::string_view::npos) {
+        for (ScannedField& field : scan_paragraph_fields(index)) fields.push_back(std::move(field));
+    }
+    if (!fields.empty()) attach_fields(body_paragraph_runs(blocks), fields);
+    if (document_xml.find("<w:sdt") != std::string_view::npos) {
+        if (const auto controls = scan_content_controls(index); !controls.empty()) {
+            attach_form_fields(body_paragraph_runs(blocks), controls);
+        }
+    }
 }
 
 void apply_header_footer_scans(std::vector<Block>& blocks, std::string_view part_xml) {

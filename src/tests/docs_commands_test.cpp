@@ -386,5 +386,35 @@ TEST_F(DocsCommands, EmbedFontsOptionOfAMissingFileIsOff) {
               R"({"ligado":true,"soUsados":false})");
 }
 
+TEST_F(DocsCommands, GlossaryBuildingBlocks) {
+    const auto block = [](std::string_view name, std::string_view gallery, std::string_view body) {
+        return R"(<w:docPart><w:docPartPr><w:name w:val=")" + std::string(name) + R"("/><w:gallery w:val=")" +
+               std::string(gallery) + R"("/></w:docPartPr><w:docPartBody>)" + std::string(body) +
+               "</w:docPartBody></w:docPart>";
+    };
+    const std::string glossary =
+        "<w:glossaryDocument><w:docParts>" +
+        block("Assinatura", "autoTxt",
+              R"(<w:p><w:r><w:t></w:t></w:r></w:p><w:p><w:r><w:rPr><w:b w:val="false"/><w:i/></w:rPr><w:t>A&amp;B</w:t>)"
+              R"(<w:tab/></w:r><w:r><w:rPr><w:b/><w:u w:val='single'/></w:rPr><w:t>c</w:t></w:r></w:p>)") +
+        block("Espaço", "placeholder", "<w:p><w:r><w:t>x</w:t></w:r></w:p>") +
+        block("Vazio", "docParts", "<w:p><w:r><w:t></w:t></w:r></w:p>") +
+        R"(<w:docPart><w:docPartPr><w:gallery w:val="autoTxt"/></w:docPartPr><w:docPartBody><w:p><w:r><w:t>s</w:t></w:r></w:p></w:docPartBody></w:docPart>)" +
+        block("Rodapé &amp; cia", "custQuickParts", "<w:p><w:r><w:t>q</w:t></w:r></w:p>") +
+        "</w:docParts></w:glossaryDocument>";
+    const fs::path with = file("modelo.dotx", package("", "", {{"word/glossary/document.xml", glossary}}));
+    EXPECT_EQ(call("docs_glossario", Json::object({{"path", with.string()}})).text,
+              R"([{"nome":"Assinatura","paragrafos":[[],[{"text":"A&B\t","italic":true},{"text":"c","bold":true,)"
+              R"("underline":true}]]},{"nome":"Rodapé & cia","paragrafos":[[{"text":"q"}]]}])");
+    const std::vector<fs::path> empty_answers = {temp_.path() / "nao-existe.docx", file("vazio.docx", ""),
+                                                 file("texto.docx", "só texto"), file("sem.docx", package("<w:p/>")),
+                                                 temp_.path()};
+    for (const fs::path& path : empty_answers) {
+        const Outcome outcome = call("docs_glossario", Json::object({{"path", path.string()}}));
+        EXPECT_TRUE(outcome.ok) << path;
+        EXPECT_EQ(outcome.text, "[]") << path;
+    }
+}
+
 }  // namespace
 }  // namespace ondrel::app::commands

@@ -1,11 +1,17 @@
 // Commands that read a document's file or the picture store rather than the front end's model:
 // the personal data of the core properties, pictures pasted into a document, the fonts a package
-// embeds and its font-embedding setting.
+// embeds, its font-embedding setting and the building blocks of its glossary.
+#include <fstream>
+#include <iterator>
+
+#include "core/fs/file_robustness.hpp"
 #include "core/tasks/blocking_task.hpp"
+#include "docs/api/open_docx.hpp"
 #include "docs/api/embedded_fonts.hpp"
 #include "docs/api/inspect_document.hpp"
 #include "docs/image/image_cache.hpp"
 #include "docs/image/image_registration.hpp"
+#include "docs/reader/glossary_reader.hpp"
 #include "serde/serde.hpp"
 #include "src/commands/docs/docs_commands.hpp"
 
@@ -103,6 +109,44 @@ Answer docs_read_embed_fonts_option(CommandCall& call) {
     });
 }
 
+Json glossary_json(const std::vector<ondrel::docs::reader::GlossaryEntry>& entries) {
+    Json out = Json::array();
+    for (const auto& entry : entries) {
+        Json paragraphs = Json::array();
+        for (const auto& runs : entry.paragrafos) {
+            Json paragraph = Json::array();
+            for (const auto& run : runs) {
+                Json item = Json::object_as_written();
+                item.push_member("text", run.text);
+                if (run.bold) item.push_member("bold", true);
+                if (run.italic) item.push_member("italic", true);
+                if (run.underline) item.push_member("underline", true);
+                paragraph.push_back(std::move(item));
+            }
+            paragraphs.push_back(std::move(paragraph));
+        }
+        Json object = Json::object_as_written();
+        object.push_member("nome", entry.nome);
+        object.push_member("paragrafos", std::move(paragraphs));
+        out.push_back(std::move(object));
+    }
+    return out;
+}
+
+// An unreadable file, one above the open size limit or one that is no package answers [].
+Answer docs_glossario(CommandCall& call) {
+    auto path = call.arg<std::string>("path");
+    if (!path) return std::unexpected(path.error());
+    return tasks::run_blocking_task([path = std::move(*path)]() -> Outcome {
+        std::string bytes;
+        if (fs::is_regular_file(path) && ondrel::fs::check_file_size_limit(path, api::kOpenSizeLimit)) {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return Output(glossary_json(ondrel::docs::reader::read_glossary_part(bytes)));
+    });
+}
+
 }  // namespace
 
 void register_file_commands(CommandSlots& slots) {
@@ -111,6 +155,7 @@ void register_file_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Docs, "read_docx_image", read_docx_image);
     slots.fill(CommandArea::Docs, "read_docx_embedded_fonts", read_docx_embedded_fonts);
     slots.fill(CommandArea::Docs, "docs_read_embed_fonts_option", docs_read_embed_fonts_option);
+    slots.fill(CommandArea::Docs, "docs_glossario", docs_glossario);
 }
 
 }  // namespace ondrel::app::commands::docs_area
