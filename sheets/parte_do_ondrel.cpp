@@ -39,18 +39,18 @@ std::string bytes_text(const Bytes& bytes) {
 
 }  // namespace
 
-std::expected<void, PostProcessError> add_custom_xml_part(writer::PackageEntries& entries, const CustomPartSpec& spec) {
-    const std::string item_name(strip_all(spec.part_path, kCustomXmlDir));
+std::expected<void, PostProcessError> add_custom_xml_part(writer::PackageEntries& entries, const CustomPartSpec& descriptor) {
+    const std::string item_name(strip_all(descriptor.part_path, kCustomXmlDir));
     const std::string props_path = "customXml/itemProps" + std::string(strip_all(item_name, "item"));
     const std::string props_name(strip_all(props_path, kCustomXmlDir));
     const std::string item_rels_path = "customXml/_rels/" + item_name + ".rels";
 
     std::string props = R"(<?xml version="1.0" encoding="UTF-8" standalone="no"?><ds:datastoreItem ds:itemID=")";
-    props += spec.item_id;
+    props += descriptor.item_id;
     props += R"(" xmlns:ds=")";
     props += kCustomXmlPropsNs;
     props += R"("><ds:schemaRefs><ds:schemaRef ds:uri=")";
-    props += spec.namespace_uri;
+    props += descriptor.namespace_uri;
     props += R"("/></ds:schemaRefs></ds:datastoreItem>)";
     entries.put(props_path, std::move(props));
 
@@ -61,8 +61,8 @@ std::expected<void, PostProcessError> add_custom_xml_part(writer::PackageEntries
     rels += R"(" Target=")" + props_name + R"("/></Relationships>)";
     entries.put(item_rels_path, std::move(rels));
 
-    const std::string link = R"(<Relationship Id=")" + std::string(spec.relationship_id) + R"(" Type=")" +
-                             std::string(kCustomXmlRel) + R"(" Target="../)" + std::string(spec.part_path) + R"("/>)";
+    const std::string link = R"(<Relationship Id=")" + std::string(descriptor.relationship_id) + R"(" Type=")" +
+                             std::string(kCustomXmlRel) + R"(" Target="../)" + std::string(descriptor.part_path) + R"("/>)";
     xml_postprocess::merge_preserved_rels(entries, "xl/_rels/workbook.xml.rels", std::vector<std::string>{link});
 
     constexpr std::string_view kContentTypes = "[Content_Types].xml";
@@ -77,7 +77,7 @@ std::expected<void, PostProcessError> add_custom_xml_part(writer::PackageEntries
     return {};
 }
 
-bool has_root_element(const CustomPartSpec& spec, std::string_view head) {
+bool has_root_element(const CustomPartSpec& descriptor, std::string_view head) {
     const std::string text = text::to_utf8_lossy(head.substr(0, kHeadBytes));
     std::size_t lt = text.find('<');
     while (lt != std::string::npos && lt + 1 < text.size() && (text[lt + 1] == '!' || text[lt + 1] == '?')) {
@@ -103,27 +103,27 @@ bool has_root_element(const CustomPartSpec& spec, std::string_view head) {
     }
     std::string_view name = tag.substr(name_begin, name_end - name_begin);
     if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-    return name == spec.root_name && tag.find(spec.namespace_uri) != std::string_view::npos;
+    return name == descriptor.root_name && tag.find(descriptor.namespace_uri) != std::string_view::npos;
 }
 
-std::optional<std::string> find_own_custom_xml_part(const zip::Archive& package, const CustomPartSpec& spec) {
-    if (package.find(spec.part_path)) return std::string(spec.part_path);
+std::optional<std::string> find_own_custom_xml_part(const zip::Archive& package, const CustomPartSpec& descriptor) {
+    if (package.find(descriptor.part_path)) return std::string(descriptor.part_path);
     for (const zip::Entry& entry : package.entries()) {
         const std::string_view name = entry.name;
         if (!name.starts_with(kCustomXmlDir) || name.find("/_rels/") != std::string_view::npos || !name.ends_with(".xml")) {
             continue;
         }
         auto head = zip::read_zip_entry_limited(package, name, kHeadBytes);
-        if (head && has_root_element(spec, head->bytes)) return std::string(name);
+        if (head && has_root_element(descriptor, head->bytes)) return std::string(name);
     }
     return std::nullopt;
 }
 
-void reconcile_own_custom_part(PreservedParts& preserved, std::string_view package_bytes, const CustomPartSpec& spec) {
+void reconcile_own_custom_part(PreservedParts& preserved, std::string_view package_bytes, const CustomPartSpec& descriptor) {
     auto package = zip::Archive::open_view(package_bytes);
     if (!package) return;
-    const auto found = find_own_custom_xml_part(*package, spec);
-    if (!found || *found == spec.part_path) return;
+    const auto found = find_own_custom_xml_part(*package, descriptor);
+    if (!found || *found == descriptor.part_path) return;
 
     const std::string item_name(strip_all(*found, kCustomXmlDir));
     std::vector<std::string> dropped = {*found, "customXml/_rels/" + item_name + ".rels"};

@@ -37,19 +37,19 @@ inline constexpr CustomPartSpec kScenariosPart{
 // Writes (or replaces) the item properties and item relationships parts, links the item from the
 // workbook part and declares the properties' content type; the item itself is the caller's.
 // Without "[Content_Types].xml" the content type is simply not added.
-std::expected<void, PostProcessError> add_custom_xml_part(writer::PackageEntries& entries, const CustomPartSpec& spec);
+std::expected<void, PostProcessError> add_custom_xml_part(writer::PackageEntries& entries, const CustomPartSpec& descriptor);
 
 // Whether the first bytes of an entry open, after declarations, comments and processing
 // instructions, with the described root element in a tag holding the namespace URI. Only the first
 // 512 bytes are looked at.
-bool has_root_element(const CustomPartSpec& spec, std::string_view head);
+bool has_root_element(const CustomPartSpec& descriptor, std::string_view head);
 
 // The entry holding the described part: its usual name when present, else the first item under
 // "customXml/" whose head has the described root.
-std::optional<std::string> find_own_custom_xml_part(const zip::Archive& package, const CustomPartSpec& spec);
+std::optional<std::string> find_own_custom_xml_part(const zip::Archive& package, const CustomPartSpec& descriptor);
 
 // When the package holds the part under another name, removes that item, its relationships and
 // properties parts, their content types and the workbook's relationship to it from `preserved`.
-void reconcile_own_custom_part(PreservedParts& preserved, std::string_view package_bytes, const CustomPartSpec& spec);
+void reconcile_own_custom_part(PreservedParts& preserved, std::string_view package_bytes, const CustomPartSpec& descriptor);
 
 }  // namespace ondrel::sheets

@@ -38,9 +38,9 @@ TEST(PdfTextTests, ListMarkers) {
 }
 
 TEST(PdfTextTests, HeadingBlocks) {
-    auto lines = [](std::vector<std::pair<float, std::vector<std::string>>> spec) {
+    auto lines = [](std::vector<std::pair<float, std::vector<std::string>>> line_groups) {
         std::vector<TextLine> out;
-        for (auto& [size, texts] : spec) {
+        for (auto& [size, texts] : line_groups) {
             TextLine line;
             line.size = size;
             for (auto& t : texts) line.fragments.push_back(fragment(t, 0, 10, 10, size));
