@@ -416,5 +416,41 @@ TEST_F(DocsCommands, GlossaryBuildingBlocks) {
     }
 }
 
+TEST_F(DocsCommands, CompareStampsOneAuthorAndTime) {
+    register_data_dir();
+    register_database();
+    const fs::path base = file("base.docx", package(paragraph("o gato preto")));
+    const fs::path revised = file("revisto.docx", package(paragraph("o gato branco")));
+    for (const auto& [author, recorded] : {std::pair{Json(), "Comparação"}, std::pair{Json("  Daz "), "Daz"}}) {
+        const Outcome outcome = call("docs_compare_documents", Json::object({{"basePath", base.string()},
+                                                                             {"revisedPath", revised.string()},
+                                                                             {"author", author}}));
+        ASSERT_TRUE(outcome.ok) << outcome.text;
+        EXPECT_NE(outcome.text.find(std::string("\"author\":\"") + recorded + "\""), std::string::npos) << outcome.text;
+        EXPECT_NE(outcome.text.find("\"deletion\""), std::string::npos) << outcome.text;
+    }
+    EXPECT_NE(error_of("docs_compare_documents", Json::object({{"basePath", (temp_.path() / "falta.docx").string()},
+                                                               {"revisedPath", revised.string()}})),
+              "ok");
+    EXPECT_NE(error_of("docs_compare_documents", Json::object({{"revisedPath", revised.string()}})), "ok");
+}
+
+TEST_F(DocsCommands, MailMergeAnswersEachPathOnce) {
+    const fs::path carta = file("carta.docx", package(paragraph("Olá {{nome}}")));
+    const fs::path dados = file("dados.csv", "nome\nAna\nAna\n");
+    const fs::path out = temp_.path() / "saida";
+    const Outcome outcome = call("mail_merge_cmd", Json::object({{"templatePath", carta.string()},
+                                                                 {"csvPath", dados.string()},
+                                                                 {"outputDir", out.string()},
+                                                                 {"templateName", Json()}}));
+    ASSERT_TRUE(outcome.ok) << outcome.text;
+    EXPECT_EQ(*serde::parse_json(outcome.text),
+              Json::array({Json((out / "Ana.docx").string()), Json((out / "Ana (2).docx").string())}));
+    EXPECT_EQ(error_of("mail_merge_cmd", Json::object({{"templatePath", carta.string()},
+                                                       {"csvPath", file("vazio.csv", "nome\n").string()},
+                                                       {"outputDir", out.string()}})),
+              "CSV vazio (sem header ou sem rows)");
+}
+
 }  // namespace
 }  // namespace ondrel::app::commands

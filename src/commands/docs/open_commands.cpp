@@ -11,7 +11,6 @@
 #include "docs/styles/builtin_styles.hpp"
 #include "docs/styles/style_cascade.hpp"
 #include "src/commands/docs/docs_commands.hpp"
-#include "storage/short_lived_connection.hpp"
 
 namespace ondrel::app::commands::docs_area {
 namespace {
@@ -21,21 +20,10 @@ namespace api = ondrel::docs::api;
 using Connection = storage::sqlite::Connection;
 using Outcome = std::expected<Output, std::string>;
 
-// The open runs on a connection of its own: parsing a large file must not hold the shared lock
-// that every other database command waits for.
-template <class Body>
-Answer open_with_database(const CommandCall& call, Body body) {
-    auto db = call.state<storage::DbState>("db");
-    if (!db) return std::unexpected(db.error());
-    return tasks::run_blocking_task([folder = data_folder(call), db = *db, body = std::move(body)]() -> Outcome {
-        return storage::with_short_lived_connection(folder, db, [&](Connection& connection) { return body(connection); });
-    });
-}
-
 Answer open_docx(CommandCall& call) {
     auto path = call.arg<std::string>("path");
     if (!path) return std::unexpected(path.error());
-    return open_with_database(call, [path = std::move(*path)](Connection& connection) -> Outcome {
+    return with_own_database(call, [path = std::move(*path)](Connection& connection) -> Outcome {
         auto document = api::open_docx(fs::path(path), &connection);
         if (!document) return std::unexpected(document.error().message());
         return document_output(*document);
@@ -51,7 +39,7 @@ Answer open_document_with_password(CommandCall& call) {
     auto encrypted = ondrel::fs::is_encrypted_ooxml(fs::path(*path));
     if (!encrypted) return std::unexpected(encrypted.error().message());
     if (*encrypted) return std::unexpected(api::encrypted_package_text(*path));
-    return open_with_database(call, [path = std::move(*path), password = std::move(*password)](
+    return with_own_database(call, [path = std::move(*path), password = std::move(*password)](
                                         Connection& connection) -> Outcome {
         auto document = api::open_docx(fs::path(path), &connection);
         if (!document) return std::unexpected(document.error().message());

@@ -1,7 +1,9 @@
 #include "src/commands/docs/docs_commands.hpp"
 
+#include "core/tasks/blocking_task.hpp"
 #include "docs/model/model_serde.hpp"
 #include "src/pasta_de_dados.hpp"
+#include "storage/short_lived_connection.hpp"
 
 namespace ondrel::app::commands::docs_area {
 
@@ -15,6 +17,15 @@ storage::DbState* shared_database(const CommandCall& call) { return call.host().
 bool portable_mode(const CommandCall& call) {
     const auto* args = call.host().state().try_get<ProcessArgs>();
     return args != nullptr && is_portable_mode(args->args);
+}
+
+Answer with_own_database(const CommandCall& call, DatabaseBody body) {
+    auto db = call.state<storage::DbState>("db");
+    if (!db) return std::unexpected(db.error());
+    return tasks::run_blocking_task(
+        [folder = data_folder(call), db = *db, body = std::move(body)]() -> std::expected<Output, std::string> {
+            return storage::with_short_lived_connection(folder, db, body);
+        });
 }
 
 std::string document_json(const docs::Document& document) {
