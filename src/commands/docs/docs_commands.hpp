@@ -15,6 +15,7 @@ namespace ondrel::app::commands::docs_area {
 void register_open_commands(CommandSlots& slots);
 void register_save_commands(CommandSlots& slots);
 void register_file_commands(CommandSlots& slots);
+void register_conversion_commands(CommandSlots& slots);
 
 // The data folder, when start-up registered one.
 std::optional<std::filesystem::path> data_folder(const CommandCall& call);
