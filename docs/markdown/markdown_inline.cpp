@@ -61,10 +61,21 @@ std::string format_known_destination(std::string_view destination) {
     return out;
 }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+// "&name;", "&#123;" or "&#x1F;" at `at`: Markdown would read it as the character it names.
+bool starts_entity(std::string_view text, std::size_t at) {
+    const auto is_alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    const auto is_hex = [](char c) { return (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || (c >= '0' && c <= '9'); };
+    std::size_t i = at + 1;
+    std::size_t digits = 0;
+    if (i < text.size() && text[i] == '#') {
+        ++i;
+        const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+        if (hex) ++i;
+        while (i < text.size() && (hex ? is_hex(text[i]) : text[i] >= '0' && text[i] <= '9')) ++i, ++digits;
+    } else {
+        while (i < text.size() && is_alnum(text[i])) ++i, ++digits;
     }
+    return digits > 0 && i < text.size() && text[i] == ';';
 }
 
 }  // namespace
@@ -72,12 +83,39 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 std::string escape_markdown(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        if (kMarkdownSyntax.find(c) != std::string_view::npos) out += '\\';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // An ampersand that would start a character reference is escaped too, so that the text
+        // "&copy;" stays six characters.
+        if (kMarkdownSyntax.find(c) != std::string_view::npos || (c == '&' && starts_entity(text, i))) out += '\\';
         out += c;
     }
     return out;
 }
+
+namespace {
+
+// A link destination between angle brackets: "<" and ">" would end it, so they travel
+// percent-encoded, and a backslash would escape what follows it.
+std::string link_destination(std::string_view href) {
+    std::string out;
+    for (const char c : href) {
+        if (c == '<') {
+            out += "%3C";
+        } else if (c == '>') {
+            out += "%3E";
+        } else if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n' || c == '\r') {
+            out += c == '\n' ? "%0A" : "%0D";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string render_markdown_run(const Run& run) {
     if (run.text.empty()) return {};
@@ -127,9 +165,7 @@ std::string MarkdownInlineWriter::runs(const std::vector<Run>& runs, bool in_tab
             for (; j < runs.size() && runs[j].href == run.href && !runs[j].line_break; ++j) {
                 out += render_markdown_run(runs[j]);
             }
-            std::string destination = *run.href;
-            replace_all(destination, ">", "%3E");
-            out += "](<" + destination + ">)";
+            out += "](<" + link_destination(*run.href) + ">)";
             i = j;
         } else {
             out += render_markdown_run(run);

@@ -134,6 +134,7 @@ TEST(MarkdownExport, InlineRuns) {
     const std::vector<std::pair<TextRun, std::string>> single = {
         {text("1 * 2 = [x]_y"), "1 \\* 2 = \\[x\\]\\_y"},
         {text("a+b-c.(d) !#<>\\`|~"), "a+b-c.(d) \\!\\#\\<\\>\\\\\\`\\|\\~"},
+        {text("&copy; AT&T &#35; &#x4a; & &;"), "\\&copy; AT&T \\&\\#35; \\&\\#x4a; & &;"},
         {bold(" x "), " **x** "},
         {bold("   "), "   "},
         {TextRun{.text = "x", .bold = true, .italic = true, .strike = true}, "***~~x~~***"},
@@ -150,6 +151,7 @@ TEST(MarkdownExport, InlineRuns) {
         {"break in a cell", {table({{{cell_paragraph({text("a"), br(), text("b\nc")})}}})}, "| a<br>b c |\n| --- |\n"},
         {"link", {para({linked("Ver", "docs/a>b.html", true), linked(" mais", "docs/a>b.html"), linked("x", "other")})},
          "[**Ver** mais](<docs/a%3Eb.html>)[x](<other>)\n"},
+        {"link with angle brackets and backslash", {para({linked("x", "a<b\\c>\nd")})}, "[x](<a%3Cb\\\\c%3E%0Ad>)\n"},
         {"break splits a link", {para({linked("a", "h"), br(), linked("b", "h")})}, "[a](<h>)\\\n[b](<h>)\n"},
         {"picture with a link", {para({[] { TextRun r = picture("png2", "image/png"); r.href = "h"; return r; }()})},
          "![](<doc_arquivos/imagem-1.png>)\n"},
