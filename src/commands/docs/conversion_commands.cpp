@@ -13,6 +13,7 @@
 #include "docs/image/image_cache.hpp"
 #include "docs/markdown/conversion_files.hpp"
 #include "docs/markdown/markdown_import.hpp"
+#include "docs/model/model_serde.hpp"
 #include "serde/serde.hpp"
 #include "src/commands/docs/docs_commands.hpp"
 #include "src/historico_de_versoes/captura.hpp"
