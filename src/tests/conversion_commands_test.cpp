@@ -169,6 +169,11 @@ TEST_F(ConversionCommands, ExportsWriteTheSavedFile) {
         EXPECT_TRUE(call(c.command, args({{"path", docx}})).starts_with("erro: ")) << c.command;
     }
     EXPECT_FALSE(fs::exists(path("r_arquivos")));
+
+    const std::string huge = put("enorme.docx", "");
+    fs::resize_file(huge, std::uint64_t{524'288'000} + 1);
+    EXPECT_EQ(call("document_export_html", args({{"path", huge}, {"outPath", path("enorme.html")}})),
+              "erro: falha ao ler " + huge + ": arquivo excede o tamanho máximo (500 MB > 500 MB)");
 }
 
 TEST_F(ConversionCommands, MarkdownExportWritesPicturesBesideTheFile) {
