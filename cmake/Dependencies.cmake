@@ -59,6 +59,9 @@ add_library(ondrel_gumbo INTERFACE)
 target_include_directories(ondrel_gumbo SYSTEM INTERFACE ${GUMBO_INCLUDE_DIRS})
 target_link_libraries(ondrel_gumbo INTERFACE ${GUMBO_LINK_LIBRARIES})
 
+# Markdown files of the word processor: md4c's CommonMark parser (tables, strikethrough, task lists).
+pkg_check_modules(MD4C REQUIRED IMPORTED_TARGET md4c)
+
 # Update packages: minisign signatures (Ed25519 over a BLAKE2b-512 prehash) checked with libsodium.
 pkg_check_modules(SODIUM REQUIRED libsodium)
 add_library(ondrel_sodium INTERFACE)

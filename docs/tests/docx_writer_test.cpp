@@ -5,6 +5,7 @@
 
 #include "docs/image/image_cache.hpp"
 #include "docs/image/picture.hpp"
+#include "docs/tests/picture_fixtures.hpp"
 #include "docs/writer/body_writer.hpp"
 #include "docs/writer/paragraph_writer.hpp"
 #include "docs/writer/writer_state.hpp"
@@ -295,23 +296,8 @@ TEST(DocxWriter, CellsHeadersAndFooters) {
 }
 
 std::string tiny_png(std::uint32_t width, std::uint32_t height) {
-    // A valid PNG made by our own encoder path: decode a BMP of that size and keep the PNG.
-    std::string bmp(54, '\0');
-    const std::uint32_t stride = (width * 3 + 3) / 4 * 4;
-    const auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, 54 + stride * height);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    bmp[26] = 1;
-    bmp[28] = 24;
-    bmp.append(stride * height, '\x7f');
-    return picture_from_image_bytes(bmp).bytes;
+    // A valid PNG made by our own encoder path from a BMP of that size.
+    return testing::png_picture(width, height);
 }
 
 TEST(Pictures, DecodeOrKeepTheBytes) {

@@ -14,6 +14,7 @@ void register_docs_commands(CommandSlots& slots) {
     docs_area::register_save_commands(slots);
     docs_area::register_file_commands(slots);
     docs_area::register_compare_merge_commands(slots);
+    docs_area::register_conversion_commands(slots);
     slots.fill(CommandArea::Docs, "document_import_pdf", document_import_pdf);
 }
 

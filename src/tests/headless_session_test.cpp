@@ -49,8 +49,8 @@ TEST_F(HeadlessSession, InvokesOverStandardInputAndTheSocket) {
     };
     const Case over_stdin[] = {
         {R"({"type":"invoke","id":1,"command":"get_launch_surface"})", R"({"type":"reply","id":1,"ok":"docs"})"},
-        {R"({"type":"invoke","id":"a","command":"docs_markdown_losses","args":{}})",
-         R"({"type":"reply","id":"a","error":"comando ainda não implementado: docs_markdown_losses"})"},
+        {R"({"type":"invoke","id":"a","command":"sornel_export_page_write","args":{}})",
+         R"({"type":"reply","id":"a","error":"comando ainda não implementado: sornel_export_page_write"})"},
         {R"({"type":"invoke","id":2,"command":"Db_path"})", R"({"type":"reply","id":2,"error":"comando desconhecido: \"Db_path\""})"},
         {R"({"type":"invoke","id":3,"command":"take_pending_open_files","args":[]})", R"({"type":"reply","id":3,"ok":[]})"},
     };
@@ -116,7 +116,7 @@ TEST_F(HeadlessSession, OneShotInvoke) {
     const Case cases[] = {
         {{"invoke", "get_launch_surface"}, 0, "\"docs\"\n", ""},
         {{"invoke", "take_pending_open_files", "{}"}, 0, "[]\n", ""},
-        {{"invoke", "docs_markdown_losses"}, 1, "", "comando ainda não implementado: docs_markdown_losses\n"},
+        {{"invoke", "python_status"}, 1, "", "comando ainda não implementado: python_status\n"},
         {{"invoke", "nao_existe"}, 1, "", "comando desconhecido: \"nao_existe\"\n"},
         {{"invoke", "get_launch_surface", "{nada"}, 2, "", "argumentos JSON inválidos: "},
         {{"invoke", "sornel_export_page_write", "--body", body.string(), "--header", "x-ondrel-pagina-path-b64: L3g="},

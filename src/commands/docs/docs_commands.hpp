@@ -17,6 +17,7 @@ void register_open_commands(CommandSlots& slots);
 void register_save_commands(CommandSlots& slots);
 void register_file_commands(CommandSlots& slots);
 void register_compare_merge_commands(CommandSlots& slots);
+void register_conversion_commands(CommandSlots& slots);
 
 // The data folder, when start-up registered one.
 std::optional<std::filesystem::path> data_folder(const CommandCall& call);
