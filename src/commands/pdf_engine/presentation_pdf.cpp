@@ -66,6 +66,7 @@ std::expected<PresentationPdf, std::string> export_presentation_pdf(const std::f
 
     const std::vector<std::string> families = slide_font_families(input);
     ExportFonts loaded = load_export_fonts(families, fonts::FontDatabase::system());
+    add_coverage_fonts(loaded.fonts, uncovered_characters(input, loaded.fonts));
     const auto fonts = std::make_shared<const render::FontList>(std::move(loaded.fonts));
 
     std::vector<render::pdf::DisplayList> lists;
