@@ -139,6 +139,28 @@ TEST(PresentationExport, PicturesComeFromTheMediaTable) {
     }
 }
 
+TEST(PresentationExport, SlidesRenderedSideBySideWriteTheSameFile) {
+    auto fonts = std::make_shared<render::FontList>();
+    render::register_font(*fonts, "Carlito", false, false, file_of(carlito_regular), 0);
+    std::vector<render::SlideLayoutInput> slides(9);
+    for (std::size_t i = 0; i < slides.size(); ++i) {
+        slides[i].slide_w_emu = 9144000;
+        slides[i].slide_h_emu = 6858000;
+        slides[i].dpi = 96;
+        render::ShapeWithText shape = text_shape({{"Carlito", "Slide " + std::to_string(i) + " com texto próprio"}});
+        shape.base.xfrm = {914400, 914400, 4572000, 914400 * (1 + static_cast<std::int64_t>(i % 3))};
+        slides[i].shapes.push_back(shape);
+    }
+    const auto written = [&](unsigned workers) {
+        return render::pdf::write_pdf_file(render_slide_lists(slides, fonts, workers), {}, nullptr).pdf;
+    };
+    const std::string one = written(1);
+    EXPECT_EQ(written(4), one);
+    EXPECT_EQ(written(16), one);  // more threads than slides
+    EXPECT_NE(one.find("/Count 9"), std::string::npos);
+    EXPECT_TRUE(render_slide_lists({}, fonts, 4).empty());
+}
+
 TEST(PresentationExport, MergedDivergencesKeepTheFirstAppearance) {
     EXPECT_EQ(merge_divergences({"a", "b", "a"}, {"c", "b", "d"}), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_TRUE(merge_divergences({}, {}).empty());

@@ -1,9 +1,13 @@
 #include "src/commands/pdf_engine/presentation_pdf.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "render/pdf_export/pdf_image.hpp"
 #include "render/slide/slide_pages.hpp"
@@ -12,6 +16,9 @@
 
 namespace ondrel::app::pdf_engine {
 namespace {
+
+// Slides render side by side on at most this many threads; the writer then runs alone.
+constexpr unsigned max_render_threads = 4;
 
 std::expected<std::shared_ptr<const std::string>, std::string> read_presentation_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -42,6 +49,36 @@ render::pdf::PdfImage PresentationImages::image(const std::string& name, const s
         {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
+std::vector<render::pdf::DisplayList> render_slide_lists(const std::vector<render::SlideLayoutInput>& slides,
+                                                         const std::shared_ptr<const render::FontList>& fonts,
+                                                         unsigned workers) {
+    std::vector<render::pdf::DisplayList> lists(slides.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex failure_mutex;
+    std::exception_ptr failure;
+    // Each slide renders from nothing with its own context; only the font list is shared, and it
+    // is only read. A failure (out of memory) stops the other workers and is raised once joined.
+    const auto work = [&] {
+        try {
+            for (std::size_t i; (i = next.fetch_add(1)) < slides.size();) {
+                lists[i] = render::pdf::slide_display_list(render::render_slide(slides[i], fonts), *fonts);
+            }
+        } catch (...) {
+            next.store(slides.size());
+            const std::lock_guard lock(failure_mutex);
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const std::size_t extra = std::min<std::size_t>(std::max(workers, 1u), slides.size());
+        for (std::size_t k = 1; k < extra; ++k) helpers.emplace_back(work);
+        work();
+    }
+    if (failure) std::rethrow_exception(failure);
+    return lists;
+}
+
 std::vector<std::string> merge_divergences(const std::vector<std::string>& first,
                                            const std::vector<std::string>& second) {
     std::vector<std::string> out;
@@ -69,11 +106,9 @@ std::expected<PresentationPdf, std::string> export_presentation_pdf(const std::f
     add_coverage_fonts(loaded.fonts, uncovered_characters(input, loaded.fonts));
     const auto fonts = std::make_shared<const render::FontList>(std::move(loaded.fonts));
 
-    std::vector<render::pdf::DisplayList> lists;
-    lists.reserve(input.slides.size());
-    for (const render::SlideLayoutInput& slide : input.slides) {
-        lists.push_back(render::pdf::slide_display_list(render::render_slide(slide, fonts), *fonts));
-    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::vector<render::pdf::DisplayList> lists =
+        render_slide_lists(input.slides, fonts, std::clamp(cores, 1u, max_render_threads));
     render::pdf::PdfWriteOptions options;
     options.dpi = input.slides.empty() ? 96.0 : input.slides.front().dpi;
     options.page_per_list = true;

@@ -4,11 +4,13 @@
 // the pages are written with embedded font subsets and the presentation's pictures.
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "render/input/slide_input.hpp"
 #include "render/pdf_export/pdf_file_writer.hpp"
+#include "render/textlayout/fonts.hpp"
 #include "slides/image_cache.hpp"
 
 namespace ondrel::app::pdf_engine {
@@ -28,6 +30,12 @@ public:
 private:
     const slides::ImageMap& media_;
 };
+
+// Every slide drawn into its own display list, in slide order, on up to `workers` threads; the
+// lists are the same whatever the number of threads.
+std::vector<render::pdf::DisplayList> render_slide_lists(const std::vector<render::SlideLayoutInput>& slides,
+                                                         const std::shared_ptr<const render::FontList>& fonts,
+                                                         unsigned workers);
 
 // Each text once, in order of first appearance over the first list and then the second.
 std::vector<std::string> merge_divergences(const std::vector<std::string>& first,

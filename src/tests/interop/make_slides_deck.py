@@ -2,11 +2,11 @@
 """Writes a small deck as a flat ODP, has LibreOffice Impress save it as PPTX and convert that PPTX
 to PDF, and writes the slide engine input that describes the same deck.
 
-usage: make_slides_deck.py OUTDIR [SLIDE_COPIES]
+usage: make_slides_deck.py OUTDIR [SLIDE_COUNT]
        make_slides_deck.py --overlap OURS.pdf THEIRS.pdf
 The first form writes OUTDIR/deck.fodp, OUTDIR/deck.pptx, OUTDIR/deck.pdf (LibreOffice's) and
-OUTDIR/input.json; with SLIDE_COPIES the four slides are repeated that many times (for timing a
-larger deck). The second rasterises both files at 96 dpi and prints, one line per page, the share
+OUTDIR/input.json; with SLIDE_COUNT the deck has that many slides, the four kinds in turn (for
+timing a larger deck). The second rasterises both files at 96 dpi and prints, one line per page, the share
 of the page's painted pixels in THEIRS that are painted in OURS as well.
 """
 import base64
@@ -98,11 +98,10 @@ def slides_xml():
     return [s1, s2, s3, s4]
 
 
-def fodp(copies):
-    pages = []
-    for n in range(copies):
-        for i, body in enumerate(slides_xml()):
-            pages.append(f'<draw:page draw:name="s{n}_{i}" draw:master-page-name="M">{body}</draw:page>')
+def fodp(count):
+    kinds = slides_xml()
+    pages = [f'<draw:page draw:name="s{n}" draw:master-page-name="M">{kinds[n % len(kinds)]}</draw:page>'
+             for n in range(count)]
     tile = base64.b64encode(TILE).decode()
     return f'''<?xml version="1.0" encoding="UTF-8"?>
 <office:document {NS} office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
@@ -203,8 +202,8 @@ def engine_slides(ids):
                       "rows": [{"height_emu": emu(1), "cells": [cell("Nome"), cell("Valor")]},
                                {"height_emu": emu(1), "cells": [cell("Maçã"), cell("três")]}]}
     s3 = [table]
-    s4 = [shape(2, 2, 8, 6, blip(ids[STRETCHED], (64, 48), {"kind": "stretch", "fill_rect": {"l": 0, "t": 0, "r": 0, "b": 0}})),
-          shape(12, 2, 10, 7, blip(ids[TILE], (32, 32), {"kind": "tile", "tx_emu": 0, "ty_emu": 0, "sx": 1, "sy": 1,
+    s4 = [shape(2, 2, 8, 6, blip(ids.get(STRETCHED, ""), (64, 48), {"kind": "stretch", "fill_rect": {"l": 0, "t": 0, "r": 0, "b": 0}})),
+          shape(12, 2, 10, 7, blip(ids.get(TILE, ""), (32, 32), {"kind": "tile", "tx_emu": 0, "ty_emu": 0, "sx": 1, "sy": 1,
                                                           "align": "tl"}))]
     return [s1, s2, s3, s4]
 
@@ -260,10 +259,10 @@ def main():
         overlap(sys.argv[2], sys.argv[3])
         return
     out = sys.argv[1]
-    copies = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 4
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, "deck.fodp"), "w", encoding="utf-8") as f:
-        f.write(fodp(copies))
+        f.write(fodp(count))
     env = dict(os.environ, HOME=os.environ.get("HOME", out))
     subprocess.run(["soffice", "--headless", "--convert-to", "pptx:Impress MS PowerPoint 2007 XML", "--outdir", out,
                     os.path.join(out, "deck.fodp")], check=True, capture_output=True, env=env)
@@ -271,11 +270,9 @@ def main():
                     os.path.join(out, "deck.pptx")], check=True, capture_output=True, env=env)
     os.replace(os.path.join(out, "lo", "deck.pdf"), os.path.join(out, "deck.pdf"))
     ids = picture_ids(os.path.join(out, "deck.pptx"))
-    slides = []
-    for _ in range(copies):
-        for shapes in engine_slides(ids):
-            slides.append({"slide_w_emu": emu(SLIDE_W), "slide_h_emu": emu(SLIDE_H), "dpi": 96, "theme": THEME,
-                           "shapes": shapes})
+    kinds = engine_slides(ids)
+    slides = [{"slide_w_emu": emu(SLIDE_W), "slide_h_emu": emu(SLIDE_H), "dpi": 96, "theme": THEME,
+               "shapes": kinds[n % len(kinds)]} for n in range(count)]
     with open(os.path.join(out, "input.json"), "w", encoding="utf-8") as f:
         json.dump({"fonts": [FONT], "slides": slides}, f, ensure_ascii=False)
 
