@@ -4,6 +4,7 @@
 #include "core/tasks/blocking_task.hpp"
 #include "src/atualizacao/instalacao.hpp"
 #include "src/commands/shell/shell_commands.hpp"
+#include "render/input/slide_serde.hpp"
 #include "serde/serde.hpp"
 #include "src/commands/docs/docs_commands.hpp"
 #include "src/commands/pdf_engine/pdf_export_commands.hpp"
@@ -61,13 +62,18 @@ Answer document_export_pdf(CommandCall& call) {
     if (!format) return std::unexpected(format.error());
     auto renderer = call.optional_arg<std::string>("renderer");
     if (!renderer) return std::unexpected(renderer.error());
-    // The slide input is only looked at for presence here: the render engine that reads it is not
-    // part of this export.
-    auto slides = call.optional_arg<Json>("slides");
-    if (!slides) return std::unexpected(slides.error());
+    auto slides_json = call.optional_arg<Json>("slides");
+    if (!slides_json) return std::unexpected(slides_json.error());
+    std::optional<render::SlidesEngineInput> slides;
+    if (slides_json->has_value()) {
+        auto read = render::read_slides_engine_input(**slides_json);
+        if (!read) return std::unexpected(call.argument_error("slides", read.error().message()));
+        slides = std::move(*read);
+    }
     return with_export_database(call, [path = std::move(*path), out = std::move(*out_path), format = std::move(*format),
-                                renderer = std::move(*renderer), has_slides = slides->has_value()](Connection& connection) {
-        return pdf_engine::export_document_pdf(fs::path(path), format, renderer, has_slides, fs::path(out), &connection);
+                                renderer = std::move(*renderer), slides = std::move(slides)](Connection& connection) {
+        return pdf_engine::export_document_pdf(fs::path(path), format, renderer, slides ? &*slides : nullptr,
+                                               fs::path(out), &connection);
     });
 }
 

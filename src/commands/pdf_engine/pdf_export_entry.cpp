@@ -12,6 +12,7 @@
 
 #include "core/fs/atomic_write.hpp"
 #include "docs/api/open_docx.hpp"
+#include "src/commands/pdf_engine/presentation_pdf.hpp"
 #include "src/pdf_export/docs_renderer.hpp"
 
 namespace ondrel::app::pdf_engine {
@@ -92,7 +93,8 @@ std::string pdf_file_write_error(const fs::path& path, std::string_view error) {
 }
 
 std::expected<ExportedPdf, std::string> export_pdf(const fs::path& source_path, std::string_view kind, bool use_engine,
-                                                   bool has_slides_input, storage::sqlite::Connection* db) {
+                                                   const render::SlidesEngineInput* slides,
+                                                   storage::sqlite::Connection* db) {
     if (kind == "docs") {
         auto document = docs::api::open_docx(source_path, db);
         if (!document) return std::unexpected(document.error().message());
@@ -109,19 +111,26 @@ std::expected<ExportedPdf, std::string> export_pdf(const fs::path& source_path, 
     if (kind == "sheets") {
         return std::unexpected(std::string("a exportação de planilhas em PDF ainda não está disponível"));
     }
-    if (!has_slides_input) return std::unexpected(std::string(kSlidesInputMissing));
-    return std::unexpected(std::string("o motor de render de slides ainda não está disponível"));
+    if (slides == nullptr) return std::unexpected(std::string(kSlidesInputMissing));
+    try {
+        auto pdf = export_presentation_pdf(source_path, *slides);
+        if (!pdf) return std::unexpected(std::move(pdf.error()));
+        return ExportedPdf{std::move(pdf->bytes), {{}, std::move(pdf->divergences)}};
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(std::string(kOutOfMemory));
+    }
 }
 
 std::expected<PdfExportReport, std::string> export_document_pdf(const fs::path& source_path, std::string_view format,
                                                                 const std::optional<std::string>& renderer,
-                                                                bool has_slides_input, const fs::path& out_path,
+                                                                const render::SlidesEngineInput* slides,
+                                                                const fs::path& out_path,
                                                                 storage::sqlite::Connection* db) {
     const auto kind = parse_pdf_export_format(format);
     if (!kind) return std::unexpected(kind.error());
-    const auto engine = choose_pdf_renderer(renderer, *kind, has_slides_input);
+    const auto engine = choose_pdf_renderer(renderer, *kind, slides != nullptr);
     if (!engine) return std::unexpected(engine.error());
-    auto exported = export_pdf(source_path, *kind, *engine, has_slides_input, db);
+    auto exported = export_pdf(source_path, *kind, *engine, slides, db);
     if (!exported) return std::unexpected(std::move(exported.error()));
     if (auto written = write_pdf_file(out_path, exported->bytes); !written) return std::unexpected(written.error());
     return std::move(exported->report);
@@ -146,7 +155,7 @@ std::expected<PdfExportReport, std::string> export_in_memory_pdf(std::string_vie
             return std::unexpected("falha ao gravar conteúdo temporário: " + std::error_code(errno, std::generic_category()).message());
         }
     }
-    auto exported = export_pdf(copy.path, *kind, *engine, false, db);
+    auto exported = export_pdf(copy.path, *kind, *engine, nullptr, db);
     if (!exported) return std::unexpected(std::move(exported.error()));
     if (auto written = write_pdf_file(out_path, exported->bytes); !written) return std::unexpected(written.error());
     return std::move(exported->report);

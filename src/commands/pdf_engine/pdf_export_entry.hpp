@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "render/input/slide_input.hpp"
 #include "src/pdf_export/export_warnings.hpp"
 
 namespace ondrel::storage::sqlite {
@@ -37,14 +38,15 @@ std::expected<bool, std::string> choose_pdf_renderer(const std::optional<std::st
 
 std::string pdf_file_write_error(const std::filesystem::path& path, std::string_view error);
 
+// `slides` is the slide engine's input a presentation is drawn from; null when the caller has none.
 std::expected<ExportedPdf, std::string> export_pdf(const std::filesystem::path& source_path, std::string_view kind,
-                                                   bool use_engine, bool has_slides_input,
+                                                   bool use_engine, const render::SlidesEngineInput* slides,
                                                    storage::sqlite::Connection* db);
 
 std::expected<PdfExportReport, std::string> export_document_pdf(const std::filesystem::path& source_path,
                                                                 std::string_view format,
                                                                 const std::optional<std::string>& renderer,
-                                                                bool has_slides_input,
+                                                                const render::SlidesEngineInput* slides,
                                                                 const std::filesystem::path& out_path,
                                                                 storage::sqlite::Connection* db);
 
