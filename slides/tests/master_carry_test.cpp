@@ -132,6 +132,21 @@ TEST(MasterCarry, OpenedMasterSetIsCarriedAndItsDecorationsAreNotStampedIntoSlid
     }
 }
 
+TEST(MasterCarry, DesignEditReachesTheCarriedThemeAndMaster) {
+    OpenedDeck opened(decorated_package());
+    Presentation edited = opened.presentation;
+    edited.master_theme_edit = MasterThemeEdit{{{"accent1", "#00ff00"}}, "", "", "#102030"};
+    auto saved = build_pptx_bytes(edited, {.target = std::nullopt, .source = opened.path.string()}, nullptr,
+                                  opened.stores, carry_clock);
+    ASSERT_TRUE(saved.has_value());
+    const auto after = test::unpack(*saved);
+    EXPECT_NE(after.part("ppt/theme/theme1.xml").find(R"(<a:accent1><a:srgbClr val="00FF00"/></a:accent1>)"),
+              std::string::npos);
+    const std::string& master = after.part(std::string(kMasterPath));
+    EXPECT_NE(master.find(R"(<a:srgbClr val="102030"/>)"), std::string::npos);
+    EXPECT_NE(master.find("Barra"), std::string::npos);  // the rest of the carried master stays
+}
+
 TEST(MasterCarry, HealingRemovesOnlyLeadingDecorationCopies) {
     OpenedDeck opened(decorated_package());
     ASSERT_EQ(opened.presentation.slides.size(), 2U);
