@@ -170,6 +170,51 @@ TEST(MasterCarry, HealingRemovesOnlyLeadingDecorationCopies) {
               edited);
 }
 
+// A master whose only decoration is a text box without a language: written into a slide, the
+// box comes back with the writer's default language, so an old flattened copy no longer equals
+// the decoration as the master gives it.
+std::string text_decorated_package() {
+    const std::string written = test::write_deck(carry_deck(), {{"foto", test::kDeckPng}});
+    std::string master = test::unpack(written).part(std::string(kMasterPath));
+    master.insert(master.find("</p:spTree>"),
+                  R"(<p:sp><p:nvSpPr><p:cNvPr id="92" name="Rodape"/><p:cNvSpPr txBox="1"/><p:nvPr/></p:nvSpPr>)"
+                  R"(<p:spPr><a:xfrm><a:off x="100000" y="6300000"/><a:ext cx="3000000" cy="300000"/></a:xfrm>)"
+                  R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr><p:txBody><a:bodyPr/><a:lstStyle/>)"
+                  R"(<a:p><a:r><a:t>Rodapé da casa</a:t></a:r></a:p></p:txBody></p:sp>)");
+    auto package = apply_part_overrides(written, {{std::string(kMasterPath), master}}, carry_clock);
+    EXPECT_TRUE(package.has_value());
+    return package ? *package : std::string();
+}
+
+TEST(MasterCarry, CopiesFlattenedByAnEarlierSaveAreFoundThroughTheProbe) {
+    const std::string decorated = text_decorated_package();
+    auto read = read_pptx(std::string_view(decorated));
+    ASSERT_TRUE(read.has_value());
+    // An earlier save that did not carry the master over: the decorations went into the slides,
+    // and the master with them was put back afterwards.
+    const std::string flattened = test::write_deck(read->first, read->second);
+    const std::string master = test::unpack(decorated).part(std::string(kMasterPath));
+    auto contaminated = apply_part_overrides(flattened, {{std::string(kMasterPath), master}}, carry_clock);
+    ASSERT_TRUE(contaminated.has_value());
+
+    OpenedDeck opened(*contaminated);
+    ASSERT_EQ(opened.presentation.slides.size(), 2U);
+    // Inherited box, its flattened copy, the slide's own shape.
+    ASSERT_EQ(opened.presentation.slides[0].shapes.size(), 3U);
+    EXPECT_NE(opened.presentation.slides[0].shapes[0], opened.presentation.slides[0].shapes[1]);
+
+    auto saved = build_pptx_bytes(opened.presentation, {.target = std::nullopt, .source = opened.path.string()}, nullptr,
+                                  opened.stores, carry_clock);
+    ASSERT_TRUE(saved.has_value());
+    const auto after = test::unpack(*saved);
+    for (const std::string slide : {"ppt/slides/slide1.xml", "ppt/slides/slide2.xml"}) {
+        EXPECT_EQ(count_of(after.part(slide), "Rodapé da casa"), 0U) << slide;
+    }
+    auto reread = read_pptx(std::string_view(*saved));
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(reread->first.slides[0].shapes.size(), 2U);  // inherited once, then the slide's own
+}
+
 TEST(MasterCarry, CollectedMasterSetNamesWhatItReaches) {
     const std::string package = decorated_package();
     auto carried = collect_master_parts(package);

@@ -1,6 +1,7 @@
 // Layout checks, the placeholders a new slide takes from its layout, the decoration copies at the
 // head of a slide, a template opened as a new presentation, and a template swapped in on save.
 #include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@ Shape layout_placeholder(PlaceholderType type, std::uint32_t idx, Position at) {
     text.placeholder = Placeholder{std::move(type), idx};
     text.source_id = 4;
     return Shape{text};
+}
+
+std::string file_bytes_of(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 Shape decoration_chart(std::string path) {
@@ -196,6 +202,47 @@ TEST(TemplateLayouts, TemplateAppliedToADeckWithoutFileIsCarriedIntoTheSave) {
     auto reread = read_pptx(std::string_view(*saved));
     ASSERT_TRUE(reread.has_value());
     EXPECT_EQ(reread->first.slides.size(), 1U);
+}
+
+TEST(TemplateLayouts, TemplateAppliedToAnOpenedDeckReplacesItsMasterSet) {
+    // The opened deck has two layouts; the template one, with a marked master.
+    Presentation opened_deck;
+    opened_deck.slides.resize(2);
+    opened_deck.slides[0].layout_id = "slideLayout1";
+    opened_deck.slides[1].layout_id = "slideLayout2";
+    const testing::TempDir dir;
+    const auto path = dir.path() / "aberto.pptx";
+    std::ofstream(path, std::ios::binary) << test::write_deck(opened_deck, {});
+
+    Presentation template_deck;
+    template_deck.slides.resize(1);
+    TemplatePackage applied;
+    for (const auto& [name, bytes] : test::unpack(test::write_deck(template_deck, {})).parts) {
+        if (name.starts_with("ppt/slideMasters/") || name.starts_with("ppt/slideLayouts/") ||
+            name.starts_with("ppt/theme/")) {
+            applied.parts[name] = bytes;
+        }
+    }
+    std::string& master = applied.parts["ppt/slideMasters/slideMaster1.xml"];
+    master.insert(master.find("<p:cSld"), "<!--mestre do modelo-->");
+
+    const time::ManualClock clock(time::UtcTime{1'760'000'000, 0});
+    ImageStores stores(1 << 20);
+    auto read = read_pptx(std::string_view(file_bytes_of(path)));
+    ASSERT_TRUE(read.has_value());
+    Presentation deck = read->first;
+    deck.template_package = applied;
+    auto saved = build_pptx_bytes(deck, {.target = std::nullopt, .source = path.string()}, nullptr, stores, clock);
+    ASSERT_TRUE(saved.has_value());
+    const auto package = test::unpack(*saved);
+    EXPECT_NE(package.part("ppt/slideMasters/slideMaster1.xml").find("<!--mestre do modelo-->"), std::string::npos);
+    EXPECT_EQ(package.parts.count("ppt/slideLayouts/slideLayout2.xml"), 0U);
+    const std::string& presentation = package.part("ppt/presentation.xml");
+    EXPECT_EQ(presentation.find("<p:sldMasterId "), presentation.rfind("<p:sldMasterId "));
+    EXPECT_NE(package.part("ppt/slides/_rels/slide2.xml.rels").find("slideLayout1.xml"), std::string::npos);
+    auto reread = read_pptx(std::string_view(*saved));
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(reread->first.slides.size(), 2U);
 }
 
 }  // namespace
