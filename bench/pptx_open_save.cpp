@@ -60,15 +60,6 @@ std::size_t peak_resident_kib() {
     return static_cast<std::size_t>(usage.ru_maxrss);
 }
 
-Position at(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
-    Position p;
-    p.x_emu = x;
-    p.y_emu = y;
-    p.width_emu = w;
-    p.height_emu = h;
-    return p;
-}
-
 int make(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "make_photos.py") << kMakePhotos;
@@ -83,7 +74,7 @@ int make(const std::filesystem::path& dir) {
         photos[id] = read_file(dir / name);
         Slide slide;
         Shape::Text title;
-        title.position = at(457200, 200000, 8000000, 600000);
+        title.position = Position{.x_emu = 457200, .y_emu = 200000, .width_emu = 8000000, .height_emu = 600000};
         Paragraph paragraph;
         Run run;
         run.text = "Foto " + std::to_string(n + 1) + " da viagem";
@@ -91,7 +82,7 @@ int make(const std::filesystem::path& dir) {
         title.paragraphs.push_back(paragraph);
         slide.shapes.push_back(Shape{title});
         Shape::Image image;
-        image.position = at(457200, 1000000, 6000000, 5100000);
+        image.position = Position{.x_emu = 457200, .y_emu = 1000000, .width_emu = 6000000, .height_emu = 5100000};
         image.image_id = id;
         image.mime_type = "image/png";
         slide.shapes.push_back(Shape{image});

@@ -174,5 +174,23 @@ TEST(SavePptx, FontsEmbedWhenAskedAndRestrictedOnesAreReported) {
     }
 }
 
+TEST(SavePptx, FontEmbedderRefusesWhatIsNoPackageOnlyWhenSwitchedOn) {
+    const FontSource any = [](std::string_view, bool, bool) { return std::optional<std::string>(font_bytes("X", 0)); };
+    auto off = embed_pptx_fonts("not a package", {false, false}, any, file_save_clock);
+    ASSERT_TRUE(off.has_value());
+    EXPECT_EQ(off->package, "not a package");
+    auto on = embed_pptx_fonts("not a package", {true, false}, any, file_save_clock);
+    ASSERT_FALSE(on.has_value());
+    EXPECT_EQ(on.error().kind, FontEmbedError::Kind::Zip);
+
+    // Theme references are no typefaces; the theme's own fonts come first.
+    Presentation deck = deck_in_fonts({"+mn-lt", "Livre", "A&B"});
+    const std::string package = test::write_deck(deck, {});
+    const std::vector<std::string> typefaces = used_typefaces(package);
+    ASSERT_GE(typefaces.size(), 2U);
+    EXPECT_EQ(std::vector<std::string>(typefaces.end() - 2, typefaces.end()), (std::vector<std::string>{"Livre", "A&B"}));
+    EXPECT_EQ(std::ranges::count(typefaces, "+mn-lt"), 0);
+}
+
 }  // namespace
 }  // namespace ondrel::slides::api
