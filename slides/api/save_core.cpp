@@ -11,7 +11,10 @@
 #include "core/time/clock.hpp"
 #include "ooxml/app_properties.hpp"
 #include "ooxml/core_properties.hpp"
+#include "slides/api/healing.hpp"
 #include "slides/api/linked_charts.hpp"
+#include "slides/api/master_carry.hpp"
+#include "slides/api/shape_utils.hpp"
 #include "slides/api/open_presentation.hpp"
 #include "slides/writer/pptx_writer.hpp"
 #include "slides/xml_preservation/package_edit.hpp"
@@ -19,8 +22,6 @@
 
 namespace ondrel::slides::api {
 namespace {
-
-constexpr std::string_view save_log_target = "ondrel_slides::api";
 
 // The whole opened file, or none when it cannot be reached.
 std::shared_ptr<const std::string> read_opened(const std::string& path) {
@@ -119,7 +120,12 @@ Result<std::string, SlidesError> build_pptx_bytes(const Presentation& presentati
 
     SaveSource source{.path = source_side.value_or(""), .opened = nullptr, .index = std::nullopt, .archive = std::nullopt};
     if (source_side) source.opened = read_opened(*source_side);
-    const std::shared_ptr<const std::string> origin = source.opened;
+
+    // The package whose masters, layouts and theme the saved file carries.
+    std::shared_ptr<const std::string> origin = swap_template_origin(presentation, stores, source, clock);
+    if (!origin) origin = source.opened;
+    std::optional<MasterOverride> carried;
+    if (origin) carried = extract_master_override(presentation, *origin, source.path);
 
     // The caller's presentation is copied only when the content type must change.
     const std::string_view wanted_type = main_content_type_for(target_side.value_or(""));
@@ -128,7 +134,13 @@ Result<std::string, SlidesError> build_pptx_bytes(const Presentation& presentati
         retyped = presentation;
         retyped->main_part_content_type = std::string(wanted_type);
     }
-    const Presentation& to_write = retyped ? *retyped : presentation;
+    const Presentation& effective = retyped ? *retyped : presentation;
+
+    std::optional<Presentation> healed;
+    if (carried && has_master_or_layout_parts(carried->parts)) {
+        healed = heal_stamped_decorations(effective, origin, *carried, stores, source, clock);
+    }
+    const Presentation& to_write = healed ? *healed : effective;
 
     if (const std::size_t missing = count_missing_images(to_write, stores, source); missing > 0) {
         log::warn(save_log_target, "save_pptx: imagens sem bytes em cache — serão omitidas no arquivo gerado",
@@ -144,6 +156,12 @@ Result<std::string, SlidesError> build_pptx_bytes(const Presentation& presentati
     std::string package = std::move(*written);
 
     if (origin) package = merge_preserved_pptx_entries(std::move(package), origin, source.path, clock);
+    if (origin && carried) {
+        const UnhealedFallback fallback{healed ? &effective : nullptr, &stores, &source};
+        package = apply_master_override(std::move(package), origin, std::move(*carried), source.path, fallback, clock);
+    } else if (!origin && to_write.master_theme_edit) {
+        package = apply_design_edit_to_written(std::move(package), to_write, clock);
+    }
 
     auto cored = ooxml::update_core_properties(package, author_setting(database), clock);
     if (cored) {
@@ -155,7 +173,7 @@ Result<std::string, SlidesError> build_pptx_bytes(const Presentation& presentati
 
     package = declare_linked_chart_auto_update(std::move(package), clock);
 
-    auto app = ooxml::write_app_properties(package, slide_counts(to_write), clock);
+    auto app = ooxml::write_app_properties(package, slide_counts(effective), clock);
     if (!app) {
         log::warn(save_log_target, "falha ao atualizar docProps/app.xml — salvando sem update de app properties",
                   {{"error", app.error().message()}});

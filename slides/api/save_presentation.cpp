@@ -33,13 +33,31 @@ Result<std::vector<FidelityWarning>, SlidesError> save_pptx(const std::filesyste
                                                             const std::optional<std::filesystem::path>& source,
                                                             const Presentation& presentation,
                                                             storage::sqlite::Connection& database,
-                                                            ImageStores& stores, const time::Clock& clock) {
+                                                            const std::optional<EmbedFontsOption>& embed_fonts,
+                                                            ImageStores& stores, const FontSource& fonts,
+                                                            const time::Clock& clock) {
     FidelityScope scope;
     if (auto refused = unsupported_pptx_extension(target)) return std::unexpected(std::move(*refused));
     const std::string target_key = presentation_key(target);
     const std::optional<std::string> source_key = key_of(source);
     auto bytes = build_pptx_bytes(presentation, {.target = target_key, .source = source_key}, &database, stores, clock);
     if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (embed_fonts) {
+        auto embedded = embed_pptx_fonts(*bytes, *embed_fonts, fonts, clock);
+        if (!embedded) {
+            const std::string prefix = embedded.error().kind == FontEmbedError::Kind::Io ? "io: " : "zip: ";
+            return std::unexpected(
+                SlidesError(SlidesError::ReadFile{target_key, prefix + embedded.error().message}));
+        }
+        *bytes = std::move(embedded->package);
+        for (const std::string& typeface : embedded->refused) {
+            record_fidelity_warning("fonte_nao_embutida_licenca",
+                                    "A fonte \"" + typeface +
+                                        "\" não foi embutida no arquivo: a licença dela não permite. Quem abrir a "
+                                        "apresentação sem essa fonte verá uma substituta.",
+                                    typeface);
+        }
+    }
     auto written = fs::write_file_atomically(target, *bytes);
     if (!written) return std::unexpected(SlidesError(SlidesError::Robustness{std::move(written.error())}));
     if (source_key && *source_key != target_key) rekey_cached_images(stores, *source_key, target_key);
@@ -52,8 +70,13 @@ Result<std::vector<FidelityWarning>, SlidesError> save_pptx(const std::filesyste
 Result<std::vector<FidelityWarning>, SlidesError> save_pptx(const std::filesystem::path& target,
                                                             const std::optional<std::filesystem::path>& source,
                                                             const Presentation& presentation,
-                                                            storage::sqlite::Connection& database) {
-    return save_pptx(target, source, presentation, database, pptx_image_stores(), time::system_clock());
+                                                            storage::sqlite::Connection& database,
+                                                            const std::optional<EmbedFontsOption>& embed_fonts) {
+    // Until the application installs its font lookup, no font is found.
+    const FontSource* installed = system_font_loader();
+    const FontSource none = [](std::string_view, bool, bool) { return std::optional<std::string>(); };
+    return save_pptx(target, source, presentation, database, embed_fonts, pptx_image_stores(),
+                     installed ? *installed : none, time::system_clock());
 }
 
 Result<std::string, SlidesError> serialize_pptx_for_autosave(const Presentation& presentation,

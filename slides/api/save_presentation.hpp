@@ -14,6 +14,7 @@
 #include "slides/error.hpp"
 #include "slides/image_cache.hpp"
 #include "slides/model/presentation.hpp"
+#include "slides/xml_preservation/font_embedding.hpp"
 
 namespace ondrel::time {
 class Clock;
@@ -24,18 +25,23 @@ class Connection;
 
 namespace ondrel::slides::api {
 
-// Refuses a target that is not .pptx or .potx before anything is built; writes through a
-// temporary file moved over the target (the old file stays intact on failure); on a save under a
-// new name the cached images follow to the new path. Returns the warnings gathered by the save.
+// Refuses a target that is not .pptx or .potx before anything is built; embeds the fonts the
+// presentation uses when asked (a font whose licence forbids it is left out with a warning);
+// writes through a temporary file moved over the target (the old file stays intact on failure);
+// on a save under a new name the cached images follow to the new path. Returns the warnings
+// gathered by the save.
 Result<std::vector<FidelityWarning>, SlidesError> save_pptx(const std::filesystem::path& target,
                                                             const std::optional<std::filesystem::path>& source,
                                                             const Presentation& presentation,
                                                             storage::sqlite::Connection& database,
-                                                            ImageStores& stores, const time::Clock& clock);
+                                                            const std::optional<EmbedFontsOption>& embed_fonts,
+                                                            ImageStores& stores, const FontSource& fonts,
+                                                            const time::Clock& clock);
 Result<std::vector<FidelityWarning>, SlidesError> save_pptx(const std::filesystem::path& target,
                                                             const std::optional<std::filesystem::path>& source,
                                                             const Presentation& presentation,
-                                                            storage::sqlite::Connection& database);
+                                                            storage::sqlite::Connection& database,
+                                                            const std::optional<EmbedFontsOption>& embed_fonts);
 
 // The bytes a save would write, without writing them: no target, no database.
 Result<std::string, SlidesError> serialize_pptx_for_autosave(const Presentation& presentation,

@@ -222,6 +222,8 @@ private:
     std::optional<PptxWriteError> error_;
 };
 
+}  // namespace
+
 // A template's part or medium the package may hold: a safe name in the folders of a master set,
 // where none of the parts the writer makes itself can stand.
 bool is_safe_template_name(std::string_view name, bool medium) {
@@ -263,8 +265,6 @@ std::string template_content_type_entries(const TemplatePackage& package, std::s
     }
     return defaults + overrides;
 }
-
-}  // namespace
 
 std::optional<std::string> lookup_save_bytes(ImageStores& stores, SaveSource& source, std::string_view id) {
     if (auto cache = stores.cache().lock()) {

@@ -41,6 +41,12 @@ SaveBytesLookup save_bytes_lookup(ImageStores& stores, SaveSource& source);
 // names, else the first name, else slideLayout1.
 std::string resolve_slide_layout_name(std::string_view layout_id, const std::vector<std::string>& layout_names);
 
+// A template part's name lies in the master, layout or theme folder (media: the media folder)
+// and is safe to store.
+bool is_safe_template_name(std::string_view name, bool medium);
+// The Default and Override elements the template's media and parts need and the text lacks.
+std::string template_content_type_entries(const TemplatePackage& package, std::string_view content_types);
+
 Result<std::string, PptxWriteError> write_pptx(const Presentation& presentation, const SaveBytesLookup& lookup,
                                                const time::Clock& clock);
 
