@@ -37,27 +37,6 @@ std::string ascii_upper(std::string_view text) {
     return out;
 }
 
-// One pass, left to right: a decoded "&" never starts another reference.
-std::string decode_basic_entities(std::string_view text) {
-    static constexpr std::pair<std::string_view, char> kEntities[] = {
-        {"&amp;", '&'}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}};
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        bool decoded = false;
-        for (const auto& [entity, c] : kEntities) {
-            if (text.substr(i).starts_with(entity)) {
-                out.push_back(c);
-                i += entity.size();
-                decoded = true;
-                break;
-            }
-        }
-        if (!decoded) out.push_back(text[i++]);
-    }
-    return out;
-}
-
 // The header parts, by position in the central directory.
 std::vector<std::string> header_entry_names(const zip::Archive& archive) {
     std::vector<std::string> names;
@@ -168,6 +147,26 @@ std::optional<T> first_header_answer(std::string_view package, Visit visit) {
 }
 
 }  // namespace
+
+std::string decode_basic_entities(std::string_view text) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&quot;", '"'}, {"&lt;", '<'}, {"&gt;", '>'}};
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        bool decoded = false;
+        for (const auto& [entity, c] : kEntities) {
+            if (text.substr(i).starts_with(entity)) {
+                out.push_back(c);
+                i += entity.size();
+                decoded = true;
+                break;
+            }
+        }
+        if (!decoded) out.push_back(text[i++]);
+    }
+    return out;
+}
 
 std::optional<std::string> hex_colour_upper(std::string_view text) {
     const bool hex = text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {

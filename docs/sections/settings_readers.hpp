@@ -22,6 +22,8 @@ std::optional<std::size_t> find_exact_element(std::string_view xml, std::string_
 // w:val missing is on, exactly "0" or "false" is off, anything else on.
 std::optional<bool> on_off_element_value(std::string_view xml, std::string_view name);
 
+// "&amp;", "&quot;", "&lt;" and "&gt;" decoded in one pass (a decoded "&" starts nothing).
+std::string decode_basic_entities(std::string_view text);
 // Six hexadecimal digits in upper case; absent for any other text.
 std::optional<std::string> hex_colour_upper(std::string_view text);
 

@@ -15,6 +15,7 @@
 #include "docs/package/zip_patch.hpp"
 #include "docs/protection/password.hpp"
 #include "docs/sections/sect_pr_splice.hpp"
+#include "docs/sections/sections_reader.hpp"
 #include "docs/sections/settings_readers.hpp"
 #include "docs/sections/tag_attributes.hpp"
 

@@ -5,6 +5,7 @@
 
 #include "core/zip/archive.hpp"
 #include "core/zip/package.hpp"
+#include "docs/package/para_ids.hpp"
 #include "docs/package/relationship_ids.hpp"
 #include "docs/protection/password.hpp"
 #include "docs/protection/read_protection.hpp"
@@ -80,6 +81,16 @@ TEST(RelationshipIds, ReferencesOfTheBodySection) {
               (std::pair<std::string, std::string>{"word/header2.xml", "rId7"}));
     EXPECT_EQ(reference_target(document, rels, "<w:headerReference", "even"), std::nullopt);
     EXPECT_EQ(reference_target(wt::document_xml("<w:p/>"), rels, "<w:headerReference", "first"), std::nullopt);
+}
+
+TEST(ParagraphIds, CollectedFromEveryPart) {
+    std::unordered_set<std::uint32_t> ids;
+    collect_para_ids(ids, R"(<w:p w14:paraId="1A2B3C4D"/><w:p w14:paraId="00000001"/><w:p w14:paraId="1a2b3c4d"/>)");
+    collect_para_ids(ids, R"(<w:p w14:paraId="012345678"/><w:p w14:paraId="123456789"/><w:p w14:paraId="+7F"/>)"
+                          R"(<w:p w14:paraId="FFFFFFFF"/><w:p w14:paraId="-1"/><w:p w14:paraId=""/><w:p w14:paraId="12G4"/>)"
+                          R"(<w:p w14:textId="00000002"/><w:p w15:paraId="00000003"/><w:p w14:paraId='00000004'/>)"
+                          "<w:p w14:paraId=\"\xff\"/><w:p w14:paraId=\"00000005\"/><w:p w14:paraId=\"00000006");
+    EXPECT_EQ(ids, (std::unordered_set<std::uint32_t>{0x1A2B3C4D, 1, 0x12345678, 0x7F, 0xFFFFFFFF, 5}));
 }
 
 // ---------------------------------------------------------------------------------------------

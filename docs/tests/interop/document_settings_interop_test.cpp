@@ -8,7 +8,9 @@
 #include <chrono>
 
 #include "core/text/base64.hpp"
+#include "docs/api/embedded_fonts.hpp"
 #include "docs/api/open_docx.hpp"
+#include "docs/package/font_provider.hpp"
 #include "docs/api/save_docx.hpp"
 #include "docs/protection/password.hpp"
 #include "docs/tests/sample_documents.hpp"
@@ -141,6 +143,59 @@ TEST(DocumentSettingsInterop, PasswordHashAgreesWithHashlib) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(protection::verify_protection_password(greedy, "x"), protection::PasswordVerdict::Unverifiable);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+constexpr std::string_view kFontCheck = R"PY(
+import sys, logging
+from fontTools.ttLib import TTFont
+logging.disable(logging.WARNING)  # the source font's old creation date is no concern here
+for path in sys.argv[1:]:
+    f = TTFont(path, checkChecksums=2, lazy=False)
+    for tag in f.keys(): f[tag]
+    print(''.join(sorted(chr(c) for c in f.getBestCmap())))
+)PY";
+
+// Subset fonts embedded by a save load in fontTools and map exactly the characters the text uses
+// in that family, whatever the style.
+TEST(DocumentSettingsInterop, EmbeddedSubsetFontsCoverTheTextUsed) {
+    ASSERT_TRUE(register_font_lookup([](std::string_view family, bool bold, bool) -> std::optional<std::string> {
+        if (family != "Carlito") return std::nullopt;
+        const std::string path = bold ? "/usr/share/fonts/truetype/crosextra/Carlito-Bold.ttf"
+                                      : "/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf";
+        std::string bytes = read_file(path);
+        return bytes.empty() ? std::nullopt : std::optional<std::string>(std::move(bytes));
+    }));
+    const auto dir = scratch_dir("embedded_fonts");
+    Document document;
+    docs::Run plain{.text = "Olá, ação"};
+    plain.font_family = "Carlito";
+    docs::Run bold{.text = "Zé!"};
+    bold.font_family = "Carlito";
+    bold.bold = true;
+    document.blocks = {Block{Paragraph{.runs = {plain, bold}}}};
+    auto saved = save_docx(dir / "fontes.docx", std::nullopt, document, nullptr, EmbedFonts{true, true});
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ(read_embed_fonts_flags_of_file(dir / "fontes.docx"), (EmbedFonts{true, true}));
+
+    auto fonts = read_docx_embedded_fonts(dir / "fontes.docx");
+    ASSERT_TRUE(fonts) << fonts.error();
+    ASSERT_EQ(fonts->size(), 2U);
+    std::vector<std::string> arguments;
+    for (std::size_t i = 0; i < fonts->size(); ++i) {
+        EXPECT_EQ((*fonts)[i].name, "Carlito");
+        const std::string name = "face" + std::to_string(i) + ".ttf";
+        write_file(dir / name, (*fonts)[i].data);
+        arguments.push_back(name);
+    }
+    EXPECT_EQ((*fonts)[0].variant, "regular");
+    EXPECT_EQ((*fonts)[1].variant, "bold");
+    const auto checked = run_python(dir, kFontCheck, arguments);
+    ASSERT_EQ(checked.status, 0) << checked.output;
+    EXPECT_EQ(checked.output, " !,OZaloáãçé\n !,OZaloáãçé\n");
+
+    const auto refused = read_docx_embedded_fonts(dir / "nao_existe.docx");
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().starts_with("abrir .docx ")) << refused.error();
 }
 
 }  // namespace
