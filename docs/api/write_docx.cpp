@@ -326,11 +326,16 @@ private:
     }
 
     void watermark_and_columns_stage() {
-        detail::apply_stage_outcome(
-            package_,
-            outcome_of(sections::apply_watermark_and_columns(package_, document_.watermark, document_.watermark_style,
-                                                             document_.columns)),
-            "falha ao gravar marca d'água e colunas; salvando sem elas");
+        const bool watermark = document_.watermark.has_value();
+        if (detail::apply_stage_outcome(
+                package_,
+                outcome_of(sections::apply_watermark_and_columns(package_, document_.watermark,
+                                                                 document_.watermark_style, document_.columns)),
+                "falha no post-process de watermark/columns; salvando sem essas mutações") &&
+            (watermark || document_.columns >= 2)) {
+            log::info(kApiLogTarget, "save_docx: post-process D25 P2-W-WATERMARK+COLUMNS aplicado",
+                      {{"watermark", watermark}, {"columns", static_cast<std::uint64_t>(document_.columns)}});
+        }
     }
 
     void comments_stage() {

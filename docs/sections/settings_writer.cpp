@@ -419,8 +419,28 @@ std::string set_page_background_in_document(std::string_view document_xml, const
     return out;
 }
 
+namespace {
+
+// Whether the main part may hold a page colour: the element comes before w:body, so the opening
+// of the part answers for a document of any length. Unsure (no archive, no part, no body in
+// the opening) counts as yes.
+bool may_hold_background(std::string_view package) {
+    auto archive = zip::Archive::open_view(package);
+    if (!archive) return true;
+    const auto index = archive->find(kDocumentPart);
+    if (!index) return true;
+    auto opening = archive->read_up_to(*index, 64 * 1024);
+    if (!opening) return true;
+    const std::size_t body = opening->bytes.find("<w:body");
+    if (body == std::string::npos) return true;
+    return opening->bytes.substr(0, body).find("<w:background") != std::string::npos;
+}
+
+}  // namespace
+
 SettingsStageResult apply_page_background(std::string_view package, const std::optional<std::string>& model_colour) {
     const auto colour = normalized_background_color(model_colour);
+    if (!colour && !may_hold_background(package)) return std::string(package);
     return rewrite_package(package, [&](EntryList& entries) -> Result<bool, std::string> {
         auto document = entry_text(entries, kDocumentPart);
         if (!document) return std::unexpected(std::move(document.error()));
