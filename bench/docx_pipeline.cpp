@@ -14,6 +14,10 @@
 //   build/release/bench/bench_docx_pipeline write [iterations]
 //   build/release/bench/bench_docx_pipeline write-text [iterations]   (without the pictures)
 //   build/release/bench/bench_docx_pipeline save OUT.docx [iterations]
+//   build/release/bench/bench_docx_pipeline save-settings OUT.docx [iterations]
+// save-settings gives the document a new protection password, hyphenation, even-and-odd headers,
+// a page colour, a watermark, two columns and a landscape final section, and prints the share of
+// the settings and section stages in the traced run.
 //
 // Mode read: parse_docx of a file (block counts by kind and the fidelity warnings), beside
 // python-docx's Document(path) of the same file in the same run. Without a file, the document of
@@ -208,8 +212,32 @@ int write_mode(int iterations, bool with_pictures_too) {
     return intact == media && media == 50 ? 0 : 1;
 }
 
-int save_mode(const char* out_path, int iterations) {
-    const docs::Document document = two_hundred_pages();
+// The settings and section stages, for their share of a save.
+bool is_settings_stage(std::string_view label) {
+    for (const std::string_view prefix : {"10 ", "11 ", "11b ", "12 ", "22 ", "24 "}) {
+        if (label.starts_with(prefix)) return true;
+    }
+    return false;
+}
+
+docs::Document with_settings(docs::Document d) {
+    d.protection = docs::DocumentProtection{.edit = docs::ProtectionEdit::ReadOnly, .enforced = true, .raw_attrs = "",
+                                            .set_password = "segredo"};
+    d.hyphenation = docs::DocumentHyphenation{true, 357, false, true, false};
+    d.even_and_odd_headers = true;
+    d.page_background = "FFCC00";
+    d.watermark = "RASCUNHO";
+    d.columns = 2;
+    docs::Section last;
+    last.properties.page_size = {16838, 11906};
+    last.properties.orientation = docs::PageOrientation::Landscape;
+    last.properties.columns = 2;
+    d.sections = {last};
+    return d;
+}
+
+int save_mode(const char* out_path, int iterations, bool settings) {
+    const docs::Document document = settings ? with_settings(two_hundred_pages()) : two_hundred_pages();
     const auto save = [&] {
         auto bytes = docs::api::write_docx(document, std::nullopt, nullptr);
         if (!bytes) {
@@ -239,15 +267,19 @@ int save_mode(const char* out_path, int iterations) {
     const auto kept = docs::close_save_stage_table();
     const double total = std::chrono::duration<double, std::milli>(timed.back().at - start).count();
     double idle = 0;
+    double settings_ms = 0;
     auto previous = start;
     for (std::size_t i = 0; i < timed.size(); ++i) {
         const double ms = std::chrono::duration<double, std::milli>(timed[i].at - previous).count();
         previous = timed[i].at;
         const bool rewrote = i == 0 || kept[i].package != kept[i - 1].package;
         if (!rewrote) idle += ms;
+        if (is_settings_stage(timed[i].label)) settings_ms += ms;
         std::printf("  %-42s %9.3f ms  %s\n", timed[i].label.c_str(), ms, rewrote ? "reescreveu" : "-");
     }
     std::printf("total %.2f ms; etapas sem efeito: %.3f ms (%.2f%%)\n", total, idle, total > 0 ? 100 * idle / total : 0.0);
+    std::printf("etapas de configurações e seção (10, 11, 11b, 12, 22, 24): %.3f ms (%.2f%%)\n", settings_ms,
+                total > 0 ? 100 * settings_ms / total : 0.0);
     return 0;
 }
 
@@ -352,12 +384,12 @@ int main(int argc, char** argv) {
     const int iterations = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     if (mode == "write") return write_mode(iterations, true);
     if (mode == "write-text") return write_mode(iterations, false);
-    if (mode == "save") {
+    if (mode == "save" || mode == "save-settings") {
         if (argc < 3) {
             std::fprintf(stderr, "uso: bench_docx_pipeline save SAIDA.docx [iterações]\n");
             return 2;
         }
-        return save_mode(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 10);
+        return save_mode(argv[2], argc > 3 ? std::max(1, std::atoi(argv[3])) : 10, mode == "save-settings");
     }
     if (mode == "read") {
         const bool has_file = argc > 2 && std::string_view(argv[2]).ends_with(".docx");
@@ -371,6 +403,6 @@ int main(int argc, char** argv) {
         }
         return roundtrip_mode(argv[2], argv[3]);
     }
-    std::fprintf(stderr, "modo desconhecido: %s (use write, write-text, save, read ou roundtrip)\n", mode.c_str());
+    std::fprintf(stderr, "modo desconhecido: %s (use write, write-text, save, save-settings, read ou roundtrip)\n", mode.c_str());
     return 2;
 }

@@ -4,6 +4,7 @@
 #include "core/text/utf8.hpp"
 #include "core/zip/package.hpp"
 #include "docs/api/open_docx.hpp"
+#include "docs/font_embed/font_embed.hpp"
 #include "docs/fonts/font_table.hpp"
 
 namespace ondrel::docs::api {
@@ -17,33 +18,11 @@ std::string extension_of(std::string_view target) {
     return std::string(name.substr(dot + 1));
 }
 
-// On unless its w:val, in either quotes, says otherwise.
-bool setting_on(std::string_view settings, std::string_view element) {
-    const std::string open = "<" + std::string(element);
-    for (std::size_t at = settings.find(open); at != std::string_view::npos; at = settings.find(open, at + 1)) {
-        const std::size_t after = at + open.size();
-        if (after < settings.size()) {
-            const char c = settings[after];
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '/' && c != '>') continue;
-        }
-        const std::size_t close = settings.find('>', after);
-        const std::string_view tag = settings.substr(at, close == std::string_view::npos ? std::string_view::npos : close - at + 1);
-        for (const std::string_view off : {"false", "0", "off"}) {
-            for (const char quote : {'"', '\''}) {
-                const std::string attribute = std::string("w:val=") + quote + std::string(off) + quote;
-                if (tag.find(attribute) != std::string_view::npos) return false;
-            }
-        }
-        return true;
-    }
-    return false;
-}
-
 EmbedFonts flags_of(const zip::Archive& archive) {
     auto settings = zip::read_zip_entry(archive, "word/settings.xml");
     if (!settings) return {};
     const std::string text = text::to_utf8_lossy(*settings);
-    return {setting_on(text, "w:embedTrueTypeFonts"), setting_on(text, "w:saveSubsetFonts")};
+    return {font_embed::settings_flag_on(text, "<w:embedTrueTypeFonts"), font_embed::settings_flag_on(text, "<w:saveSubsetFonts")};
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "docs/legacy_doc/legacy_doc.hpp"
 #include "docs/preservation/header_footer_refs.hpp"
 #include "docs/preservation/preserved_entries.hpp"
-#include "docs/protection/read_protection.hpp"
 #include "docs/reader/parse_docx.hpp"
 #include "docs/template_package.hpp"
 #include "serde/json.hpp"
@@ -177,9 +176,6 @@ Result<Document, DocsError> open_docx_core(const std::filesystem::path& path, st
                                            storage::sqlite::Connection* db) {
     auto parsed = reader::parse_docx(bytes);
     if (!parsed) return std::unexpected(DocsError(DocsError::Parse{ReadError{parsed.error()}}));
-    // The reader leaves the protection record to the settings readers; until they fill it, the
-    // record is read here so that a password can be checked against the opened document.
-    if (!parsed->document.protection) parsed->document.protection = protection::read_document_protection(bytes);
     const std::string key = caches::document_key(path);
     for (auto& [name, image] : parsed->media_bytes) image_cache_insert(key, name, std::move(image));
     if (!parsed->media_bytes.empty()) {

@@ -7,6 +7,8 @@
 #include "core/text/utf8.hpp"
 #include "docs/api/write_docx.hpp"
 #include "docs/caches/document_caches.hpp"
+#include "docs/font_embed/font_embed.hpp"
+#include "docs/package/font_provider.hpp"
 #include "docs/passes/raw_xml_markers.hpp"
 #include "docs/api/open_docx.hpp"
 #include "storage/recent_documents.hpp"
@@ -38,16 +40,42 @@ std::optional<DocsError> check_target(const std::filesystem::path& path) {
     return std::nullopt;
 }
 
+// The document's fonts go into the finished package; a failure keeps the package without them.
+void embed_document_fonts(std::string& package, const Document& document, const EmbedFonts& option) {
+    auto embedded = font_embed::font_embed_pass(package, document, option.ligado, option.so_usados,
+                                                [](std::string_view family, bool bold, bool italic) {
+                                                    return registered_font_provider(family, bold, italic);
+                                                });
+    if (!embedded) {
+        log::warn(kApiLogTarget, "falha ao embutir fontes; salvando sem elas", {{"error", embedded.error()}});
+        return;
+    }
+    for (const std::string& family : embedded->license_blocked) {
+        record_fidelity_warning("fonte_nao_embutida_licenca",
+                                "A fonte \"" + family +
+                                    "\" não foi embutida no arquivo: a licença dela não permite. Quem abrir o documento "
+                                    "sem essa fonte verá uma substituta.",
+                                family);
+    }
+    if (!embedded->embedded.empty() || !embedded->not_found.empty()) {
+        log::info(kApiLogTarget, "save_docx: fontes embutidas",
+                  {{"embutidas", static_cast<std::uint64_t>(embedded->embedded.size())},
+                   {"nao_encontradas", static_cast<std::uint64_t>(embedded->not_found.size())}});
+    }
+    package = std::move(embedded->package);
+}
+
 Result<std::string, DocsError> save_steps(const std::filesystem::path& path,
                                           const std::optional<std::filesystem::path>& source, const Document& document,
-                                          storage::sqlite::Connection* db) {
+                                          storage::sqlite::Connection* db, const std::optional<EmbedFonts>& embed_fonts) {
     if (auto refused = check_target(path)) return std::unexpected(std::move(*refused));
     caches::clear_variant_parts_written();
     const std::string source_text = caches::document_key(source.value_or(path));
     auto package = write_docx(document, source_text, db);
     if (!package) return std::unexpected(package.error());
-    // The macro project of a .docm and font embedding come with their own passes; until then the
-    // package goes on as the pipeline built it.
+    if (embed_fonts) embed_document_fonts(*package, document, *embed_fonts);
+    // The macro project of a .docm comes with its own pass; until then the package goes on as
+    // the pipeline built it.
     if (auto written = fs::write_file_atomically(path, *package); !written) {
         return std::unexpected(DocsError(DocsError::Robustness{written.error().message()}));
     }
@@ -59,7 +87,7 @@ Result<std::string, DocsError> save_steps(const std::filesystem::path& path,
 Result<std::vector<FidelityWarning>, DocsError> save_docx(const std::filesystem::path& path,
                                                          const std::optional<std::filesystem::path>& source,
                                                          const Document& document, storage::sqlite::Connection* db,
-                                                         std::optional<EmbedFonts> /*embed_fonts*/) {
+                                                         std::optional<EmbedFonts> embed_fonts) {
     FidelityScope scope;
     if (const std::size_t preserved = preserved_block_count(document); preserved > 0) {
         record_fidelity_warning("elemento_preservado_nao_editavel",
@@ -69,7 +97,7 @@ Result<std::vector<FidelityWarning>, DocsError> save_docx(const std::filesystem:
                                     "são editáveis no Ondrel.",
                                 std::string("corpo do documento"));
     }
-    auto written = save_steps(path, source, document, db);
+    auto written = save_steps(path, source, document, db, embed_fonts);
     if (!written) {
         (void)scope.take_fidelity_report();
         return std::unexpected(written.error());

@@ -41,6 +41,7 @@
 #include "docs/preservation/xml_preservation.hpp"
 #include "docs/sections/sect_pr_splice.hpp"
 #include "docs/sections/sections_writer.hpp"
+#include "docs/sections/settings_writer.hpp"
 #include "docs/styles/builtin_styles.hpp"
 #include "docs/styles/styles_writer.hpp"
 #include "docs/writer/base_fixup.hpp"
@@ -167,6 +168,11 @@ private:
         if (label == "07 merge_preserved") return merge_preserved_stage();
         if (label == "08 numbering merge") return numbering_merge_stage();
         if (label == "09 settings merge") return settings_merge_stage();
+        if (label == "10 documentProtection") return protection_stage();
+        if (label == "11 hyphenation") return hyphenation_stage();
+        if (label == "11b even_and_odd_headers") return even_and_odd_headers_stage();
+        if (label == "12 page_background") return page_background_stage();
+        if (label == "22 sections (watermark/columns)") return watermark_and_columns_stage();
         if (label == "07b markers RawXml (cabeçalho/rodapé)") return header_footer_markers_stage();
         if (label == "13 comments") return comments_stage();
         if (label == "14 footnotes") return footnotes_stage();
@@ -278,6 +284,58 @@ private:
         detail::apply_stage_outcome(package_,
                                     outcome_of(preservation::reinject_preserved_settings(package_, settings->second)),
                                     "falha ao reinjetar settings preservados; salvando com os settings do writer");
+    }
+
+    // A new password is hashed with a fresh random salt; without one the package keeps what it
+    // had (the file's own protection), and the user is told the new password was not applied.
+    void protection_stage() {
+        std::string salt;
+        if (document_.protection && document_.protection->set_password) {
+            auto random = sections::protection_salt();
+            if (!random) {
+                record_fidelity_warning("protecao_nao_aplicada",
+                                        "Não foi possível aplicar a senha de proteção: o gerador aleatório do sistema "
+                                        "falhou; o documento foi salvo sem a nova senha.",
+                                        std::string("word/settings.xml"));
+                return;
+            }
+            salt = std::move(*random);
+        }
+        detail::apply_stage_outcome(package_,
+                                    outcome_of(sections::apply_document_protection(package_, document_.protection, salt)),
+                                    "falha ao gravar a proteção do documento; salvando com a proteção anterior");
+    }
+
+    void hyphenation_stage() {
+        detail::apply_stage_outcome(package_,
+                                    outcome_of(sections::apply_hyphenation_settings(package_, document_.hyphenation)),
+                                    "falha ao gravar a hifenização; salvando com a hifenização anterior");
+    }
+
+    void even_and_odd_headers_stage() {
+        if (sections::even_and_odd_headers_enabled(package_) == document_.even_and_odd_headers) return;
+        detail::apply_stage_outcome(
+            package_, outcome_of(sections::set_even_and_odd_headers(package_, document_.even_and_odd_headers)),
+            "falha ao gravar cabeçalhos pares e ímpares; salvando sem essa configuração");
+    }
+
+    void page_background_stage() {
+        detail::apply_stage_outcome(package_,
+                                    outcome_of(sections::apply_page_background(package_, document_.page_background)),
+                                    "falha ao gravar a cor da página; salvando com o fundo anterior");
+    }
+
+    void watermark_and_columns_stage() {
+        const bool watermark = document_.watermark.has_value();
+        if (detail::apply_stage_outcome(
+                package_,
+                outcome_of(sections::apply_watermark_and_columns(package_, document_.watermark,
+                                                                 document_.watermark_style, document_.columns)),
+                "falha no post-process de watermark/columns; salvando sem essas mutações") &&
+            (watermark || document_.columns >= 2)) {
+            log::info(kApiLogTarget, "save_docx: post-process D25 P2-W-WATERMARK+COLUMNS aplicado",
+                      {{"watermark", watermark}, {"columns", static_cast<std::uint64_t>(document_.columns)}});
+        }
     }
 
     void comments_stage() {

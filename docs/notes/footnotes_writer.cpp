@@ -8,6 +8,7 @@
 #include "core/time/clock.hpp"
 #include "core/zip/archive.hpp"
 #include "core/zip/writer.hpp"
+#include "docs/package/relationship_ids.hpp"
 #include "docs/package/rels_text.hpp"
 #include "docs/package/zip_patch.hpp"
 
@@ -153,13 +154,6 @@ std::string inject_note_references(std::string_view document, const NoteAnchors&
     }
     out.append(document.substr(body_end));
     return out;
-}
-
-std::string mint_unique_rid(std::string_view rels) {
-    for (std::uint32_t n = 1;; ++n) {
-        std::string candidate = "rIdHF" + std::to_string(n);
-        if (rels.find("Id=\"" + candidate + "\"") == std::string_view::npos) return candidate;
-    }
 }
 
 std::string ensure_footnotes_relationship(const std::string* rels) {

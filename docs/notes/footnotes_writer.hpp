@@ -39,8 +39,6 @@ inline std::string inject_endnote_references(std::string_view document, const No
 std::string ensure_footnotes_relationship(const std::string* rels);
 std::string ensure_footnotes_content_type(std::string_view content_types);
 
-// The first "rIdHF" + n (n from 1) that no Id="..." of the text holds.
-std::string mint_unique_rid(std::string_view rels);
 // "&", "<" and ">" escaped; quotes and everything else as they are.
 std::string escape_note_text(std::string_view text);
 

@@ -1,9 +1,11 @@
 #include "docs/protection/password.hpp"
 
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "core/text/base64.hpp"
@@ -35,10 +37,22 @@ std::string protection_password_hash(std::string_view password, std::string_view
     std::string input(salt);
     for (const std::uint8_t byte : sections::utf16le_bytes(password)) input.push_back(static_cast<char>(byte));
     std::array<unsigned char, SHA512_DIGEST_LENGTH + 4> buffer{};
-    SHA512(reinterpret_cast<const unsigned char*>(input.data()), input.size(), buffer.data());
+    // One context and one fetched algorithm for every round: the one-shot call looks the
+    // algorithm up again each time, which costs more than hashing the 68 bytes.
+    const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md(EVP_MD_fetch(nullptr, "SHA512", nullptr), &EVP_MD_free);
+    const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    const auto digest = [&](const void* data, std::size_t size) {
+        unsigned int length = 0;
+        return md && context && EVP_DigestInit_ex2(context.get(), md.get(), nullptr) == 1 &&
+               EVP_DigestUpdate(context.get(), data, size) == 1 &&
+               EVP_DigestFinal_ex(context.get(), buffer.data(), &length) == 1;
+    };
+    if (!digest(input.data(), input.size())) {
+        SHA512(reinterpret_cast<const unsigned char*>(input.data()), input.size(), buffer.data());
+    }
     for (std::uint32_t i = 0; i < spin_count; ++i) {
         for (int b = 0; b < 4; ++b) buffer[SHA512_DIGEST_LENGTH + b] = static_cast<unsigned char>(i >> (8 * b));
-        SHA512(buffer.data(), buffer.size(), buffer.data());
+        if (!digest(buffer.data(), buffer.size())) SHA512(buffer.data(), buffer.size(), buffer.data());
     }
     return text::base64_encode(
         std::string_view(reinterpret_cast<const char*>(buffer.data()), SHA512_DIGEST_LENGTH));

@@ -24,6 +24,7 @@
 #include "docs/reader/package_tables.hpp"
 #include "docs/reader/reader_context.hpp"
 #include "docs/sections/sections_reader.hpp"
+#include "docs/sections/settings_readers.hpp"
 #include "docs/soft_hyphen/soft_hyphen.hpp"
 #include "docs/styles/style_cascade.hpp"
 #include "docs/styles/styles_scan.hpp"
@@ -220,6 +221,7 @@ Result<ParsedDocx, std::string> parse_docx(std::string_view package) {
         const auto rels = sections::read_entry_text(package, "word/_rels/document.xml.rels");
         document.sections = sections::scan_sections(*main_text, sections::document_rel_targets(rels.value_or("")));
     }
+    sections::read_document_settings(package, main_text, document);
     document.custom_xml_entries = custom_xml_entries(package);
     if (main_text) {
         apply_main_part_scans(document.blocks, *main_text);

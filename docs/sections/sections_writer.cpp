@@ -161,8 +161,15 @@ std::string section_properties_xml(std::optional<std::string_view> existing, con
     const bool page_borders_equal = borders_equal(old.page_borders, model.page_borders);
     const bool title_changed = old.title_pg != model.title_pg;
     const bool start_changed = old.section_start != model.section_start;
+    // Page numbering and the grid travel raw: a model that holds one writes it where the section
+    // lacks it or holds another (the base writer's section has neither).
+    const auto raw_changed = [&](const std::optional<std::string>& raw, std::string_view prefix) {
+        return raw && find_start_tag(children, prefix) != raw;
+    };
+    const bool num_type_changed = raw_changed(model.page_num_type_raw_xml, "<w:pgNumType");
+    const bool grid_changed = raw_changed(model.doc_grid_raw_xml, "<w:docGrid");
     if (existing && !page_changed && !margins_changed && !cols_changed && numbering_equal && page_borders_equal &&
-        !title_changed && !start_changed) {
+        !title_changed && !start_changed && !num_type_changed && !grid_changed) {
         return std::string(*existing);
     }
 
@@ -205,6 +212,8 @@ std::string section_properties_xml(std::optional<std::string_view> existing, con
             children = remove_element(children, "<w:cols", "</w:cols>");
         }
     }
+    if (num_type_changed) children = replace_start_tag(children, "<w:pgNumType", *model.page_num_type_raw_xml);
+    if (grid_changed) children = replace_start_tag(children, "<w:docGrid", *model.doc_grid_raw_xml);
     if (title_changed) {
         children = model.title_pg ? replace_start_tag(children, "<w:titlePg", "<w:titlePg/>")
                                   : remove_element(children, "<w:titlePg", "</w:titlePg>");

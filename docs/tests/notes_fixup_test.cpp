@@ -3,6 +3,7 @@
 
 #include "core/zip/archive.hpp"
 #include "docs/notes/footnotes_writer.hpp"
+#include "docs/package/relationship_ids.hpp"
 #include "docs/package/zip_patch.hpp"
 #include "docs/writer/base_fixup.hpp"
 #include "wml_test_support.hpp"

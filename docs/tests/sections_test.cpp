@@ -190,6 +190,12 @@ TEST(SectionWriter, PatchesOnlyWhatTheModelChanged) {
     EXPECT_EQ(section_properties_xml(R"(<w:sectPr><w:type w:val="continuous"/></w:sectPr>)", continuous),
               "<w:sectPr></w:sectPr>");
 
+    // The base writer's section gains the page numbering and grid the model kept raw, in order.
+    SectionProperties numbered = parsed(R"(<w:pgNumType w:fmt="upperRoman" w:start="2"/><w:docGrid w:type="lines" w:linePitch="360"/>)");
+    EXPECT_EQ(section_properties_xml(R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="720" w:footer="720" w:gutter="0"/><w:titlePg w:val="0"/></w:sectPr>)", numbered),
+              R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="720" w:footer="720" w:gutter="0"/>)"
+              R"(<w:pgNumType w:fmt="upperRoman" w:start="2"/><w:titlePg w:val="0"/><w:docGrid w:type="lines" w:linePitch="360"/></w:sectPr>)");
+
     SectionProperties title = parsed("");
     title.title_pg = true;
     EXPECT_EQ(section_properties_xml(R"(<w:sectPr w:a="1" />)", title), R"(<w:sectPr w:a="1"><w:titlePg/></w:sectPr>)");

@@ -11,6 +11,7 @@
 #include "core/zip/archive.hpp"
 #include "core/zip/writer.hpp"
 #include "docs/notes/footnotes_writer.hpp"
+#include "docs/package/relationship_ids.hpp"
 #include "docs/package/rels_text.hpp"
 #include "docs/package/zip_patch.hpp"
 #include "docs/writer/comment_text.hpp"
@@ -323,7 +324,7 @@ std::string needle_of(std::string_view preview) {
 // A relationship Id the text does not hold yet: the usual one when free.
 std::string free_rel_id(std::string_view rels, std::string_view preferred) {
     if (rels.find("Id=\"" + std::string(preferred) + "\"") == std::string_view::npos) return std::string(preferred);
-    return notes::mint_unique_rid(rels);
+    return mint_unique_rid(rels);
 }
 
 std::string with_relationship(std::string rels, std::string_view preferred, std::string_view type, std::string_view target) {
