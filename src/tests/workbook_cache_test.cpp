@@ -246,7 +246,7 @@ TEST(WorkbookCache, ClosingDropsEveryTraceOfThePathAndNothingElse) {
     auto lock = cache.path_lock("a.xlsx");
     cache.with_inner([](CacheInner& inner) {
         inner.donors["a.xlsx"] = DonorSlot{tagged_workbook("d"), 1, 1};
-        inner.sources["a.xlsx"] = SourceSlot{std::make_shared<const std::vector<std::uint8_t>>(3, 0), 1, 3};
+        inner.sources["a.xlsx"] = SourceSlot{std::make_shared<const std::string>(3, '\0'), 1, 3};
         inner.parse_started.insert("a.xlsx");
     });
 
