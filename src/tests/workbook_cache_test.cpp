@@ -229,6 +229,7 @@ TEST(WorkbookCache, AnOlderColdCopyNeverComesBackOverANewerWorkbook) {
             inner.parse_started.insert("p.xlsx");
         });
         c.after_freeze(cache);
+        cache.with_inner([&](CacheInner& inner) { EXPECT_FALSE(inner.parse_started.contains("p.xlsx")) << c.name; });
         auto now = cache.get("p.xlsx");
         EXPECT_EQ(now.has_value(), c.found) << c.name;
         if (now) {

@@ -153,7 +153,11 @@ void WorkbookCache::insert(CacheKind kind, std::string_view path, sheets::Workbo
     auto inner = inner_->lock_ignoring_poison();
     const std::uint64_t stamp = ++inner->use_counter;
     // An older cold copy must never come back over the workbook inserted now.
-    if (kind == CacheKind::hot) inner->cold_workbooks.erase(key);
+    // A parse mark left from before would keep a later gesture read from parsing its sheet alone.
+    if (kind == CacheKind::hot) {
+        inner->cold_workbooks.erase(key);
+        inner->parse_started.erase(key);
+    }
     inner->named_ranges.insert_or_assign(
         key, NamedRangeSlot{sheets::make_named_ranges(), stamp, kBytesPerName * named_bytes(names), 0, names});
     trim_named_ranges(inner->named_ranges, key, budget_);
