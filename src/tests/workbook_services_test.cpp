@@ -14,6 +14,7 @@
 #include "storage/tests/log_capture.hpp"
 
 #include <fstream>
+#include <future>
 #include <limits>
 #include <string>
 
@@ -377,6 +378,22 @@ TEST_F(WorkbookServices, ReadsOfAnUncachedFileOpenItWholeWhenNoSheetComesQuickly
     other.with_inner([](CacheInner& inner) {
         EXPECT_TRUE(inner.parse_threads.empty()) << "a database is never read sheet by sheet";
     });
+}
+
+TEST_F(WorkbookServices, AReadWaitsForTheWholeOpenUnderwayAndTakesItsResult) {
+    const std::string path = write_file("espera.xlsx", services_workbook(2, 4));
+    held_.refuse = true;
+    auto path_mutex = cache_.path_lock(path);
+    std::unique_lock underway(*path_mutex);  // another reader or the background parse is opening it
+    auto reader = std::async(std::launch::async, [&] {
+        return read_sheet_cells_from_cache(cache_, path, 0, held_.spawner());
+    });
+    EXPECT_EQ(reader.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "the read waits";
+    cache_.insert(CacheKind::hot, path, services_workbook(2, 1));  // what the other opener cached
+    underway.unlock();
+    auto rows = reader.get();
+    ASSERT_TRUE(rows.has_value()) << rows.error();
+    EXPECT_EQ(rows->size(), 1u) << "answered from the workbook the other opener cached, not parsed again";
 }
 
 TEST(CellReaders, SqlitePathsAreKnownByTheirExtension) {
