@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <iterator>
+#include <optional>
 
 namespace ondrel::sheets {
 namespace {
@@ -29,6 +31,12 @@ std::vector<std::uint8_t> raw_deflate(std::span<const std::uint8_t> in) {
     ::deflateEnd(&z);
     return out;
 }
+
+// The members the sheet's MessagePack form does not carry, in this order, after the sheet.
+constexpr std::optional<std::string> Sheet::*kRawBlocks[] = {
+    &Sheet::print_setup_raw, &Sheet::scenarios_raw, &Sheet::data_validations_raw,
+    &Sheet::worksheet_ext_lst_raw, &Sheet::ignored_errors_raw,
+};
 
 std::expected<std::vector<std::uint8_t>, std::string> raw_inflate(std::span<const std::uint8_t> in) {
     z_stream z{};
@@ -59,15 +67,59 @@ std::vector<std::uint8_t> congelar_grade(const std::shared_ptr<const std::vector
     return raw_deflate(packed);
 }
 
-std::expected<std::shared_ptr<std::vector<Row>>, std::string> descongelar_grade(std::span<const std::uint8_t> blob) {
+namespace {
+
+// Signature check and inflate, shared by both thaws.
+std::expected<std::vector<std::uint8_t>, std::string> cold_body(std::span<const std::uint8_t> blob) {
     if (blob.size() < kColdSignature.size() || !std::equal(kColdSignature.begin(), kColdSignature.end(), blob.begin())) {
         return std::unexpected(std::string("bytes não são uma aba fria (assinatura ausente ou truncada)"));
     }
     auto body = raw_inflate(blob.subspan(kColdSignature.size()));
     if (!body) return std::unexpected("o corpo comprimido da aba fria não descomprime: " + body.error());
+    return body;
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<std::vector<Row>>, std::string> descongelar_grade(std::span<const std::uint8_t> blob) {
+    auto body = cold_body(blob);
+    if (!body) return std::unexpected(std::move(body.error()));
     auto rows = serde::from_msgpack<std::vector<Row>>(*body);
     if (!rows) return std::unexpected("o corpo da aba fria não desserializa: " + rows.error().message());
     return std::make_shared<std::vector<Row>>(std::move(*rows));
+}
+
+std::vector<std::uint8_t> congelar_aba(const Sheet& sheet) {
+    // The raw blocks first, as one list, then the sheet; the list's MessagePack length leads so
+    // the thaw knows where the sheet starts.
+    std::vector<std::optional<std::string>> raws;
+    for (auto member : kRawBlocks) raws.push_back(sheet.*member);
+    const auto raw_bytes = serde::to_msgpack(raws);
+    const auto sheet_bytes = serde::to_msgpack(sheet);
+    std::vector<std::uint8_t> packed;
+    packed.reserve(4 + raw_bytes.size() + sheet_bytes.size());
+    const auto n = static_cast<std::uint32_t>(raw_bytes.size());
+    for (int shift = 24; shift >= 0; shift -= 8) packed.push_back(static_cast<std::uint8_t>(n >> shift));
+    packed.insert(packed.end(), raw_bytes.begin(), raw_bytes.end());
+    packed.insert(packed.end(), sheet_bytes.begin(), sheet_bytes.end());
+    return raw_deflate(packed);
+}
+
+std::expected<Sheet, std::string> descongelar_aba(std::span<const std::uint8_t> blob) {
+    auto body = cold_body(blob);
+    if (!body) return std::unexpected(std::move(body.error()));
+    const std::span<const std::uint8_t> all(*body);
+    std::uint32_t n = 0;
+    if (all.size() >= 4) n = (std::uint32_t{all[0]} << 24) | (std::uint32_t{all[1]} << 16) | (std::uint32_t{all[2]} << 8) | all[3];
+    if (all.size() < 4 || all.size() - 4 < n) {
+        return std::unexpected(std::string("o corpo da aba fria não desserializa: corpo truncado"));
+    }
+    auto raws = serde::from_msgpack<std::vector<std::optional<std::string>>>(all.subspan(4, n));
+    if (!raws) return std::unexpected("o corpo da aba fria não desserializa: " + raws.error().message());
+    auto sheet = serde::from_msgpack<Sheet>(all.subspan(4 + n));
+    if (!sheet) return std::unexpected("o corpo da aba fria não desserializa: " + sheet.error().message());
+    for (std::size_t i = 0; i < std::size(kRawBlocks) && i < raws->size(); ++i) (*sheet).*kRawBlocks[i] = (*raws)[i];
+    return std::move(*sheet);
 }
 
 }  // namespace ondrel::sheets

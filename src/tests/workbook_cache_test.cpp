@@ -229,6 +229,7 @@ TEST(WorkbookCache, AnOlderColdCopyNeverComesBackOverANewerWorkbook) {
             inner.parse_started.insert("p.xlsx");
         });
         c.after_freeze(cache);
+        cache.with_inner([&](CacheInner& inner) { EXPECT_FALSE(inner.parse_started.contains("p.xlsx")) << c.name; });
         auto now = cache.get("p.xlsx");
         EXPECT_EQ(now.has_value(), c.found) << c.name;
         if (now) {
@@ -246,7 +247,7 @@ TEST(WorkbookCache, ClosingDropsEveryTraceOfThePathAndNothingElse) {
     auto lock = cache.path_lock("a.xlsx");
     cache.with_inner([](CacheInner& inner) {
         inner.donors["a.xlsx"] = DonorSlot{tagged_workbook("d"), 1, 1};
-        inner.sources["a.xlsx"] = SourceSlot{std::make_shared<const std::vector<std::uint8_t>>(3, 0), 1, 3};
+        inner.sources["a.xlsx"] = SourceSlot{std::make_shared<const std::string>(3, '\0'), 1, 3};
         inner.parse_started.insert("a.xlsx");
     });
 

@@ -53,5 +53,48 @@ TEST(ColdRows, DamagedBlobsAreRefusedWithTheirCause) {
     }
 }
 
+Sheet full_sheet() {
+    Sheet sheet;
+    sheet.name = "Resumo";
+    sheet.rows = RowList(mixed_rows());
+    sheet.max_col = 2;
+    sheet.column_widths[3] = 20.0;
+    sheet.row_hidden[1] = true;
+    sheet.merges.push_back(MergeRange{0, 0, 0, 1});
+    sheet.rows_loaded = true;
+    sheet.source_name = "Resumo";
+    sheet.print_setup_raw = "<printOptions gridLines=\"1\"/>";
+    sheet.ignored_errors_raw = "<ignoredErrors/>";
+    return sheet;
+}
+
+TEST(ColdSheets, ThawGivesBackTheWholeSheetRawBlocksIncluded) {
+    for (const Sheet& sheet : {Sheet{}, full_sheet()}) {
+        auto back = descongelar_aba(congelar_aba(sheet));
+        ASSERT_TRUE(back.has_value()) << back.error();
+        EXPECT_EQ(*back, sheet) << sheet.name;
+    }
+}
+
+TEST(ColdSheets, DamagedBlobsAreRefusedWithTheirCause) {
+    const auto good = congelar_aba(full_sheet());
+    std::vector<std::uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    const auto rows_blob = congelar_grade(std::make_shared<const std::vector<Row>>(mixed_rows()));
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> blob;
+        std::string prefix;
+    } cases[] = {
+        {"short", {'O', 'N'}, "bytes não são uma aba fria (assinatura ausente ou truncada)"},
+        {"truncated body", truncated, "o corpo comprimido da aba fria não descomprime: "},
+        {"a row blob", rows_blob, "o corpo da aba fria não desserializa: "},
+    };
+    for (const auto& c : cases) {
+        auto back = descongelar_aba(c.blob);
+        ASSERT_FALSE(back.has_value()) << c.name;
+        EXPECT_TRUE(back.error().starts_with(c.prefix)) << c.name << ": " << back.error();
+    }
+}
+
 }  // namespace
 }  // namespace ondrel::sheets

@@ -9,6 +9,8 @@ namespace ondrel::app::commands {
 void register_sheets_csv_data_commands(CommandSlots& slots);
 // sheets_import_csv.
 void register_sheets_csv_service_commands(CommandSlots& slots);
+// open_xlsx, open_xlsx_meta, open_xlsx_progressive, read_sheet_cells, read_sheet_window.
+void register_sheets_workbook_commands(CommandSlots& slots);
 // sheets_import_json, sheets_import_parquet, sheets_db_query.
 void register_sheets_import_commands(CommandSlots& slots);
 

@@ -127,14 +127,14 @@ void rehydrate_cold_workbook(CacheInner& inner, std::string_view path, std::uint
 }
 
 std::optional<WorkbookHandle> WorkbookCache::get(std::string_view path) {
-    auto inner = inner_.lock_ignoring_poison();
+    auto inner = inner_->lock_ignoring_poison();
     const std::uint64_t stamp = ++inner->use_counter;
     rehydrate_cold_workbook(*inner, path, stamp);
     return lookup(inner->workbooks, stamp, path);
 }
 
 std::optional<WorkbookHandle> WorkbookCache::get_for_save(std::string_view path) {
-    auto inner = inner_.lock_ignoring_poison();
+    auto inner = inner_->lock_ignoring_poison();
     const std::uint64_t stamp = ++inner->use_counter;
     rehydrate_cold_workbook(*inner, path, stamp);
     if (auto hot = lookup(inner->workbooks, stamp, path)) return hot;
@@ -150,10 +150,14 @@ void WorkbookCache::insert(CacheKind kind, std::string_view path, sheets::Workbo
     if (opening_snapshot) snapshot = std::make_shared<sheets::Workbook>(std::move(*opening_snapshot));
     const std::string key(path);
 
-    auto inner = inner_.lock_ignoring_poison();
+    auto inner = inner_->lock_ignoring_poison();
     const std::uint64_t stamp = ++inner->use_counter;
     // An older cold copy must never come back over the workbook inserted now.
-    if (kind == CacheKind::hot) inner->cold_workbooks.erase(key);
+    // A parse mark left from before would keep a later gesture read from parsing its sheet alone.
+    if (kind == CacheKind::hot) {
+        inner->cold_workbooks.erase(key);
+        inner->parse_started.erase(key);
+    }
     inner->named_ranges.insert_or_assign(
         key, NamedRangeSlot{sheets::make_named_ranges(), stamp, kBytesPerName * named_bytes(names), 0, names});
     trim_named_ranges(inner->named_ranges, key, budget_);
@@ -195,12 +199,16 @@ void WorkbookCache::insert(CacheKind kind, std::string_view path, sheets::Workbo
 
 void WorkbookCache::remove(std::string_view path) {
     const std::string key(path);
-    auto inner = inner_.lock_ignoring_poison();
+    auto inner = inner_->lock_ignoring_poison();
     inner->workbooks.erase(key);
     inner->opening_snapshots.erase(key);
     inner->donors.erase(key);
     inner->named_ranges.erase(key);
+    inner->sheet_stores.erase(key);
     inner->sources.erase(key);
+    // A running parse is not waited for: it holds its own copy of the cache and finds the path
+    // closed only in the sense that its result lands as a fresh insert.
+    inner->parse_threads.erase(key);
     inner->path_locks.erase(key);
     // A cold copy, a sheet in view or a parse mark left behind would outlive the workbook and
     // could bring an old copy back over a newer one.
@@ -210,27 +218,47 @@ void WorkbookCache::remove(std::string_view path) {
 }
 
 std::shared_ptr<std::mutex> WorkbookCache::path_lock(std::string_view path) {
-    auto inner = inner_.lock_ignoring_poison();
+    auto inner = inner_->lock_ignoring_poison();
     auto& lock = inner->path_locks[std::string(path)];
     if (!lock) lock = std::make_shared<std::mutex>();
     return lock;
 }
 
 void WorkbookCache::set_sheet_in_view(std::string_view path, std::uint64_t sheet) {
-    auto inner = inner_.lock_ignoring_poison();
+    auto inner = inner_->lock_ignoring_poison();
     inner->sheet_in_view.insert_or_assign(std::string(path), sheet);
 }
 
-std::optional<std::shared_ptr<const std::vector<std::uint8_t>>> WorkbookCache::source_bytes_get(std::string_view path) {
-    auto inner = inner_.lock_ignoring_poison();
+std::optional<sheets::SourceBytes> WorkbookCache::source_bytes_get(std::string_view path) {
+    auto inner = inner_->lock_ignoring_poison();
     auto it = inner->sources.find(std::string(path));
     if (it == inner->sources.end()) return std::nullopt;
     it->second.last_use = ++inner->use_counter;
     return it->second.file_bytes;
 }
 
+void WorkbookCache::source_bytes_put(std::string_view path, sheets::SourceBytes bytes) {
+    const std::string key(path);
+    const std::uint64_t length = bytes ? bytes->size() : 0;
+    auto inner = inner_->lock_ignoring_poison();
+    const std::uint64_t stamp = ++inner->use_counter;
+    inner->sources.insert_or_assign(key, SourceSlot{std::move(bytes), stamp, length});
+    trim_store(inner->sources, key, budget_);
+}
+
+void WorkbookCache::named_ranges_set_base(std::string_view path, const sheets::NamedRangeList& base) {
+    const std::string key(path);
+    auto inner = inner_->lock_ignoring_poison();
+    const std::uint64_t stamp = ++inner->use_counter;
+    auto& slot = inner->named_ranges[key];  // a new slot: empty current list, generation 0
+    slot.last_use = stamp;
+    slot.base = base;
+    slot.bytes = kBytesPerName * (named_bytes(slot.base) + named_bytes(slot.current));
+    trim_named_ranges(inner->named_ranges, key, budget_);
+}
+
 void WorkbookCache::donor_put_back(std::string_view path, std::optional<sheets::Workbook> donor) {
-    auto inner = inner_.lock_ignoring_poison();
+    auto inner = inner_->lock_ignoring_poison();
     const std::uint64_t stamp = ++inner->use_counter;
     auto it = inner->donors.find(std::string(path));
     if (!donor) {
@@ -243,7 +271,7 @@ void WorkbookCache::donor_put_back(std::string_view path, std::optional<sheets::
 }
 
 std::optional<sheets::NamedRangeList> WorkbookCache::named_ranges_base_get(std::string_view path) {
-    auto inner = inner_.lock_ignoring_poison();
+    auto inner = inner_->lock_ignoring_poison();
     auto it = inner->named_ranges.find(std::string(path));
     if (it == inner->named_ranges.end()) return std::nullopt;
     it->second.last_use = ++inner->use_counter;

@@ -5,6 +5,7 @@
 // sheets/aba_fria) and only then drops hot ones. A workbook whose handle a command still holds is
 // never frozen. No operation here reads a file.
 #include "core/sync.hpp"
+#include "sheets/api/open.hpp"
 #include "sheets/model/workbook.hpp"
 
 #include <cstdint>
@@ -54,9 +55,28 @@ struct NamedRangeSlot {
 };
 
 struct SourceSlot {
-    std::shared_ptr<const std::vector<std::uint8_t>> file_bytes;
+    sheets::SourceBytes file_bytes;
     std::uint64_t last_use = 0;
     std::uint64_t bytes = 0;
+};
+
+using SheetHandle = std::shared_ptr<sheets::Sheet>;
+
+// The sheets of a workbook read one at a time (progressive open, reads before the full parse):
+// hot sheets in memory, cold ones frozen whole, and the data tables that came with each sheet.
+struct SheetStore {
+    std::unordered_map<std::uint64_t, SheetHandle> hot_sheets;
+    std::unordered_map<std::uint64_t, std::vector<std::uint8_t>> cold_sheets;
+    std::unordered_map<std::uint64_t, std::vector<sheets::DataTable>> side_lists;
+    std::uint64_t last_use = 0;
+    std::uint64_t bytes = 0;
+};
+
+// The background full parse of a path: the job holds a share of `running` until its body ends,
+// so the parse counts as running (queued or parsing) while the share count is above one.
+struct ParseThread {
+    std::shared_ptr<const bool> running;
+    bool is_running() const { return running && running.use_count() > 1; }
 };
 
 template <class V>
@@ -70,16 +90,21 @@ struct CacheInner {
     PathMap<std::shared_ptr<std::mutex>> path_locks;
     PathMap<ColdWorkbook> cold_workbooks;
     PathMap<std::uint64_t> sheet_in_view;
+    PathMap<SheetStore> sheet_stores;
     PathMap<SourceSlot> sources;
+    PathMap<ParseThread> parse_threads;
     std::unordered_set<std::string> parse_started;
     std::uint64_t use_counter = 0;
 };
 
 enum class CacheKind { hot, opening_snapshot };
 
+// Copies share one set of stores: the background parse keeps its own copy, so the stores outlive
+// every job still queued when the owner goes.
 class WorkbookCache {
 public:
-    explicit WorkbookCache(std::uint64_t budget = kCacheBudget) : budget_(budget) {}
+    explicit WorkbookCache(std::uint64_t budget = kCacheBudget)
+        : inner_(std::make_shared<Mutex<CacheInner>>()), budget_(budget) {}
 
     std::uint64_t budget() const { return budget_; }
 
@@ -93,19 +118,34 @@ public:
     void remove(std::string_view path);
     std::shared_ptr<std::mutex> path_lock(std::string_view path);
     void set_sheet_in_view(std::string_view path, std::uint64_t sheet);
-    std::optional<std::shared_ptr<const std::vector<std::uint8_t>>> source_bytes_get(std::string_view path);
+    std::optional<sheets::SourceBytes> source_bytes_get(std::string_view path);
+    // Keeps the file's bytes for the path (stamped), then drops the bytes of the least recently
+    // used other paths while more than 8 files or more bytes than the budget are kept.
+    void source_bytes_put(std::string_view path, sheets::SourceBytes bytes);
+    // The progressive open's names: the path's slot keeps its current list and generation and
+    // takes the workbook's list as its base.
+    void named_ranges_set_base(std::string_view path, const sheets::NamedRangeList& base);
     void donor_put_back(std::string_view path, std::optional<sheets::Workbook> donor);
     std::optional<sheets::NamedRangeList> named_ranges_base_get(std::string_view path);
+
+    // The sheet store (sheet_store.cpp). A put makes the sheet hot and freezes idle sheets of
+    // other paths while more than 8 stores or more bytes than the budget are held.
+    void sheet_store_put(std::string_view path, std::uint64_t index, sheets::Sheet sheet);
+    // The hot sheet, or the cold one thawed; none when absent or unreadable.
+    std::optional<SheetHandle> sheet_store_get(std::string_view path, std::uint64_t index);
+    void sheet_store_set_side(std::string_view path, std::uint64_t index, std::vector<sheets::DataTable> list);
+    // A copy of the side list; does not stamp the store.
+    std::optional<std::vector<sheets::DataTable>> sheet_store_side(std::string_view path, std::uint64_t index);
 
     // Runs f on the locked stores; for the services built on the cache and for tests.
     template <class F>
     decltype(auto) with_inner(F&& f) {
-        auto guard = inner_.lock_ignoring_poison();
+        auto guard = inner_->lock_ignoring_poison();
         return f(*guard);
     }
 
 private:
-    Mutex<CacheInner> inner_;
+    std::shared_ptr<Mutex<CacheInner>> inner_;
     std::uint64_t budget_;
 };
 
