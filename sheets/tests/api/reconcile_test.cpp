@@ -464,5 +464,26 @@ TEST(ReconcileWithReference, DataTablesAndFormulasOfUnreadSheets) {
     EXPECT_EQ(result->sheets[1].sparklines, (std::vector<Sparkline>{{"Primeira!A1:A5", "Segunda!C1", SparkKind::line}}));
 }
 
+TEST(ReconcileWithReference, KeptPartsAreSharedNotCopied) {
+    Workbook opened = workbook_of({loaded_sheet("A", 1)});
+    opened.preserved_parts.parts = {{"xl/media/image1.png", Bytes(1 << 20, 7)}};
+    const SharedBytes& picture = opened.preserved_parts.parts.at("xl/media/image1.png");
+    const Workbook snapshot = opening_snapshot(opened);
+    EXPECT_TRUE(snapshot.preserved_parts.parts.at("xl/media/image1.png").same_buffer(picture));
+    // The front end's workbook comes back without the package; it takes the snapshot's buffers.
+    auto result = reconcile_with_reference(workbook_of({loaded_sheet("A", 1)}), snapshot);
+    ASSERT_TRUE(result) << error_text(result);
+    EXPECT_TRUE(result->preserved_parts.parts.at("xl/media/image1.png").same_buffer(picture));
+
+    // A copied sheet's duplicated chart shares the bytes too; replacing them leaves the source's.
+    CopiedSheets f;
+    auto copied = reconcile_with_reference(workbook_of({f.reference.sheets[0], f.front_end_copy("Cópia")}), f.reference);
+    ASSERT_TRUE(copied) << error_text(copied);
+    auto& parts = copied->preserved_parts.parts;
+    EXPECT_TRUE(parts.at("xl/charts/chart2.xml").same_buffer(f.reference.preserved_parts.parts.at("xl/charts/chart1.xml")));
+    parts.at("xl/charts/chart2.xml") = bytes_of_text("<c:chartSpace editado=\"1\"/>");
+    EXPECT_EQ(parts.at("xl/charts/chart1.xml"), bytes_of_text("<c:chartSpace/>"));
+}
+
 }  // namespace
 }  // namespace ondrel::sheets
