@@ -4,6 +4,9 @@
 #include "core/log/log.hpp"
 #include "sheets/api/hidden_names.hpp"
 #include "sheets/api/open.hpp"
+#include "sheets/api/sheet_copy.hpp"
+#include "sheets/xml_postprocess/auto_filter_xml.hpp"
+#include "sheets/xml_postprocess/sheet_ref_rename.hpp"
 #include "sheets/xml_postprocess/sheet_renames.hpp"
 #include "sheets/xml_postprocess/xml_edit.hpp"
 
@@ -164,6 +167,38 @@ void take_unread_content(Sheet& s, const Sheet& t) {
     s.max_col = std::max(s.max_col, t.max_col);
 }
 
+// Two data tables on one sheet collide when their rectangles overlap; a range that does not parse
+// collides only with the identical text.
+bool data_tables_collide(const DataTable& a, const DataTable& b) {
+    const auto ra = xml_postprocess::parse_user_range_ref(a.range);
+    const auto rb = xml_postprocess::parse_user_range_ref(b.range);
+    if (!ra || !rb) return a.range == b.range;
+    return ra->row1 <= rb->row2 && rb->row1 <= ra->row2 && ra->col1 <= rb->col2 && rb->col1 <= ra->col2;
+}
+
+// The data tables of sheets the front end never read come from the reference, under the
+// sheet's current name, unless one of the workbook's own already covers those cells.
+void take_unread_data_tables(Workbook& workbook, const Workbook& reference,
+                             const std::vector<std::optional<std::size_t>>& matched) {
+    if (reference.data_tables.empty() || workbook.unread_sheets.empty()) return;
+    const auto& unread = workbook.unread_sheets;
+    for (const DataTable& table : reference.data_tables) {
+        if (std::find(unread.begin(), unread.end(), table.sheet) == unread.end()) continue;
+        std::optional<std::size_t> holder;
+        for (std::size_t i = 0; i < workbook.sheets.size() && !holder; ++i) {
+            if (matched[i] && reference.sheets[*matched[i]].name == table.sheet) holder = i;
+        }
+        if (!holder) continue;
+        const std::string& name = workbook.sheets[*holder].name;
+        const bool collides = std::any_of(workbook.data_tables.begin(), workbook.data_tables.end(),
+                                          [&](const DataTable& own) { return own.sheet == name && data_tables_collide(own, table); });
+        if (collides) continue;
+        DataTable taken = table;
+        taken.sheet = name;
+        workbook.data_tables.push_back(std::move(taken));
+    }
+}
+
 void take_missing_blocks(Sheet& s, const Sheet& t) {
     for (auto member : {&Sheet::print_setup_raw, &Sheet::scenarios_raw, &Sheet::worksheet_ext_lst_raw,
                         &Sheet::ignored_errors_raw}) {
@@ -172,6 +207,7 @@ void take_missing_blocks(Sheet& s, const Sheet& t) {
     // Raw validations only describe the model's validations when the two lists still agree.
     if (!s.data_validations_raw && s.data_validations == t.data_validations) s.data_validations_raw = t.data_validations_raw;
     if (!s.default_row_height) s.default_row_height = t.default_row_height;
+    take_missing_element_blocks(s, t, PivotFlag::keep);
 }
 
 }  // namespace
@@ -201,6 +237,12 @@ Result<Workbook, SheetsError> reconcile_with_reference(Workbook workbook, const 
     }
     for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
         if (!matched[i]) match_by(i, workbook.sheets[i].name);
+    }
+
+    // Sheets left unmatched that carry the copy marker of a reference sheet.
+    std::vector<std::optional<std::size_t>> copy_of(workbook.sheets.size());
+    for (std::size_t i = 0; i < workbook.sheets.size(); ++i) {
+        if (!matched[i]) copy_of[i] = copied_sheet_origin(workbook.sheets[i], reference);
     }
 
     // R4, R5.
@@ -234,6 +276,9 @@ Result<Workbook, SheetsError> reconcile_with_reference(Workbook workbook, const 
         }
     }
 
+    // R8.
+    take_unread_data_tables(workbook, reference, matched);
+
     // R10: maps keyed by sheet position, when they came from the reference.
     if (restored) {
         PreservedParts& parts = workbook.preserved_parts;
@@ -245,6 +290,7 @@ Result<Workbook, SheetsError> reconcile_with_reference(Workbook workbook, const 
         parts.legacy_comment_cells = rekeyed_by_position(parts.legacy_comment_cells, positions);
         parts.drawing_remnants = rekeyed_by_position(parts.drawing_remnants, positions);
         parts.extra_relationships = rekeyed_sheet_rels(parts.extra_relationships, positions);
+        give_copies_their_drawings(parts, reference.preserved_parts, copy_of);
     }
 
     // R11: each reference sheet hands its content to at most one current sheet.
@@ -255,12 +301,16 @@ Result<Workbook, SheetsError> reconcile_with_reference(Workbook workbook, const 
             if (!sheet.rows_loaded) {
                 return std::unexpected(SheetsError{SheetsError::UnloadedSheetMissingFromSource{sheet.name}});
             }
+            if (copy_of[i]) fill_sheet_copy(sheet, reference.sheets[*copy_of[i]], renames);
             continue;
         }
         const Sheet& origin = reference.sheets[*matched[i]];
         taken[*matched[i]] = true;
         const auto& unread = workbook.unread_sheets;
-        if (std::find(unread.begin(), unread.end(), origin.name) != unread.end()) take_unread_content(sheet, origin);
+        if (std::find(unread.begin(), unread.end(), origin.name) != unread.end()) {
+            take_unread_content(sheet, origin);
+            xml_postprocess::rename_sheet_refs_in_sheet(sheet, renames);
+        }
         if (!sheet.rows_loaded) {
             if (!origin.rows_loaded) return std::unexpected(SheetsError{SheetsError::SnapshotWithoutCells{sheet.name}});
             sheet.rows = origin.rows;

@@ -4,6 +4,8 @@
 // Targets, types, ids and the root element's children, and must not be stopped by a part that a
 // strict parser would refuse. Nothing here unescapes entities or fails; "not found" is an absent
 // result. A part path has no leading "/"; a Target text is the attribute value as written.
+#include "sheets/model/preserved.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -38,7 +40,7 @@ std::optional<std::string_view> printer_settings_rel_target(std::string_view she
 // What keeps the relationship elements that lead to preserved parts: the kept parts, the parts
 // that per-sheet relinking links itself, and the output (relationships part name to elements).
 struct RelationshipKeeping {
-    const std::unordered_map<std::string, std::vector<std::uint8_t>>& parts;
+    const std::unordered_map<std::string, SharedBytes>& parts;
     const std::set<std::string>& linked;
     std::unordered_map<std::string, std::vector<std::string>>& kept;
 };

@@ -5,11 +5,13 @@
 #include "sheets/api/memory_estimate.hpp"
 #include "sheets/api/open.hpp"
 #include "sheets/tests/styles/styles_fixture.hpp"
+#include "sheets/xml_postprocess/sheet_renames.hpp"
 #include "storage/tests/schema_helpers.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace ondrel::sheets {
 namespace {
@@ -246,6 +248,241 @@ TEST(ReconcileWithReference, UnloadedAndUnreadSheets) {
         // Validations changed since the open: the kept raw block no longer describes them.
         EXPECT_EQ(result->sheets[0].data_validations_raw, std::nullopt);
     }
+}
+
+
+Bytes bytes_of_text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+SheetsTable named_table(std::string name, std::string_view raw = "", std::string_view rels = "") {
+    SheetsTable table;
+    table.name = std::move(name);
+    table.raw_xml = bytes_of_text(raw);
+    table.raw_rels_xml = bytes_of_text(rels);
+    return table;
+}
+
+DataTable data_table(std::string sheet, std::string range) {
+    DataTable table;
+    table.sheet = std::move(sheet);
+    table.range = std::move(range);
+    return table;
+}
+
+Sheet copy_of_sheet(const Sheet& source, const std::string& name) {
+    Sheet copy = source;
+    copy.name = name;
+    copy.source_name = "[copia]" + source.name;
+    copy.print_setup_raw.reset();
+    copy.data_validations_raw.reset();
+    copy.worksheet_ext_lst_raw.reset();
+    return copy;
+}
+
+// Sheet "Vendas" with a drawing (one chart), a table, a pivot, a rich note, a validation pointing
+// at itself and the raw blocks that come with them; sheet "Base" beside it.
+struct CopiedSheets {
+    Workbook reference = workbook_of({loaded_sheet("Vendas", 1), loaded_sheet("Base", 2)});
+
+    CopiedSheets() {
+        Sheet& vendas = reference.sheets[0];
+        vendas.tables = {named_table("T1", "<table/>", "<r/>")};
+        PivotTable pivot;
+        pivot.name = "P1";
+        pivot.raw_parts = PivotRawParts{bytes_of_text("<pivotTableDefinition/>"), {}, {}, {}, {}};
+        pivot.kept_unread = true;
+        vendas.pivot_tables = {pivot};
+        vendas.cell_comments = {CellComment{0, 0, "nota", "Ana", "<r><t>nota</t></r>"}};
+        vendas.data_validations.resize(1);
+        vendas.data_validations[0].formula1 = "Vendas!$A$1:$A$3";
+        vendas.data_validations_raw = "<dataValidations><dataValidation><formula1>Vendas!$A$1:$A$3</formula1>"
+                                      "</dataValidation></dataValidations>";
+        vendas.worksheet_ext_lst_raw = "<extLst><xm:f>Vendas!A1</xm:f><xm:f>Base!A1</xm:f></extLst>";
+        vendas.print_setup_raw = "<pageSetup/>";
+        PreservedParts& parts = reference.preserved_parts;
+        parts.parts = {{"xl/drawings/drawing1.xml", bytes_of_text("<xdr:wsDr/>")},
+                       {"xl/drawings/_rels/drawing1.xml.rels",
+                        bytes_of_text("<Relationships><Relationship Id=\"rId1\" Target=\"../charts/chart1.xml\"/>"
+                                      "</Relationships>")},
+                       {"xl/charts/chart1.xml", bytes_of_text("<c:chartSpace/>")}};
+        parts.sheet_drawing_targets = {{0, "../drawings/drawing1.xml"}};
+        parts.drawing_remnants = {{0, DrawingRemnant{{}, {std::string("<xdr:pic/>")}, {}}}};
+        parts.sheet_table_targets = {{0, {"../tables/table1.xml"}}};
+    }
+
+    // The copy as the front end sends it: modelled content, none of the raw blocks.
+    Sheet front_end_copy(const std::string& name) const {
+        Sheet copy = copy_of_sheet(reference.sheets[0], name);
+        copy.tables[0].raw_xml.clear();
+        copy.tables[0].raw_rels_xml.clear();
+        copy.pivot_tables[0].raw_parts.reset();
+        copy.pivot_tables[0].kept_unread = false;
+        copy.cell_comments[0].rich_text_xml.reset();
+        copy.data_validations[0].formula1 = "'" + name + "'!$A$1:$A$3";
+        return copy;
+    }
+};
+
+TEST(ReconcileWithReference, CopiedSheetsGetBlocksOfTheirOwn) {
+    CopiedSheets f;
+    // Vendas kept, copied twice; Base renamed "Dados".
+    Workbook current = workbook_of({f.reference.sheets[0], f.front_end_copy("Vendas (2)"), f.front_end_copy("Cópia"),
+                                    loaded_sheet("Dados", 2)});
+    current.sheets[3].source_name = "Base";
+    for (Sheet& s : current.sheets) {
+        s.print_setup_raw.reset();
+    }
+    auto result = reconcile_with_reference(std::move(current), f.reference);
+    ASSERT_TRUE(result) << error_text(result);
+    const PreservedParts& parts = result->preserved_parts;
+    EXPECT_EQ(parts.sheet_drawing_targets, (std::unordered_map<std::uint64_t, std::string>{
+                                               {0, "../drawings/drawing1.xml"},
+                                               {1, "../drawings/drawing2.xml"},
+                                               {2, "../drawings/drawing3.xml"}}));
+    EXPECT_EQ(parts.parts.at("xl/drawings/_rels/drawing2.xml.rels"),
+              bytes_of_text("<Relationships><Relationship Id=\"rId1\" Target=\"../charts/chart2.xml\"/></Relationships>"));
+    EXPECT_EQ(parts.parts.at("xl/drawings/_rels/drawing3.xml.rels"),
+              bytes_of_text("<Relationships><Relationship Id=\"rId1\" Target=\"../charts/chart3.xml\"/></Relationships>"));
+    EXPECT_EQ(parts.drawing_remnants.size(), 3u);
+    EXPECT_EQ(parts.drawing_remnants.at(2), f.reference.preserved_parts.drawing_remnants.at(0));
+    // Tables stay linked to the source alone; the copies carry their tables' own raw parts.
+    EXPECT_EQ(parts.sheet_table_targets, f.reference.preserved_parts.sheet_table_targets);
+
+    const Sheet& source = f.reference.sheets[0];
+    for (std::size_t i : {1u, 2u}) {
+        const Sheet& copy = result->sheets[i];
+        SCOPED_TRACE(copy.name);
+        EXPECT_EQ(copy.tables[0].raw_xml, source.tables[0].raw_xml);
+        EXPECT_EQ(copy.tables[0].raw_rels_xml, source.tables[0].raw_rels_xml);
+        EXPECT_EQ(copy.pivot_tables[0].raw_parts, source.pivot_tables[0].raw_parts);
+        EXPECT_TRUE(copy.pivot_tables[0].kept_unread);
+        EXPECT_EQ(copy.cell_comments[0].rich_text_xml, source.cell_comments[0].rich_text_xml);
+        EXPECT_EQ(copy.print_setup_raw, "<pageSetup/>");
+        const std::string quoted = xml_postprocess::quote_sheet_name(copy.name);
+        EXPECT_EQ(copy.data_validations_raw, "<dataValidations><dataValidation><formula1>" + quoted +
+                                                 "!$A$1:$A$3</formula1></dataValidation></dataValidations>");
+        // References to the source name the copy; those to a renamed sheet follow the rename.
+        EXPECT_EQ(copy.worksheet_ext_lst_raw, "<extLst><xm:f>" + quoted + "!A1</xm:f><xm:f>Dados!A1</xm:f></extLst>");
+    }
+    EXPECT_EQ(result->sheets[0].print_setup_raw, "<pageSetup/>");
+}
+
+TEST(ReconcileWithReference, WhatACopyIsNotGiven) {
+    const struct Case {
+        std::string what;
+        std::function<void(Workbook& reference, Workbook& current)> edit;
+        std::function<void(const Workbook& result)> check;
+    } cases[] = {
+        {"source deleted since the copy",
+         [](Workbook&, Workbook& current) { current.sheets.erase(current.sheets.begin()); },
+         [](const Workbook& r) {
+             EXPECT_EQ(r.preserved_parts.sheet_drawing_targets,
+                       (std::unordered_map<std::uint64_t, std::string>{{0, "../drawings/drawing2.xml"}}));
+             EXPECT_EQ(r.sheets[0].tables[0].raw_xml, bytes_of_text("<table/>"));
+         }},
+        {"validations changed in the copy",
+         [](Workbook&, Workbook& current) { current.sheets[1].data_validations[0].formula1 = "Base!A1"; },
+         [](const Workbook& r) { EXPECT_EQ(r.sheets[1].data_validations_raw, std::nullopt); }},
+        {"extension list holding a relationship id",
+         [](Workbook& reference, Workbook&) { reference.sheets[0].worksheet_ext_lst_raw = "<extLst r:id=\"rId3\"/>"; },
+         [](const Workbook& r) { EXPECT_EQ(r.sheets[1].worksheet_ext_lst_raw, std::nullopt); }},
+        {"marker naming no reference sheet",
+         [](Workbook&, Workbook& current) { current.sheets[1].source_name = "[copia]Nova"; },
+         [](const Workbook& r) {
+             EXPECT_TRUE(r.sheets[1].tables[0].raw_xml.empty());
+             EXPECT_EQ(r.preserved_parts.sheet_drawing_targets.size(), 1u);
+         }},
+        {"bare marker", [](Workbook&, Workbook& current) { current.sheets[1].source_name = "[copia]"; },
+         [](const Workbook& r) { EXPECT_EQ(r.sheets[1].print_setup_raw, std::nullopt); }},
+        {"package of the workbook's own: no re-keying, no new drawing",
+         [](Workbook&, Workbook& current) { current.preserved_parts.parts = {{"xl/theme/theme1.xml", {}}}; },
+         [](const Workbook& r) {
+             EXPECT_TRUE(r.preserved_parts.sheet_drawing_targets.empty());
+             EXPECT_EQ(r.sheets[1].tables[0].raw_xml, bytes_of_text("<table/>"));
+         }},
+    };
+    for (const Case& c : cases) {
+        CopiedSheets f;
+        Workbook current = workbook_of({f.reference.sheets[0], f.front_end_copy("Vendas (2)")});
+        c.edit(f.reference, current);
+        auto result = reconcile_with_reference(std::move(current), f.reference);
+        ASSERT_TRUE(result) << c.what << ": " << error_text(result);
+        SCOPED_TRACE(c.what);
+        c.check(*result);
+    }
+}
+
+TEST(ReconcileWithReference, UnloadedCopyIsRefused) {
+    CopiedSheets f;
+    auto result = reconcile_with_reference(workbook_of({unloaded(f.front_end_copy("Vendas (2)"))}), f.reference);
+    EXPECT_EQ(error_text(result), SheetsError{SheetsError::UnloadedSheetMissingFromSource{"Vendas (2)"}}.message());
+}
+
+TEST(ReconcileWithReference, MissingElementBlocksOfMatchedSheets) {
+    CopiedSheets f;
+    Sheet vendas = f.front_end_copy("Vendas");
+    vendas.source_name = "Vendas";
+    vendas.tables.push_back(named_table("Nova"));
+    SheetsTable own = f.reference.sheets[0].tables[0];
+    own.name = "T2";
+    own.raw_xml = bytes_of_text("<table id=\"2\"/>");
+    vendas.tables.push_back(own);
+    auto result = reconcile_with_reference(workbook_of({std::move(vendas)}), f.reference);
+    ASSERT_TRUE(result) << error_text(result);
+    const Sheet& s = result->sheets[0];
+    EXPECT_EQ(s.tables[0].raw_xml, bytes_of_text("<table/>"));
+    EXPECT_TRUE(s.tables[1].raw_xml.empty());
+    EXPECT_EQ(s.tables[2].raw_xml, bytes_of_text("<table id=\"2\"/>"));
+    EXPECT_EQ(s.pivot_tables[0].raw_parts, f.reference.sheets[0].pivot_tables[0].raw_parts);
+    // A matched sheet keeps its own unread flag.
+    EXPECT_FALSE(s.pivot_tables[0].kept_unread);
+    EXPECT_EQ(s.cell_comments[0].rich_text_xml, "<r><t>nota</t></r>");
+}
+
+TEST(ReconcileWithReference, DataTablesAndFormulasOfUnreadSheets) {
+    Workbook reference = workbook_of({loaded_sheet("A", 1), loaded_sheet("B", 2)});
+    reference.sheets[1].sparklines = {Sparkline{"A!A1:A5", "B!C1", SparkKind::line}};
+    reference.data_tables = {
+        data_table("B", "B2:C4"),    // overlaps an own table: skipped
+        data_table("B", "E1:E2"),    // taken under the new name
+        data_table("B", "nada"),     // unparsable, no identical own range: taken
+        data_table("B", "tambem"),   // identical own range: skipped
+        data_table("A", "A1:A2"),    // sheet A was read
+        data_table("C", "A1:A2"),    // sheet gone
+    };
+    Workbook current = workbook_of({loaded_sheet("Primeira", 1), unloaded(loaded_sheet("Segunda", 0))});
+    current.sheets[0].source_name = "A";
+    current.sheets[1].source_name = "B";
+    current.unread_sheets = {"B", "C"};
+    current.data_tables = {data_table("Segunda", "C4:D5"), data_table("Segunda", "tambem")};
+    auto result = reconcile_with_reference(std::move(current), reference);
+    ASSERT_TRUE(result) << error_text(result);
+    std::vector<std::pair<std::string, std::string>> tables;
+    for (const DataTable& t : result->data_tables) tables.emplace_back(t.sheet, t.range);
+    EXPECT_EQ(tables, (std::vector<std::pair<std::string, std::string>>{
+                          {"Segunda", "C4:D5"}, {"Segunda", "tambem"}, {"Segunda", "E1:E2"}, {"Segunda", "nada"}}));
+    // The unread sheet's formulas follow the renames of both sheets.
+    EXPECT_EQ(result->sheets[1].sparklines, (std::vector<Sparkline>{{"Primeira!A1:A5", "Segunda!C1", SparkKind::line}}));
+}
+
+TEST(ReconcileWithReference, KeptPartsAreSharedNotCopied) {
+    Workbook opened = workbook_of({loaded_sheet("A", 1)});
+    opened.preserved_parts.parts = {{"xl/media/image1.png", Bytes(1 << 20, 7)}};
+    const SharedBytes& picture = opened.preserved_parts.parts.at("xl/media/image1.png");
+    const Workbook snapshot = opening_snapshot(opened);
+    EXPECT_TRUE(snapshot.preserved_parts.parts.at("xl/media/image1.png").same_buffer(picture));
+    // The front end's workbook comes back without the package; it takes the snapshot's buffers.
+    auto result = reconcile_with_reference(workbook_of({loaded_sheet("A", 1)}), snapshot);
+    ASSERT_TRUE(result) << error_text(result);
+    EXPECT_TRUE(result->preserved_parts.parts.at("xl/media/image1.png").same_buffer(picture));
+
+    // A copied sheet's duplicated chart shares the bytes too; replacing them leaves the source's.
+    CopiedSheets f;
+    auto copied = reconcile_with_reference(workbook_of({f.reference.sheets[0], f.front_end_copy("Cópia")}), f.reference);
+    ASSERT_TRUE(copied) << error_text(copied);
+    auto& parts = copied->preserved_parts.parts;
+    EXPECT_TRUE(parts.at("xl/charts/chart2.xml").same_buffer(f.reference.preserved_parts.parts.at("xl/charts/chart1.xml")));
+    parts.at("xl/charts/chart2.xml") = bytes_of_text("<c:chartSpace editado=\"1\"/>");
+    EXPECT_EQ(parts.at("xl/charts/chart1.xml"), bytes_of_text("<c:chartSpace/>"));
 }
 
 }  // namespace

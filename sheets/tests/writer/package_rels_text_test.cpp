@@ -141,7 +141,7 @@ TEST(PackageRelsText, StartTagAttributes) {
 }
 
 TEST(PackageRelsText, KeepsRelationshipsToPreservedPartsOnly) {
-    const std::unordered_map<std::string, std::vector<std::uint8_t>> parts = {
+    const std::unordered_map<std::string, SharedBytes> parts = {
         {"xl/vbaProject.bin", {}}, {"xl/drawings/vmlDrawing1.vml", {}}, {"xl/externalLinks/externalLink1.xml", {}}};
     const std::set<std::string> linked = {"xl/drawings/vmlDrawing1.vml"};
     std::unordered_map<std::string, std::vector<std::string>> kept;
