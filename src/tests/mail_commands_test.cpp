@@ -80,6 +80,9 @@ TEST_F(MailCommands, ServerCommandsWithoutAStoredPasswordStopBeforeTheNetwork) {
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar mensagens");
     EXPECT_EQ(invoke("mail_list_folders", R"({"config":)" + config("nova@x.test", 9) + "}").error(),
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar pastas");
+    // A key written twice in the account record: the last value counts.
+    EXPECT_EQ(invoke("mail_list_folders", R"({"config":)" + config("a@x", 9, R"(,"email":"nova@x.test")") + "}").error(),
+              "nenhuma senha salva pra 'nova@x.test' — salve antes de listar pastas");
 }
 
 // The message commands reach their bodies with the arguments under their names; every answer
@@ -127,22 +130,36 @@ TEST_F(MailCommands, IdleStartsAndStopsWithoutWaitingForTheServer) {
 
 TEST_F(MailCommands, ArgumentsAreReadBeforeAnythingElse) {
     struct Case {
-        std::string command, args, part;
+        std::string command, args, error;  // the whole error, or its start when it ends in ": "
     };
     const Case cases[] = {
-        {"mail_list_inbox", R"({"config":)" + config("a@x") + "}", "\"limit\""},
-        {"mail_list_inbox", R"({"config":)" + config("a@x") + R"(,"limit":-1})", "\"limit\""},
-        {"mail_list_folders", R"({"config":)" + config("a@x", 993, R"(,"imap_port":70000)") + "}", "\"config\""},
-        {"mail_list_folders", R"({"config":{"email":"a@x"}})", "missing field `imap_host`"},
-        {"mail_validate_credentials", R"({"config":)" + config("a@x") + "}", "\"password\""},
-        {"calendar_save_password", R"({"email":"a@x"})", "\"password\""},
-        {"calendar_delete_password", R"({"email":7})", "\"email\""},
+        {"mail_list_inbox", R"({"config":)" + config("a@x") + "}",
+         "invalid args `limit` for command `mail_list_inbox`: command mail_list_inbox missing required key limit"},
+        {"mail_list_inbox", R"({"config":)" + config("a@x") + R"(,"limit":-1})",
+         "invalid args `limit` for command `mail_list_inbox`: "},
+        {"mail_list_inbox", R"({"config":)" + config("a@x") + R"(,"limit":4294967296})",
+         "invalid args `limit` for command `mail_list_inbox`: "},
+        {"mail_list_folders", R"({"config":)" + config("a@x", 993, R"(,"imap_port":70000)") + "}",
+         "invalid args `config` for command `mail_list_folders`: "},
+        {"mail_list_folders", R"({"config":{"email":"a@x"}})",
+         "invalid args `config` for command `mail_list_folders`: missing field `imap_host`"},
+        {"mail_validate_credentials", R"({"config":)" + config("a@x") + "}",
+         "invalid args `password` for command `mail_validate_credentials`: command mail_validate_credentials missing "
+         "required key password"},
+        {"calendar_save_password", R"({"email":"a@x"})",
+         "invalid args `password` for command `calendar_save_password`: command calendar_save_password missing "
+         "required key password"},
+        {"calendar_delete_password", R"({"email":7})", "invalid args `email` for command `calendar_delete_password`: "},
     };
     for (const auto& c : cases) {
         const CommandReply reply = invoke(c.command, c.args);
         ASSERT_FALSE(reply.ok) << c.command << " " << c.args;
-        EXPECT_NE(reply.error().find(c.part), std::string::npos) << c.command << ": " << reply.error();
-        EXPECT_NE(reply.error().find(c.command), std::string::npos) << reply.error();
+        if (c.error.ends_with(": ")) {
+            EXPECT_TRUE(reply.error().starts_with(c.error)) << c.args << ": " << reply.error();
+            EXPECT_GT(reply.error().size(), c.error.size()) << "the reader says why";
+        } else {
+            EXPECT_EQ(reply.error(), c.error) << c.args;
+        }
     }
 }
 
