@@ -126,6 +126,7 @@ void register_organizador_commands(CommandSlots& slots) {
     organizador::register_draft_commands(slots);
     organizador::register_template_commands(slots);
     organizador::register_category_commands(slots);
+    organizador::register_provider_commands(slots);
     organizador::register_search_folder_commands(slots);
 }
 
