@@ -127,6 +127,8 @@ void register_organizador_commands(CommandSlots& slots) {
     organizador::register_template_commands(slots);
     organizador::register_category_commands(slots);
     organizador::register_provider_commands(slots);
+    organizador::register_scheduled_commands(slots);
+    organizador::register_invite_commands(slots);
     organizador::register_search_folder_commands(slots);
 }
 

@@ -48,5 +48,7 @@ void register_draft_commands(CommandSlots& slots);
 void register_template_commands(CommandSlots& slots);
 void register_category_commands(CommandSlots& slots);
 void register_provider_commands(CommandSlots& slots);
+void register_scheduled_commands(CommandSlots& slots);
+void register_invite_commands(CommandSlots& slots);
 
 }  // namespace ondrel::app::commands::organizador
