@@ -12,6 +12,8 @@
 #include "mail/tests/interop/test_pki.hpp"
 #include "platform/tests/secret_service_session.hpp"
 #include "src/tests/command_runner.hpp"
+#include "storage/database.hpp"
+#include "storage/scheduled_emails.hpp"
 
 namespace ondrel::app {
 namespace {
@@ -126,6 +128,28 @@ TEST_F(MailCommands, IdleStartsAndStopsWithoutWaitingForTheServer) {
     const CommandReply missing = invoke("mail_start_idle", account + "}");
     ASSERT_FALSE(missing.ok);
     EXPECT_NE(missing.error().find("folder"), std::string::npos) << missing.error();
+}
+
+// A process that ended while sending left its row taken; nobody can tell whether the server got
+// the message, so the next start marks it failed with a text that says so.
+TEST_F(MailCommands, AStartFailsTheSendsAPreviousProcessLeftUnfinished) {
+    {
+        auto db = storage::open_database(home_.data_dir());
+        ASSERT_TRUE(db) << db.error().message();
+        storage::ScheduledEmailRow row;
+        row.account_email = "ana@x.test";
+        row.to_json = R"(["b@x.test"])";
+        row.send_at = "2999-01-01T00:00:00+00:00";
+        row.created_at = row.send_at;
+        row.status = "sending";
+        ASSERT_TRUE(storage::insert_scheduled_email(*db, row));
+    }
+    const CommandReply listed = invoke("mail_list_scheduled", "{}");
+    ASSERT_TRUE(listed.ok) << listed.error();
+    ASSERT_TRUE(listed.value.is_array() && listed.value.size() == 1) << listed.text();
+    const serde::Json& row = listed.value.items()[0];
+    EXPECT_EQ(row["status"].get_string(), "failed");
+    EXPECT_EQ(row["last_error"].get_string(), "envio interrompido — verifique se a mensagem saiu antes de reenviar");
 }
 
 TEST_F(MailCommands, ArgumentsAreReadBeforeAnythingElse) {

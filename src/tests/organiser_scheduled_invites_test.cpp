@@ -2,6 +2,11 @@
 // the first complete event it holds.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "platform/tests/test_process.hpp"
+#include "src/commands/organizador/scheduler.hpp"
 #include "src/tests/organiser_fixture.hpp"
 #include "storage/scheduled_emails.hpp"
 
@@ -9,6 +14,76 @@ namespace ondrel::app {
 namespace {
 
 using testing::OrganiserCommands;
+
+// The loop started by the first scheduling, against an empty provider table: whatever it takes
+// fails without a connection, which shows the pass ran.
+struct SchedulingFixture {
+    std::shared_ptr<commands::SchedulerHandle> handle = std::make_shared<commands::SchedulerHandle>();
+    std::shared_ptr<commands::SchedulerLazy> lazy;
+
+    SchedulingFixture(platform::Host& host, const std::filesystem::path& data_dir) {
+        mail::ScheduledSendConfig config;
+        config.interval = std::chrono::minutes(10);  // only a wake makes a second pass
+        config.providers = {};
+        lazy = std::make_shared<commands::SchedulerLazy>(data_dir, config);
+        host.state().manage(handle);
+        host.state().manage(lazy);
+    }
+};
+
+std::string input_args(const std::string& fields) {
+    return R"({"input":{"account_email":"ana@x","to":["b@x"],"subject":"s","body_text":"t",)" + fields + "}}";
+}
+
+TEST_F(OrganiserCommands, ScheduleEmailChecksThenStoresAndStartsTheLoop) {
+    SchedulingFixture scheduling(*host_, temp_.path());
+    const std::string bad_time = "send_at invalido (use ISO 8601, ex.: 2026-06-01T09:00:00Z): ";
+    struct Refusal {
+        std::string args, error;
+    } refusals[] = {
+        {R"({"input":{"account_email":"ana@x","to":[],"subject":"s","body_text":"t","send_at":"2030-01-01T00:00:00Z"}})",
+         "lista 'to' vazia — agendamento requer ao menos 1 destinatario"},
+        {input_args(R"("send_at":"2030-06-01T09:00:00")"), bad_time + "premature end of input"},
+        {input_args(R"("send_at":"2030-06-01X09:00:00Z")"), bad_time + "input contains invalid characters"},
+        {input_args(R"("send_at":"2030-02-30T09:00:00Z")"), bad_time + "input is out of range"},
+        {input_args(R"("send_at":"2030-06-01T09:00:00Z amanhã")"), bad_time + "trailing input"},
+        {input_args(R"("send_at":"2030-06-01T09:00:00Z","cc":null)"), "invalid args `input` for command `mail_schedule_email`: "},
+        {R"({"input":{"account_email":"ana@x","subject":"s","body_text":"t","send_at":"2030-01-01T00:00:00Z"}})",
+         "invalid args `input` for command `mail_schedule_email`: missing field `to`"},
+        {"{}", "invalid args `input` for command `mail_schedule_email`: command mail_schedule_email missing required key input"},
+    };
+    for (const Refusal& r : refusals) EXPECT_TRUE(run("mail_schedule_email", r.args).starts_with(r.error)) << r.args;
+    EXPECT_EQ(run("mail_list_scheduled", "{}"), "ok: []") << "a refusal stores nothing";
+    EXPECT_FALSE(scheduling.lazy->started()) << "nor starts the loop";
+
+    EXPECT_EQ(run("mail_schedule_email", input_args(R"("cc":["c@x",""],"send_at":"2030-06-01T09:00:00.25-03:00")")), "ok: 1");
+    EXPECT_TRUE(scheduling.lazy->started());
+    EXPECT_FALSE(scheduling.lazy->ensure_started(*scheduling.handle)) << "one loop per process";
+    const std::string listed = run("mail_list_scheduled", "{}");
+    EXPECT_TRUE(listed.starts_with(
+        R"(ok: [{"id":1,"account_email":"ana@x","to":["b@x"],"cc":["c@x",""],"bcc":[],"subject":"s","body_text":"t",)"
+        R"("body_html":null,"send_at":"2030-06-01T12:00:00.250+00:00","created_at":")"))
+        << listed;
+    EXPECT_TRUE(listed.ends_with(R"(","status":"pending","last_error":null,"sent_at":null}])")) << listed;
+
+    // A time already past is due at once: the wake runs a pass without waiting for the interval.
+    EXPECT_EQ(run("mail_schedule_email", input_args(R"("send_at":"2020-01-01T00:00:00Z")")), "ok: 2");
+    const std::string failed =
+        R"("status":"failed","last_error":"erro SMTP: nao foi possivel detectar provider para 'ana@x'")";
+    EXPECT_TRUE(testing_support::wait_until([&] { return run("mail_list_scheduled", "{}").find(failed) != std::string::npos; },
+                                            std::chrono::seconds(10)))
+        << run("mail_list_scheduled", "{}");
+    {
+        auto g = guard();
+        ASSERT_TRUE(g->execute("UPDATE scheduled_emails SET to_json = 'não é json' WHERE id = 1"));
+    }
+    EXPECT_NE(run("mail_list_scheduled", "{}").find(R"("to":[],"cc":["c@x",""])"), std::string::npos)
+        << "an unreadable stored list shows as empty";
+    poison();
+    EXPECT_EQ(run("mail_list_scheduled", "{}"), "DB lock: " + std::string(testing::kPoisonText));
+    EXPECT_EQ(run("mail_schedule_email", input_args(R"("send_at":"2030-01-01T00:00:00Z")")),
+              "DB lock: " + std::string(testing::kPoisonText));
+}
 
 TEST_F(OrganiserCommands, CancelScheduledOnlyWhilePending) {
     std::int64_t pending = 0;
