@@ -101,7 +101,7 @@ bool idle_transient_refusal(const imap::Response& response) {
 }
 
 std::expected<IdleExit, MailError> idle_session(const AccountConfig& account, std::string_view folder,
-                                                const net::CancelSignal& stop, const IdleEventCallback& on_event,
+                                                const WatchBoolReceiver& stop, const IdleEventCallback& on_event,
                                                 const ConnectSettings& settings, IdleTimings timings) {
     auto password = load_mail_password(account.email);
     if (!password) return std::unexpected(imap_io("keyring error: " + password.error().message()));
@@ -126,7 +126,10 @@ std::expected<IdleExit, MailError> idle_session(const AccountConfig& account, st
     }
 
     if (auto started = client->idle_start(); !started) return std::unexpected(imap_failure(started.error()));
-    auto waited = client->idle_wait(timings.wait, &stop);
+    auto waited = [&] {
+        const WatchBoolReceiver::ChangeWait change(stop);
+        return client->idle_wait(timings.wait, &change.signal());
+    }();
     if (!waited) return std::unexpected(imap_failure(waited.error()));
     IdleExit exit = IdleExit::Stopped;
     switch (waited->kind) {
@@ -161,13 +164,14 @@ std::chrono::nanoseconds next_idle_backoff(std::chrono::nanoseconds current, std
     return current * 2;
 }
 
-void idle_supervisor(const AccountConfig& account, const std::string& folder, const net::CancelSignal& stop,
+void idle_supervisor(const AccountConfig& account, const std::string& folder, const WatchBoolReceiver& stop,
                      const IdleEventCallback& on_event, const ConnectSettings& settings,
                      IdleSupervisorTimings timings) {
     const std::chrono::nanoseconds cap = timings.max_backoff;
     std::chrono::nanoseconds backoff = timings.first_backoff;
     for (;;) {
-        if (stop.cancelled()) {
+        // A closed channel counts as a stop: its waits would end at once and the backoff with them.
+        if (stop.value() || stop.closed()) {
             log::debug(kIdleLog, "IDLE: cancel sinalizado, encerrando", {{"account", account.email}});
             return;
         }
@@ -187,27 +191,44 @@ void idle_supervisor(const AccountConfig& account, const std::string& folder, co
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(backoff).count();
         log::warn(kIdleLog, "IDLE: erro transitório, retry com backoff",
                   {{"account", account.email}, {"backoff_secs", seconds}, {"error", exit.error().message()}});
-        // The backoff, cut short by a stop.
-        pollfd wake{stop.fd(), POLLIN, 0};
-        const auto millis = std::chrono::ceil<std::chrono::milliseconds>(backoff).count();
-        ::poll(&wake, 1, static_cast<int>(std::min<std::int64_t>(millis, 60'000'000)));
-        if (stop.cancelled()) return;
+        // The backoff, cut short by a change of the stop channel.
+        {
+            const WatchBoolReceiver::ChangeWait change(stop);
+            pollfd wake{change.signal().fd(), POLLIN, 0};
+            const auto millis = std::chrono::ceil<std::chrono::milliseconds>(backoff).count();
+            ::poll(&wake, 1, static_cast<int>(std::min<std::int64_t>(millis, 60'000'000)));
+        }
+        if (stop.value()) return;
         backoff = next_idle_backoff(backoff, cap);
     }
 }
 
 IdleWatch::IdleWatch(AccountConfig account, std::string folder, IdleEventCallback on_event, ConnectSettings settings,
-                     IdleSupervisorTimings timings)
-    : thread_([this, account = std::move(account), folder = std::move(folder), on_event = std::move(on_event),
-               settings = std::move(settings), timings] {
-          ::pthread_setname_np(::pthread_self(), "ondrel-idle");
-          idle_supervisor(account, folder, stop_, on_event, settings, timings);
-          finished_ = true;
-      }) {}
+                     IdleSupervisorTimings timings) {
+    auto [sender, receiver] = watch_bool(false);
+    stop_.emplace(std::move(sender));
+    thread_ = std::jthread([this, receiver = std::move(receiver), account = std::move(account),
+                            folder = std::move(folder), on_event = std::move(on_event), settings = std::move(settings),
+                            timings]() mutable {
+        ::pthread_setname_np(::pthread_self(), "ondrel-idle");
+        {
+            // The receiver goes with the supervisor, so a later stop finds nobody listening.
+            const WatchBoolReceiver stop = std::move(receiver);
+            idle_supervisor(account, folder, stop, on_event, settings, timings);
+        }
+        finished_ = true;
+    });
+}
 
 IdleWatch::~IdleWatch() {
-    stop_.cancel();
+    stop();
     if (thread_.joinable()) thread_.join();
+}
+
+void IdleWatch::stop() {
+    if (!stop_) return;
+    stop_->send(true);
+    stop_.reset();
 }
 
 bool IdleWatch::join_within(std::chrono::milliseconds limit) {

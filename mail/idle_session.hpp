@@ -20,6 +20,7 @@
 #include "mail/errors.hpp"
 #include "mail/imap/connection.hpp"
 #include "mail/imap/response.hpp"
+#include "mail/watch_bool.hpp"
 
 namespace ondrel::mail {
 
@@ -57,10 +58,10 @@ std::optional<IdleEvent> idle_event_from_response(const imap::Response& response
 bool idle_transient_refusal(const imap::Response& response);
 
 // The session, with the password from the credential store. `stop` is watched during the wait
-// only; once fired it stays fired, so a stop sent before the wait ends the session as soon as it
-// waits. `settings.cancel` is not consulted.
+// only, for a change its receiver has not seen or its closing: a stop sent before the wait ends
+// the session as soon as it waits. `settings.cancel` is not consulted.
 std::expected<IdleExit, MailError> idle_session(const AccountConfig& account, std::string_view folder,
-                                                const net::CancelSignal& stop, const IdleEventCallback& on_event,
+                                                const WatchBoolReceiver& stop, const IdleEventCallback& on_event,
                                                 const ConnectSettings& settings = {}, IdleTimings timings = {});
 
 struct IdleSupervisorTimings {
@@ -72,14 +73,16 @@ struct IdleSupervisorTimings {
 // The wait after `current`: twice as long, at most `cap`.
 std::chrono::nanoseconds next_idle_backoff(std::chrono::nanoseconds current, std::chrono::nanoseconds cap);
 
-// Sessions one after another until `stop` fires, a session ends stopped, or the server rejects
-// the login: at once after a notification or a quiet wait, after a failure with a backoff of 1,
-// 2, 4 ... 60 s that the stop cuts short. Blocks; runs on a thread of its own.
-void idle_supervisor(const AccountConfig& account, const std::string& folder, const net::CancelSignal& stop,
+// Sessions one after another until `stop` reads true or is closed, a session ends stopped, or the
+// server rejects the login: at once after a notification or a quiet wait, after a failure with a
+// backoff of 1, 2, 4 ... 60 s that a change of `stop` cuts short. Blocks; runs on a thread of its own.
+void idle_supervisor(const AccountConfig& account, const std::string& folder, const WatchBoolReceiver& stop,
                      const IdleEventCallback& on_event, const ConnectSettings& settings = {},
                      IdleSupervisorTimings timings = {});
 
-// A supervisor on a thread of its own, named for IDLE; stopped and joined when destroyed.
+// A supervisor on a thread of its own, named for IDLE, holding the sending end of its stop
+// channel; the thread owns the receiving end until the supervisor returns. Stopped and joined when
+// destroyed.
 class IdleWatch {
 public:
     IdleWatch(AccountConfig account, std::string folder, IdleEventCallback on_event, ConnectSettings settings = {},
@@ -88,14 +91,16 @@ public:
     IdleWatch(const IdleWatch&) = delete;
     IdleWatch& operator=(const IdleWatch&) = delete;
 
-    void stop() { stop_.cancel(); }
+    // Sends true while the supervisor still listens (nothing is written once it has ended) and
+    // then closes the channel. Never fails; a second call does nothing.
+    void stop();
     // Whether the supervisor has ended (stopped, or given up on a rejected login).
     bool finished() const { return finished_.load(); }
     // Waits up to `limit` for the supervisor to end after a stop; true when it did.
     bool join_within(std::chrono::milliseconds limit);
 
 private:
-    net::CancelSignal stop_;
+    std::optional<WatchBoolSender> stop_;
     std::atomic<bool> finished_{false};
     std::jthread thread_;
 };

@@ -28,13 +28,18 @@
 #include "src/atualizacao/aplicacao.hpp"
 #include "src/atualizacao/verificacao.hpp"
 #include "mail/idle_registry.hpp"
+#include "mail/scheduled_send.hpp"
+#include "core/time/clock.hpp"
+#include "core/time/format.hpp"
 #include "storage/database.hpp"
 #include "storage/db_state.hpp"
+#include "storage/scheduled_emails.hpp"
 #include "storage/settings.hpp"
 #include "src/command_line.hpp"
 #include "docs/package/font_provider.hpp"
 #include "src/commands/dispatcher.hpp"
 #include "src/commands/fonts/font_database.hpp"
+#include "src/commands/organizador/scheduler.hpp"
 #include "src/commands/sheets/workbook_cache.hpp"
 #include "src/file_open.hpp"
 #include "src/home_window.hpp"
@@ -74,6 +79,25 @@ std::string prepare_browser_arguments() {
     value = value.empty() ? std::string(kHeapLimit) : value + " " + std::string(kHeapLimit);
     ::setenv("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", value.c_str(), 1);
     return value;
+}
+
+// Rows a previous process left mid-send are failed (nobody knows whether the server took them);
+// pending rows start the send loop. A poisoned lock or a failed query skips the boot start.
+void boot_scheduled_sending(platform::Host& host) {
+    auto* db = host.state().try_get<storage::DbState>();
+    if (db == nullptr) return;
+    bool pending = false;
+    if (auto connection = db->lock()) {
+        const std::string now = time::format_rfc3339(time::system_clock().now(), time::Fraction::Auto, time::Zone::Offset);
+        if (auto failed = storage::fail_interrupted_sends(**connection, mail::kInterruptedSend, now); !failed) {
+            log::warn(kTarget, "scheduler: envios interrompidos não marcados", {{"error", failed.error().message()}});
+        }
+        auto has = storage::has_pending_scheduled_emails(**connection);
+        pending = has && *has;
+    }
+    if (!pending) return;
+    log::info(kTarget, "scheduler: agendamento pendente no boot — iniciando loop");
+    commands::ensure_scheduler_started(host);
 }
 
 Result<void, TextError> setup(platform::Host& host, const config::ApplicationContext& context,
@@ -142,8 +166,9 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     skipped("dicionarios");
     skipped("glossario");
     state.manage(std::make_shared<mail::IdleRegistry>());
-    skipped("SchedulerHandle, SchedulerLazy");
-    skipped("scheduled-send boot");
+    state.manage(std::make_shared<commands::SchedulerHandle>());
+    state.manage(std::make_shared<commands::SchedulerLazy>(data_dir));
+    boot_scheduled_sending(host);
     // 17. Boot line.
     log::info(kTarget, "Ondrel boot", {{"version", context.configuration.version}, {"data_dir", data_dir.string()}});
     // 18. Launch bookkeeping.
@@ -295,7 +320,8 @@ Result<void, TextError> post_one_shot(platform::Host& host, commands::Dispatcher
         if (!body) return std::unexpected(body.error());
         invoke->message.raw_body = std::move(*body);
     } else {
-        auto args = serde::parse_json(wanted.args_json);
+        // As written, as the host reads an invoke: readers see keys given twice.
+        auto args = serde::parse_json(wanted.args_json, {.keep_text_order = true});
         if (!args) return fail("argumentos JSON inválidos: " + args.error().message());
         invoke->message.args = std::move(*args);
     }
@@ -424,6 +450,7 @@ int run(const std::vector<std::string>& argv) {
     if (auto* idle = host.state().try_get<mail::IdleRegistry>(); idle && !idle->stop_all(std::chrono::seconds(5))) {
         log::warn(kTarget, "sessões IDLE ainda abertas na saída");
     }
+    if (auto* scheduler = host.state().try_get<commands::SchedulerLazy>()) scheduler->stop();
     atualizacao::aplicar_atualizacao(host);
     if (auto* db = host.state().try_get<storage::DbState>()) {
         if (auto connection = db->lock()) {

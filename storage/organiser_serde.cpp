@@ -53,6 +53,20 @@ const serde::Codec& serde_codec(const EmailTemplateInput*) {
     return codec;
 }
 
+const serde::Codec& serde_codec(const ScheduleEmailInput*) {
+    using R = ScheduleEmailInput;
+    static const auto codec = record<R>("ScheduleEmailInput")
+                                  .field("account_email", &R::account_email)
+                                  .field("to", &R::to)
+                                  .field("cc", &R::cc, defaulted)
+                                  .field("bcc", &R::bcc, defaulted)
+                                  .field("subject", &R::subject)
+                                  .field("body_text", &R::body_text)
+                                  .field("body_html", &R::body_html, defaulted)
+                                  .field("send_at", &R::send_at);
+    return codec;
+}
+
 const serde::Codec& serde_codec(const EmailTemplateRow*) {
     using R = EmailTemplateRow;
     static const auto codec = record<R>("EmailTemplateRow")

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "storage/email_templates.hpp"
 #include "storage/mail_cache.hpp"
@@ -12,6 +13,19 @@
 #include "storage/tasks.hpp"
 
 namespace ondrel::storage {
+
+// An e-mail to send later, as the composer sends it. `send_at` is RFC 3339 text with its offset,
+// checked by the scheduling command.
+struct ScheduleEmailInput {
+    std::string account_email;
+    std::vector<std::string> to;
+    std::vector<std::string> cc;
+    std::vector<std::string> bcc;
+    std::string subject;
+    std::string body_text;
+    std::optional<std::string> body_html;
+    std::string send_at;
+};
 
 // A template as the composer sends it to be saved; the save time is the back end's.
 struct EmailTemplateInput {
@@ -32,6 +46,7 @@ struct QuickPartInput {
 const serde::Codec& serde_codec(const TaskRow*);
 const serde::Codec& serde_codec(const MailDraftRow*);
 const serde::Codec& serde_codec(const EmailTemplateInput*);
+const serde::Codec& serde_codec(const ScheduleEmailInput*);
 const serde::Codec& serde_codec(const EmailTemplateRow*);
 const serde::Codec& serde_codec(const QuickPartInput*);
 const serde::Codec& serde_codec(const QuickPartRow*);

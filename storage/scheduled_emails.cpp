@@ -64,13 +64,28 @@ StorageResult<bool> cancel_scheduled_email(sqlite::Connection& connection, std::
                                 "UPDATE scheduled_emails SET status='cancelled' WHERE id = ?1 AND status='pending'", id);
 }
 
-// Both outcomes change only a pending row: matched by id alone, they would turn a row the user
-// cancelled after the loop listed it back into a sent or failed one, and a final state into
+StorageResult<bool> claim_scheduled_email(sqlite::Connection& connection, std::int64_t id) {
+    return detail::changes_a_row(connection,
+                                "UPDATE scheduled_emails SET status='sending' WHERE id = ?1 AND status='pending'", id);
+}
+
+StorageResult<std::int64_t> fail_interrupted_sends(sqlite::Connection& connection, std::string_view error,
+                                                   std::string_view attempted_at) {
+    auto done = detail::run(connection,
+                            "UPDATE scheduled_emails SET status='failed', last_error=?1, last_attempt_at=?2 "
+                            "WHERE status='sending'",
+                            error, attempted_at);
+    if (!done) return std::unexpected(done.error());
+    return connection.changes();
+}
+
+// Both outcomes change only a pending or taken row: matched by id alone, they would turn a row the
+// user cancelled after the loop listed it back into a sent or failed one, and a final state into
 // another.
 StorageResult<void> mark_sent(sqlite::Connection& connection, std::int64_t id, std::string_view sent_at) {
     return detail::run(connection,
                        "UPDATE scheduled_emails SET status='sent', sent_at=?2, last_attempt_at=?2 "
-                       "WHERE id = ?1 AND status='pending'",
+                       "WHERE id = ?1 AND status IN ('pending', 'sending')",
                        id, sent_at);
 }
 
@@ -78,7 +93,7 @@ StorageResult<void> mark_failed(sqlite::Connection& connection, std::int64_t id,
                                 std::string_view attempted_at) {
     return detail::run(connection,
                        "UPDATE scheduled_emails SET status='failed', last_error=?2, last_attempt_at=?3 "
-                       "WHERE id = ?1 AND status='pending'",
+                       "WHERE id = ?1 AND status IN ('pending', 'sending')",
                        id, error, attempted_at);
 }
 

@@ -44,8 +44,16 @@ StorageResult<std::vector<ScheduledEmailRow>> list_due(sqlite::Connection& conne
 StorageResult<bool> has_pending_scheduled_emails(sqlite::Connection& connection);
 // True when the row was pending and is now cancelled.
 StorageResult<bool> cancel_scheduled_email(sqlite::Connection& connection, std::int64_t id);
-// Records the outcome of a sending attempt on a pending row. A row that is no longer pending (the
-// user cancelled it meanwhile) keeps its state.
+// Takes a pending row for sending ('sending'); false when it is no longer pending (the user
+// cancelled it). A cancel that comes later finds the row taken and changes nothing, so the user is
+// never told a message was withdrawn while it goes out.
+StorageResult<bool> claim_scheduled_email(sqlite::Connection& connection, std::int64_t id);
+// At start-up: rows left 'sending' by a process that ended mid-send become 'failed' with `error`,
+// since nobody can tell whether the server took them. Answers how many.
+StorageResult<std::int64_t> fail_interrupted_sends(sqlite::Connection& connection, std::string_view error,
+                                                   std::string_view attempted_at);
+// Records the outcome of a sending attempt on a pending or taken row. A row in a final state (the
+// user cancelled it before it was taken) keeps its state.
 StorageResult<void> mark_sent(sqlite::Connection& connection, std::int64_t id, std::string_view sent_at);
 StorageResult<void> mark_failed(sqlite::Connection& connection, std::int64_t id, std::string_view error,
                                 std::string_view attempted_at);

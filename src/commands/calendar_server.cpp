@@ -43,7 +43,7 @@ mail::InvitationSending invitation_sending(const CommandCall& call) {
 
 std::expected<std::optional<time::UtcTime>, std::string> range_bound(const CommandCall& call, std::string_view key,
                                                                     std::string_view label) {
-    auto text = call.optional_arg<std::string>(key);
+    auto text = call.optional_record_arg<std::string>(key);
     if (!text) return std::unexpected(text.error());
     if (!*text) return std::optional<time::UtcTime>();
     auto instant = serde::parse_date_time(**text);
@@ -52,14 +52,14 @@ std::expected<std::optional<time::UtcTime>, std::string> range_bound(const Comma
 }
 
 Answer calendar_list_events(CommandCall& call) {
-    auto url = call.arg<std::string>("url");
+    auto url = call.record_arg<std::string>("url");
     if (!url) return std::unexpected(url.error());
-    auto user = call.arg<std::string>("user");
+    auto user = call.record_arg<std::string>("user");
     if (!user) return std::unexpected(user.error());
     // Both bounds are read as arguments first; their text is judged only after the password.
-    auto start_text = call.optional_arg<std::string>("rangeStart");
+    auto start_text = call.optional_record_arg<std::string>("rangeStart");
     if (!start_text) return std::unexpected(start_text.error());
-    auto end_text = call.optional_arg<std::string>("rangeEnd");
+    auto end_text = call.optional_record_arg<std::string>("rangeEnd");
     if (!end_text) return std::unexpected(end_text.error());
     auto password = mail::calendar::caldav_password(*user, "listar eventos");
     if (!password) return std::unexpected(password.error());
@@ -83,15 +83,15 @@ Answer put_events(CommandCall& call, std::span<const CalendarEvent> events, cons
 
 // mail_create_caldav_event and mail_update_caldav_event: one event; only the update sends an ETag.
 Answer put_one_event(CommandCall& call, bool with_etag, std::string_view action) {
-    auto collection = call.arg<std::string>("calendarUri");
+    auto collection = call.record_arg<std::string>("calendarUri");
     if (!collection) return std::unexpected(collection.error());
-    auto user = call.arg<std::string>("user");
+    auto user = call.record_arg<std::string>("user");
     if (!user) return std::unexpected(user.error());
     auto event = call.record_arg<CalendarEvent>("event");
     if (!event) return std::unexpected(event.error());
     std::optional<std::string> etag;
     if (with_etag) {
-        auto given = call.optional_arg<std::string>("etag");
+        auto given = call.optional_record_arg<std::string>("etag");
         if (!given) return std::unexpected(given.error());
         etag = std::move(*given);
     }
@@ -99,25 +99,25 @@ Answer put_one_event(CommandCall& call, bool with_etag, std::string_view action)
 }
 
 Answer mail_put_caldav_resource(CommandCall& call) {
-    auto collection = call.arg<std::string>("calendarUri");
+    auto collection = call.record_arg<std::string>("calendarUri");
     if (!collection) return std::unexpected(collection.error());
-    auto user = call.arg<std::string>("user");
+    auto user = call.record_arg<std::string>("user");
     if (!user) return std::unexpected(user.error());
     auto events = call.record_arg<std::vector<CalendarEvent>>("events");
     if (!events) return std::unexpected(events.error());
-    auto etag = call.optional_arg<std::string>("etag");
+    auto etag = call.optional_record_arg<std::string>("etag");
     if (!etag) return std::unexpected(etag.error());
     return put_events(call, *events, *etag, *collection, *user, "criar eventos");
 }
 
 Answer mail_delete_caldav_event(CommandCall& call) {
-    auto collection = call.arg<std::string>("calendarUri");
+    auto collection = call.record_arg<std::string>("calendarUri");
     if (!collection) return std::unexpected(collection.error());
-    auto user = call.arg<std::string>("user");
+    auto user = call.record_arg<std::string>("user");
     if (!user) return std::unexpected(user.error());
-    auto uid = call.arg<std::string>("uid");
+    auto uid = call.record_arg<std::string>("uid");
     if (!uid) return std::unexpected(uid.error());
-    auto etag = call.optional_arg<std::string>("etag");
+    auto etag = call.optional_record_arg<std::string>("etag");
     if (!etag) return std::unexpected(etag.error());
     auto password = mail::calendar::caldav_password(*user, "deletar eventos");
     if (!password) return std::unexpected(password.error());
@@ -128,7 +128,7 @@ Answer mail_delete_caldav_event(CommandCall& call) {
 }
 
 Answer calendar_subscribe_url(CommandCall& call) {
-    auto url = call.arg<std::string>("url");
+    auto url = call.record_arg<std::string>("url");
     if (!url) return std::unexpected(url.error());
     mail::calendar::SubscriptionSettings settings;
     settings.http = dav_settings(call);
@@ -147,9 +147,9 @@ Answer mail_send_rsvp(CommandCall& call) {
     if (!account) return std::unexpected(account.error());
     auto event = call.record_arg<CalendarEvent>("originalEvent");
     if (!event) return std::unexpected(event.error());
-    auto my_email = call.arg<std::string>("myEmail");
+    auto my_email = call.record_arg<std::string>("myEmail");
     if (!my_email) return std::unexpected(my_email.error());
-    auto my_cn = call.optional_arg<std::string>("myCn");
+    auto my_cn = call.optional_record_arg<std::string>("myCn");
     if (!my_cn) return std::unexpected(my_cn.error());
     auto response = call.record_arg<mail::calendar::PartStat>("response");
     if (!response) return std::unexpected(response.error());
@@ -163,15 +163,15 @@ Answer mail_send_rsvp_counter(CommandCall& call) {
     if (!account) return std::unexpected(account.error());
     auto event = call.record_arg<CalendarEvent>("originalEvent");
     if (!event) return std::unexpected(event.error());
-    auto start = call.arg<std::string>("proposedStart");
+    auto start = call.record_arg<std::string>("proposedStart");
     if (!start) return std::unexpected(start.error());
-    auto end = call.optional_arg<std::string>("proposedEnd");
+    auto end = call.optional_record_arg<std::string>("proposedEnd");
     if (!end) return std::unexpected(end.error());
-    auto my_email = call.arg<std::string>("myEmail");
+    auto my_email = call.record_arg<std::string>("myEmail");
     if (!my_email) return std::unexpected(my_email.error());
-    auto my_cn = call.optional_arg<std::string>("myCn");
+    auto my_cn = call.optional_record_arg<std::string>("myCn");
     if (!my_cn) return std::unexpected(my_cn.error());
-    auto comment = call.optional_arg<std::string>("comment");
+    auto comment = call.optional_record_arg<std::string>("comment");
     if (!comment) return std::unexpected(comment.error());
     auto sent = mail::send_rsvp_counter(*account, *event, *start, *end, *my_email, *my_cn, *comment,
                                         invitation_sending(call));
@@ -184,9 +184,9 @@ Answer mail_send_decline_counter(CommandCall& call) {
     if (!account) return std::unexpected(account.error());
     auto event = call.record_arg<CalendarEvent>("originalEvent");
     if (!event) return std::unexpected(event.error());
-    auto attendee = call.arg<std::string>("attendeeEmail");
+    auto attendee = call.record_arg<std::string>("attendeeEmail");
     if (!attendee) return std::unexpected(attendee.error());
-    auto comment = call.optional_arg<std::string>("comment");
+    auto comment = call.optional_record_arg<std::string>("comment");
     if (!comment) return std::unexpected(comment.error());
     auto sent = mail::send_decline_counter(*account, *event, *attendee, *comment, invitation_sending(call));
     if (!sent) return std::unexpected(sent.error());

@@ -22,9 +22,9 @@ template <auto List>
 Answer list_rows(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
-    auto account = call.arg<std::string>("accountEmail");
+    auto account = call.record_arg<std::string>("accountEmail");
     if (!account) return std::unexpected(account.error());
-    auto limit = call.arg<std::uint32_t>("limit");
+    auto limit = call.record_arg<std::uint32_t>("limit");
     if (!limit) return std::unexpected(limit.error());
     auto rows = List(**db, *account, *limit);
     if (!rows) return std::unexpected(rows.error());
@@ -55,7 +55,7 @@ template <auto Delete>
 Answer delete_row(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
-    auto id = call.arg<std::int64_t>("id");
+    auto id = call.record_arg<std::int64_t>("id");
     if (!id) return std::unexpected(id.error());
     auto deleted = Delete(**db, *id, time::system_clock());
     if (!deleted) return std::unexpected(deleted.error());
@@ -65,9 +65,9 @@ Answer delete_row(CommandCall& call) {
 Answer mail_expand_contact_group(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
-    auto account = call.arg<std::string>("accountEmail");
+    auto account = call.record_arg<std::string>("accountEmail");
     if (!account) return std::unexpected(account.error());
-    auto name = call.arg<std::string>("name");
+    auto name = call.record_arg<std::string>("name");
     if (!name) return std::unexpected(name.error());
     auto members = contacts::expand_contact_group(**db, *account, *name);
     if (!members) return std::unexpected(members.error());
@@ -78,9 +78,9 @@ Answer mail_expand_contact_group(CommandCall& call) {
 Answer mail_import_vcf(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
-    auto path = call.arg<std::string>("path");
+    auto path = call.record_arg<std::string>("path");
     if (!path) return std::unexpected(path.error());
-    auto account = call.arg<std::string>("accountEmail");
+    auto account = call.record_arg<std::string>("accountEmail");
     if (!account) return std::unexpected(account.error());
     auto count = contacts::import_vcf_file(**db, *path, *account, time::system_clock());
     if (!count) return std::unexpected(count.error());
@@ -90,9 +90,9 @@ Answer mail_import_vcf(CommandCall& call) {
 Answer mail_export_vcf(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
-    auto account = call.arg<std::string>("accountEmail");
+    auto account = call.record_arg<std::string>("accountEmail");
     if (!account) return std::unexpected(account.error());
-    auto out_path = call.arg<std::string>("outPath");
+    auto out_path = call.record_arg<std::string>("outPath");
     if (!out_path) return std::unexpected(out_path.error());
     auto count = contacts::export_vcf_file(**db, *account, *out_path);
     if (!count) return std::unexpected(count.error());
@@ -102,9 +102,9 @@ Answer mail_export_vcf(CommandCall& call) {
 Answer mail_suggest_recipients(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
-    auto account = call.arg<std::string>("accountEmail");
+    auto account = call.record_arg<std::string>("accountEmail");
     if (!account) return std::unexpected(account.error());
-    auto query = call.arg<std::string>("query");
+    auto query = call.record_arg<std::string>("query");
     if (!query) return std::unexpected(query.error());
     std::vector<contacts::RecipientSuggestion> found;
     {
@@ -122,9 +122,9 @@ Answer mail_suggest_recipients(CommandCall& call) {
 Answer mail_sync_carddav(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
-    auto account = call.arg<std::string>("accountEmail");
+    auto account = call.record_arg<std::string>("accountEmail");
     if (!account) return std::unexpected(account.error());
-    auto url = call.arg<std::string>("url");
+    auto url = call.record_arg<std::string>("url");
     if (!url) return std::unexpected(url.error());
     auto rows = contacts::sync_carddav(**db, *account, *url, time::system_clock(), mail::load_mail_password,
                                        dav_settings(call));
@@ -135,11 +135,11 @@ Answer mail_sync_carddav(CommandCall& call) {
 Answer mail_push_contact_to_server(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
-    auto account = call.arg<std::string>("accountEmail");
+    auto account = call.record_arg<std::string>("accountEmail");
     if (!account) return std::unexpected(account.error());
-    auto url = call.arg<std::string>("url");
+    auto url = call.record_arg<std::string>("url");
     if (!url) return std::unexpected(url.error());
-    auto id = call.arg<std::int64_t>("contactId");
+    auto id = call.record_arg<std::int64_t>("contactId");
     if (!id) return std::unexpected(id.error());
     auto etag = contacts::push_contact_to_server(**db, *account, *url, *id, mail::load_mail_password,
                                                  dav_settings(call));

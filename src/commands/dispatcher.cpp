@@ -1,9 +1,13 @@
 #include "src/commands/dispatcher.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/crash/panic.hpp"
 #include "src/commands/areas.hpp"
@@ -201,17 +205,39 @@ Dispatcher::Dispatcher(Spawner spawn, const std::function<void(CommandSlots&)>& 
 
 namespace {
 
+// Whether an object anywhere in `value` names one key twice (only as-written objects can).
+bool repeats_a_key(const Json& value) {
+    if (value.is_array()) {
+        return std::ranges::any_of(value.items(), [](const Json& item) { return repeats_a_key(item); });
+    }
+    if (!value.is_object()) return false;
+    const auto members = value.members();
+    if (!value.keys_sorted()) {
+        std::vector<std::string_view> keys;
+        keys.reserve(members.size());
+        for (const auto& member : members) keys.push_back(member.key());
+        std::ranges::sort(keys);
+        if (std::ranges::adjacent_find(keys) != keys.end()) return true;
+    }
+    return std::ranges::any_of(members, [](const serde::JsonMember& member) { return repeats_a_key(member.value); });
+}
+
 // Runs a handler at its boundary: a fault inside is recorded like any crash and answered, and the
 // responder answers anyway if the handler forgot to.
 void run_at_boundary(const CommandSlots::Slot& slot, platform::Invoke& invoke) {
     const std::string command = invoke.message.command;
     platform::Responder* responder = &invoke.responder;
     auto outcome = catch_panic([&] {
+        // The host keeps the arguments as written. Handlers read them with each key once, the last
+        // value counting; the few records that must refuse a repeated key see the written form.
+        std::optional<Json> as_written;
+        if (repeats_a_key(invoke.message.args)) as_written = invoke.message.args;
+        invoke.message.args.sort_keys();
         if (slot.raw) {
             slot.raw(std::move(invoke));
             return;
         }
-        CommandCall call(invoke.message, *invoke.host);
+        CommandCall call(invoke.message, *invoke.host, as_written ? &*as_written : nullptr);
         Answer answer = slot.body(call);
         if (answer) {
             std::move(*answer).answer(invoke.responder);

@@ -68,7 +68,11 @@ using Answer = std::expected<Output, std::string>;
 // window and the application handle.
 class CommandCall {
 public:
-    CommandCall(const platform::InvokeMessage& message, platform::Host& host) : message_(message), host_(host) {}
+    // `args_as_written`: the arguments as the front end wrote them, when they repeat a key
+    // somewhere (the message's own arguments then keep the last value of each key).
+    CommandCall(const platform::InvokeMessage& message, platform::Host& host,
+                const serde::Json* args_as_written = nullptr)
+        : message_(message), host_(host), args_as_written_(args_as_written) {}
 
     std::string_view command() const { return message_.command; }
     const platform::InvokeMessage& message() const { return message_; }
@@ -98,6 +102,10 @@ public:
     // The same for an optional record argument: absent or null gives none.
     template <class T>
     std::expected<std::optional<T>, std::string> optional_record_arg(std::string_view key) const;
+    // A required record argument whose keys must each occur once: a key the front end wrote twice
+    // is the reader's "duplicate field" error instead of the last value counting.
+    template <class T>
+    std::expected<T, std::string> record_arg_keys_once(std::string_view key) const;
 
     // Managed state by type; `key` is the parameter's name, for the error.
     template <class T>
@@ -109,14 +117,18 @@ public:
     // The raw byte body of a call that carries one.
     std::expected<std::span<const unsigned char>, std::string> raw_body() const;
 
-private:
-    std::string state_error(std::string_view key) const;
     // The value of a record argument (null when `optional` and the key is absent), or the wrapped
     // error of an absent key or a call that carries bytes instead of JSON arguments.
     std::expected<const serde::Json*, std::string> record_value(std::string_view key, bool optional) const;
+    // "invalid args `<key>` for command `<command>`: <error>", for areas that check an argument's
+    // content themselves after reading it.
     std::string record_error(std::string_view key, std::string_view error) const;
+
+private:
+    std::string state_error(std::string_view key) const;
     const platform::InvokeMessage& message_;
     platform::Host& host_;
+    const serde::Json* args_as_written_ = nullptr;
 };
 
 template <class T>
@@ -136,6 +148,17 @@ std::expected<std::optional<T>, std::string> CommandCall::optional_record_arg(st
     auto read = serde::from_json<T>(**value);
     if (!read) return std::unexpected(record_error(key, read.error().message()));
     return std::optional<T>(std::move(*read));
+}
+
+template <class T>
+std::expected<T, std::string> CommandCall::record_arg_keys_once(std::string_view key) const {
+    if (args_as_written_ == nullptr) return record_arg<T>(key);
+    auto value = record_value(key, false);
+    if (!value) return std::unexpected(std::move(value.error()));
+    const serde::Json* written = args_as_written_->find(key);
+    auto read = serde::from_json<T>(written != nullptr ? *written : **value);
+    if (!read) return std::unexpected(record_error(key, read.error().message()));
+    return std::move(*read);
 }
 
 using Body = std::function<Answer(CommandCall&)>;

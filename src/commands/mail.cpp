@@ -29,15 +29,15 @@ namespace ondrel::app::commands {
 namespace {
 
 std::expected<mail::AccountConfig, std::string> account_argument(const CommandCall& call) {
-    auto value = call.arg_value("config");
+    auto value = call.record_value("config", false);
     if (!value) return std::unexpected(value.error());
     auto account = serde::from_json<mail::AccountConfig>(**value);
-    if (!account) return std::unexpected(call.argument_error("config", account.error().message()));
+    if (!account) return std::unexpected(call.record_error("config", account.error().message()));
     return std::move(*account);
 }
 
 std::expected<SecretText, std::string> password_argument(const CommandCall& call) {
-    auto text = call.arg<std::string>("password");
+    auto text = call.record_arg<std::string>("password");
     if (!text) return std::unexpected(text.error());
     return SecretText(std::move(*text));
 }
@@ -61,7 +61,7 @@ Answer mail_validate_credentials(CommandCall& call) {
 
 // Both password commands store under "ondrel-mail"; the calendar one under "caldav:" + email.
 Answer save_password(CommandCall& call, std::string_view prefix) {
-    auto email = call.arg<std::string>("email");
+    auto email = call.record_arg<std::string>("email");
     if (!email) return std::unexpected(email.error());
     auto password = password_argument(call);
     if (!password) return std::unexpected(password.error());
@@ -71,7 +71,7 @@ Answer save_password(CommandCall& call, std::string_view prefix) {
 }
 
 Answer calendar_delete_password(CommandCall& call) {
-    auto email = call.arg<std::string>("email");
+    auto email = call.record_arg<std::string>("email");
     if (!email) return std::unexpected(email.error());
     auto deleted = mail::delete_mail_password(std::string(mail::kCalDavUserPrefix) + *email);
     if (!deleted) return std::unexpected(deleted.error().message());
@@ -81,7 +81,7 @@ Answer calendar_delete_password(CommandCall& call) {
 Answer mail_list_inbox(CommandCall& call) {
     auto account = account_argument(call);
     if (!account) return std::unexpected(account.error());
-    auto limit = call.arg<std::uint32_t>("limit");
+    auto limit = call.record_arg<std::uint32_t>("limit");
     if (!limit) return std::unexpected(limit.error());
     auto messages = mail::list_inbox(*account, *limit, connect_settings(call));
     if (!messages) return std::unexpected(messages.error());
@@ -106,18 +106,18 @@ template <class T>
 std::expected<std::vector<T>, std::string> optional_records(
     const CommandCall& call, std::string_view key, bool required,
     std::expected<std::vector<T>, std::string> (*read)(const serde::Json&)) {
-    auto value = call.optional_arg<serde::Json>(key);
+    auto value = call.optional_record_arg<serde::Json>(key);
     if (!value) return std::unexpected(value.error());
     if (!*value) {
         if (required) {
-            auto missing = call.arg_value(key);
+            auto missing = call.record_value(key, false);
             if (!missing) return std::unexpected(missing.error());
-            return std::unexpected(call.argument_error(key, "invalid type: null, expected a sequence"));
+            return std::unexpected(call.record_error(key, "invalid type: null, expected a sequence"));
         }
         return std::vector<T>{};
     }
     auto records = read(**value);
-    if (!records) return std::unexpected(call.argument_error(key, records.error()));
+    if (!records) return std::unexpected(call.record_error(key, records.error()));
     return std::move(*records);
 }
 
@@ -134,26 +134,26 @@ std::expected<SendArguments, std::string> send_arguments(const CommandCall& call
     auto account = account_argument(call);
     if (!account) return std::unexpected(account.error());
     out.account = std::move(*account);
-    auto from_display = call.optional_arg<std::string>("fromDisplay");
+    auto from_display = call.optional_record_arg<std::string>("fromDisplay");
     if (!from_display) return std::unexpected(from_display.error());
-    auto to = call.arg<serde::Json>("to");
+    auto to = call.record_arg<serde::Json>("to");
     if (!to) return std::unexpected(to.error());
     auto strings = [&](std::string_view key, const serde::Json& value) -> std::expected<std::vector<std::string>, std::string> {
-        if (!value.is_array()) return std::unexpected(call.argument_error(key, "invalid type, expected a sequence"));
+        if (!value.is_array()) return std::unexpected(call.record_error(key, "invalid type, expected a sequence"));
         std::vector<std::string> list;
         for (const auto& item : value.items()) {
-            if (!item.is_string()) return std::unexpected(call.argument_error(key, "invalid type, expected a string"));
+            if (!item.is_string()) return std::unexpected(call.record_error(key, "invalid type, expected a string"));
             list.emplace_back(item.as_string());
         }
         return list;
     };
     auto to_list = strings("to", *to);
     if (!to_list) return std::unexpected(to_list.error());
-    auto cc = call.arg<serde::Json>("cc");
+    auto cc = call.record_arg<serde::Json>("cc");
     if (!cc) return std::unexpected(cc.error());
     auto cc_list = strings("cc", *cc);
     if (!cc_list) return std::unexpected(cc_list.error());
-    auto bcc = call.optional_arg<serde::Json>("bcc");
+    auto bcc = call.optional_record_arg<serde::Json>("bcc");
     if (!bcc) return std::unexpected(bcc.error());
     std::vector<std::string> bcc_list;
     if (*bcc) {
@@ -161,11 +161,11 @@ std::expected<SendArguments, std::string> send_arguments(const CommandCall& call
         if (!read) return std::unexpected(read.error());
         bcc_list = std::move(*read);
     }
-    auto subject = call.arg<std::string>("subject");
+    auto subject = call.record_arg<std::string>("subject");
     if (!subject) return std::unexpected(subject.error());
-    auto body_text = call.arg<std::string>("bodyText");
+    auto body_text = call.record_arg<std::string>("bodyText");
     if (!body_text) return std::unexpected(body_text.error());
-    auto body_html = call.optional_arg<std::string>("bodyHtml");
+    auto body_html = call.optional_record_arg<std::string>("bodyHtml");
     if (!body_html) return std::unexpected(body_html.error());
     if (with_attachments) {
         auto attachments = optional_records<mail::AttachmentInputDto>(call, "attachments", true, mail::read_attachments);
@@ -174,9 +174,9 @@ std::expected<SendArguments, std::string> send_arguments(const CommandCall& call
     }
     auto images = optional_records<mail::InlineImageDto>(call, "inlineImages", false, mail::read_inline_images);
     if (!images) return std::unexpected(images.error());
-    auto read_receipt_to = call.optional_arg<std::string>("readReceiptTo");
+    auto read_receipt_to = call.optional_record_arg<std::string>("readReceiptTo");
     if (!read_receipt_to) return std::unexpected(read_receipt_to.error());
-    auto delivery_receipt_to = call.optional_arg<std::string>("deliveryReceiptTo");
+    auto delivery_receipt_to = call.optional_record_arg<std::string>("deliveryReceiptTo");
     if (!delivery_receipt_to) return std::unexpected(delivery_receipt_to.error());
 
     auto& m = out.message;
@@ -210,9 +210,9 @@ Answer mail_send_mdn(CommandCall& call) {
     if (!db) return std::unexpected(db.error());
     auto account = account_argument(call);
     if (!account) return std::unexpected(account.error());
-    auto folder = call.arg<std::string>("folder");
+    auto folder = call.record_arg<std::string>("folder");
     if (!folder) return std::unexpected(folder.error());
-    auto uid = call.arg<std::uint32_t>("uid");
+    auto uid = call.record_arg<std::uint32_t>("uid");
     if (!uid) return std::unexpected(uid.error());
     auto sent = mail::send_read_receipt(**db, *account, *folder, *uid, smtp_settings(call), time::system_clock().now(),
                                          mail::load_mail_password);
@@ -225,7 +225,7 @@ Answer mail_send_mdn(CommandCall& call) {
 Answer mail_start_idle(CommandCall& call) {
     auto account = account_argument(call);
     if (!account) return std::unexpected(account.error());
-    auto folder = call.arg<std::string>("folder");
+    auto folder = call.record_arg<std::string>("folder");
     if (!folder) return std::unexpected(folder.error());
     auto registry = call.state<mail::IdleRegistry>("idleState");
     if (!registry) return std::unexpected(registry.error());
@@ -256,9 +256,9 @@ Answer mail_start_idle(CommandCall& call) {
 }
 
 Answer mail_stop_idle(CommandCall& call) {
-    auto account_email = call.arg<std::string>("accountEmail");
+    auto account_email = call.record_arg<std::string>("accountEmail");
     if (!account_email) return std::unexpected(account_email.error());
-    auto folder = call.optional_arg<std::string>("folder");
+    auto folder = call.optional_record_arg<std::string>("folder");
     if (!folder) return std::unexpected(folder.error());
     auto registry = call.state<mail::IdleRegistry>("idleState");
     if (!registry) return std::unexpected(registry.error());
@@ -271,7 +271,7 @@ Answer mail_stop_idle(CommandCall& call) {
 Answer mail_sync_inbox(CommandCall& call) {
     auto account = account_argument(call);
     if (!account) return std::unexpected(account.error());
-    auto folder = call.arg<std::string>("folder");
+    auto folder = call.record_arg<std::string>("folder");
     if (!folder) return std::unexpected(folder.error());
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
@@ -291,9 +291,9 @@ std::expected<MessageArguments, std::string> message_arguments(const CommandCall
                                                                std::string_view folder_key = "folder") {
     auto account = account_argument(call);
     if (!account) return std::unexpected(account.error());
-    auto folder = call.arg<std::string>(folder_key);
+    auto folder = call.record_arg<std::string>(folder_key);
     if (!folder) return std::unexpected(folder.error());
-    auto uid = call.arg<std::uint32_t>("uid");
+    auto uid = call.record_arg<std::uint32_t>("uid");
     if (!uid) return std::unexpected(uid.error());
     return MessageArguments{std::move(*account), std::move(*folder), *uid};
 }
@@ -313,9 +313,9 @@ Answer mail_set_flag(CommandCall& call) {
     if (!db) return std::unexpected(db.error());
     auto m = message_arguments(call);
     if (!m) return std::unexpected(m.error());
-    auto flag = call.arg<std::string>("flag");
+    auto flag = call.record_arg<std::string>("flag");
     if (!flag) return std::unexpected(flag.error());
-    auto op = call.arg<std::string>("op");
+    auto op = call.record_arg<std::string>("op");
     if (!op) return std::unexpected(op.error());
     auto changed = mail::change_message_flag(**db, m->account, m->folder, m->uid, *flag, *op, connect_settings(call));
     if (!changed) return std::unexpected(changed.error());
@@ -327,7 +327,7 @@ Answer mail_move_message(CommandCall& call) {
     if (!db) return std::unexpected(db.error());
     auto m = message_arguments(call, "fromFolder");
     if (!m) return std::unexpected(m.error());
-    auto to_folder = call.arg<std::string>("toFolder");
+    auto to_folder = call.record_arg<std::string>("toFolder");
     if (!to_folder) return std::unexpected(to_folder.error());
     auto moved = mail::move_cached_message(**db, m->account, m->folder, m->uid, *to_folder, connect_settings(call));
     if (!moved) return std::unexpected(moved.error());
@@ -345,7 +345,7 @@ Answer mail_list_attachments(CommandCall& call) {
 Answer mail_download_attachment(CommandCall& call) {
     auto m = message_arguments(call);
     if (!m) return std::unexpected(m.error());
-    auto part_id = call.arg<std::string>("partId");
+    auto part_id = call.record_arg<std::string>("partId");
     if (!part_id) return std::unexpected(part_id.error());
     auto bytes = mail::download_attachment(m->account, m->folder, m->uid, *part_id, connect_settings(call));
     if (!bytes) return std::unexpected(bytes.error());
@@ -355,7 +355,7 @@ Answer mail_download_attachment(CommandCall& call) {
 Answer mail_get_cid_image(CommandCall& call) {
     auto m = message_arguments(call);
     if (!m) return std::unexpected(m.error());
-    auto cid = call.arg<std::string>("cid");
+    auto cid = call.record_arg<std::string>("cid");
     if (!cid) return std::unexpected(cid.error());
     auto image = mail::cid_image_json(m->account, m->folder, m->uid, *cid, connect_settings(call));
     if (!image) return std::unexpected(image.error());
@@ -365,9 +365,9 @@ Answer mail_get_cid_image(CommandCall& call) {
 Answer mail_open_attachment(CommandCall& call) {
     auto m = message_arguments(call);
     if (!m) return std::unexpected(m.error());
-    auto part_id = call.arg<std::string>("partId");
+    auto part_id = call.record_arg<std::string>("partId");
     if (!part_id) return std::unexpected(part_id.error());
-    auto filename = call.arg<std::string>("filename");
+    auto filename = call.record_arg<std::string>("filename");
     if (!filename) return std::unexpected(filename.error());
     auto data_dir = data_dir_of(call);
     const mail::OpenAttachmentRequest request{std::move(m->folder), m->uid, std::move(*part_id), std::move(*filename)};
@@ -381,9 +381,9 @@ Answer mail_open_attachment(CommandCall& call) {
 // --- whole mailboxes ---
 
 Answer mail_search_messages(CommandCall& call) {
-    auto account_email = call.arg<std::string>("accountEmail");
+    auto account_email = call.record_arg<std::string>("accountEmail");
     if (!account_email) return std::unexpected(account_email.error());
-    auto query = call.arg<std::string>("query");
+    auto query = call.record_arg<std::string>("query");
     if (!query) return std::unexpected(query.error());
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
@@ -393,13 +393,13 @@ Answer mail_search_messages(CommandCall& call) {
 }
 
 Answer mail_index_message_body(CommandCall& call) {
-    auto account_email = call.arg<std::string>("accountEmail");
+    auto account_email = call.record_arg<std::string>("accountEmail");
     if (!account_email) return std::unexpected(account_email.error());
-    auto folder = call.arg<std::string>("folder");
+    auto folder = call.record_arg<std::string>("folder");
     if (!folder) return std::unexpected(folder.error());
-    auto uid = call.arg<std::uint32_t>("uid");
+    auto uid = call.record_arg<std::uint32_t>("uid");
     if (!uid) return std::unexpected(uid.error());
-    auto body_text = call.arg<std::string>("bodyText");
+    auto body_text = call.record_arg<std::string>("bodyText");
     if (!body_text) return std::unexpected(body_text.error());
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
@@ -409,11 +409,11 @@ Answer mail_index_message_body(CommandCall& call) {
 }
 
 Answer mail_export_mbox(CommandCall& call) {
-    auto account_email = call.arg<std::string>("accountEmail");
+    auto account_email = call.record_arg<std::string>("accountEmail");
     if (!account_email) return std::unexpected(account_email.error());
-    auto folder = call.arg<std::string>("folder");
+    auto folder = call.record_arg<std::string>("folder");
     if (!folder) return std::unexpected(folder.error());
-    auto path = call.arg<std::string>("path");
+    auto path = call.record_arg<std::string>("path");
     if (!path) return std::unexpected(path.error());
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
@@ -425,9 +425,9 @@ Answer mail_export_mbox(CommandCall& call) {
 Answer mail_import_mbox(CommandCall& call) {
     auto account = account_argument(call);
     if (!account) return std::unexpected(account.error());
-    auto mbox_path = call.arg<std::string>("mboxPath");
+    auto mbox_path = call.record_arg<std::string>("mboxPath");
     if (!mbox_path) return std::unexpected(mbox_path.error());
-    auto target_folder = call.arg<std::string>("targetFolder");
+    auto target_folder = call.record_arg<std::string>("targetFolder");
     if (!target_folder) return std::unexpected(target_folder.error());
     // The password comes first: a missing one is reported before the file is looked at.
     auto password = mail::load_mail_password(account->email);

@@ -25,7 +25,7 @@ using mail::calendar::AttendeeEvents;
 using mail::calendar::CalendarEvent;
 
 Answer calendar_import_ics(CommandCall& call) {
-    auto path = call.arg<std::string>("filePath");
+    auto path = call.record_arg<std::string>("filePath");
     if (!path) return std::unexpected(path.error());
     auto events = mail::calendar::import_ics_file(*path);
     if (!events) return std::unexpected(events.error());
@@ -34,7 +34,7 @@ Answer calendar_import_ics(CommandCall& call) {
 }
 
 Answer calendar_export_ics(CommandCall& call) {
-    auto path = call.arg<std::string>("filePath");
+    auto path = call.record_arg<std::string>("filePath");
     if (!path) return std::unexpected(path.error());
     auto events = call.record_arg<std::vector<CalendarEvent>>("events");
     if (!events) return std::unexpected(events.error());
@@ -46,11 +46,11 @@ Answer calendar_export_ics(CommandCall& call) {
 Answer mail_get_free_busy(CommandCall& call) {
     auto attendees = call.record_arg<std::vector<AttendeeEvents>>("attendees");
     if (!attendees) return std::unexpected(attendees.error());
-    auto range_start = call.arg<std::string>("rangeStart");
+    auto range_start = call.record_arg<std::string>("rangeStart");
     if (!range_start) return std::unexpected(range_start.error());
-    auto range_end = call.arg<std::string>("rangeEnd");
+    auto range_end = call.record_arg<std::string>("rangeEnd");
     if (!range_end) return std::unexpected(range_end.error());
-    auto slot_minutes = call.optional_arg<std::int64_t>("slotMinutes");
+    auto slot_minutes = call.optional_record_arg<std::int64_t>("slotMinutes");
     if (!slot_minutes) return std::unexpected(slot_minutes.error());
     auto answer = mail::calendar::free_busy_answer(*attendees, *range_start, *range_end, *slot_minutes);
     if (!answer) return std::unexpected(answer.error());
@@ -68,11 +68,11 @@ Answer mail_list_pending_mdns(CommandCall& call) {
 Answer mail_mark_mdn_declined(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
-    auto account = call.arg<std::string>("account");
+    auto account = call.record_arg<std::string>("account");
     if (!account) return std::unexpected(account.error());
-    auto folder = call.arg<std::string>("folder");
+    auto folder = call.record_arg<std::string>("folder");
     if (!folder) return std::unexpected(folder.error());
-    auto uid = call.arg<std::uint32_t>("uid");
+    auto uid = call.record_arg<std::uint32_t>("uid");
     if (!uid) return std::unexpected(uid.error());
     auto declined = mail::decline_read_receipt(**db, *account, *folder, *uid);
     if (!declined) return std::unexpected(declined.error());
@@ -80,7 +80,7 @@ Answer mail_mark_mdn_declined(CommandCall& call) {
 }
 
 Answer mail_vacation_clear_log(CommandCall& call) {
-    auto account = call.arg<std::string>("accountEmail");
+    auto account = call.record_arg<std::string>("accountEmail");
     if (!account) return std::unexpected(account.error());
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
@@ -126,6 +126,9 @@ void register_organizador_commands(CommandSlots& slots) {
     organizador::register_draft_commands(slots);
     organizador::register_template_commands(slots);
     organizador::register_category_commands(slots);
+    organizador::register_provider_commands(slots);
+    organizador::register_scheduled_commands(slots);
+    organizador::register_invite_commands(slots);
     organizador::register_search_folder_commands(slots);
 }
 

@@ -191,7 +191,7 @@ TEST_F(AppCommandState, AddressBookCommandsThroughTheDispatcher) {
     for (const Case& c : cases) EXPECT_EQ(run(c.call), c.outcome) << c.call.command;
     for (const Json& limit : {Json(-1), Json(1.5), Json("3")}) {
         const auto refused = run({"mail_list_contact_groups", Json::object({{"accountEmail", "eu@x"}, {"limit", limit}})});
-        EXPECT_NE(refused.find("\"limit\""), std::string::npos) << refused;
+        EXPECT_TRUE(refused.starts_with("invalid args `limit` for command `mail_list_contact_groups`: ")) << refused;
     }
     try {
         auto guard = db.lock();

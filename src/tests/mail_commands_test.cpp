@@ -12,6 +12,8 @@
 #include "mail/tests/interop/test_pki.hpp"
 #include "platform/tests/secret_service_session.hpp"
 #include "src/tests/command_runner.hpp"
+#include "storage/database.hpp"
+#include "storage/scheduled_emails.hpp"
 
 namespace ondrel::app {
 namespace {
@@ -80,6 +82,9 @@ TEST_F(MailCommands, ServerCommandsWithoutAStoredPasswordStopBeforeTheNetwork) {
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar mensagens");
     EXPECT_EQ(invoke("mail_list_folders", R"({"config":)" + config("nova@x.test", 9) + "}").error(),
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar pastas");
+    // A key written twice in the account record: the last value counts.
+    EXPECT_EQ(invoke("mail_list_folders", R"({"config":)" + config("a@x", 9, R"(,"email":"nova@x.test")") + "}").error(),
+              "nenhuma senha salva pra 'nova@x.test' — salve antes de listar pastas");
 }
 
 // The message commands reach their bodies with the arguments under their names; every answer
@@ -125,24 +130,60 @@ TEST_F(MailCommands, IdleStartsAndStopsWithoutWaitingForTheServer) {
     EXPECT_NE(missing.error().find("folder"), std::string::npos) << missing.error();
 }
 
+// A process that ended while sending left its row taken; nobody can tell whether the server got
+// the message, so the next start marks it failed with a text that says so.
+TEST_F(MailCommands, AStartFailsTheSendsAPreviousProcessLeftUnfinished) {
+    {
+        auto db = storage::open_database(home_.data_dir());
+        ASSERT_TRUE(db) << db.error().message();
+        storage::ScheduledEmailRow row;
+        row.account_email = "ana@x.test";
+        row.to_json = R"(["b@x.test"])";
+        row.send_at = "2999-01-01T00:00:00+00:00";
+        row.created_at = row.send_at;
+        row.status = "sending";
+        ASSERT_TRUE(storage::insert_scheduled_email(*db, row));
+    }
+    const CommandReply listed = invoke("mail_list_scheduled", "{}");
+    ASSERT_TRUE(listed.ok) << listed.error();
+    ASSERT_TRUE(listed.value.is_array() && listed.value.size() == 1) << listed.text();
+    const serde::Json& row = listed.value.items()[0];
+    EXPECT_EQ(row["status"].get_string(), "failed");
+    EXPECT_EQ(row["last_error"].get_string(), "envio interrompido — verifique se a mensagem saiu antes de reenviar");
+}
+
 TEST_F(MailCommands, ArgumentsAreReadBeforeAnythingElse) {
     struct Case {
-        std::string command, args, part;
+        std::string command, args, error;  // the whole error, or its start when it ends in ": "
     };
     const Case cases[] = {
-        {"mail_list_inbox", R"({"config":)" + config("a@x") + "}", "\"limit\""},
-        {"mail_list_inbox", R"({"config":)" + config("a@x") + R"(,"limit":-1})", "\"limit\""},
-        {"mail_list_folders", R"({"config":)" + config("a@x", 993, R"(,"imap_port":70000)") + "}", "\"config\""},
-        {"mail_list_folders", R"({"config":{"email":"a@x"}})", "missing field `imap_host`"},
-        {"mail_validate_credentials", R"({"config":)" + config("a@x") + "}", "\"password\""},
-        {"calendar_save_password", R"({"email":"a@x"})", "\"password\""},
-        {"calendar_delete_password", R"({"email":7})", "\"email\""},
+        {"mail_list_inbox", R"({"config":)" + config("a@x") + "}",
+         "invalid args `limit` for command `mail_list_inbox`: command mail_list_inbox missing required key limit"},
+        {"mail_list_inbox", R"({"config":)" + config("a@x") + R"(,"limit":-1})",
+         "invalid args `limit` for command `mail_list_inbox`: "},
+        {"mail_list_inbox", R"({"config":)" + config("a@x") + R"(,"limit":4294967296})",
+         "invalid args `limit` for command `mail_list_inbox`: "},
+        {"mail_list_folders", R"({"config":)" + config("a@x", 993, R"(,"imap_port":70000)") + "}",
+         "invalid args `config` for command `mail_list_folders`: "},
+        {"mail_list_folders", R"({"config":{"email":"a@x"}})",
+         "invalid args `config` for command `mail_list_folders`: missing field `imap_host`"},
+        {"mail_validate_credentials", R"({"config":)" + config("a@x") + "}",
+         "invalid args `password` for command `mail_validate_credentials`: command mail_validate_credentials missing "
+         "required key password"},
+        {"calendar_save_password", R"({"email":"a@x"})",
+         "invalid args `password` for command `calendar_save_password`: command calendar_save_password missing "
+         "required key password"},
+        {"calendar_delete_password", R"({"email":7})", "invalid args `email` for command `calendar_delete_password`: "},
     };
     for (const auto& c : cases) {
         const CommandReply reply = invoke(c.command, c.args);
         ASSERT_FALSE(reply.ok) << c.command << " " << c.args;
-        EXPECT_NE(reply.error().find(c.part), std::string::npos) << c.command << ": " << reply.error();
-        EXPECT_NE(reply.error().find(c.command), std::string::npos) << reply.error();
+        if (c.error.ends_with(": ")) {
+            EXPECT_TRUE(reply.error().starts_with(c.error)) << c.args << ": " << reply.error();
+            EXPECT_GT(reply.error().size(), c.error.size()) << "the reader says why";
+        } else {
+            EXPECT_EQ(reply.error(), c.error) << c.args;
+        }
     }
 }
 

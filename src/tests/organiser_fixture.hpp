@@ -25,7 +25,7 @@ protected:
 
     // "ok: <result JSON>" or the error text.
     std::string run(const std::string& command, const std::string& args_json) {
-        auto args = serde::parse_json(args_json);
+        auto args = serde::parse_json(args_json, {.keep_text_order = true});  // as the host reads them
         EXPECT_TRUE(args.has_value()) << args_json;
         return call_outcome(*host_, dispatcher_, command, args ? std::move(*args) : serde::Json::object());
     }

@@ -195,6 +195,8 @@ TEST_F(CachedHeaders, SearchFolderAndListRefusals) {
         {"mail_save_search_folder", R"({"def":{"accountEmail":"a","name":"n","criteria":[null,null,null,false,false,false,null,null,null]}})",
          "invalid args `def` for command `mail_save_search_folder`: "},
         {"mail_save_search_folder", R"({"def":[]})", "invalid args `def` for command `mail_save_search_folder`: "},
+        {"mail_save_search_folder", R"({"def":{"accountEmail":"a","name":"n","criteria":{"flagged":true,"flagged":false}}})",
+         "invalid args `def` for command `mail_save_search_folder`: duplicate field `flagged`"},
         {"mail_list_cached_messages", R"({"accountEmail":"a","folder":"f","limit":1,"offset":-1})",
          "invalid args `offset` for command `mail_list_cached_messages`: "},
         {"mail_list_cached_messages", R"({"accountEmail":"a","folder":"f","limit":1e2})",

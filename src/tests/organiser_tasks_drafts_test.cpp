@@ -75,6 +75,8 @@ TEST_F(OrganiserCommands, TaskCommandRefusals) {
         {"tasks_upsert", R"({"task":{"id":0,"title":"t","completed":false,"status":null,"created_at":"","updated_at":""}})",
          "invalid args `task` for command `tasks_upsert`: "},
         {"tasks_upsert", R"({"task":[0,"t"]})", "invalid args `task` for command `tasks_upsert`: "},
+        {"tasks_upsert", R"({"task":{"id":0,"title":"t","completed":false,"title":"u","created_at":"","updated_at":""}})",
+         "invalid args `task` for command `tasks_upsert`: duplicate field `title`"},
         {"tasks_upsert", "{}", "invalid args `task` for command `tasks_upsert`: command tasks_upsert missing required key task"},
         {"tasks_delete", R"({"id":"7"})", "invalid args `id` for command `tasks_delete`: "},
         {"tasks_delete", R"({"id":7.0})", "invalid args `id` for command `tasks_delete`: "},

@@ -117,5 +117,30 @@ TEST(ScheduledEmails, InsertStoresEveryFieldAsGiven) {
     EXPECT_EQ(*list_scheduled_emails(db), std::vector<ScheduledEmailRow>{row});
 }
 
+// A taken row is out of the user's reach and of the next listing; its outcome still lands on it,
+// and a process that ended mid-send leaves it failed at the next start.
+TEST(ScheduledEmails, ATakenRowIsNeitherCancelledNorListedAgain) {
+    sqlite::Connection db = migrated_database();
+    const auto taken = *insert_scheduled_email(db, scheduled("tomada", "2026-06-01T09:00:00+00:00"));
+    const auto interrupted = *insert_scheduled_email(db, scheduled("interrompida", "2026-06-01T09:01:00+00:00"));
+    const auto cancelled = *insert_scheduled_email(db, scheduled("cancelada", "2026-06-01T09:02:00+00:00"));
+    EXPECT_TRUE(*claim_scheduled_email(db, taken));
+    EXPECT_FALSE(*claim_scheduled_email(db, taken)) << "taken once";
+    EXPECT_TRUE(*claim_scheduled_email(db, interrupted));
+    EXPECT_TRUE(*cancel_scheduled_email(db, cancelled));
+    EXPECT_FALSE(*claim_scheduled_email(db, cancelled));
+    EXPECT_FALSE(*cancel_scheduled_email(db, taken));
+    EXPECT_TRUE(list_due(db, "2026-06-02T00:00:00+00:00")->empty());
+    ASSERT_TRUE(mark_sent(db, taken, "2026-06-01T09:00:05+00:00"));
+    EXPECT_EQ(*fail_interrupted_sends(db, "envio interrompido", "2026-06-01T10:00:00+00:00"), 1);
+    const auto rows = *list_scheduled_emails(db);
+    EXPECT_EQ(subjects(rows), (std::vector<std::string>{"tomada", "interrompida", "cancelada"}));
+    EXPECT_EQ(rows[0].status, "sent");
+    EXPECT_EQ(rows[1].status, "failed");
+    EXPECT_EQ(rows[1].last_error, "envio interrompido");
+    EXPECT_EQ(rows[1].last_attempt_at, "2026-06-01T10:00:00+00:00");
+    EXPECT_EQ(rows[2].status, "cancelled");
+}
+
 }  // namespace
 }  // namespace ondrel::storage

@@ -25,6 +25,7 @@
 #include "mail/idle_session.hpp"
 #include "mail/tests/interop/dovecot_fixtures.hpp"
 #include "mail/tests/interop/dovecot_server.hpp"
+#include "mail/tests/interop/scripted_server.hpp"
 #include "mail/tests/interop/smtp_sink_server.hpp"
 #include "mail/tests/interop/test_pki.hpp"
 #include "platform/tests/secret_service_session.hpp"
@@ -120,7 +121,7 @@ protected:
 
     // A session on INBOX in a thread of its own, with the events it reports.
     struct Running {
-        net::CancelSignal stop;
+        std::pair<WatchBoolSender, WatchBoolReceiver> stop = watch_bool(false);
         std::mutex mutex;
         std::vector<IdleEvent> events;
         std::future<std::expected<IdleExit, MailError>> exit;
@@ -128,7 +129,7 @@ protected:
     static void start(Running& r, std::chrono::milliseconds wait) {
         r.exit = std::async(std::launch::async, [&r, wait] {
             return idle_session(
-                idle_account(), "INBOX", r.stop,
+                idle_account(), "INBOX", r.stop.second,
                 [&r](std::string_view account, std::string_view folder, const IdleEvent& event) {
                     EXPECT_EQ(account, kIdleUser);
                     EXPECT_EQ(folder, "INBOX");
@@ -142,7 +143,7 @@ protected:
     }
     static std::expected<IdleExit, MailError> finish(Running& r) {
         if (r.exit.wait_for(15s) != std::future_status::ready) {
-            r.stop.cancel();
+            r.stop.first.send(true);
             ADD_FAILURE() << "a sessão não terminou";
         }
         return r.exit.get();
@@ -208,7 +209,7 @@ TEST_F(IdleDovecot, KeepAlivesEndNothingAndTheLimitOrTheStopEndsTheWait) {
         std::this_thread::sleep_for(1500ms);
         EXPECT_EQ(r.exit.wait_for(0s), std::future_status::timeout) << "a keep-alive starts the limit again";
         const std::size_t before = logouts();
-        r.stop.cancel();
+        r.stop.first.send(true);
         auto exit = finish(r);
         ASSERT_TRUE(exit) << exit.error().message();
         EXPECT_EQ(*exit, IdleExit::Stopped);
@@ -225,9 +226,18 @@ TEST_F(IdleDovecot, KeepAlivesEndNothingAndTheLimitOrTheStopEndsTheWait) {
         EXPECT_TRUE(r.events.empty());
     }
     {
+        SCOPED_TRACE("a channel closed without a send stops the session");
+        auto [sender, stop] = watch_bool(false);
+        { const WatchBoolSender gone = std::move(sender); }
+        auto exit = idle_session(idle_account(), "INBOX", stop, [](auto, auto, const auto&) { ADD_FAILURE(); },
+                                 idle_settings(), IdleTimings{30s});
+        ASSERT_TRUE(exit) << exit.error().message();
+        EXPECT_EQ(*exit, IdleExit::Stopped);
+    }
+    {
         SCOPED_TRACE("a stop sent before the wait is kept");
-        net::CancelSignal stop;
-        stop.cancel();
+        auto [sender, stop] = watch_bool(false);
+        sender.send(true);
         auto exit = idle_session(idle_account(), "INBOX", stop, [](auto, auto, const auto&) { ADD_FAILURE(); },
                                  idle_settings(), IdleTimings{30s});
         ASSERT_TRUE(exit) << exit.error().message();
@@ -236,7 +246,7 @@ TEST_F(IdleDovecot, KeepAlivesEndNothingAndTheLimitOrTheStopEndsTheWait) {
 }
 
 TEST_F(IdleDovecot, FailuresBeforeTheWait) {
-    net::CancelSignal stop;
+    auto [sender, stop] = watch_bool(false);
     auto none = [](auto, auto, const auto&) { ADD_FAILURE(); };
     auto no_password = idle_session(idle_account("semsenha@exemplo.test"), "INBOX", stop, none, idle_settings());
     ASSERT_FALSE(no_password);
@@ -285,12 +295,153 @@ TEST_F(IdleDovecot, SupervisorKeepsWatchingUntilStopped) {
     retrying.stop();
     EXPECT_TRUE(retrying.join_within(2s));
 
-    net::CancelSignal stopped;
-    stopped.cancel();
+    auto [sender, stopped] = watch_bool(false);
+    sender.send(true);
     const auto started = std::chrono::steady_clock::now();
     idle_supervisor(unreachable, "INBOX", stopped, [](auto, auto, const auto&) { ADD_FAILURE(); }, idle_settings(),
                     IdleSupervisorTimings{5s, 5s, IdleTimings{30s}});
     EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "no session once stopped";
+}
+
+// A server of our own that answers the commands of an IDLE session; `at_idle` decides what it does
+// once the client waits in IDLE (a notification, a BYE, a hang-up, silence), and returns whether to
+// go on answering DONE and LOGOUT.
+void serve_idle_session(testing_support::ScriptedSession& s, const std::function<bool()>& at_idle) {
+    using testing_support::ScriptedSession;
+    s.send("* OK [CAPABILITY IMAP4rev1 IDLE] pronto\r\n");
+    std::string line;
+    std::string idle_tag;
+    while (s.read_line(line)) {
+        const std::string tag = ScriptedSession::tag_of(line);
+        const std::string command = line.substr(std::min(line.size(), tag.size() + 1));
+        if (command.starts_with("EXAMINE")) {
+            s.send("* 3 EXISTS\r\n" + tag + " OK [READ-ONLY] aberta\r\n");
+        } else if (command.starts_with("UID SEARCH")) {
+            s.send("* SEARCH 4 7 9\r\n" + tag + " OK feito\r\n");
+        } else if (command == "IDLE") {
+            idle_tag = tag;
+            s.send("+ esperando\r\n");
+            if (!at_idle()) return;
+        } else if (line == "DONE") {
+            s.send(idle_tag + " OK IDLE terminado\r\n");
+        } else if (command == "LOGOUT") {
+            s.send("* BYE até logo\r\n" + tag + " OK saindo\r\n");
+            return;
+        } else {
+            s.send(tag + " OK feito\r\n");
+        }
+    }
+}
+
+AccountConfig scripted_idle_account(std::uint16_t port) {
+    AccountConfig account = idle_account();
+    account.imap_host = "127.0.0.1";
+    account.imap_port = port;
+    return account;
+}
+
+ConnectSettings scripted_idle_settings() {
+    ConnectSettings settings = idle_settings();
+    settings.client.response = 2s;
+    return settings;
+}
+
+// Between failing sessions the supervisor waits 1, 2, 4 ... units up to the cap; a notification
+// sends it back at once and starts the sequence again. Scaled: a unit is 100 ms, the cap 400 ms.
+TEST_F(IdleDovecot, SupervisorBacksOffBetweenFailuresAgainstAScriptedServer) {
+    using testing_support::ScriptedServer;
+    using testing_support::ScriptedSession;
+    const std::vector<std::function<void(ScriptedSession&)>> scripts = {
+        [](ScriptedSession& s) { s.send("* BYE Muitas conexões\r\n"); },
+        [](ScriptedSession& s) {
+            s.send("* OK pronto\r\n");
+            std::string line;
+            if (s.read_line(line)) s.send(ScriptedSession::tag_of(line) + " NO [UNAVAILABLE] Tente mais tarde\r\n");
+        },
+        [](ScriptedSession& s) { serve_idle_session(s, [&] { s.send("* BYE desligando\r\n"); return false; }); },
+        [](ScriptedSession& s) { serve_idle_session(s, [] { return false; }); },  // hangs up during the wait
+        [](ScriptedSession& s) { serve_idle_session(s, [&] { s.send("* 2 EXPUNGE\r\n"); return true; }); },
+        [](ScriptedSession& s) { s.send("* BYE Muitas conexões\r\n"); },
+        [](ScriptedSession& s) { serve_idle_session(s, [] { return true; }); },  // waits until stopped
+    };
+    // The wait before each connection after the first, and how it came about.
+    struct Gap {
+        const char* why;
+        std::chrono::milliseconds at_least;
+    };
+    const std::vector<Gap> gaps = {
+        {"BYE as greeting: one unit", 100ms},
+        {"login refused as unavailable: two units", 200ms},
+        {"BYE during the wait: four units, the cap", 400ms},
+        {"hang-up during the wait: still the cap", 400ms},
+        {"a notification: at once", 0ms},
+        {"BYE after a notification: one unit again", 100ms},
+    };
+    constexpr auto kSlack = 300ms;  // connecting, TLS and a busy machine
+
+    std::mutex mutex;
+    std::vector<IdleEvent> events;
+    auto server = ScriptedServer(
+        ScriptedServer::Mode::Tls, idle_peers->pki.server_cert.string(), idle_peers->pki.server_key.string(),
+        [&scripts](ScriptedSession& s, std::size_t index) { scripts.at(index)(s); }, scripts.size());
+    IdleWatch watch(scripted_idle_account(server.port()), "INBOX",
+                    [&](std::string_view, std::string_view, const IdleEvent& event) {
+                        std::lock_guard lock(mutex);
+                        events.push_back(event);
+                    },
+                    scripted_idle_settings(), IdleSupervisorTimings{100ms, 400ms, IdleTimings{30s}});
+    ASSERT_TRUE(testing_support::wait_until([&] { return server.accepted_at().size() == scripts.size(); }, 10s));
+    std::this_thread::sleep_for(300ms);  // the last session reaches its wait
+    EXPECT_FALSE(watch.finished());
+    watch.stop();
+    EXPECT_TRUE(watch.join_within(5s));
+
+    const auto accepted = server.accepted_at();
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        SCOPED_TRACE(gaps[i].why);
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(accepted[i + 1] - accepted[i]);
+        EXPECT_GE(gap, gaps[i].at_least);
+        EXPECT_LT(gap, gaps[i].at_least + kSlack);
+    }
+    EXPECT_EQ(events, (std::vector<IdleEvent>{{IdleEvent::Kind::Expunge, 0, 7, false}}));
+    const auto last = server.received();
+    ASSERT_GE(last.size(), 2u);
+    EXPECT_EQ(last[last.size() - 2], "DONE") << "a stop during the wait leaves IDLE";
+    EXPECT_TRUE(last.back().ends_with("LOGOUT"));
+}
+
+// At shutdown a watch backing off ends at once; one still logging in cannot, and the wait for it
+// gives up at the bound instead of holding the exit.
+TEST_F(IdleDovecot, ShutdownWaitIsBounded) {
+    using testing_support::ScriptedServer;
+    using testing_support::ScriptedSession;
+    auto silent = ScriptedServer(ScriptedServer::Mode::Tls, idle_peers->pki.server_cert.string(),
+                                 idle_peers->pki.server_key.string(), [](ScriptedSession& s) {
+                                     s.send("* OK pronto\r\n");
+                                     std::string line;
+                                     s.read_line(line);  // LOGIN, never answered
+                                     s.read_line(line);
+                                 });
+    AccountConfig unreachable = idle_account();
+    unreachable.imap_port = testing_support::free_loopback_port();
+    auto nothing = [](auto, auto, const auto&) {};
+    {
+        IdleRegistry registry;
+        ASSERT_TRUE(registry.start(unreachable, "INBOX", nothing, idle_settings(),
+                                   IdleSupervisorTimings{30s, 60s, IdleTimings{30s}}));
+        std::this_thread::sleep_for(300ms);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(registry.stop_all(5s));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "the backoff is cut short";
+    }
+    IdleRegistry registry;
+    ASSERT_TRUE(registry.start(scripted_idle_account(silent.port()), "INBOX", nothing, scripted_idle_settings()));
+    std::this_thread::sleep_for(300ms);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(registry.stop_all(400ms));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, 400ms);
+    EXPECT_LT(waited, 1s);
 }
 
 TEST_F(IdleDovecot, RegistryHoldsOneWatchPerAccountAndFolder) {
@@ -307,6 +458,8 @@ TEST_F(IdleDovecot, RegistryHoldsOneWatchPerAccountAndFolder) {
     EXPECT_FALSE(registry.running(kIdleUser, "INBOX"));
     EXPECT_TRUE(registry.running(kIdleUser, "Outra"));
     ASSERT_TRUE(registry.start(idle_account(), "INBOX", nothing, idle_settings())) << "started again after a stop";
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(registry.running(kIdleUser, "INBOX")) << "the earlier stop does not reach the new watch";
     EXPECT_EQ(registry.stop(kIdleUser, std::nullopt), 2u);
     EXPECT_EQ(registry.stop(kIdleUser, std::nullopt), 0u);
 

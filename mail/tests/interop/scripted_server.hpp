@@ -1,7 +1,8 @@
 #pragma once
 // An IMAP peer of our own for what a real server will not do on request (a late greeting, silence,
-// BYE at login, a refusal with a response code, a bad certificate): one TLS (or plain) connection
-// on 127.0.0.1, served on a thread by a script that reads the client's lines and writes replies.
+// BYE at login, a refusal with a response code, a bad certificate): TLS (or plain) connections on
+// 127.0.0.1, one after another, served on a thread by a script that reads the client's lines and
+// writes replies. The moment each connection was accepted is kept, for tests of reconnection.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -89,11 +90,18 @@ private:
 class ScriptedServer {
 public:
     using Script = std::function<void(ScriptedSession&)>;
+    // The script of the connection with this index (0 for the first accepted).
+    using ScriptOfConnection = std::function<void(ScriptedSession&, std::size_t)>;
     enum class Mode { Tls, Plain, SilentTcp };
 
-    // `cert`/`key` are PEM files (Tls mode only).
+    // `cert`/`key` are PEM files (Tls mode only). One connection.
     ScriptedServer(Mode mode, std::string cert, std::string key, Script script)
-        : mode_(mode), cert_(std::move(cert)), key_(std::move(key)), script_(std::move(script)) {
+        : ScriptedServer(mode, std::move(cert), std::move(key),
+                         [script = std::move(script)](ScriptedSession& s, std::size_t) { script(s); }, 1) {}
+    // `connections` connections, served one after another.
+    ScriptedServer(Mode mode, std::string cert, std::string key, ScriptOfConnection script, std::size_t connections)
+        : mode_(mode), cert_(std::move(cert)), key_(std::move(key)), script_(std::move(script)),
+          connections_(connections) {
         listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -112,10 +120,15 @@ public:
     }
 
     std::uint16_t port() const { return port_; }
-    // The lines the client sent, once the script has ended.
+    // The lines the client sent on the last connection, once every script has ended.
     std::vector<std::string> received() {
         if (thread_.joinable()) thread_.join();
         return received_;
+    }
+    // When each connection so far was accepted.
+    std::vector<std::chrono::steady_clock::time_point> accepted_at() const {
+        std::lock_guard lock(accepted_mutex_);
+        return accepted_at_;
     }
 
 private:
@@ -125,12 +138,22 @@ private:
         sigemptyset(&pipe_signal);
         sigaddset(&pipe_signal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-        pollfd p{listen_fd_, POLLIN, 0};
-        while (!stop_ && ::poll(&p, 1, 100) == 0) {
+        for (std::size_t index = 0; index < connections_ && !stop_; ++index) {
+            pollfd p{listen_fd_, POLLIN, 0};
+            while (!stop_ && ::poll(&p, 1, 100) == 0) {
+            }
+            if (stop_) return;
+            const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) return;
+            {
+                std::lock_guard lock(accepted_mutex_);
+                accepted_at_.push_back(std::chrono::steady_clock::now());
+            }
+            serve_connection(fd, index);
         }
-        if (stop_) return;
-        const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) return;
+    }
+
+    void serve_connection(int fd, std::size_t index) {
         if (mode_ == Mode::SilentTcp) {
             // Accepts and says nothing until the client gives up.
             pollfd c{fd, POLLIN, 0};
@@ -160,7 +183,7 @@ private:
             }
         }
         ScriptedSession session(fd, ssl);
-        script_(session);
+        script_(session, index);
         received_ = session.lines();
         if (ssl != nullptr) {
             SSL_shutdown(ssl);
@@ -172,12 +195,15 @@ private:
 
     Mode mode_;
     std::string cert_, key_;
-    Script script_;
+    ScriptOfConnection script_;
+    std::size_t connections_ = 1;
     int listen_fd_ = -1;
     std::uint16_t port_ = 0;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::vector<std::string> received_;
+    mutable std::mutex accepted_mutex_;
+    std::vector<std::chrono::steady_clock::time_point> accepted_at_;
 };
 
 }  // namespace ondrel::testing_support

@@ -1,6 +1,6 @@
 // Sending against a real SMTP server (aiosmtpd): the six body shapes re-read by Python's email
 // package and by GMime, Bcc kept to the envelope, STARTTLS and implicit TLS, refused logins,
-// policy refusals and untrusted certificates.
+// policy refusals and untrusted certificates; the scheduled-send passes and loop.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +11,9 @@
 
 #include "mail/mime/message_parser.hpp"
 #include "mail/read_receipts.hpp"
+#include "mail/scheduled_send.hpp"
+#include "platform/tests/test_process.hpp"
+#include "storage/database.hpp"
 #include "storage/tests/schema_helpers.hpp"
 #include "mail/smtp/smtp_sender.hpp"
 #include "mail/tests/interop/smtp_sink_server.hpp"
@@ -327,6 +330,152 @@ TEST(SmtpSend, ServerThatNeverAnswersEndsAtTheSetupLimit) {
     ASSERT_FALSE(sent.has_value());
     EXPECT_EQ(sent.error().message(), "falha SMTP: tempo esgotado ao conectar em localhost:" + std::to_string(port));
     EXPECT_LT(took, 5s);
+}
+
+// Scheduled sending to the sink: the test domain is the one listed provider, and passwords come
+// from a table instead of the desktop's store.
+ScheduledSendConfig scheduled_config(std::function<void()> during_send = {}) {
+    ScheduledSendConfig config;
+    ProviderEntry sink = make_provider_entry("teste", "Teste", {"exemplo.test"}, "localhost", "localhost");
+    sink.smtp_port = smtp_peers->starttls.port();
+    config.providers = {sink};
+    config.smtp = smtp_settings();
+    config.passwords = [during_send](std::string_view user) -> std::expected<std::optional<SecretText>, KeyringError> {
+        if (during_send) during_send();
+        if (user == kSmtpUser) return SecretText(std::string(kSmtpPassword));
+        if (user == "errado@exemplo.test") return SecretText(std::string("senha errada"));
+        return std::optional<SecretText>();
+    };
+    return config;
+}
+
+storage::ScheduledEmailRow due_row(std::string account, std::string to_json, std::string subject) {
+    storage::ScheduledEmailRow row;
+    row.account_email = std::move(account);
+    row.to_json = std::move(to_json);
+    row.subject = std::move(subject);
+    row.body_text = "corpo agendado";
+    row.send_at = "2026-01-01T09:00:00+00:00";
+    row.created_at = row.send_at;
+    return row;
+}
+
+TEST(ScheduledSending, OnePassSendsEachDueRowOnceAndKeepsItsOutcome) {
+    REQUIRE_SMTP_PEERS();
+    auto db = storage::testing::migrated_database();
+    struct Case {
+        const char* what;
+        storage::ScheduledEmailRow row;
+        std::string status;
+        std::string error;  // the row's last_error, or its start when it ends in ": "
+    } cases[] = {
+        {"sent", due_row(kSmtpUser, R"(["b@x.test"])", "vai"), "sent", ""},
+        {"domain not in the table", due_row("ana@naolistado.test", R"(["b@x.test"])", "x"), "failed",
+         "erro SMTP: nao foi possivel detectar provider para 'ana@naolistado.test'"},
+        {"no password", due_row("semsenha@exemplo.test", R"(["b@x.test"])", "x"), "failed",
+         "senha não encontrada no keychain para 'semsenha@exemplo.test'"},
+        {"login refused", due_row("errado@exemplo.test", R"(["b@x.test"])", "x"), "failed",
+         "erro SMTP: autenticação SMTP rejeitada — verifique email/senha (App Password se for Gmail/Mail)"},
+        {"unreadable recipients", due_row(kSmtpUser, "não é json", "x"), "failed",
+         "falha ao desserializar campo JSON: to_json: "},
+    };
+    for (auto& c : cases) c.row.id = *storage::insert_scheduled_email(db, c.row);
+    storage::ScheduledEmailRow later = due_row(kSmtpUser, R"(["b@x.test"])", "depois");
+    later.send_at = "2999-01-01T00:00:00+00:00";
+    const auto later_id = *storage::insert_scheduled_email(db, later);
+    const auto cancelled_id = *storage::insert_scheduled_email(db, due_row(kSmtpUser, R"(["b@x.test"])", "cancelado"));
+    ASSERT_TRUE(*storage::cancel_scheduled_email(db, cancelled_id));
+
+    std::mutex db_mutex;
+    const int before = smtp_peers->starttls.count();
+    EXPECT_EQ(scheduled_send_pass(db_mutex, db, scheduled_config()), std::size(cases));
+    EXPECT_EQ(smtp_peers->starttls.count(), before + 1);
+    EXPECT_NE(smtp_peers->starttls.message(before + 1).find("Subject: vai"), std::string::npos);
+    const auto rows = *storage::list_scheduled_emails(db);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto row = std::ranges::find(rows, c.row.id, &storage::ScheduledEmailRow::id);
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ(row->status, c.status);
+        EXPECT_TRUE(row->last_attempt_at.has_value());
+        if (c.error.empty()) {
+            EXPECT_FALSE(row->last_error);
+            EXPECT_TRUE(row->sent_at.has_value());
+        } else if (c.error.ends_with(": ")) {
+            EXPECT_TRUE(row->last_error.value_or("").starts_with(c.error)) << row->last_error.value_or("");
+        } else {
+            EXPECT_EQ(row->last_error, c.error);
+        }
+    }
+    EXPECT_EQ(std::ranges::find(rows, later_id, &storage::ScheduledEmailRow::id)->status, "pending");
+    EXPECT_EQ(std::ranges::find(rows, cancelled_id, &storage::ScheduledEmailRow::id)->status, "cancelled");
+    EXPECT_EQ(scheduled_send_pass(db_mutex, db, scheduled_config()), 0u) << "a failed row is not tried again";
+}
+
+// Once a pass has taken a row, a cancel finds nothing to withdraw and the message goes out; a
+// cancel that comes first keeps the message from being sent at all.
+TEST(ScheduledSending, ACancelDuringTheSendAnswersFalse) {
+    REQUIRE_SMTP_PEERS();
+    auto db = storage::testing::migrated_database();
+    const auto id = *storage::insert_scheduled_email(db, due_row(kSmtpUser, R"(["b@x.test"])", "corrida"));
+    std::optional<bool> cancel_during_send;
+    std::mutex db_mutex;
+    const int before = smtp_peers->starttls.count();
+    scheduled_send_pass(db_mutex, db, scheduled_config([&] {
+                            std::lock_guard lock(db_mutex);
+                            cancel_during_send = *storage::cancel_scheduled_email(db, id);
+                        }));
+    ASSERT_TRUE(cancel_during_send.has_value());
+    EXPECT_FALSE(*cancel_during_send);
+    EXPECT_EQ(storage::list_scheduled_emails(db)->front().status, "sent");
+    EXPECT_EQ(smtp_peers->starttls.count(), before + 1);
+
+    const auto withdrawn = *storage::insert_scheduled_email(db, due_row(kSmtpUser, R"(["b@x.test"])", "retirado"));
+    EXPECT_TRUE(*storage::cancel_scheduled_email(db, withdrawn));
+    EXPECT_EQ(scheduled_send_pass(db_mutex, db, scheduled_config()), 0u);
+    EXPECT_EQ(smtp_peers->starttls.count(), before + 1);
+}
+
+TEST(ScheduledSending, SixtyDueRowsGoOutFiftyThenTen) {
+    REQUIRE_SMTP_PEERS();
+    auto db = storage::testing::migrated_database();
+    for (int i = 0; i < 60; ++i) {
+        ASSERT_TRUE(storage::insert_scheduled_email(db, due_row(kSmtpUser, R"(["b@x.test"])", "lote " + std::to_string(i))));
+    }
+    std::mutex db_mutex;
+    EXPECT_EQ(scheduled_send_pass(db_mutex, db, scheduled_config()), 50u);
+    EXPECT_EQ(scheduled_send_pass(db_mutex, db, scheduled_config()), 10u);
+    EXPECT_EQ(storage::testing::count_rows(db, "SELECT count(*) FROM scheduled_emails WHERE status = 'sent'"), 60);
+}
+
+// The loop on its own connection: a first pass at start, then a pass at each wake, long before the
+// interval; destroying it ends it.
+TEST(ScheduledSending, TheLoopPassesAtStartAndOnEachWake) {
+    REQUIRE_SMTP_PEERS();
+    const auto data_dir = smtp_peers->folder / "agenda";
+    auto db = storage::open_database(data_dir);
+    ASSERT_TRUE(db) << db.error().message();
+    ASSERT_TRUE(storage::insert_scheduled_email(*db, due_row(kSmtpUser, R"(["b@x.test"])", "primeiro")));
+    auto sent = [&] {
+        return storage::testing::count_rows(*db, "SELECT count(*) FROM scheduled_emails WHERE status = 'sent'");
+    };
+    auto wake = std::make_shared<WakeSignal>();
+    ScheduledSendConfig config = scheduled_config();
+    config.interval = std::chrono::minutes(10);
+    ScheduledSendLoop loop(data_dir, wake, config);
+    EXPECT_TRUE(testing_support::wait_until([&] { return sent() == 1; }, 10s));
+    ASSERT_TRUE(storage::insert_scheduled_email(*db, due_row(kSmtpUser, R"(["b@x.test"])", "segundo")));
+    wake->notify();
+    EXPECT_TRUE(testing_support::wait_until([&] { return sent() == 2; }, 10s));
+}
+
+TEST(ScheduledSending, AWakeIsKeptUntilTheNextWaitAndSeveralCountAsOne) {
+    WakeSignal wake;
+    EXPECT_FALSE(wake.wait_for(20ms));
+    wake.notify();
+    wake.notify();
+    EXPECT_TRUE(wake.wait_for(0ms)) << "a wake before the wait is kept";
+    EXPECT_FALSE(wake.wait_for(20ms)) << "two wakes before one wait give one permit";
 }
 
 }  // namespace

@@ -47,5 +47,8 @@ void register_task_commands(CommandSlots& slots);
 void register_draft_commands(CommandSlots& slots);
 void register_template_commands(CommandSlots& slots);
 void register_category_commands(CommandSlots& slots);
+void register_provider_commands(CommandSlots& slots);
+void register_scheduled_commands(CommandSlots& slots);
+void register_invite_commands(CommandSlots& slots);
 
 }  // namespace ondrel::app::commands::organizador

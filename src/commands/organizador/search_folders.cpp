@@ -87,7 +87,7 @@ Answer mail_list_search_folders(CommandCall& call) {
 Answer mail_save_search_folder(CommandCall& call) {
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
-    auto folder = call.record_arg<SearchFolder>("def");
+    auto folder = call.record_arg_keys_once<SearchFolder>("def");
     if (!folder) return std::unexpected(folder.error());
     // A built-in folder sent back, or one never saved, becomes a new stored folder.
     if (folder->id < 1) folder->id = 0;

@@ -9,7 +9,7 @@ namespace ondrel::app::commands::organizador {
 namespace {
 
 Answer tasks_upsert(CommandCall& call) {
-    auto task = call.record_arg<storage::TaskRow>("task");
+    auto task = call.record_arg_keys_once<storage::TaskRow>("task");
     if (!task) return std::unexpected(task.error());
     auto db = call.state<storage::DbState>("state");
     if (!db) return std::unexpected(db.error());
