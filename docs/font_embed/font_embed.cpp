@@ -1,6 +1,7 @@
 // Font embedding of a saved package; see font_embed.hpp.
 #include "docs/font_embed/font_embed.hpp"
 
+#include <algorithm>
 #include <span>
 
 #include "core/text/ascii.hpp"

@@ -3,6 +3,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -347,6 +348,8 @@ SettingsStageResult apply_hyphenation_settings(std::string_view package,
             if (created == kSettingsTemplate) return std::nullopt;
             return created;
         }
+        // Settings that already say what the model says keep their bytes, however they say it.
+        if (parse_hyphenation_settings(*settings) == hyphenation) return std::nullopt;
         return write_hyphenation_settings(*settings, hyphenation);
     });
 }
@@ -445,9 +448,11 @@ SettingsStageResult apply_page_background(std::string_view package, const std::o
         auto document = entry_text(entries, kDocumentPart);
         if (!document) return std::unexpected(std::move(document.error()));
         if (!*document) return std::unexpected(std::string(kMissingDocumentText));
-        if (!page_background_color(**document) && !colour) return false;
+        const auto current = page_background_color(**document);
+        if (!current && !colour) return false;
         bool changed = false;
-        std::string written = set_page_background_in_document(**document, colour);
+        // A colour the part already sets keeps its element as written (theme attributes and all).
+        std::string written = current == colour ? **document : set_page_background_in_document(**document, colour);
         if (written != **document) {
             entries.replace(*entries.find(kDocumentPart), std::move(written));
             changed = true;

@@ -350,6 +350,10 @@ TEST(SettingsWriter, Hyphenation) {
     const auto same = apply_hyphenation_settings(ordered, full);
     ASSERT_TRUE(same);
     EXPECT_EQ(*same, ordered);
+    // The same settings written another way are left as they are.
+    const std::string spelled = wt::package("<w:p/>", "", {{"word/settings.xml", settings_xml(
+        R"(<w:doNotHyphenateCaps w:val="0"/><w:autoHyphenation w:val="true"/><w:hyphenationZone w:val="+357"/>)")}});
+    EXPECT_EQ(apply_hyphenation_settings(spelled, full).value(), spelled);
     const std::string nothing = wt::package("<w:p/>", "", {{"word/settings.xml", settings_xml("<w:zoom/>")}});
     EXPECT_EQ(apply_hyphenation_settings(nothing, std::nullopt).value(), nothing);
 }
@@ -409,6 +413,9 @@ TEST(SettingsWriter, PageBackground) {
     };
     const std::string set = package(R"(<w:background w:color="0000FF"/><w:body/>)", "<w:zoom/><w:displayBackgroundShape/>");
     EXPECT_EQ(apply_page_background(set, "0000ff").value(), set);
+    const std::string themed = package(R"(<w:background w:color="0000ff" w:themeColor="accent1"/><w:body/>)",
+                                       "<w:displayBackgroundShape/>");
+    EXPECT_EQ(apply_page_background(themed, "0000FF").value(), themed);
     const std::string automatic = package(R"(<w:background w:color="auto"/><w:body/>)", "<w:displayBackgroundShape/>");
     EXPECT_EQ(apply_page_background(automatic, std::nullopt).value(), automatic);
     const auto coloured = apply_page_background(package("<w:body/>", "<w:zoom/><w:defaultTabStop/>"), "#ff0000");

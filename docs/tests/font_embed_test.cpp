@@ -2,9 +2,13 @@
 // the obfuscated parts and what is left out (licence, fonts not found).
 #include <gtest/gtest.h>
 
+#include "core/tests/temp_dir.hpp"
 #include "core/zip/archive.hpp"
 #include "core/zip/package.hpp"
+#include "docs/api/embedded_fonts.hpp"
+#include "docs/api/save_docx.hpp"
 #include "docs/font_embed/font_embed.hpp"
+#include "docs/package/font_provider.hpp"
 #include "docs/fonts/font_table.hpp"
 #include "ooxml/tests/font_fixture.hpp"
 #include "wml_test_support.hpp"
@@ -182,6 +186,27 @@ TEST(FontEmbed, PackageWithoutFontTableGetsOne) {
     EXPECT_NE(entry(result->package, "[Content_Types].xml").find(R"(PartName="/word/fontTable.xml")"), std::string::npos);
     EXPECT_NE(entry(result->package, "word/_rels/document.xml.rels").find(R"(Target="fontTable.xml")"), std::string::npos);
     EXPECT_EQ(font_embed_pass("not a zip", document, true, false, nullptr).error().rfind("falha de zip", 0), 0U);
+}
+
+// The save reports a family its licence keeps out of the file, once, naming it.
+TEST(FontEmbed, SaveWarnsOfFontsTheLicenceKeepsOut) {
+    ASSERT_TRUE(register_font_lookup([](std::string_view family, bool, bool) -> std::optional<std::string> {
+        if (family != "Restrita") return std::nullopt;
+        const auto b = ooxml::test::tiny_font("Restrita", 0x0002);
+        return std::string(b.begin(), b.end());
+    }));
+    const ondrel::testing::TempDir dir;
+    Document document;
+    document.blocks = {Block{Paragraph{.runs = {run("a", "Restrita"), run("b", "Restrita", true), run("c", "Outra")}}}};
+    const auto path = dir.path() / "fontes.docx";
+    auto warnings = api::save_docx(path, std::nullopt, document, nullptr, api::EmbedFonts{true, false});
+    ASSERT_TRUE(warnings) << warnings.error().message();
+    const FidelityWarning expected{"fonte_nao_embutida_licenca",
+                                   "A fonte \"Restrita\" não foi embutida no arquivo: a licença dela não permite. Quem "
+                                   "abrir o documento sem essa fonte verá uma substituta.",
+                                   "Restrita"};
+    EXPECT_EQ(*warnings, std::vector<FidelityWarning>{expected});
+    EXPECT_EQ(api::read_embed_fonts_flags_of_file(path), (api::EmbedFonts{true, false}));
 }
 
 }  // namespace

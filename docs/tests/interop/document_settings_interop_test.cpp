@@ -96,6 +96,19 @@ TEST(DocumentSettingsInterop, SavedSettingsShowInLibreOffice) {
     ASSERT_EQ(page.status, 0) << page.output;
     EXPECT_EQ(page.output, "landscape True\nheader True\ncorner ffcc00\n");
 
+    // LibreOffice's own save of the file reads back with the same settings.
+    const auto resaved = soffice_convert(dir, {dir / "ajustes.docx"}, "docx:MS Word 2007 XML", dir / "lo");
+    ASSERT_EQ(resaved.status, 0) << resaved.output;
+    auto theirs = open_docx(dir / "lo" / "ajustes.docx", nullptr);
+    ASSERT_TRUE(theirs) << theirs.error().message();
+    EXPECT_EQ(theirs->columns, 2U);
+    EXPECT_TRUE(theirs->even_and_odd_headers);
+    EXPECT_EQ(theirs->watermark, "CONFIDENCIAL");
+    EXPECT_EQ(theirs->page_background, "FFCC00");
+    EXPECT_TRUE(theirs->hyphenation && theirs->hyphenation->auto_hyphenation);
+    ASSERT_TRUE(theirs->protection);
+    EXPECT_TRUE(theirs->protection->enforced);
+
     // Our own reader sees what was written, the new password included.
     auto reopened = open_docx(dir / "ajustes.docx", nullptr);
     ASSERT_TRUE(reopened) << reopened.error().message();
