@@ -10,6 +10,7 @@
 #include "sheets/xml_postprocess/sheet_renames.hpp"
 #include "sheets/xml_postprocess/xml_edit.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
