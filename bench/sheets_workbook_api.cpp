@@ -91,7 +91,7 @@ int in_process(const std::filesystem::path& path) {
     const double save = bench::best_ms(2, [&] {
         if (!api::save_xlsx(out, *reconciled, db)) std::exit(1);
     });
-    std::printf("reconciliação: %.1f ms; gravação: %.0f ms; a reconciliação soma %.2f%% à gravação\n", reconcile, save,
+    std::printf("reconciliação: %.3f ms; gravação: %.0f ms; a reconciliação soma %.4f%% à gravação\n", reconcile, save,
                 100.0 * reconcile / save);
     std::filesystem::remove(out);
     return 0;
