@@ -20,7 +20,9 @@
 #include "storage/sqlite/connection.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
