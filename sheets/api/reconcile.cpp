@@ -278,7 +278,7 @@ Result<Workbook, SheetsError> reconcile_with_reference(Workbook workbook, const 
         }
     }
 
-    // R8.
+    // R8: data tables of the sheets the front end never read.
     take_unread_data_tables(workbook, reference, matched);
 
     // R10: maps keyed by sheet position, when they came from the reference.

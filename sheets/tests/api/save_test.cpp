@@ -73,6 +73,8 @@ TEST(SaveXlsx, StampsTheAuthorAndKeepsTheOldFileWhenTheWriteFails) {
     const auto path = dir.path() / "livro.xlsx";
     ASSERT_TRUE(api::save_xlsx(path, two_sheet_workbook(), db));
     EXPECT_NE(entry_text(path, "docProps/core.xml").find(">Ana Souza<"), std::string::npos);
+    EXPECT_NE(entry_text(path, "docProps/app.xml").find("<Application>Ondrel</Application>"), std::string::npos);
+    EXPECT_NE(entry_text(path, "[Content_Types].xml").find("/docProps/app.xml"), std::string::npos);
 
     auto failed = api::save_xlsx(dir.path() / "nao_existe" / "livro.xlsx", two_sheet_workbook(), db);
     ASSERT_FALSE(failed);
