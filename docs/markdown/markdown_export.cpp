@@ -41,10 +41,19 @@ std::string map_lines(std::string_view text, F&& each) {
     return out;
 }
 
+// One pass into a new string: replacing in place would move the rest of the text once per match.
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+    std::size_t at = text.find(from);
+    if (at == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t start = 0;
+    for (; at != std::string::npos; at = text.find(from, start)) {
+        out.append(text, start, at - start).append(to);
+        start = at + from.size();
     }
+    out.append(text, start, std::string::npos);
+    text = std::move(out);
 }
 
 bool has_content(const std::vector<Run>& runs) {

@@ -3,6 +3,7 @@
 // text a Markdown file in this export's own form gives back after an import.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 #include "docs/markdown/markdown_export.hpp"
@@ -193,6 +194,19 @@ TEST(MarkdownExport, PicturesBecomeFilesOnceAndKnownLinksStay) {
         EXPECT_EQ(saved.markdown, markdown) << destination;
         EXPECT_TRUE(saved.images.empty()) << destination;
     }
+}
+
+// An item of 100,000 lines: every line of the body gets the item's indent, in one pass.
+TEST(MarkdownExport, LongItemsExportInLinearTime) {
+    std::string lines;
+    for (int i = 0; i < 100'000; ++i) lines += "linha\n";
+    Document document;
+    document.blocks.push_back(Block{List{.kind = ListKind::Numbered, .items = {ListItem{.runs = {text(lines)}}}}});
+    const auto started = std::chrono::steady_clock::now();
+    const std::string markdown = document_to_markdown(document, {.image_folder = "x"}, kLookup).markdown;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_TRUE(markdown.starts_with("1. linha\n   linha\n   linha"));
+    EXPECT_EQ(std::ranges::count(markdown, '\n'), 100'001);  // the item's lines and the file's end
 }
 
 TEST(MarkdownExport, LossesComeFromTheDocument) {
