@@ -1,7 +1,5 @@
 #include "sheets/api/reconcile.hpp"
 
-#include <algorithm>
-
 #include "core/fs/file_robustness.hpp"
 #include "core/log/log.hpp"
 #include "sheets/api/hidden_names.hpp"
