@@ -77,7 +77,8 @@ bool is_master_set_xml(const std::string& name) {
             name.starts_with("ppt/theme/") || name.starts_with("ppt/notesMasters/"));
 }
 
-// Parts the writer never makes and the save carries over raw from the opened file.
+// Parts the writer never makes and the save carries over raw from the opened file, as it does
+// the masters, layouts and themes.
 bool is_preserved_part(const std::string& name) {
     return name == "ppt/presProps.xml" || name == "ppt/viewProps.xml" || name == "ppt/tableStyles.xml" ||
            name.starts_with("docProps/thumbnail") || name.starts_with("ppt/handoutMasters/");
@@ -207,11 +208,8 @@ TEST_F(SavePresentationInterop, MasterSetAndPreservedPartsComeOverUnchanged) {
         const EntryFacts after = entry_facts(saved.saved);
         std::size_t master_parts = 0;
         for (const auto& [entry, bytes] : before.bytes) {
-            if (is_master_set_xml(entry)) {
-                ++master_parts;
-                EXPECT_EQ(after.bytes.contains(entry) ? after.bytes.at(entry) : "<missing>", bytes) << name << " " << entry;
-            }
-            if (is_preserved_part(entry)) {
+            if (is_master_set_xml(entry)) ++master_parts;
+            if (is_master_set_xml(entry) || is_preserved_part(entry)) {
                 ASSERT_TRUE(after.stored.contains(entry)) << name << " " << entry;
                 EXPECT_EQ(after.stored.at(entry), before.stored.at(entry)) << name << " " << entry;
             }
