@@ -181,7 +181,12 @@ Result<std::string, SlidesError> build_pptx_bytes(const Presentation& presentati
     const std::optional<std::string>& target_side = paths.target ? paths.target : paths.source;
 
     SaveSource source{.path = source_side.value_or(""), .opened = nullptr, .index = std::nullopt, .archive = std::nullopt};
-    if (source_side) source.opened = read_opened(*source_side);
+    if (source_side) {
+        const auto key_before = content_index_key(*source_side);
+        source.opened = read_opened(*source_side);
+        // A file that changed while it was read gets no kept index.
+        if (source.opened && key_before == content_index_key(*source_side)) source.index_key = key_before;
+    }
 
     // The package whose masters, layouts and theme the saved file carries.
     std::shared_ptr<const std::string> origin = swap_template_origin(presentation, stores, source, clock);
