@@ -115,7 +115,7 @@ TEST(MasterCarry, OpenedMasterSetIsCarriedAndItsDecorationsAreNotStampedIntoSlid
     EXPECT_NE(after.part(std::string(kMasterRels)).find("../media/ondrel_tpl_image1.png"), std::string::npos);
     EXPECT_EQ(after.part("ppt/media/ondrel_tpl_image1.png"), test::kDeckPng2);
     EXPECT_EQ(after.part("ppt/media/image1.png"), test::kDeckPng);
-    EXPECT_NE(after.part("[Content_Types].xml").find(R"(Extension="png")"), std::string::npos);
+    EXPECT_EQ(count_of(after.part("[Content_Types].xml"), R"(Extension="png")"), 1U);
     for (const std::string slide : {"ppt/slides/slide1.xml", "ppt/slides/slide2.xml"}) {
         EXPECT_EQ(count_of(after.part(slide), "Barra"), 0U) << slide;
         EXPECT_EQ(count_of(after.part(slide), "Logo"), 0U) << slide;
