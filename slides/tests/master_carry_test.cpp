@@ -245,7 +245,8 @@ TEST(MasterCarry, OrphanedMastersAreLinkedAgain) {
     // A second master and a notes master that the presentation part does not list.
     std::map<std::string, std::string> extra = {
         {"ppt/slideMasters/slideMaster2.xml", parts.part(std::string(kMasterPath))},
-        {"ppt/notesMasters/notesMaster1.xml", "<p:notesMaster/>"}};
+        {"ppt/notesMasters/notesMaster1.xml", "<p:notesMaster/>"},
+        {"ppt/handoutMasters/handoutMaster1.xml", "<p:handoutMaster/>"}};
     auto package = apply_part_overrides(written, extra, carry_clock);
     ASSERT_TRUE(package.has_value());
     const std::string origin_rels =
@@ -261,7 +262,15 @@ TEST(MasterCarry, OrphanedMastersAreLinkedAgain) {
     EXPECT_NE(rels.find(R"(Id="rId77")"), std::string::npos);
     EXPECT_NE(presentation.find(R"(r:id="rId77"/>)"), std::string::npos);
     EXPECT_NE(rels.find("notesMasters/notesMaster1.xml"), std::string::npos);
-    EXPECT_NE(presentation.find("<p:notesMasterIdLst><p:notesMasterId"), std::string::npos);
+    EXPECT_NE(rels.find("handoutMasters/handoutMaster1.xml"), std::string::npos);
+    // Notes master, then handout master, right after the slide masters.
+    const std::size_t slide_masters_end = presentation.find("</p:sldMasterIdLst>");
+    const std::size_t notes = presentation.find("<p:notesMasterIdLst><p:notesMasterId");
+    const std::size_t handout = presentation.find("<p:handoutMasterIdLst><p:handoutMasterId");
+    ASSERT_NE(notes, std::string::npos);
+    ASSERT_NE(handout, std::string::npos);
+    EXPECT_EQ(notes, slide_masters_end + std::string_view("</p:sldMasterIdLst>").size());
+    EXPECT_LT(notes, handout);
     EXPECT_EQ(count_of(presentation, "<p:sldMasterId "), 2U);
 
     // A package that lists all its masters needs nothing.
