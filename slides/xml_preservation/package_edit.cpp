@@ -131,12 +131,20 @@ std::optional<std::string> read_entry_from_bytes(std::string_view package, std::
 Result<std::string, PreservationError> apply_part_overrides(std::string_view package,
                                                             const std::map<std::string, std::string>& parts,
                                                             const time::Clock& clock) {
-    return apply_part_overrides(package, parts, std::string_view(), clock);
+    return rewrite_package_entries(package, parts, std::string_view(), {}, clock);
 }
 
 Result<std::string, PreservationError> apply_part_overrides(std::string_view package,
                                                             const std::map<std::string, std::string>& parts,
                                                             std::string_view raw_source, const time::Clock& clock) {
+    return rewrite_package_entries(package, parts, raw_source, {}, clock);
+}
+
+Result<std::string, PreservationError> rewrite_package_entries(std::string_view package,
+                                                               const std::map<std::string, std::string>& parts,
+                                                               std::string_view raw_source,
+                                                               const std::set<std::string>& removed,
+                                                               const time::Clock& clock) {
     auto archive = zip::Archive::open_view(package);
     if (!archive) return std::unexpected(PreservationError{PreservationError::Kind::ReadEntries, archive.error().message()});
     std::optional<zip::Archive> source;
@@ -162,6 +170,7 @@ Result<std::string, PreservationError> apply_part_overrides(std::string_view pac
     };
     const auto entries = archive->entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (removed.contains(entries[i].name)) continue;
         const auto replaced = parts.find(entries[i].name);
         auto added = replaced == parts.end() ? out.add_raw(*archive, i, entries[i].name)
                                              : add_part(entries[i].name, replaced->second);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,12 @@ Result<std::string, PreservationError> apply_part_overrides(std::string_view pac
 Result<std::string, PreservationError> apply_part_overrides(std::string_view package,
                                                             const std::map<std::string, std::string>& parts,
                                                             std::string_view raw_source, const time::Clock& clock);
+// The same, leaving out the `removed` entries.
+Result<std::string, PreservationError> rewrite_package_entries(std::string_view package,
+                                                               const std::map<std::string, std::string>& parts,
+                                                               std::string_view raw_source,
+                                                               const std::set<std::string>& removed,
+                                                               const time::Clock& clock);
 
 // A relationship of the opened package that the written one may lack, with everything it reaches.
 struct PreservedRoot {
