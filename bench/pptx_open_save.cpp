@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "bench/best_time.hpp"
@@ -74,7 +75,7 @@ int make(const std::filesystem::path& dir) {
         photos[id] = read_file(dir / name);
         Slide slide;
         Shape::Text title;
-        title.position = Position{.x_emu = 457200, .y_emu = 200000, .width_emu = 8000000, .height_emu = 600000};
+        title.position = Position{.x_emu = 457200, .y_emu = 200000, .width_emu = 8000000, .height_emu = 600000, .inherited_box = std::nullopt};
         Paragraph paragraph;
         Run run;
         run.text = "Foto " + std::to_string(n + 1) + " da viagem";
@@ -82,7 +83,7 @@ int make(const std::filesystem::path& dir) {
         title.paragraphs.push_back(paragraph);
         slide.shapes.push_back(Shape{title});
         Shape::Image image;
-        image.position = Position{.x_emu = 457200, .y_emu = 1000000, .width_emu = 6000000, .height_emu = 5100000};
+        image.position = Position{.x_emu = 457200, .y_emu = 1000000, .width_emu = 6000000, .height_emu = 5100000, .inherited_box = std::nullopt};
         image.image_id = id;
         image.mime_type = "image/png";
         slide.shapes.push_back(Shape{image});
@@ -99,25 +100,30 @@ int make(const std::filesystem::path& dir) {
     return 0;
 }
 
-// One open and one save as the commands do them, for a whole-process timing.
+// One open and one save as the commands do them: the file's bytes are gone once the open ends.
 int open_save(const std::filesystem::path& in, const std::filesystem::path& out, std::size_t cache_mib) {
     std::size_t package_size = 0;
+    ImageStores stores(cache_mib << 20);
+    Presentation presentation;
     {
-        const std::string bytes = read_file(in);
-        package_size = bytes.size();
-        auto read = read_pptx(std::string_view(bytes));
+        auto bytes = std::make_shared<const std::string>(read_file(in));
+        package_size = bytes->size();
+        auto read = read_pptx(bytes);
         if (!read) return 1;
-        ImageStores stores(cache_mib << 20);
+        presentation = std::move(read->first);
         stores.populate(in.string(), std::move(read->second));
-        auto saved = api::build_pptx_bytes(read->first, {.target = out.string(), .source = in.string()}, nullptr, stores,
-                                           ondrel::time::system_clock());
-        if (!saved) return 1;
-        std::ofstream(out, std::ios::binary) << *saved;
     }
+    const std::size_t after_open = peak_resident_kib();
+    auto saved = api::build_pptx_bytes(presentation, {.target = out.string(), .source = in.string()}, nullptr, stores,
+                                       ondrel::time::system_clock());
+    if (!saved) return 1;
+    std::ofstream(out, std::ios::binary) << *saved;
     const double package_mib = static_cast<double>(package_size) / (1 << 20);
+    const double open_mib = static_cast<double>(after_open) / 1024;
     const double peak_mib = static_cast<double>(peak_resident_kib()) / 1024;
-    std::printf("cache %zu MiB: peak RSS %.1f MiB for a %.1f MiB package (%.2fx)\n", cache_mib, peak_mib, package_mib,
-                peak_mib / package_mib);
+    std::printf("cache %zu MiB: peak RSS %.1f MiB after the open, %.1f MiB after the save, for a %.1f MiB package "
+                "(%.2fx)\n",
+                cache_mib, open_mib, peak_mib, package_mib, peak_mib / package_mib);
     return 0;
 }
 

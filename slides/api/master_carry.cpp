@@ -101,7 +101,7 @@ std::string apply_master_override(std::string package, std::shared_ptr<const std
         carried.parts[std::string(types_entry)] = std::move(*types);
     }
     const auto origin_rels = read_entry_from_bytes(*origin, presentation_rels_entry);
-    auto applied = apply_part_overrides(package, carried.parts, clock);
+    auto applied = apply_part_overrides(package, carried.parts, *origin, clock);
     if (applied) {
         if (!origin_rels) return std::move(*applied);
         auto relinked = relink_template_masters(*applied, *origin_rels, clock);

@@ -1,6 +1,8 @@
 #include "slides/api/save_core.hpp"
 
+#include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -9,6 +11,7 @@
 #include "core/text/ascii.hpp"
 #include "core/text/utf8.hpp"
 #include "core/time/clock.hpp"
+#include "core/zip/writer.hpp"
 #include "ooxml/app_properties.hpp"
 #include "ooxml/core_properties.hpp"
 #include "slides/api/healing.hpp"
@@ -16,6 +19,7 @@
 #include "slides/api/master_carry.hpp"
 #include "slides/api/shape_utils.hpp"
 #include "slides/api/open_presentation.hpp"
+#include "slides/reader/package_entries.hpp"
 #include "slides/writer/pptx_writer.hpp"
 #include "slides/xml_preservation/package_edit.hpp"
 #include "storage/settings.hpp"
@@ -76,6 +80,64 @@ ooxml::AppProperties slide_counts(const Presentation& presentation) {
     return props;
 }
 
+// The entries the document-properties writers read and write.
+constexpr std::array<std::string_view, 4> property_entries = {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
+                                                              "docProps/app.xml"};
+
+// The package with its core and application properties updated. The property writers rebuild
+// (and deflate again) every entry of the package they are given, so they work on a package of
+// the property entries alone, whose changed entries then go into the whole package; every other
+// entry, pictures included, keeps its compressed bytes.
+std::string with_document_properties(std::string package, std::optional<std::string> author,
+                                     const ooxml::AppProperties& counts, const time::Clock& clock) {
+    std::map<std::string, std::string> before;
+    std::optional<std::string> properties_only;
+    if (auto archive = zip::Archive::open_view(package)) {
+        zip::Writer small(clock);
+        bool built = true;
+        for (const std::string_view name : property_entries) {
+            auto bytes = read_package_entry_opt(*archive, name);
+            if (!bytes) continue;
+            built = built && small.add(name, *bytes).has_value();
+            before.emplace(name, std::move(*bytes));
+        }
+        if (auto finished = small.finish(); built && finished) properties_only = std::move(*finished);
+    }
+    // A package that cannot be taken apart goes through the writers whole.
+    std::string properties = properties_only ? *properties_only : package;
+
+    auto cored = ooxml::update_core_properties(properties, std::move(author), clock);
+    if (cored) {
+        properties = std::move(*cored);
+    } else {
+        log::warn(save_log_target, "falha ao atualizar docProps/core.xml — salvando sem update de metadata",
+                  {{"error", cored.error().message()}});
+    }
+    auto app = ooxml::write_app_properties(properties, counts, clock);
+    if (app) {
+        properties = std::move(*app);
+    } else {
+        log::warn(save_log_target, "falha ao atualizar docProps/app.xml — salvando sem update de app properties",
+                  {{"error", app.error().message()}});
+    }
+    if (!properties_only) return properties;
+
+    std::map<std::string, std::string> changed;
+    for (const std::string_view name : property_entries) {
+        auto bytes = read_entry_from_bytes(properties, name);
+        const auto old = before.find(std::string(name));
+        if (bytes && (old == before.end() || old->second != *bytes)) changed.emplace(name, std::move(*bytes));
+    }
+    if (changed.empty()) return package;
+    auto merged = apply_part_overrides(package, changed, clock);
+    if (!merged) {
+        log::warn(save_log_target, "falha ao atualizar docProps/core.xml — salvando sem update de metadata",
+                  {{"error", merged.error().message()}});
+        return package;
+    }
+    return std::move(*merged);
+}
+
 }  // namespace
 
 std::string_view main_content_type_for(std::string_view target_path) {
@@ -119,7 +181,12 @@ Result<std::string, SlidesError> build_pptx_bytes(const Presentation& presentati
     const std::optional<std::string>& target_side = paths.target ? paths.target : paths.source;
 
     SaveSource source{.path = source_side.value_or(""), .opened = nullptr, .index = std::nullopt, .archive = std::nullopt};
-    if (source_side) source.opened = read_opened(*source_side);
+    if (source_side) {
+        const auto key_before = content_index_key(*source_side);
+        source.opened = read_opened(*source_side);
+        // A file that changed while it was read gets no kept index.
+        if (source.opened && key_before == content_index_key(*source_side)) source.index_key = key_before;
+    }
 
     // The package whose masters, layouts and theme the saved file carries.
     std::shared_ptr<const std::string> origin = swap_template_origin(presentation, stores, source, clock);
@@ -163,23 +230,8 @@ Result<std::string, SlidesError> build_pptx_bytes(const Presentation& presentati
         package = apply_design_edit_to_written(std::move(package), to_write, clock);
     }
 
-    auto cored = ooxml::update_core_properties(package, author_setting(database), clock);
-    if (cored) {
-        package = std::move(*cored);
-    } else {
-        log::warn(save_log_target, "falha ao atualizar docProps/core.xml — salvando sem update de metadata",
-                  {{"error", cored.error().message()}});
-    }
-
     package = declare_linked_chart_auto_update(std::move(package), clock);
-
-    auto app = ooxml::write_app_properties(package, slide_counts(effective), clock);
-    if (!app) {
-        log::warn(save_log_target, "falha ao atualizar docProps/app.xml — salvando sem update de app properties",
-                  {{"error", app.error().message()}});
-        return package;
-    }
-    return std::move(*app);
+    return with_document_properties(std::move(package), author_setting(database), slide_counts(effective), clock);
 }
 
 }  // namespace ondrel::slides::api

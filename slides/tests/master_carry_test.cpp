@@ -115,7 +115,7 @@ TEST(MasterCarry, OpenedMasterSetIsCarriedAndItsDecorationsAreNotStampedIntoSlid
     EXPECT_NE(after.part(std::string(kMasterRels)).find("../media/ondrel_tpl_image1.png"), std::string::npos);
     EXPECT_EQ(after.part("ppt/media/ondrel_tpl_image1.png"), test::kDeckPng2);
     EXPECT_EQ(after.part("ppt/media/image1.png"), test::kDeckPng);
-    EXPECT_NE(after.part("[Content_Types].xml").find(R"(Extension="png")"), std::string::npos);
+    EXPECT_EQ(count_of(after.part("[Content_Types].xml"), R"(Extension="png")"), 1U);
     for (const std::string slide : {"ppt/slides/slide1.xml", "ppt/slides/slide2.xml"}) {
         EXPECT_EQ(count_of(after.part(slide), "Barra"), 0U) << slide;
         EXPECT_EQ(count_of(after.part(slide), "Logo"), 0U) << slide;
@@ -245,7 +245,8 @@ TEST(MasterCarry, OrphanedMastersAreLinkedAgain) {
     // A second master and a notes master that the presentation part does not list.
     std::map<std::string, std::string> extra = {
         {"ppt/slideMasters/slideMaster2.xml", parts.part(std::string(kMasterPath))},
-        {"ppt/notesMasters/notesMaster1.xml", "<p:notesMaster/>"}};
+        {"ppt/notesMasters/notesMaster1.xml", "<p:notesMaster/>"},
+        {"ppt/handoutMasters/handoutMaster1.xml", "<p:handoutMaster/>"}};
     auto package = apply_part_overrides(written, extra, carry_clock);
     ASSERT_TRUE(package.has_value());
     const std::string origin_rels =
@@ -261,7 +262,15 @@ TEST(MasterCarry, OrphanedMastersAreLinkedAgain) {
     EXPECT_NE(rels.find(R"(Id="rId77")"), std::string::npos);
     EXPECT_NE(presentation.find(R"(r:id="rId77"/>)"), std::string::npos);
     EXPECT_NE(rels.find("notesMasters/notesMaster1.xml"), std::string::npos);
-    EXPECT_NE(presentation.find("<p:notesMasterIdLst><p:notesMasterId"), std::string::npos);
+    EXPECT_NE(rels.find("handoutMasters/handoutMaster1.xml"), std::string::npos);
+    // Notes master, then handout master, right after the slide masters.
+    const std::size_t slide_masters_end = presentation.find("</p:sldMasterIdLst>");
+    const std::size_t notes = presentation.find("<p:notesMasterIdLst><p:notesMasterId");
+    const std::size_t handout = presentation.find("<p:handoutMasterIdLst><p:handoutMasterId");
+    ASSERT_NE(notes, std::string::npos);
+    ASSERT_NE(handout, std::string::npos);
+    EXPECT_EQ(notes, slide_masters_end + std::string_view("</p:sldMasterIdLst>").size());
+    EXPECT_LT(notes, handout);
     EXPECT_EQ(count_of(presentation, "<p:sldMasterId "), 2U);
 
     // A package that lists all its masters needs nothing.

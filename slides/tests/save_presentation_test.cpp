@@ -174,6 +174,35 @@ TEST(SavePptx, FontsEmbedWhenAskedAndRestrictedOnesAreReported) {
     }
 }
 
+TEST(SavePptx, SavingAgainWithFontsDoesNotPileUpCopies) {
+    const testing::TempDir dir;
+    auto db = storage::testing::migrated_database();
+    ImageStores stores(1 << 20);
+    const FontSource installed = [](std::string_view typeface, bool bold, bool italic) -> std::optional<std::string> {
+        if (typeface == "Livre" && !bold && !italic) return font_bytes("Livre", 0);
+        return std::nullopt;
+    };
+    // The front end keeps the model it had before the first save, without the embedded list.
+    const Presentation deck = deck_in_fonts({"Livre"});
+    const auto target = dir.path() / "de-novo.pptx";
+    for (int save = 0; save < 3; ++save) {
+        ASSERT_TRUE(save_pptx(target, std::nullopt, deck, db, EmbedFontsOption{true, false}, stores, installed,
+                              file_save_clock)
+                        .has_value());
+        const auto package = test::unpack(file_bytes(target));
+        const auto fonts = std::ranges::count_if(package.names, [](const std::string& n) { return n.starts_with("ppt/fonts/"); });
+        EXPECT_EQ(fonts, 1) << "save " << save;
+        const std::string& rels = package.part("ppt/_rels/presentation.xml.rels");
+        std::size_t font_rels = 0;
+        for (std::size_t at = rels.find("relationships/font\""); at != std::string::npos;
+             at = rels.find("relationships/font\"", at + 1)) {
+            ++font_rels;
+        }
+        EXPECT_EQ(font_rels, 1U) << "save " << save;
+        EXPECT_TRUE(read_pptx(std::string_view(file_bytes(target))).has_value());
+    }
+}
+
 TEST(SavePptx, FontEmbedderRefusesWhatIsNoPackageOnlyWhenSwitchedOn) {
     const FontSource any = [](std::string_view, bool, bool) { return std::optional<std::string>(font_bytes("X", 0)); };
     auto off = embed_pptx_fonts("not a package", {false, false}, any, file_save_clock);

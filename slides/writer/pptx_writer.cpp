@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <fmt/format.h>
@@ -266,6 +267,45 @@ std::string template_content_type_entries(const TemplatePackage& package, std::s
     return defaults + overrides;
 }
 
+namespace {
+
+// Content indexes of the files saves read, newest last; a few files are edited at a time.
+constexpr std::size_t kept_index_limit = 8;
+std::mutex kept_indexes_mutex;
+std::deque<std::pair<std::string, std::map<std::string, std::string>>> kept_indexes;
+
+void forget_content_index(const std::string& key) {
+    const std::lock_guard lock(kept_indexes_mutex);
+    std::erase_if(kept_indexes, [&](const auto& kept) { return kept.first == key; });
+}
+
+std::optional<std::map<std::string, std::string>> kept_content_index(const std::string& key) {
+    const std::lock_guard lock(kept_indexes_mutex);
+    for (const auto& [kept_key, index] : kept_indexes) {
+        if (kept_key == key) return index;
+    }
+    return std::nullopt;
+}
+
+void keep_content_index(const std::string& key, const std::map<std::string, std::string>& index) {
+    forget_content_index(key);
+    const std::lock_guard lock(kept_indexes_mutex);
+    kept_indexes.emplace_back(key, index);
+    if (kept_indexes.size() > kept_index_limit) kept_indexes.pop_front();
+}
+
+}  // namespace
+
+std::optional<std::string> content_index_key(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return path.string() + '\n' + std::to_string(size) + '\n' +
+           std::to_string(modified.time_since_epoch().count());
+}
+
 std::optional<std::string> lookup_save_bytes(ImageStores& stores, SaveSource& source, std::string_view id) {
     if (auto cache = stores.cache().lock()) {
         for (const std::string_view key : {std::string_view(source.path), std::string_view()}) {
@@ -275,22 +315,36 @@ std::optional<std::string> lookup_save_bytes(ImageStores& stores, SaveSource& so
     if (auto pinned = stores.get_pinned(source.path, id)) return pinned;
     if (!source.opened) return std::nullopt;
     if (!source.index) {
-        source.index.emplace();
         if (auto opened = zip::Archive::open(source.opened)) source.archive = std::move(*opened);
-        if (const auto& archive = source.archive) {
-            for (const zip::Entry& entry : archive->entries()) {
-                const std::string lower = text::ascii_lower(entry.name);
-                if (lower.ends_with('/') || lower.ends_with('\\') || lower.ends_with(".xml") || lower.ends_with(".rels")) continue;
-                auto bytes = zip::read_zip_entry(*archive, entry.name);
-                if (bytes) source.index->emplace(short_sha256_hex(*bytes), entry.name);
+        if (source.index_key) source.index = kept_content_index(*source.index_key);
+        source.index_kept = source.index.has_value();
+        if (!source.index) {
+            source.index.emplace();
+            if (const auto& archive = source.archive) {
+                for (const zip::Entry& entry : archive->entries()) {
+                    const std::string lower = text::ascii_lower(entry.name);
+                    if (lower.ends_with('/') || lower.ends_with('\\') || lower.ends_with(".xml") || lower.ends_with(".rels")) continue;
+                    auto bytes = zip::read_zip_entry(*archive, entry.name);
+                    if (bytes) source.index->emplace(short_sha256_hex(*bytes), entry.name);
+                }
+                if (source.index_key) keep_content_index(*source.index_key, *source.index);
             }
         }
     }
     const auto found = source.index->find(std::string(id));
-    if (found == source.index->end() || !source.archive) return std::nullopt;
-    auto bytes = zip::read_zip_entry(*source.archive, found->second);
-    if (!bytes) return std::nullopt;
-    return std::move(*bytes);
+    if (found != source.index->end() && source.archive) {
+        auto bytes = zip::read_zip_entry(*source.archive, found->second);
+        if (!bytes) return std::nullopt;
+        if (!source.index_kept || short_sha256_hex(*bytes) == id) return std::move(*bytes);
+    }
+    if (!source.index_kept) return std::nullopt;
+    // A kept index that misses or misleads: the file was rewritten within the clock's resolution
+    // with its size unchanged. It is indexed again.
+    forget_content_index(*source.index_key);
+    source.index.reset();
+    source.index_kept = false;
+    source.index_key.reset();
+    return lookup_save_bytes(stores, source, id);
 }
 
 SaveBytesLookup save_bytes_lookup(ImageStores& stores, SaveSource& source) {

@@ -6,6 +6,7 @@
 // Bytes are fetched by content id through the save's lookup; what it cannot find is left out with
 // a warning and nothing refers to it. Only the archive writer can fail the save. XML parts are
 // deflated; media that is compressed already is stored.
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,7 +32,15 @@ struct SaveSource {
     std::shared_ptr<const std::string> opened;
     std::optional<std::map<std::string, std::string>> index;  // content id to entry name
     std::optional<zip::Archive> archive;                      // `opened`, once it has been opened
+    // The opened file's path, size and modification time: an index built for the same file by an
+    // earlier save is taken again instead of hashing every entry once more.
+    std::optional<std::string> index_key = std::nullopt;
+    bool index_kept = false;  // `index` came from an earlier save: what it finds is checked
 };
+
+// The key of a file's content index: path, size and modification time; none when the file
+// cannot be examined.
+std::optional<std::string> content_index_key(const std::filesystem::path& path);
 
 std::optional<std::string> lookup_save_bytes(ImageStores& stores, SaveSource& source, std::string_view id);
 // The writer's lookup over one save's source; both must outlive it.

@@ -125,6 +125,23 @@ bool insert_font_entries(std::string& xml, std::string_view entries) {
     return true;
 }
 
+// The relationships text without the elements of those ids.
+std::string without_relationships(std::string_view rels, const std::set<std::string>& ids) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = rels.find("<Relationship "); at != std::string_view::npos;
+         at = rels.find("<Relationship ", at + 1)) {
+        const std::size_t end = rels.find('>', at);
+        if (end == std::string_view::npos) break;
+        const auto id = tag_attribute(rels.substr(at, end - at), "Id");
+        if (!id || !ids.contains(std::string(*id)) || rels[end - 1] != '/') continue;
+        out.append(rels.substr(copied, at - copied));
+        copied = end + 1;
+    }
+    out.append(rels.substr(copied));
+    return out;
+}
+
 FontEmbedError zip_error(std::string message) { return FontEmbedError{FontEmbedError::Kind::Zip, std::move(message)}; }
 
 }  // namespace
@@ -208,6 +225,25 @@ Result<FontEmbedding, FontEmbedError> embed_pptx_fonts(std::string_view package,
         }
     }
 
+    // Font relationships the list does not name (an earlier save's fonts put back without their
+    // list entries) go with their parts, or every save would add another copy.
+    std::set<std::string> named_ids;
+    if (list_at != std::string::npos && list_end != std::string::npos) {
+        const std::string_view list = std::string_view(*presentation).substr(list_at, list_end - list_at);
+        for (std::size_t at = list.find("r:id=\""); at != std::string_view::npos; at = list.find("r:id=\"", at + 1)) {
+            const std::size_t begin = at + 6;
+            named_ids.emplace(list.substr(begin, list.find('"', begin) - begin));
+        }
+    }
+    std::set<std::string> orphan_ids;
+    std::set<std::string> removed;
+    for (const ooxml::Relationship& rel : ooxml::parse_relationships(font_presentation_part, rels).entries) {
+        if (rel.external || !rel.rel_type.ends_with("/font") || named_ids.contains(rel.id)) continue;
+        orphan_ids.insert(rel.id);
+        removed.insert(ooxml::resolve_rel_target(font_presentation_part, rel.target));
+    }
+    if (!orphan_ids.empty()) rels = without_relationships(rels, orphan_ids);
+
     std::optional<std::set<char32_t>> chars;
     if (option.so_usados) chars = used_characters(*archive);
     const ooxml::Relationships current = ooxml::parse_relationships(font_presentation_part, rels);
@@ -286,7 +322,7 @@ Result<FontEmbedding, FontEmbedError> embed_pptx_fonts(std::string_view package,
         }
         parts["[Content_Types].xml"] = std::move(*types);
     }
-    auto written = apply_part_overrides(package, parts, clock);
+    auto written = rewrite_package_entries(package, parts, std::string_view(), removed, clock);
     if (!written) {
         const auto kind = written.error().kind == PreservationError::Kind::MergeIo ? FontEmbedError::Kind::Io
                                                                                    : FontEmbedError::Kind::Zip;

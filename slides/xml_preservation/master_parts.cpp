@@ -142,15 +142,26 @@ struct MasterLinks {
     bool changed = false;
 };
 
-// Gives every slide master and notes master of the entry list that the presentation part does not
-// list a relationship and an id list entry.
+// The masters a presentation lists at most one of, in the order their lists follow
+// p:sldMasterIdLst.
+struct SingleMaster {
+    std::string_view folder;
+    std::string_view kind;  // relationship type and element name stem
+    std::vector<std::string> listed;
+};
+
+// Gives every slide master, notes master and handout master of the entry list that the
+// presentation part does not list a relationship and an id list entry.
 void link_orphan_masters(MasterLinks& links, const zip::Archive& archive, std::string_view origin_rels_text) {
     const ooxml::Relationships current = ooxml::parse_relationships(presentation_part, links.rels);
     const ooxml::Relationships origin = ooxml::parse_relationships(presentation_part, origin_rels_text);
     std::set<std::string> listed;
     for (auto& id : attribute_values(links.presentation, "p:sldMasterId", "r:id")) listed.insert(std::move(id));
-    std::vector<std::string> notes_listed = attribute_values(links.presentation, "p:notesMasterId", "r:id");
-    for (auto& id : notes_listed) listed.insert(id);
+    std::array<SingleMaster, 2> singles = {
+        SingleMaster{"ppt/notesMasters/", "notesMaster", attribute_values(links.presentation, "p:notesMasterId", "r:id")},
+        SingleMaster{"ppt/handoutMasters/", "handoutMaster",
+                     attribute_values(links.presentation, "p:handoutMasterId", "r:id")}};
+    for (const SingleMaster& single : singles) listed.insert(single.listed.begin(), single.listed.end());
     std::set<std::string> taken;
     for (const ooxml::Relationship& rel : current.entries) taken.insert(rel.id);
 
@@ -165,21 +176,24 @@ void link_orphan_masters(MasterLinks& links, const zip::Archive& archive, std::s
 
     for (const zip::Entry& entry : archive.entries()) {
         const bool slide_master = in_folder(entry.name, "ppt/slideMasters/");
-        const bool notes_master = in_folder(entry.name, "ppt/notesMasters/");
-        if (!slide_master && !notes_master) continue;
+        SingleMaster* single = nullptr;
+        for (SingleMaster& candidate : singles) {
+            if (in_folder(entry.name, candidate.folder)) single = &candidate;
+        }
+        if (!slide_master && !single) continue;
         const auto resolves = [&](const ooxml::Relationship& rel) {
             return !rel.external && ooxml::resolve_rel_target(presentation_part, rel.target) == entry.name;
         };
         const auto linked = std::ranges::find_if(current.entries, resolves);
         if (linked != current.entries.end() && listed.contains(linked->id)) continue;
-        if (notes_master && !notes_listed.empty()) continue;  // a presentation has one notes master
+        if (single && !single->listed.empty()) continue;
 
         std::string id;
         if (linked != current.entries.end()) {
             id = linked->id;
         } else {
             const auto from_origin = std::ranges::find_if(origin.entries, resolves);
-            const std::string kind = slide_master ? "slideMaster" : "notesMaster";
+            const std::string kind = slide_master ? "slideMaster" : std::string(single->kind);
             const std::string type = from_origin != origin.entries.end() ? from_origin->rel_type
                                                                         : std::string(office_rel) + kind;
             const std::string target = from_origin != origin.entries.end()
@@ -207,12 +221,18 @@ void link_orphan_masters(MasterLinks& links, const zip::Archive& archive, std::s
                                                 "<p:sldMasterIdLst>" + element + "</p:sldMasterIdLst>");
             if (listed_now) ++next_master_id;
         } else {
-            const std::string list = "<p:notesMasterIdLst><p:notesMasterId r:id=\"" + id + "\"/></p:notesMasterIdLst>";
-            const std::size_t after = links.presentation.find("</p:sldMasterIdLst>");
+            // Right after the slide masters' list, or after the notes master's for a handout master.
+            const std::string kind(single->kind);
+            const std::string list = "<p:" + kind + "IdLst><p:" + kind + "Id r:id=\"" + id + "\"/></p:" + kind + "IdLst>";
+            std::string_view after_list = "</p:sldMasterIdLst>";
+            if (single == &singles[1] && links.presentation.find("</p:notesMasterIdLst>") != std::string::npos) {
+                after_list = "</p:notesMasterIdLst>";
+            }
+            const std::size_t after = links.presentation.find(after_list);
             if (after != std::string::npos) {
-                links.presentation.insert(after + std::string_view("</p:sldMasterIdLst>").size(), list);
+                links.presentation.insert(after + after_list.size(), list);
                 listed_now = true;
-                notes_listed.push_back(id);
+                single->listed.push_back(id);
             }
         }
         if (!listed_now) continue;

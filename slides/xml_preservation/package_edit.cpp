@@ -131,24 +131,54 @@ std::optional<std::string> read_entry_from_bytes(std::string_view package, std::
 Result<std::string, PreservationError> apply_part_overrides(std::string_view package,
                                                             const std::map<std::string, std::string>& parts,
                                                             const time::Clock& clock) {
+    return rewrite_package_entries(package, parts, std::string_view(), {}, clock);
+}
+
+Result<std::string, PreservationError> apply_part_overrides(std::string_view package,
+                                                            const std::map<std::string, std::string>& parts,
+                                                            std::string_view raw_source, const time::Clock& clock) {
+    return rewrite_package_entries(package, parts, raw_source, {}, clock);
+}
+
+Result<std::string, PreservationError> rewrite_package_entries(std::string_view package,
+                                                               const std::map<std::string, std::string>& parts,
+                                                               std::string_view raw_source,
+                                                               const std::set<std::string>& removed,
+                                                               const time::Clock& clock) {
     auto archive = zip::Archive::open_view(package);
     if (!archive) return std::unexpected(PreservationError{PreservationError::Kind::ReadEntries, archive.error().message()});
+    std::optional<zip::Archive> source;
+    if (!raw_source.empty()) {
+        if (auto opened = zip::Archive::open_view(raw_source)) source = std::move(*opened);
+    }
     zip::Writer out(clock);
     out.reserve(package.size());
     const auto wrote = [](const Result<void, zip::ZipError>& r) -> std::optional<PreservationError> {
         if (r) return std::nullopt;
         return PreservationError{PreservationError::Kind::ZipWriter, r.error().message()};
     };
+    // A part whose bytes the source holds under the same name keeps the source's compressed bytes.
+    const auto add_part = [&](const std::string& name, const std::string& bytes) {
+        if (source) {
+            const auto index = source->find(name);
+            if (index && source->entries()[*index].uncompressed_size == bytes.size()) {
+                auto held = zip::read_zip_entry(*source, name);
+                if (held && *held == bytes) return out.add_raw(*source, *index, name);
+            }
+        }
+        return out.add(name, bytes);
+    };
     const auto entries = archive->entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (removed.contains(entries[i].name)) continue;
         const auto replaced = parts.find(entries[i].name);
         auto added = replaced == parts.end() ? out.add_raw(*archive, i, entries[i].name)
-                                             : out.add(entries[i].name, replaced->second);
+                                             : add_part(entries[i].name, replaced->second);
         if (auto error = wrote(added)) return std::unexpected(std::move(*error));
     }
     for (const auto& [name, bytes] : parts) {
         if (archive->find(name)) continue;
-        if (auto error = wrote(out.add(name, bytes))) return std::unexpected(std::move(*error));
+        if (auto error = wrote(add_part(name, bytes))) return std::unexpected(std::move(*error));
     }
     auto finished = out.finish();
     if (!finished) return std::unexpected(PreservationError{PreservationError::Kind::ZipWriter, finished.error().message()});

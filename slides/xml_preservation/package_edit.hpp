@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,17 @@ std::optional<std::string> read_entry_from_bytes(std::string_view package, std::
 Result<std::string, PreservationError> apply_part_overrides(std::string_view package,
                                                             const std::map<std::string, std::string>& parts,
                                                             const time::Clock& clock);
+// The same, where a part that `raw_source` (a package) holds with the same bytes under the same
+// name is copied with the source's compressed bytes.
+Result<std::string, PreservationError> apply_part_overrides(std::string_view package,
+                                                            const std::map<std::string, std::string>& parts,
+                                                            std::string_view raw_source, const time::Clock& clock);
+// The same, leaving out the `removed` entries.
+Result<std::string, PreservationError> rewrite_package_entries(std::string_view package,
+                                                               const std::map<std::string, std::string>& parts,
+                                                               std::string_view raw_source,
+                                                               const std::set<std::string>& removed,
+                                                               const time::Clock& clock);
 
 // A relationship of the opened package that the written one may lack, with everything it reaches.
 struct PreservedRoot {

@@ -17,6 +17,7 @@
 #include "slides/reader/package_reader.hpp"
 #include "slides/tests/interop/fixture_decks.hpp"
 #include "slides/tests/writer/deck_builder.hpp"
+#include "storage/tests/schema_helpers.hpp"
 
 namespace ondrel::slides {
 namespace {
@@ -77,7 +78,8 @@ bool is_master_set_xml(const std::string& name) {
             name.starts_with("ppt/theme/") || name.starts_with("ppt/notesMasters/"));
 }
 
-// Parts the writer never makes and the save carries over raw from the opened file.
+// Parts the writer never makes and the save carries over raw from the opened file, as it does
+// the masters, layouts and themes.
 bool is_preserved_part(const std::string& name) {
     return name == "ppt/presProps.xml" || name == "ppt/viewProps.xml" || name == "ppt/tableStyles.xml" ||
            name.starts_with("docProps/thumbnail") || name.starts_with("ppt/handoutMasters/");
@@ -207,11 +209,8 @@ TEST_F(SavePresentationInterop, MasterSetAndPreservedPartsComeOverUnchanged) {
         const EntryFacts after = entry_facts(saved.saved);
         std::size_t master_parts = 0;
         for (const auto& [entry, bytes] : before.bytes) {
-            if (is_master_set_xml(entry)) {
-                ++master_parts;
-                EXPECT_EQ(after.bytes.contains(entry) ? after.bytes.at(entry) : "<missing>", bytes) << name << " " << entry;
-            }
-            if (is_preserved_part(entry)) {
+            if (is_master_set_xml(entry)) ++master_parts;
+            if (is_master_set_xml(entry) || is_preserved_part(entry)) {
                 ASSERT_TRUE(after.stored.contains(entry)) << name << " " << entry;
                 EXPECT_EQ(after.stored.at(entry), before.stored.at(entry)) << name << " " << entry;
             }
@@ -254,6 +253,42 @@ TEST_F(SavePresentationInterop, SavedFileReadsBackToTheSavedModelAndSavesAgainAl
         }
         EXPECT_EQ(names_two, names_one) << name;
         EXPECT_EQ(changed, std::vector<std::string>{"docProps/core.xml"}) << name;
+    }
+}
+
+TEST(SavePresentationFontsInterop, PackageWithEmbeddedFontsPassesTheLintAndOpensInLibreOffice) {
+    const std::filesystem::path dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ASSERT_TRUE(std::filesystem::exists(dejavu));
+    const std::string font = test::file_bytes(dejavu);
+    const FontSource installed = [&font](std::string_view typeface, bool bold,
+                                         bool italic) -> std::optional<std::string> {
+        if (typeface != "DejaVu Sans" || bold || italic) return std::nullopt;
+        return font;
+    };
+    Presentation deck;
+    deck.slides.resize(1);
+    Shape shape = test::text_box({"Fonte embutida"}, test::box(500000, 500000, 6000000, 900000));
+    std::get<Shape::Text>(shape.value).paragraphs[0].runs[0].font_face = "DejaVu Sans";
+    deck.slides[0].shapes.push_back(std::move(shape));
+
+    const testing::TempDir dir;
+    auto db = storage::testing::migrated_database();
+    ImageStores stores(1 << 20);
+    for (const bool used_only : {false, true}) {
+        const std::string name = used_only ? "usadas.pptx" : "fontes.pptx";
+        const auto target = dir.path() / name;
+        auto saved = api::save_pptx(target, std::nullopt, deck, db, EmbedFontsOption{true, used_only}, stores, installed,
+                                    first_save_clock);
+        ASSERT_TRUE(saved.has_value()) << saved.error().message();
+        const auto package = test::unpack(test::file_bytes(target));
+        ASSERT_TRUE(package.parts.contains("ppt/fonts/font1.fntdata"));
+        EXPECT_EQ(package.part("ppt/fonts/font1.fntdata").size() < font.size(), used_only);
+        const auto linted = test::run("/usr/bin/python3 " ONDREL_SOURCE_DIR "/slides/tests/pptx_lint.py " + target.string());
+        EXPECT_EQ(linted.status, 0) << linted.output;
+        const auto pdf = test::soffice_convert(dir.path(), name, "pdf");
+        ASSERT_EQ(pdf.status, 0) << pdf.output;
+        const auto pdf_path = dir.path() / "out" / std::filesystem::path(name).replace_extension("pdf");
+        EXPECT_NE(test::run("pdftotext " + pdf_path.string() + " -").output.find("Fonte embutida"), std::string::npos);
     }
 }
 

@@ -45,5 +45,33 @@ TEST(SaveLookup, StoresFirstThenTheOpenedPackageByContent) {
     EXPECT_EQ(save_bytes_lookup(stores, unsaved)("theme"), "from a built-in theme");
 }
 
+TEST(SaveLookup, IndexOfAnUnchangedFileIsKeptAndAStaleOneRebuilt) {
+    ImageStores stores(1 << 20);
+    const std::string key = "/kept.pptx\n100\n7";
+    const auto source_of = [&](const std::string& picture) {
+        return SaveSource{.path = "/kept.pptx",
+                          .opened = std::make_shared<const std::string>(
+                              test::package_bytes_of({{"ppt/media/image1.png", picture}})),
+                          .index = std::nullopt,
+                          .archive = std::nullopt,
+                          .index_key = key};
+    };
+    SaveSource first = source_of("first picture");
+    EXPECT_EQ(lookup_save_bytes(stores, first, short_sha256_hex("first picture")), "first picture");
+    EXPECT_FALSE(first.index_kept);
+
+    SaveSource again = source_of("first picture");
+    EXPECT_EQ(lookup_save_bytes(stores, again, short_sha256_hex("first picture")), "first picture");
+    EXPECT_TRUE(again.index_kept);
+
+    // The same key over other bytes (rewritten with the same size and time): the kept index
+    // would give the old id the new picture; it is rebuilt instead.
+    SaveSource rewritten = source_of("other picture");
+    EXPECT_EQ(lookup_save_bytes(stores, rewritten, short_sha256_hex("first picture")), std::nullopt);
+    EXPECT_FALSE(rewritten.index_kept);
+    SaveSource rewritten_again = source_of("other picture");
+    EXPECT_EQ(lookup_save_bytes(stores, rewritten_again, short_sha256_hex("other picture")), "other picture");
+}
+
 }  // namespace
 }  // namespace ondrel::slides
