@@ -156,6 +156,7 @@ TEST(MergeOutputNames, SanitisesAndNumbers) {
         {"/modelos/sem_extensao", std::nullopt, "sem_extensao"},
         {"", std::nullopt, "template"},
         {"/", std::nullopt, "template"},
+        {"/modelos/carta.docx/", std::nullopt, "carta"},
         {"/modelos/..", std::nullopt, "template"},
         {"/modelos/\xFF.docx", std::nullopt, "template"},
     };
