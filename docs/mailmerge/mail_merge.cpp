@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,7 +45,26 @@ public:
     RowBuilder(const reader::ParsedDocx& parsed, const std::vector<MergeRecord>& records, const MergedDocumentSink& sink)
         : parsed_(parsed), records_(records), sink_(sink), key_(merge_picture_key()) {}
 
+    // A fault inside a row's build stops the merge and is raised again on the calling thread
+    // once every thread has ended, where the command's crash boundary handles it.
     void run() {
+        try {
+            build_rows();
+        } catch (...) {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+            if (!fault_) fault_ = std::current_exception();
+        }
+    }
+
+    void rethrow_fault() const {
+        if (fault_) std::rethrow_exception(fault_);
+    }
+
+    std::optional<MailMergeError> failure() const { return failure_ ? std::optional(failure_->second) : std::nullopt; }
+
+private:
+    void build_rows() {
         for (std::size_t row; !stop_ && (row = next_++) < records_.size();) {
             // The cache may evict between rows when other documents fill it; a picture it lost
             // is put back before the row that needs it is written.
@@ -65,9 +85,6 @@ public:
         }
     }
 
-    std::optional<MailMergeError> failure() const { return failure_ ? std::optional(failure_->second) : std::nullopt; }
-
-private:
     void fail(std::size_t row, MailMergeError error) {
         const std::lock_guard lock(mutex_);
         stop_ = true;
@@ -82,6 +99,7 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::optional<std::pair<std::size_t, MailMergeError>> failure_;
+    std::exception_ptr fault_;
 };
 
 }  // namespace
@@ -100,6 +118,7 @@ Result<void, MailMergeError> merge_documents_each(std::string_view template_docx
         for (std::size_t t = 1; t < std::min(workers, records->size()); ++t) threads.emplace_back([&] { builder.run(); });
         builder.run();
     }
+    builder.rethrow_fault();
     if (auto failure = builder.failure()) return std::unexpected(std::move(*failure));
     return {};
 }
