@@ -68,6 +68,11 @@ Block merged_list_block(const ComparisonUnit& base, const ComparisonUnit& revise
                 break;
             case AlignKind::Modified: {
                 ListItem item = revised_list.items[op.revised];
+                // An unchanged item paired in a stretch keeps its runs (see modified_block).
+                if (base.item_texts[op.base] == revised.item_texts[op.revised]) {
+                    merged.items.push_back(std::move(item));
+                    break;
+                }
                 item.runs = diff_text_runs(base.item_texts[op.base], revised.item_texts[op.revised], stamp);
                 item.bookmarks.clear();
                 merged.items.push_back(std::move(item));
@@ -91,6 +96,11 @@ Block merged_list_block(const ComparisonUnit& base, const ComparisonUnit& revise
 }
 
 Block modified_block(const ComparisonUnit& base, const ComparisonUnit& revised, const RevisionStamp& stamp) {
+    // Between two distant edits of a long body there are no exact anchors (the table would be
+    // too large), and the stretch is paired one for one: its unchanged paragraphs come here. The
+    // word diff of equal texts is one plain run, so the block is kept as it is, formatting and
+    // bookmarks included, instead of being rebuilt without them.
+    if (units_equal(base, revised)) return *revised.block;
     if (base.kind == UnitKind::Text && revised.kind == UnitKind::Text) return modified_text_block(base, revised, stamp);
     if (base.kind == UnitKind::ItemList && revised.kind == UnitKind::ItemList) {
         return merged_list_block(base, revised, stamp);

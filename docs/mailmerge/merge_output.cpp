@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <system_error>
 
 #include "core/fs/atomic_write.hpp"
@@ -36,7 +37,9 @@ bool keeps_in_file_name(char32_t c) {
     return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
+// Trailing separators name the folder itself: "modelos/" is "modelos".
 std::string_view last_path_component(std::string_view path) {
+    while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
@@ -99,23 +102,35 @@ Result<std::vector<std::string>, std::string> run_mail_merge(const MailMergeRequ
         return std::unexpected(fmt::format("criar output_dir '{}': {}", request.output_dir, created.message()));
     }
 
+    // Names are given in row order before any row is built, so repeats number the same way
+    // whichever row's file is written first.
+    auto records = parse_merge_csv(*csv);
+    if (!records) return std::unexpected(records.error().message());
     const std::string prefix = numbered_name_prefix(request.template_path, request.template_name);
     MergeFileNames names;
-    std::vector<std::string> written;
-    std::optional<std::string> write_error;
-    auto merged = merge_documents_each(
-        *template_bytes, *csv, [&](std::size_t row, const MergeRecord& record, std::string docx) {
-            const auto path = std::filesystem::path(request.output_dir) / names.claim(row_file_name(record, row, prefix));
-            const std::string shown = text::to_utf8_lossy(path.string());
-            if (auto done = ondrel::fs::write_file_atomically(path, docx); !done) {
-                write_error = fmt::format("escrever '{}': {}", shown, done.error().message());
-                return false;
+    std::vector<std::filesystem::path> paths;
+    for (std::size_t row = 0; row < records->size(); ++row) {
+        paths.push_back(std::filesystem::path(request.output_dir) / names.claim(row_file_name((*records)[row], row, prefix)));
+    }
+
+    std::mutex mutex;
+    std::optional<std::pair<std::size_t, std::string>> write_error;
+    auto merged = merge_documents_each(*template_bytes, *csv, [&](std::size_t row, const MergeRecord&, std::string docx) {
+        if (auto done = ondrel::fs::write_file_atomically(paths[row], docx); !done) {
+            const std::lock_guard lock(mutex);
+            if (!write_error || row < write_error->first) {
+                write_error.emplace(row, fmt::format("escrever '{}': {}", text::to_utf8_lossy(paths[row].string()),
+                                                     done.error().message()));
             }
-            written.push_back(shown);
-            return true;
-        });
+            return false;
+        }
+        return true;
+    });
     if (!merged) return std::unexpected(merged.error().message());
-    if (write_error) return std::unexpected(std::move(*write_error));
+    if (write_error) return std::unexpected(std::move(write_error->second));
+    std::vector<std::string> written;
+    written.reserve(paths.size());
+    for (const auto& path : paths) written.push_back(text::to_utf8_lossy(path.string()));
     return written;
 }
 

@@ -94,6 +94,30 @@ TEST(DocumentComparison, ChangedParagraphTakesRevisedPropertiesAndPlainRuns) {
     EXPECT_EQ(build_comparison_document({Block{base}}, {Block{reformatted}}, kComparisonStamp), std::vector<Block>{Block{reformatted}});
 }
 
+TEST(DocumentComparison, UnchangedBlocksBetweenDistantEditsKeepTheirFormatting) {
+    // 2,100 blocks: too many for exact anchors, so everything between the two edits is paired
+    // one for one.
+    std::vector<Block> base;
+    for (int i = 0; i < 2100; ++i) {
+        base.push_back(Block{Paragraph{.runs = {docs::Run{.text = "linha " + std::to_string(i), .bold = true}},
+                                       .bookmarks = {BookmarkMarker{BookmarkStart{1, "m"}, 0}}}});
+    }
+    base.push_back(list({"um", "dois"}, 1));
+    std::vector<Block> revised = base;
+    std::get<Paragraph>(revised[0].value).runs[0].text = "linha zero";
+    std::get<List>(revised.back().value).items[1].runs[0].text = "três";
+    const auto body = build_comparison_document(base, revised, kComparisonStamp);
+    ASSERT_EQ(body.size(), revised.size());
+    EXPECT_EQ(describe({body[0]}), "P[linha |0{del:R@T}|zero{ins:R@T}]");
+    for (std::size_t i = 1; i < 2100; ++i) {
+        if (body[i] != revised[i]) {
+            ADD_FAILURE() << "bloco " << i << ": " << describe({body[i]});
+            break;
+        }
+    }
+    EXPECT_EQ(describe({body.back()}), "L(numbered #1)[0:um;0:dois{del:R@T}|três{ins:R@T}]");
+}
+
 TEST(DocumentComparison, MarksAlreadyInTheInputs) {
     const Revision earlier{.type = RevisionType::Insertion, .author = "Antes"};
     Block kept{Paragraph{.runs = {docs::Run{.text = "igual", .revision = earlier}}}};

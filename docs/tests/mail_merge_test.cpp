@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,7 @@ TEST(MergeOutputNames, SanitisesAndNumbers) {
         {"/modelos/sem_extensao", std::nullopt, "sem_extensao"},
         {"", std::nullopt, "template"},
         {"/", std::nullopt, "template"},
+        {"/modelos/carta.docx/", std::nullopt, "carta"},
         {"/modelos/..", std::nullopt, "template"},
         {"/modelos/\xFF.docx", std::nullopt, "template"},
     };
@@ -305,6 +308,29 @@ TEST(MailMerge, DocumentsInRowOrder) {
     ASSERT_FALSE(broken.has_value());
     // The table is read before the template.
     EXPECT_EQ(broken.error().message(), "CSV vazio (sem header ou sem rows)");
+}
+
+TEST(MailMerge, ASinkStopsTheRowsNotStartedAndAFaultReachesTheCaller) {
+    const std::string template_docx = logo_template();
+    std::string csv = "nome\n";
+    for (int row = 0; row < 12; ++row) csv += "p" + std::to_string(row) + "\n";
+    std::atomic<int> calls{0};
+    auto stopped = merge_documents_each(template_docx, csv, [&](std::size_t, const MergeRecord&, std::string) {
+        ++calls;
+        return false;
+    }, 2);
+    EXPECT_TRUE(stopped.has_value());
+    // Each of the two threads stops after its first row.
+    EXPECT_LE(calls.load(), 2);
+    EXPECT_GE(calls.load(), 1);
+
+    const auto faulty = [&] {
+        (void)merge_documents_each(template_docx, csv, [](std::size_t row, const MergeRecord&, std::string) -> bool {
+            if (row == 5) throw std::runtime_error("falha no destino");
+            return true;
+        }, 3);
+    };
+    EXPECT_THROW(faulty(), std::runtime_error);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
+#include <set>
 
 #include "core/tests/temp_dir.hpp"
 #include "docs/tests/wml_test_support.hpp"
@@ -417,10 +419,26 @@ TEST_F(DocsCommands, GlossaryBuildingBlocks) {
 }
 
 TEST_F(DocsCommands, CompareStampsOneAuthorAndTime) {
-    register_data_dir();
-    register_database();
+    storage::DbState& db = register_database();
     const fs::path base = file("base.docx", package(paragraph("o gato preto")));
     const fs::path revised = file("revisto.docx", package(paragraph("o gato branco")));
+    const Json both = Json::object({{"basePath", base.string()}, {"revisedPath", revised.string()}});
+    try {
+        auto guard = db.lock();
+        throw std::runtime_error("falha com o banco travado");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(error_of("docs_compare_documents", both), kPoisoned);
+    // Both opens run on a connection of their own, never under the shared lock.
+    register_data_dir();
+    const Outcome stamped = call("docs_compare_documents", both);
+    ASSERT_TRUE(stamped.ok) << stamped.text;
+    const std::regex stamp(R"re("timestamp_utc":"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")re");
+    std::set<std::string> times;
+    for (auto it = std::sregex_iterator(stamped.text.begin(), stamped.text.end(), stamp); it != std::sregex_iterator(); ++it) {
+        times.insert((*it)[1]);
+    }
+    EXPECT_EQ(times.size(), 1U) << stamped.text;
     for (const auto& [author, recorded] : {std::pair{Json(), "Comparação"}, std::pair{Json("  Daz "), "Daz"}}) {
         const Outcome outcome = call("docs_compare_documents", Json::object({{"basePath", base.string()},
                                                                              {"revisedPath", revised.string()},

@@ -10,6 +10,7 @@
 #include "docs/compare/compare_files.hpp"
 #include "docs/mailmerge/merge_output.hpp"
 #include "interop_support.hpp"
+#include "merge_template_script.hpp"
 
 namespace ondrel::docs {
 namespace {
@@ -87,17 +88,9 @@ TEST(CompareInterop, TrackedChangesReadBackAsBothVersions) {
     EXPECT_NE(flat.find("<dc:creator>Comparação</dc:creator>"), std::string::npos);
 }
 
-constexpr std::string_view kWriteMergeInput = R"PY(
-import csv, docx
-from docx.shared import Inches
-d = docx.Document()
-d.sections[0].header.paragraphs[0].text = 'Cabeçalho para {{nome}}'
-d.add_picture('pixel.png', width=Inches(0.5))
-d.add_paragraph('Prezado(a) {{nome}}, de {{cidade}}.')
-t = d.add_table(rows=1, cols=2)
-t.cell(0, 0).text = 'Cliente'
-t.cell(0, 1).text = '{{nome}}'
-d.save('modelo.docx')
+// The rows: names repeat, some hold quotes, every city a comma; Python's csv module doubles the
+// quotes and writes a byte-order mark.
+constexpr std::string_view kWriteMergeRows = R"PY(
 with open('dados.csv', 'w', encoding='utf-8-sig', newline='') as f:
     w = csv.writer(f)
     w.writerow(['nome', 'cidade'])
@@ -134,7 +127,8 @@ print('problems', problems[:3])
 
 TEST(MailMergeInterop, ThousandRowsOpenWithTheirTextAndPicture) {
     const auto dir = scratch_dir("mail_merge_rows");
-    const auto made = run_python(dir, std::string(kPixelPngScript) + std::string(kWriteMergeInput));
+    const auto made =
+        run_python(dir, std::string(kPixelPngScript) + std::string(kMergeTemplateScript) + std::string(kWriteMergeRows));
     ASSERT_EQ(made.status, 0) << made.output;
     auto written = mailmerge::run_mail_merge(
         {(dir / "modelo.docx").string(), (dir / "dados.csv").string(), (dir / "saida").string(), std::nullopt});
