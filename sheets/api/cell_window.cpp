@@ -152,8 +152,15 @@ std::size_t build_window_wire_cell_formats(SheetWindow& window) {
 std::size_t build_wire_cell_formats(Workbook& workbook) {
     if (!workbook.cell_formats.empty()) return workbook.cell_formats.size();
     FormatTabler tabler(workbook.cell_formats);
-    // Other holders of a shared row list (the opening snapshot) keep their full formats.
-    for (Sheet& sheet : workbook.sheets) tabler.visit(sheet.rows.make_mut());
+    // Other holders of a shared row list (the opening snapshot, the cached copy) keep their full
+    // formats; a sheet with no format to table is not copied for nothing.
+    const auto needs_table = [](const Row& row) {
+        return std::any_of(row.cells.begin(), row.cells.end(),
+                           [](const Cell& cell) { return cell.format && !cell.format->format_id; });
+    };
+    for (Sheet& sheet : workbook.sheets) {
+        if (std::any_of(sheet.rows->begin(), sheet.rows->end(), needs_table)) tabler.visit(sheet.rows.make_mut());
+    }
     return workbook.cell_formats.size();
 }
 

@@ -249,7 +249,10 @@ TEST(WorkbookCache, ClosingDropsEveryTraceOfThePathAndNothingElse) {
         inner.donors["a.xlsx"] = DonorSlot{tagged_workbook("d"), 1, 1};
         inner.sources["a.xlsx"] = SourceSlot{std::make_shared<const std::string>(3, '\0'), 1, 3};
         inner.parse_started.insert("a.xlsx");
+        inner.parse_threads["a.xlsx"] = ParseThread{std::make_shared<const bool>(true)};
     });
+    cache.sheet_store_put("a.xlsx", 0, sheets::Sheet{});
+    cache.sheet_store_put("b.xlsx", 0, sheets::Sheet{});
 
     cache.remove("a.xlsx");
     cache.remove("nunca-aberto.xlsx");
@@ -262,6 +265,9 @@ TEST(WorkbookCache, ClosingDropsEveryTraceOfThePathAndNothingElse) {
         EXPECT_FALSE(inner.path_locks.contains("a.xlsx"));
         EXPECT_FALSE(inner.sheet_in_view.contains("a.xlsx"));
         EXPECT_FALSE(inner.parse_started.contains("a.xlsx"));
+        EXPECT_FALSE(inner.sheet_stores.contains("a.xlsx"));
+        EXPECT_FALSE(inner.parse_threads.contains("a.xlsx"));
+        EXPECT_TRUE(inner.sheet_stores.contains("b.xlsx"));
         EXPECT_TRUE(inner.workbooks.contains("b.xlsx"));
         EXPECT_TRUE(inner.named_ranges.contains("b.xlsx"));
     });

@@ -161,7 +161,7 @@ TEST_F(WorkbookServices, AFailedOpenAnswersTheApiTextAndLeavesTheCacheAlone) {
     } cases[] = {
         {"a document", docx, R"(extensão de arquivo não suportada (esperado .xlsx): "docx")"},
         {"no extension", write_text("semextensao", "x"), R"(extensão de arquivo não suportada (esperado .xlsx): "")"},
-        {"missing file", (dir_ / "sumiu.xlsx").string(), ""},
+        {"missing file", (dir_ / "sumiu.xlsx").string(), "falha de I/O em " + (dir_ / "sumiu.xlsx").string()},
         {"not a package", broken, ""},
     };
     for (const auto& c : cases) {

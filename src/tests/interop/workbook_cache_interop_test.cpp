@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 #include "core/tests/interop/zip_tools.hpp"
@@ -214,6 +215,13 @@ TEST_F(WorkbookCacheInterop, WindowsAfterAProgressiveOpenAndAfterClosing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_TRUE(cached_whole(big())) << "the background parse put the whole workbook in the cache";
+    bool named_thread = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        named_thread = named_thread || comm == "xlsx-parse-comp";
+    }
+    EXPECT_TRUE(named_thread) << "the parse ran on a thread named for it";
     cache_->with_inner([&](sheets_cache::CacheInner& inner) {
         EXPECT_FALSE(inner.sheet_stores.contains(big()));
         EXPECT_FALSE(inner.sources.contains(big()));
