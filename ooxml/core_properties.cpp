@@ -48,14 +48,15 @@ Result<void, CorePropertiesError> walk(std::string_view part, Handler&& handle) 
     }
 }
 
-// The package with core.xml replaced by `part`, rebuilt with every entry recompressed.
+// The package with core.xml replaced by `part`; the other entries keep their compressed bytes.
 Result<std::string, CorePropertiesError> rebuild_with(const zip::Archive& archive, std::size_t capacity,
                                                       std::string_view part, const time::Clock& clock) {
     const auto edit = [&](std::string_view name, std::string_view) -> std::optional<std::string> {
         if (name == kCorePropertiesPart) return std::string(part);
         return std::nullopt;
     };
-    auto rebuilt = detail::rebuild_package(archive, capacity, clock, edit, std::nullopt);
+    const auto editable = [](std::string_view name) { return name == kCorePropertiesPart; };
+    auto rebuilt = detail::rebuild_package(archive, capacity, clock, editable, edit, std::nullopt);
     if (!rebuilt) return std::unexpected(detail::core_error(rebuilt.error()));
     return std::move(*rebuilt);
 }

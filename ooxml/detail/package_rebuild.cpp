@@ -32,8 +32,8 @@ Result<std::optional<std::string>, PackageStepError> read_part(const zip::Archiv
 }
 
 Result<std::string, PackageStepError> rebuild_package(const zip::Archive& package, std::size_t capacity,
-                                                      const time::Clock& clock, const EntryEdit& edit,
-                                                      std::optional<NewPart> appended) {
+                                                      const time::Clock& clock, const EntryFilter& editable,
+                                                      const EntryEdit& edit, std::optional<NewPart> appended) {
     zip::Writer writer(clock);
     writer.reserve(capacity);
     const auto add = [&writer](std::string_view name, std::string_view bytes) -> Result<void, PackageStepError> {
@@ -42,7 +42,15 @@ Result<std::string, PackageStepError> rebuild_package(const zip::Archive& packag
         }
         return {};
     };
-    for (const zip::Entry& entry : package.entries()) {
+    const auto& entries = package.entries();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const zip::Entry& entry = entries[index];
+        if (!editable(entry.name)) {
+            if (auto ok = writer.add_raw(package, index, entry.name); !ok) {
+                return std::unexpected(PackageStepError{PackageStepError::Kind::Zip, ok.error().message()});
+            }
+            continue;
+        }
         auto content = zip::read_zip_entry(package, entry.name);
         if (!content) return std::unexpected(from_read_error(content.error()));
         const std::optional<std::string> replaced = edit(entry.name, *content);
@@ -71,8 +79,11 @@ Result<std::string, PackageStepError> write_part(const zip::Archive& package, st
         }
         return std::nullopt;
     };
+    const auto editable = [&](std::string_view entry) {
+        return entry == name || (is_new && (entry == "[Content_Types].xml" || entry == "_rels/.rels"));
+    };
     const auto appended = is_new ? std::optional<NewPart>(NewPart{name, bytes}) : std::nullopt;
-    return rebuild_package(package, capacity, clock, edit, appended);
+    return rebuild_package(package, capacity, clock, editable, edit, appended);
 }
 
 std::optional<std::string> insert_before_last(std::string_view text, std::string_view marker,

@@ -28,17 +28,21 @@ Result<std::optional<std::string>, PackageStepError> read_part(const zip::Archiv
 
 // Given an entry's name and content, new content for it, or none to keep it.
 using EntryEdit = std::function<std::optional<std::string>(std::string_view name, std::string_view content)>;
+// Whether `edit` may change the entry of that name; the others are never decompressed.
+using EntryFilter = std::function<bool(std::string_view name)>;
 
 struct NewPart {
     std::string_view name;
     std::string_view bytes;
 };
 
-// Every entry of the package in its order under its own name, all deflated at the default level
-// with the clock's time read once; `edit` may replace contents, `appended` comes last.
+// Every entry of the package in its order under its own name; `edit` may replace the contents
+// of the entries `editable` names, `appended` comes last. Entries written anew are deflated at
+// the default level with the clock's time read once; the rest keep their compressed bytes and
+// time, so a stamp on a package of large pictures does not compress them again.
 Result<std::string, PackageStepError> rebuild_package(const zip::Archive& package, std::size_t capacity,
-                                                      const time::Clock& clock, const EntryEdit& edit,
-                                                      std::optional<NewPart> appended);
+                                                      const time::Clock& clock, const EntryFilter& editable,
+                                                      const EntryEdit& edit, std::optional<NewPart> appended);
 
 // Rebuilds the package with `bytes` as the part `name`: in its place when the package has it,
 // otherwise as the last entry, declared by `override_xml` (before the last "</Types>" of

@@ -95,12 +95,31 @@ TEST(CoreProperties, UpdatesThePackageOnlyWhenThePartChanges) {
     }
     EXPECT_EQ(*entry(rebuilt, "docProps/core.xml"),
               kCoreHead + "<cp:revision>3</cp:revision><dcterms:modified>2024-03-05T14:07:09Z</dcterms:modified>" + kCoreTail);
-    auto zip = zip::Archive::open_view(*out);
-    for (const zip::Entry& e : zip->entries()) {
-        if (!e.is_directory()) {
-            EXPECT_EQ(e.method, 8) << e.name;
+    // Only core.xml is written anew: the other entries keep their compressed bytes and time, so
+    // a stored picture stays stored and is not compressed again.
+    zip::Writer with_stored(time::UtcTime{1'500'000'000, 0});
+    for (const auto& [name, bytes] : entries) (void)with_stored.add(name, bytes);
+    (void)with_stored.add("media/image1.png", "\x89PNG pixels", {.method = zip::Method::Stored});
+    const std::string mixed = *with_stored.finish();
+    auto restamped = update_core_properties(mixed, "Ana", clock());
+    ASSERT_TRUE(restamped.has_value()) << restamped.error().message();
+    auto before = zip::Archive::open_view(mixed);
+    auto after = zip::Archive::open_view(*restamped);
+    ASSERT_EQ(after->entries().size(), before->entries().size());
+    for (std::size_t i = 0; i < before->entries().size(); ++i) {
+        const zip::Entry& was = before->entries()[i];
+        const zip::Entry& is = after->entries()[i];
+        SCOPED_TRACE(was.name);
+        if (was.name == "docProps/core.xml") {
+            EXPECT_NE(is.crc32, was.crc32);
+            continue;
         }
+        EXPECT_EQ(is.method, was.method);
+        EXPECT_EQ(is.crc32, was.crc32);
+        EXPECT_EQ(is.compressed_size, was.compressed_size);
+        EXPECT_EQ(std::pair(is.dos_date, is.dos_time), std::pair(was.dos_date, was.dos_time));
     }
+    EXPECT_EQ(*entry(entries_of(*restamped), "media/image1.png"), "\x89PNG pixels");
 
     auto not_zip = update_core_properties("nope", std::nullopt, clock());
     ASSERT_FALSE(not_zip.has_value());

@@ -88,42 +88,6 @@ std::string with_properties_stamped(std::string bytes, const std::optional<std::
     return bytes;
 }
 
-// The stamps read and change four small entries only, while each rebuilds the whole archive:
-// with hundreds of megabytes of pictures that means compressing them twice more. They run on a
-// package of those four entries, whose results go back into the saved package; every other
-// entry keeps its compressed bytes.
-std::string with_properties_stamped_in_place(std::string bytes, const std::optional<std::string>& author) {
-    static constexpr std::array<std::string_view, 4> kTouched{"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
-                                                             "docProps/app.xml"};
-    auto entries = writer::PackageEntries::read(bytes);
-    if (!entries) return with_properties_stamped(std::move(bytes), author);
-    zip::Writer small(time::system_clock());
-    for (const std::string& name : entries->names()) {
-        if (std::find(kTouched.begin(), kTouched.end(), name) == kTouched.end()) continue;
-        auto content = entries->bytes(name);
-        if (!content || !*content || !small.add(name, **content)) return with_properties_stamped(std::move(bytes), author);
-    }
-    auto small_bytes = small.finish();
-    if (!small_bytes) return with_properties_stamped(std::move(bytes), author);
-    auto stamped = writer::PackageEntries::read(with_properties_stamped(std::move(*small_bytes), author));
-    if (!stamped) return with_properties_stamped(std::move(bytes), author);
-    bool changed = false;
-    for (const std::string& name : stamped->names()) {
-        auto content = stamped->bytes(name);
-        if (!content || !*content) return with_properties_stamped(std::move(bytes), author);
-        if (entries->contains(name)) {
-            auto before = entries->bytes(name);
-            if (before && *before && **before == **content) continue;
-        }
-        entries->put(name, **content);
-        changed = true;
-    }
-    if (!changed) return bytes;
-    auto written = entries->write();
-    if (!written) return with_properties_stamped(std::move(bytes), author);
-    return std::move(*written);
-}
-
 Result<Workbook, SheetsError> resolved_and_reconciled(const Workbook* snapshot,
                                                       const std::optional<std::filesystem::path>& source_path,
                                                       Workbook workbook) {
@@ -169,7 +133,7 @@ Result<SavedWorkbook, SheetsError> save_xlsx(const std::filesystem::path& path, 
     if (auto ok = check_workbook_extension(path); !ok) return std::unexpected(std::move(ok.error()));
     auto written = writer::write_workbook(workbook);
     if (!written) return write_failure(std::move(written.error()));
-    std::string bytes = with_properties_stamped_in_place(std::move(*written), author_name(db));
+    std::string bytes = with_properties_stamped(std::move(*written), author_name(db));
     auto macro_checked = apply_macro_enabled_parts(bytes, extension_is(path, "xlsm"));
     if (!macro_checked) return post_process_failure(std::move(macro_checked.error()));
     bytes = std::move(*macro_checked);

@@ -80,62 +80,23 @@ ooxml::AppProperties slide_counts(const Presentation& presentation) {
     return props;
 }
 
-// The entries the document-properties writers read and write.
-constexpr std::array<std::string_view, 4> property_entries = {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
-                                                              "docProps/app.xml"};
-
-// The package with its core and application properties updated. The property writers rebuild
-// (and deflate again) every entry of the package they are given, so they work on a package of
-// the property entries alone, whose changed entries then go into the whole package; every other
-// entry, pictures included, keeps its compressed bytes.
+// The package with its core and application properties updated; the writers rewrite only their
+// own parts, so pictures keep their compressed bytes.
 std::string with_document_properties(std::string package, std::optional<std::string> author,
                                      const ooxml::AppProperties& counts, const time::Clock& clock) {
-    std::map<std::string, std::string> before;
-    std::optional<std::string> properties_only;
-    if (auto archive = zip::Archive::open_view(package)) {
-        zip::Writer small(clock);
-        bool built = true;
-        for (const std::string_view name : property_entries) {
-            auto bytes = read_package_entry_opt(*archive, name);
-            if (!bytes) continue;
-            built = built && small.add(name, *bytes).has_value();
-            before.emplace(name, std::move(*bytes));
-        }
-        if (auto finished = small.finish(); built && finished) properties_only = std::move(*finished);
-    }
-    // A package that cannot be taken apart goes through the writers whole.
-    std::string properties = properties_only ? *properties_only : package;
-
-    auto cored = ooxml::update_core_properties(properties, std::move(author), clock);
-    if (cored) {
-        properties = std::move(*cored);
+    if (auto cored = ooxml::update_core_properties(package, std::move(author), clock)) {
+        package = std::move(*cored);
     } else {
         log::warn(save_log_target, "falha ao atualizar docProps/core.xml — salvando sem update de metadata",
                   {{"error", cored.error().message()}});
     }
-    auto app = ooxml::write_app_properties(properties, counts, clock);
-    if (app) {
-        properties = std::move(*app);
+    if (auto app = ooxml::write_app_properties(package, counts, clock)) {
+        package = std::move(*app);
     } else {
         log::warn(save_log_target, "falha ao atualizar docProps/app.xml — salvando sem update de app properties",
                   {{"error", app.error().message()}});
     }
-    if (!properties_only) return properties;
-
-    std::map<std::string, std::string> changed;
-    for (const std::string_view name : property_entries) {
-        auto bytes = read_entry_from_bytes(properties, name);
-        const auto old = before.find(std::string(name));
-        if (bytes && (old == before.end() || old->second != *bytes)) changed.emplace(name, std::move(*bytes));
-    }
-    if (changed.empty()) return package;
-    auto merged = apply_part_overrides(package, changed, clock);
-    if (!merged) {
-        log::warn(save_log_target, "falha ao atualizar docProps/core.xml — salvando sem update de metadata",
-                  {{"error", merged.error().message()}});
-        return package;
-    }
-    return std::move(*merged);
+    return package;
 }
 
 }  // namespace
