@@ -82,6 +82,14 @@ TEST_F(MailCommands, ServerCommandsWithoutAStoredPasswordStopBeforeTheNetwork) {
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar mensagens");
     EXPECT_EQ(invoke("mail_list_folders", R"({"config":)" + config("nova@x.test", 9) + "}").error(),
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar pastas");
+    const std::string draft =
+        R"({"id":0,"account_email":"x","to_addrs":"","cc_addrs":"","bcc_addrs":"","subject":"s","body_text":"t",)"
+        R"("body_html":null,"attachments_json":"[]","updated_at":"","created_at":""})";
+    EXPECT_EQ(invoke("mail_sync_draft_to_imap", R"({"config":)" + config("nova@x.test", 9) + R"(,"draft":)" + draft + "}").error(),
+              "senha nao encontrada no keychain para nova@x.test");
+    EXPECT_EQ(invoke("mail_sync_draft_to_imap", R"({"config":)" + config("nova@x.test", 9) + "}").error(),
+              "invalid args `draft` for command `mail_sync_draft_to_imap`: command mail_sync_draft_to_imap missing "
+              "required key draft");
     // A key written twice in the account record: the last value counts.
     EXPECT_EQ(invoke("mail_list_folders", R"({"config":)" + config("a@x", 9, R"(,"email":"nova@x.test")") + "}").error(),
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar pastas");
