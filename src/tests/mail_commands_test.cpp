@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "mail/credentials.hpp"
 #include "mail/tests/interop/scripted_server.hpp"
@@ -158,6 +159,35 @@ TEST_F(MailCommands, AStartFailsTheSendsAPreviousProcessLeftUnfinished) {
     const serde::Json& row = listed.value.items()[0];
     EXPECT_EQ(row["status"].get_string(), "failed");
     EXPECT_EQ(row["last_error"].get_string(), "envio interrompido — verifique se a mensagem saiu antes de reenviar");
+}
+
+// A due row waiting at start-up starts the send loop without any command: here its account's
+// domain is in no provider table, so the pass records why it could not be sent.
+TEST_F(MailCommands, PendingRowsAtStartUpStartTheSendLoop) {
+    {
+        auto db = storage::open_database(home_.data_dir());
+        ASSERT_TRUE(db) << db.error().message();
+        storage::ScheduledEmailRow row;
+        row.account_email = "ana@naolistado.test";
+        row.to_json = R"(["b@x.test"])";
+        row.send_at = "2020-01-01T00:00:00+00:00";
+        row.created_at = row.send_at;
+        ASSERT_TRUE(storage::insert_scheduled_email(*db, row));
+    }
+    testing::SessionRunner session(home_);
+    ASSERT_TRUE(session.ready());
+    std::string status;
+    for (int i = 0; i < 100 && status != "failed"; ++i) {
+        const CommandReply listed = session.call({"mail_list_scheduled", "{}"});
+        ASSERT_TRUE(listed.ok && listed.value.is_array() && listed.value.size() == 1) << listed.text();
+        const serde::Json& row = listed.value.items()[0];
+        status = std::string(row["status"].get_string().value_or(""));
+        if (status == "failed") {
+            EXPECT_EQ(row["last_error"].get_string(), "erro SMTP: nao foi possivel detectar provider para 'ana@naolistado.test'");
+        }
+        if (status != "failed") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, "failed");
 }
 
 TEST_F(MailCommands, ArgumentsAreReadBeforeAnythingElse) {
