@@ -46,6 +46,20 @@ protected:
         return *value ? std::string((*value)->reveal()) : "<nenhuma>";
     }
 
+    // A row of the send queue written before the application starts; the error text, or empty.
+    std::string store_scheduled_row(const std::string& account, const std::string& send_at, const std::string& status) {
+        auto db = storage::open_database(home_.data_dir());
+        if (!db) return db.error().message();
+        storage::ScheduledEmailRow row;
+        row.account_email = account;
+        row.to_json = R"(["b@x.test"])";
+        row.send_at = send_at;
+        row.created_at = send_at;
+        row.status = status;
+        auto id = storage::insert_scheduled_email(*db, row);
+        return id ? "" : id.error().message();
+    }
+
     static std::string config(const std::string& email, std::uint16_t port = 993, const std::string& extra = "") {
         return R"({"email":")" + email + R"(","imap_host":"127.0.0.1","imap_tls":true,"imap_port":)" +
                std::to_string(port) + R"(,"smtp_host":"s","smtp_tls":true,"smtp_port":465,"username":"u")" + extra + "}";
@@ -142,17 +156,7 @@ TEST_F(MailCommands, IdleStartsAndStopsWithoutWaitingForTheServer) {
 // A process that ended while sending left its row taken; nobody can tell whether the server got
 // the message, so the next start marks it failed with a text that says so.
 TEST_F(MailCommands, AStartFailsTheSendsAPreviousProcessLeftUnfinished) {
-    {
-        auto db = storage::open_database(home_.data_dir());
-        ASSERT_TRUE(db) << db.error().message();
-        storage::ScheduledEmailRow row;
-        row.account_email = "ana@x.test";
-        row.to_json = R"(["b@x.test"])";
-        row.send_at = "2999-01-01T00:00:00+00:00";
-        row.created_at = row.send_at;
-        row.status = "sending";
-        ASSERT_TRUE(storage::insert_scheduled_email(*db, row));
-    }
+    ASSERT_EQ(store_scheduled_row("ana@x.test", "2999-01-01T00:00:00+00:00", "sending"), "");
     const CommandReply listed = invoke("mail_list_scheduled", "{}");
     ASSERT_TRUE(listed.ok) << listed.error();
     ASSERT_TRUE(listed.value.is_array() && listed.value.size() == 1) << listed.text();
@@ -164,16 +168,7 @@ TEST_F(MailCommands, AStartFailsTheSendsAPreviousProcessLeftUnfinished) {
 // A due row waiting at start-up starts the send loop without any command: here its account's
 // domain is in no provider table, so the pass records why it could not be sent.
 TEST_F(MailCommands, PendingRowsAtStartUpStartTheSendLoop) {
-    {
-        auto db = storage::open_database(home_.data_dir());
-        ASSERT_TRUE(db) << db.error().message();
-        storage::ScheduledEmailRow row;
-        row.account_email = "ana@naolistado.test";
-        row.to_json = R"(["b@x.test"])";
-        row.send_at = "2020-01-01T00:00:00+00:00";
-        row.created_at = row.send_at;
-        ASSERT_TRUE(storage::insert_scheduled_email(*db, row));
-    }
+    ASSERT_EQ(store_scheduled_row("ana@naolistado.test", "2020-01-01T00:00:00+00:00", "pending"), "");
     testing::SessionRunner session(home_);
     ASSERT_TRUE(session.ready());
     std::string status;
