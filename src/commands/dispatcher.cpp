@@ -212,7 +212,14 @@ bool repeats_a_key(const Json& value) {
     }
     if (!value.is_object()) return false;
     const auto members = value.members();
-    if (!value.keys_sorted()) {
+    if (!value.keys_sorted() && members.size() <= 16) {
+        // A record's few keys: compared pairwise, with no allocation per object.
+        for (std::size_t i = 1; i < members.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (members[i].key() == members[j].key()) return true;
+            }
+        }
+    } else if (!value.keys_sorted()) {
         std::vector<std::string_view> keys;
         keys.reserve(members.size());
         for (const auto& member : members) keys.push_back(member.key());

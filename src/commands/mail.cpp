@@ -6,6 +6,7 @@
 #include "mail/credentials.hpp"
 #include "mail/background_pass.hpp"
 #include "mail/folder_sync.hpp"
+#include "mail/draft_upload.hpp"
 #include "mail/idle_apply.hpp"
 #include "mail/idle_registry.hpp"
 #include "mail/mailbox_commands.hpp"
@@ -15,6 +16,7 @@
 #include "mail/read_receipts.hpp"
 #include "mail/smtp/smtp_sender.hpp"
 #include "storage/db_state.hpp"
+#include "storage/organiser_serde.hpp"
 #include "core/text/utf8.hpp"
 #include "core/tasks/pools.hpp"
 #include "core/time/clock.hpp"
@@ -439,6 +441,19 @@ Answer mail_import_mbox(CommandCall& call) {
     return serde::Json(*imported);
 }
 
+// A copy of a local draft in a folder of the server; every call adds one more.
+Answer mail_sync_draft_to_imap(CommandCall& call) {
+    auto account = account_argument(call);
+    if (!account) return std::unexpected(account.error());
+    auto draft = call.record_arg<storage::MailDraftRow>("draft");
+    if (!draft) return std::unexpected(draft.error());
+    auto folder = call.optional_record_arg<std::string>("folder");
+    if (!folder) return std::unexpected(folder.error());
+    auto uploaded = mail::upload_draft(*account, *draft, *folder, mail::load_mail_password, connect_settings(call));
+    if (!uploaded) return std::unexpected(uploaded.error());
+    return Output::null();
+}
+
 }  // namespace
 
 void register_mail_commands(CommandSlots& slots) {
@@ -468,6 +483,7 @@ void register_mail_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Mail, "mail_index_message_body", mail_index_message_body);
     slots.fill(CommandArea::Mail, "mail_export_mbox", mail_export_mbox);
     slots.fill(CommandArea::Mail, "mail_import_mbox", mail_import_mbox);
+    slots.fill(CommandArea::Mail, "mail_sync_draft_to_imap", mail_sync_draft_to_imap);
 }
 
 }  // namespace ondrel::app::commands

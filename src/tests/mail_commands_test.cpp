@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "mail/credentials.hpp"
 #include "mail/tests/interop/scripted_server.hpp"
@@ -45,6 +46,20 @@ protected:
         return *value ? std::string((*value)->reveal()) : "<nenhuma>";
     }
 
+    // A row of the send queue written before the application starts; the error text, or empty.
+    std::string store_scheduled_row(const std::string& account, const std::string& send_at, const std::string& status) {
+        auto db = storage::open_database(home_.data_dir());
+        if (!db) return db.error().message();
+        storage::ScheduledEmailRow row;
+        row.account_email = account;
+        row.to_json = R"(["b@x.test"])";
+        row.send_at = send_at;
+        row.created_at = send_at;
+        row.status = status;
+        auto id = storage::insert_scheduled_email(*db, row);
+        return id ? "" : id.error().message();
+    }
+
     static std::string config(const std::string& email, std::uint16_t port = 993, const std::string& extra = "") {
         return R"({"email":")" + email + R"(","imap_host":"127.0.0.1","imap_tls":true,"imap_port":)" +
                std::to_string(port) + R"(,"smtp_host":"s","smtp_tls":true,"smtp_port":465,"username":"u")" + extra + "}";
@@ -82,6 +97,14 @@ TEST_F(MailCommands, ServerCommandsWithoutAStoredPasswordStopBeforeTheNetwork) {
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar mensagens");
     EXPECT_EQ(invoke("mail_list_folders", R"({"config":)" + config("nova@x.test", 9) + "}").error(),
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar pastas");
+    const std::string draft =
+        R"({"id":0,"account_email":"x","to_addrs":"","cc_addrs":"","bcc_addrs":"","subject":"s","body_text":"t",)"
+        R"("body_html":null,"attachments_json":"[]","updated_at":"","created_at":""})";
+    EXPECT_EQ(invoke("mail_sync_draft_to_imap", R"({"config":)" + config("nova@x.test", 9) + R"(,"draft":)" + draft + "}").error(),
+              "senha nao encontrada no keychain para nova@x.test");
+    EXPECT_EQ(invoke("mail_sync_draft_to_imap", R"({"config":)" + config("nova@x.test", 9) + "}").error(),
+              "invalid args `draft` for command `mail_sync_draft_to_imap`: command mail_sync_draft_to_imap missing "
+              "required key draft");
     // A key written twice in the account record: the last value counts.
     EXPECT_EQ(invoke("mail_list_folders", R"({"config":)" + config("a@x", 9, R"(,"email":"nova@x.test")") + "}").error(),
               "nenhuma senha salva pra 'nova@x.test' — salve antes de listar pastas");
@@ -133,23 +156,33 @@ TEST_F(MailCommands, IdleStartsAndStopsWithoutWaitingForTheServer) {
 // A process that ended while sending left its row taken; nobody can tell whether the server got
 // the message, so the next start marks it failed with a text that says so.
 TEST_F(MailCommands, AStartFailsTheSendsAPreviousProcessLeftUnfinished) {
-    {
-        auto db = storage::open_database(home_.data_dir());
-        ASSERT_TRUE(db) << db.error().message();
-        storage::ScheduledEmailRow row;
-        row.account_email = "ana@x.test";
-        row.to_json = R"(["b@x.test"])";
-        row.send_at = "2999-01-01T00:00:00+00:00";
-        row.created_at = row.send_at;
-        row.status = "sending";
-        ASSERT_TRUE(storage::insert_scheduled_email(*db, row));
-    }
+    ASSERT_EQ(store_scheduled_row("ana@x.test", "2999-01-01T00:00:00+00:00", "sending"), "");
     const CommandReply listed = invoke("mail_list_scheduled", "{}");
     ASSERT_TRUE(listed.ok) << listed.error();
     ASSERT_TRUE(listed.value.is_array() && listed.value.size() == 1) << listed.text();
     const serde::Json& row = listed.value.items()[0];
     EXPECT_EQ(row["status"].get_string(), "failed");
     EXPECT_EQ(row["last_error"].get_string(), "envio interrompido — verifique se a mensagem saiu antes de reenviar");
+}
+
+// A due row waiting at start-up starts the send loop without any command: here its account's
+// domain is in no provider table, so the pass records why it could not be sent.
+TEST_F(MailCommands, PendingRowsAtStartUpStartTheSendLoop) {
+    ASSERT_EQ(store_scheduled_row("ana@naolistado.test", "2020-01-01T00:00:00+00:00", "pending"), "");
+    testing::SessionRunner session(home_);
+    ASSERT_TRUE(session.ready());
+    std::string status;
+    for (int i = 0; i < 100 && status != "failed"; ++i) {
+        const CommandReply listed = session.call({"mail_list_scheduled", "{}"});
+        ASSERT_TRUE(listed.ok && listed.value.is_array() && listed.value.size() == 1) << listed.text();
+        const serde::Json& row = listed.value.items()[0];
+        status = std::string(row["status"].get_string().value_or(""));
+        if (status == "failed") {
+            EXPECT_EQ(row["last_error"].get_string(), "erro SMTP: nao foi possivel detectar provider para 'ana@naolistado.test'");
+        }
+        if (status != "failed") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(status, "failed");
 }
 
 TEST_F(MailCommands, ArgumentsAreReadBeforeAnythingElse) {

@@ -77,6 +77,10 @@ TEST_F(OrganiserCommands, TaskCommandRefusals) {
         {"tasks_upsert", R"({"task":[0,"t"]})", "invalid args `task` for command `tasks_upsert`: "},
         {"tasks_upsert", R"({"task":{"id":0,"title":"t","completed":false,"title":"u","created_at":"","updated_at":""}})",
          "invalid args `task` for command `tasks_upsert`: duplicate field `title`"},
+        // A record with many keys besides its own (the front end's extras) is checked as well.
+        {"tasks_upsert", R"({"task":{"id":0,"title":"t","completed":false,"created_at":"","updated_at":"",)"
+                         R"("a":1,"b":1,"c":1,"d":1,"e":1,"f":1,"g":1,"h":1,"i":1,"j":1,"k":1,"l":1,"completed":true}})",
+         "invalid args `task` for command `tasks_upsert`: duplicate field `completed`"},
         {"tasks_upsert", "{}", "invalid args `task` for command `tasks_upsert`: command tasks_upsert missing required key task"},
         {"tasks_delete", R"({"id":"7"})", "invalid args `id` for command `tasks_delete`: "},
         {"tasks_delete", R"({"id":7.0})", "invalid args `id` for command `tasks_delete`: "},

@@ -13,6 +13,7 @@
 #include "core/tests/temp_dir.hpp"
 #include "core/text/ascii.hpp"
 #include "mail/credentials.hpp"
+#include "mail/draft_upload.hpp"
 #include "mail/folder_sync.hpp"
 #include "mail/imap/connection.hpp"
 #include "mail/message_commands.hpp"
@@ -450,6 +451,36 @@ TEST_F(MessageOperations, OpeningAnAttachmentWritesAPrivateFileAndHandsItOver) {
                               ops_settings())
                   .error(),
               "nenhuma senha salva pra 'ninguem@exemplo.test' — salve antes de abrir anexos");
+}
+
+// A draft copied to the server: into "Drafts" unless a folder is named, addressed to the account
+// when it has no To, its Bcc kept (the user's copy), one more copy per upload.
+TEST_F(MessageOperations, DraftUploadAppendsTheUsersCopy) {
+    doveadm(fmt::format("mailbox create -u {} Drafts", kOpsUser));
+    AccountConfig account = ops_account(kOpsUser);
+    account.display_name = "Operações";
+    storage::MailDraftRow draft;
+    draft.to_addrs = " , ";
+    draft.bcc_addrs = "oculto@exemplo.test";
+    draft.subject = "Rascunho guardado";
+    draft.body_text = "texto do rascunho";
+    draft.attachments_json = R"([{"filename":"a.pdf","mime_type":"application/pdf","bytes":[1]}])";
+    ASSERT_TRUE(upload_draft(account, draft, std::nullopt, load_mail_password, ops_settings()));
+    ASSERT_TRUE(upload_draft(account, draft, std::nullopt, load_mail_password, ops_settings()));
+    EXPECT_NE(doveadm(fmt::format("mailbox status -u {} messages Drafts", kOpsUser)).find("messages=2"), std::string::npos)
+        << "each upload is one more copy";
+    const std::string stored = doveadm(fmt::format("fetch -u {} text mailbox Drafts uid 1", kOpsUser));
+    EXPECT_NE(stored.find("To: operacoes@exemplo.test"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Bcc: oculto@exemplo.test"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Subject: Rascunho guardado"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("From: =?"), std::string::npos) << stored << "the display name, encoded, in From";
+    EXPECT_EQ(stored.find("a.pdf"), std::string::npos) << "attachments stay local";
+
+    ASSERT_TRUE(upload_draft(account, draft, std::string("Arquivo"), load_mail_password, ops_settings()));
+    EXPECT_NE(doveadm(fmt::format("search -u {} mailbox Arquivo subject Rascunho", kOpsUser)).size(), 0u);
+    auto missing = upload_draft(account, draft, std::string("NaoExiste"), load_mail_password, ops_settings());
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("TRYCREATE"), std::string::npos) << missing.error();
 }
 
 }  // namespace
