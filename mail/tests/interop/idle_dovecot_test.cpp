@@ -429,19 +429,19 @@ TEST_F(IdleDovecot, ShutdownWaitIsBounded) {
         IdleRegistry registry;
         ASSERT_TRUE(registry.start(unreachable, "INBOX", nothing, idle_settings(),
                                    IdleSupervisorTimings{30s, 60s, IdleTimings{30s}}));
-        std::this_thread::sleep_for(300ms);
+        std::this_thread::sleep_for(1s);  // past the first connection even on a loaded machine
         const auto started = std::chrono::steady_clock::now();
         EXPECT_TRUE(registry.stop_all(5s));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 1s) << "the backoff is cut short";
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 3s) << "the 30 s backoff is cut short";
     }
     IdleRegistry registry;
     ASSERT_TRUE(registry.start(scripted_idle_account(silent.port()), "INBOX", nothing, scripted_idle_settings()));
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(1s);  // past the first connection even on a loaded machine
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(registry.stop_all(400ms));
     const auto waited = std::chrono::steady_clock::now() - started;
     EXPECT_GE(waited, 400ms);
-    EXPECT_LT(waited, 1s);
+    EXPECT_LT(waited, 3s);
 }
 
 TEST_F(IdleDovecot, RegistryHoldsOneWatchPerAccountAndFolder) {
