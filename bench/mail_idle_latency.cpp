@@ -16,6 +16,7 @@
 #include "core/tests/temp_dir.hpp"
 #include "mail/credentials.hpp"
 #include "mail/idle_session.hpp"
+#include "mail/watch_bool.hpp"
 #include "mail/imap/client.hpp"
 #include "mail/tests/interop/dovecot_fixtures.hpp"
 #include "mail/tests/interop/dovecot_server.hpp"
@@ -59,8 +60,8 @@ int main() {
         std::mutex mutex;
         std::condition_variable arrived;
         std::optional<Clock::time_point> heard;
-        net::CancelSignal stop;
-        auto session = std::async(std::launch::async, [&] {
+        auto [stop_sender, stop] = mail::watch_bool(false);
+        auto session = std::async(std::launch::async, [&, &stop = stop] {
             return mail::idle_session(
                 account, "INBOX", stop,
                 [&](std::string_view, std::string_view, const mail::IdleEvent&) {
@@ -77,7 +78,7 @@ int main() {
         if (!writer->run({mail::imap::Arg::raw("APPEND INBOX"), mail::imap::Arg::literal(message)})) return 1;
         std::unique_lock lock(mutex);
         if (!arrived.wait_for(lock, std::chrono::seconds(10), [&] { return heard.has_value(); })) {
-            stop.cancel();
+            stop_sender.send(true);
             std::fprintf(stderr, "rodada %d: nenhum aviso em 10 s\n", round + 1);
             return 1;
         }

@@ -1,6 +1,7 @@
 // The document model as Markdown: blocks and their assembly, line-start escaping, lists and
 // tables, inline formatting, links and pictures with their file names and known links, and the
 // text a Markdown file in this export's own form gives back after an import.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,6 +1,7 @@
 // Markdown text into the document model: the block and inline structure, code blocks and front
 // matter, tables, entities, pictures from files and data URIs with their warnings, the record of
 // picture links per file, and the limits on hostile text.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

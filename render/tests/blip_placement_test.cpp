@@ -1,5 +1,6 @@
 // Picture fills placed in a shape's box: stretched with insets and crops, tiled from each of the
 // alignments, capped at the tile limit, and the warnings for what was not honoured.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "render/slide/blip_placement.hpp"

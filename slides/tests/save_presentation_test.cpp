@@ -1,6 +1,7 @@
 // Saving to a file: refused extensions, the atomic write that leaves the old file whole, the
 // cached images following a save under a new name, the recent documents, and autosave bytes that
 // equal what the save wrote.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 

@@ -2,6 +2,7 @@
 // other programs read them. cmark-gfm renders our exported Markdown with the document's words, in
 // order; its HTML of a Markdown file holds the same block texts as our import of that file; and
 // the .docx an import writes opens in python-docx and LibreOffice with the same text and headings.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <numeric>

@@ -1,6 +1,7 @@
 // Sending against a real SMTP server (aiosmtpd): the six body shapes re-read by Python's email
 // package and by GMime, Bcc kept to the envelope, STARTTLS and implicit TLS, refused logins,
 // policy refusals and untrusted certificates; the scheduled-send passes and loop.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <array>

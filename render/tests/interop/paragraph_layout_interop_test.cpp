@@ -2,6 +2,7 @@
 // PDF through its writer, and written as DOCX (python-docx) and converted by LibreOffice. Lines
 // must start at the same words, and mixed Hebrew, Arabic and Latin lines must show their words
 // in the same left-to-right order, with the text extracted in logical order.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <unistd.h>

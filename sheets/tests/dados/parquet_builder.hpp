@@ -5,6 +5,7 @@
 #include "sheets/parquet/thrift.hpp"
 
 #include <snappy.h>
+#include <tuple>
 #include <zlib.h>
 #include <zstd.h>
 

@@ -4,6 +4,7 @@
 
 #include "sheets/tests/sqlite_file/banco_de_teste.hpp"
 
+#include <fmt/format.h>
 #include <fstream>
 
 namespace ondrel::sheets::sqlite_file {

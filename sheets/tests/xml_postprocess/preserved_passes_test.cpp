@@ -8,6 +8,7 @@
 #include "core/fidelity.hpp"
 #include "sheets/tests/xml_postprocess/entries_fixture.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace ondrel::sheets::xml_postprocess {

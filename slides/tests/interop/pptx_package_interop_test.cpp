@@ -2,9 +2,11 @@
 // programs that share no code with the writer: the package lint (python3 with lxml), LibreOffice's
 // PDF read back by pdftotext page by page, LibreOffice's ODF export read by the oracle script, and
 // our own reader, which must give back the deck that was written.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "core/tests/temp_dir.hpp"
+#include "core/zip/writer.hpp"
 #include "slides/reader/package_reader.hpp"
 #include "slides/tests/interop/fixture_decks.hpp"
 #include "slides/tests/writer/deck_builder.hpp"

@@ -17,6 +17,7 @@
 #include "slides/reader/package_reader.hpp"
 #include "slides/tests/interop/fixture_decks.hpp"
 #include "slides/tests/writer/deck_builder.hpp"
+#include "serde/serde.hpp"
 #include "storage/tests/schema_helpers.hpp"
 
 namespace ondrel::slides {
