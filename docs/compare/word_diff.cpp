@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "core/text/utf8.hpp"
 #include "docs/compare/sequence_alignment.hpp"
