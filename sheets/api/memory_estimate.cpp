@@ -184,7 +184,7 @@ std::uint64_t estimated_workbook_bytes(const Workbook& w) {
     for (const auto& r : *w.named_ranges) n += text(r.name) + text(r.range) + text(r.extra_attrs_xml);
     n += text(w.workbook_xml_raw);
     const PreservedParts& p = w.preserved_parts;
-    for (const auto& [path, bytes] : p.parts) n += path.capacity() + bytes.get().capacity();
+    for (const auto& [path, bytes] : p.parts) n += path.capacity() + bytes.footprint();
     for (const auto& [name, type] : p.content_types) n += name.capacity() + type.capacity();
     for (const auto& [rels, list] : p.extra_relationships) {
         n += rels.capacity();

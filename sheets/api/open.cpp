@@ -97,17 +97,27 @@ Result<WorkbookSource, SheetsError> read_workbook_source(const std::filesystem::
     // The identity comes from the descriptor the bytes are read through, so the two always match.
     if (::fstat(fd.get(), &st) != 0) return robustness(fs::io_error_to_robustness_error(errno, path));
     WorkbookSource source{std::string(), identity_of(st)};
-    source.bytes.resize(static_cast<std::size_t>(st.st_size));
+    // Read straight into the string's storage: no pass that zeroes hundreds of megabytes first.
+    // A file that grew since the stat is read to its end all the same.
     std::size_t filled = 0;
-    for (;;) {
-        if (filled == source.bytes.size()) source.bytes.resize(filled + 65536);
-        const ssize_t n = ::read(fd.get(), source.bytes.data() + filled, source.bytes.size() - filled);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return robustness(fs::io_error_to_robustness_error(errno, path));
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
+    int error = 0;
+    bool at_end = false;
+    for (std::size_t want = static_cast<std::size_t>(st.st_size); !at_end; want = filled + 65536) {
+        source.bytes.resize_and_overwrite(want, [&](char* buffer, std::size_t room) {
+            while (filled < room) {
+                const ssize_t n = ::read(fd.get(), buffer + filled, room - filled);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) error = errno;
+                if (n <= 0) {
+                    at_end = true;
+                    break;
+                }
+                filled += static_cast<std::size_t>(n);
+            }
+            return filled;
+        });
     }
-    source.bytes.resize(filled);
+    if (error != 0) return robustness(fs::io_error_to_robustness_error(error, path));
     return source;
 }
 

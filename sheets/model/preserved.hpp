@@ -2,8 +2,12 @@
 // What a workbook keeps of its source package that the model does not own (themes, media, the
 // VBA project, external links, drawings the model does not read, ...), carried from open to save
 // so that a saved file loses as little as possible. Never part of the JSON form.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -17,25 +21,70 @@ using Bytes = std::vector<std::uint8_t>;
 // The bytes of one kept part, shared by every copy of the workbook that holds them (the live
 // workbook, its opening snapshot, a reconciled copy): a picture of the file exists once in memory
 // however many copies are made. The bytes never change; a new content replaces the buffer.
+//
+// A part taken from the opened package may be deferred: it stays compressed in the package until
+// something first asks for its bytes (a save, a copy of the sheet that owns it), so an open does
+// not inflate every picture of the file before showing it. The first use, from any copy and any
+// thread, inflates it once for all of them.
 class SharedBytes {
 public:
-    SharedBytes() : bytes_(std::make_shared<const Bytes>()) {}
-    SharedBytes(Bytes bytes) : bytes_(std::make_shared<const Bytes>(std::move(bytes))) {}  // NOLINT: implicit
+    using Loader = std::function<Bytes()>;
 
-    const Bytes& get() const { return *bytes_; }
-    operator const Bytes&() const { return *bytes_; }  // NOLINT: implicit
-    const std::uint8_t* data() const { return bytes_->data(); }
-    std::size_t size() const { return bytes_->size(); }
-    bool empty() const { return bytes_->empty(); }
-    Bytes::const_iterator begin() const { return bytes_->begin(); }
-    Bytes::const_iterator end() const { return bytes_->end(); }
+    SharedBytes() : state_(std::make_shared<State>(Bytes{})) {}
+    SharedBytes(Bytes bytes) : state_(std::make_shared<State>(std::move(bytes))) {}  // NOLINT: implicit
 
-    bool same_buffer(const SharedBytes& other) const { return bytes_ == other.bytes_; }
-    bool operator==(const SharedBytes& other) const { return same_buffer(other) || *bytes_ == *other.bytes_; }
-    bool operator==(const Bytes& other) const { return *bytes_ == other; }
+    // Bytes made by `load` on first use; `expected_size` stands for them until then.
+    static SharedBytes deferred(Loader load, std::size_t expected_size) {
+        SharedBytes out;
+        out.state_ = std::make_shared<State>(std::move(load), expected_size);
+        return out;
+    }
+
+    const Bytes& get() const { return state_->bytes(); }
+    operator const Bytes&() const { return get(); }  // NOLINT: implicit
+    const std::uint8_t* data() const { return get().data(); }
+    std::size_t size() const { return get().size(); }
+    bool empty() const { return get().empty(); }
+    Bytes::const_iterator begin() const { return get().begin(); }
+    Bytes::const_iterator end() const { return get().end(); }
+
+    // Whether the bytes are in memory (a deferred part not yet used is not).
+    bool loaded() const { return state_->loaded(); }
+    // The memory the bytes take, or will take once a deferred part is used; never loads them.
+    std::size_t footprint() const { return state_->footprint(); }
+
+    bool same_buffer(const SharedBytes& other) const { return state_ == other.state_; }
+    bool operator==(const SharedBytes& other) const { return same_buffer(other) || get() == other.get(); }
+    bool operator==(const Bytes& other) const { return get() == other; }
 
 private:
-    std::shared_ptr<const Bytes> bytes_;
+    class State {
+    public:
+        explicit State(Bytes bytes) : bytes_(std::move(bytes)), ready_(true) {}
+        State(Loader load, std::size_t expected_size) : load_(std::move(load)), expected_size_(expected_size) {}
+
+        const Bytes& bytes() {
+            if (ready_.load(std::memory_order_acquire)) return bytes_;
+            const std::lock_guard lock(mutex_);
+            if (!ready_.load(std::memory_order_relaxed)) {
+                bytes_ = load_();
+                load_ = nullptr;  // lets go of the package it read from
+                ready_.store(true, std::memory_order_release);
+            }
+            return bytes_;
+        }
+        bool loaded() const { return ready_.load(std::memory_order_acquire); }
+        std::size_t footprint() const { return loaded() ? bytes_.capacity() : expected_size_; }
+
+    private:
+        Bytes bytes_;
+        Loader load_;
+        std::size_t expected_size_ = 0;
+        std::mutex mutex_;
+        std::atomic<bool> ready_{false};
+    };
+
+    std::shared_ptr<State> state_;
 };
 
 struct ChartSidePart {

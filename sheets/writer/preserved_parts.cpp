@@ -159,10 +159,45 @@ void place_entry(Walk& w, PartSlot slot, const std::string& name, std::string by
         if (rels_reference_media(bytes)) w.out.parts.insert_or_assign(name, to_bytes(bytes));
         w.drawing_rels.insert_or_assign(name, to_bytes(bytes));
         return;
-    case PartSlot::kept: w.out.parts.insert_or_assign(name, to_bytes(bytes)); return;
+    case PartSlot::kept:
     case PartSlot::rebuilt:
     case PartSlot::left_out: return;
     }
+}
+
+void record_unreadable(const std::string& name, std::string_view why) {
+    record_fidelity_warning("parte_preservada_ilegivel",
+                            fmt::format("A parte {} do arquivo não pôde ser lida ({}) e não será gravada no "
+                                        "próximo salvamento.",
+                                        name, why),
+                            name);
+}
+
+// A kept part is copied back unchanged and nothing at open looks inside it, so it stays
+// compressed in the package until its first use: the open does not pay for the pictures. What
+// can be checked without inflating (header, method, encryption, declared size) is checked now;
+// damage found only by inflating (a wrong CRC) is reported by the use that finds it.
+std::optional<SharedBytes> deferred_part(const zip::Archive& archive, std::size_t index) {
+    const zip::Entry& entry = archive.entries()[index];
+    if (entry.uncompressed_size > kPartCeiling) {
+        record_unreadable(entry.name, "maior que 1 GiB");
+        return std::nullopt;
+    }
+    if (auto started = archive.open_entry(index); !started) {
+        record_unreadable(entry.name, started.error().message());
+        return std::nullopt;
+    }
+    auto load = [archive, index] {
+        auto read = archive.read_up_to(index, kPartCeiling);
+        if (read && read->complete) return to_bytes(read->bytes);
+        const std::string& name = archive.entries()[index].name;
+        record_fidelity_warning("parte_preservada_ilegivel",
+                                fmt::format("A parte {} do arquivo não pôde ser lida ({}) e é gravada vazia.", name,
+                                            read ? "maior que 1 GiB" : read.error().message()),
+                                name);
+        return Bytes{};
+    };
+    return SharedBytes::deferred(std::move(load), static_cast<std::size_t>(entry.uncompressed_size));
 }
 
 void walk_entries(Walk& w, const zip::Archive& archive) {
@@ -179,14 +214,13 @@ void walk_entries(Walk& w, const zip::Archive& archive) {
                                     name);
             continue;
         }
+        if (slot == PartSlot::kept) {
+            if (auto part = deferred_part(archive, i)) w.out.parts.insert_or_assign(name, std::move(*part));
+            continue;
+        }
         auto read = archive.read_up_to(i, kPartCeiling);
         if (!read || !read->complete) {
-            const std::string why = read ? "maior que 1 GiB" : read.error().message();
-            record_fidelity_warning("parte_preservada_ilegivel",
-                                    fmt::format("A parte {} do arquivo não pôde ser lida ({}) e não será gravada no "
-                                                "próximo salvamento.",
-                                                name, why),
-                                    name);
+            record_unreadable(name, read ? "maior que 1 GiB" : read.error().message());
             continue;
         }
         place_entry(w, slot, name, std::move(read->bytes));

@@ -9,7 +9,9 @@
 // Every map is visited in key order, so two opens of one file give the same record and two saves
 // the same bytes. A selected part that cannot be read is skipped with a fidelity warning, so a
 // damaged picture does not cost the theme and the VBA project; a part that nothing rebuilds and
-// nothing keeps is named in the open's fidelity report.
+// nothing keeps is named in the open's fidelity report. The parts copied back unchanged (media,
+// embeddings, the VBA project, ...) are deferred: they stay compressed in the package until first
+// used, and a damage found only by inflating one is reported, and empties it, at that use.
 #include "sheets/model/preserved.hpp"
 
 #include <cstddef>

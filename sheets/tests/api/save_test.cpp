@@ -2,15 +2,19 @@
 
 #include "core/tests/temp_dir.hpp"
 #include "core/zip/archive.hpp"
+#include "core/zip/writer.hpp"
 #include "sheets/api/construction.hpp"
 #include "sheets/api/memory_estimate.hpp"
 #include "sheets/api/open.hpp"
 #include "sheets/vba.hpp"
 #include "storage/recent_documents.hpp"
 #include "storage/settings.hpp"
+#include "sheets/tests/styles/styles_fixture.hpp"
 #include "storage/tests/schema_helpers.hpp"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace ondrel::sheets {
 namespace {
@@ -165,6 +169,84 @@ TEST(AutosaveWithCsvFallback, SheetsAboveTheRowCapacityBecomeACsvCopy) {
         EXPECT_EQ(csv->sheet, *c.csv_sheet);
         EXPECT_TRUE(csv->csv.starts_with(*c.csv_sheet)) << c.first_rows;
     }
+}
+
+// An open leaves the kept parts compressed in the package: a progressive open's preview never
+// inflates them. Its save, and the save of a full open, still write every one byte for byte,
+// stored or compressed in the source, and the unloaded sheet comes from the source.
+TEST(SaveXlsx, DeferredKeptPartsSaveByteForByte) {
+    testing::TempDir dir;
+    auto db = storage::testing::migrated_database();
+    std::string picture;
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < 300'000; ++i) {
+        seed = seed * 1'103'515'245u + 12'345u;
+        picture.push_back(static_cast<char>(seed >> 24));
+    }
+    struct Kept {
+        std::string name;
+        std::string bytes;
+        zip::Method method;
+    };
+    const std::vector<Kept> kept = {
+        {"xl/media/image1.png", picture, zip::Method::Deflate},
+        {"xl/media/image2.jpeg", picture.substr(1000, 5000) + std::string(3, '\0'), zip::Method::Stored},
+        {"xl/embeddings/oleObject1.bin", std::string(70'000, '\x7f'), zip::Method::Deflate},
+        {"customXml/item1.xml", "<dados>sem BOM</dados>", zip::Method::Stored},
+    };
+    zip::Writer writer(time::UtcTime{1'600'000'000, 0});
+    std::vector<std::string> ids;
+    std::vector<styles::testing::Rel> rels;
+    for (const std::string n : {"1", "2"}) {
+        ids.push_back("rId" + n);
+        rels.push_back({"rId" + n, "worksheets/sheet" + n + ".xml"});
+        ASSERT_TRUE(writer.add("xl/worksheets/sheet" + n + ".xml",
+                               "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                               "<row r=\"1\"><c r=\"A1\"><v>" + n + "</v></c></row></sheetData></worksheet>"));
+    }
+    ASSERT_TRUE(writer.add("xl/workbook.xml", styles::testing::workbook_xml(ids)));
+    ASSERT_TRUE(writer.add("xl/_rels/workbook.xml.rels", styles::testing::workbook_rels(rels)));
+    for (const Kept& k : kept) ASSERT_TRUE(writer.add(k.name, k.bytes, {.method = k.method}));
+    const auto source = dir.path() / "livro.xlsx";
+    std::ofstream(source, std::ios::binary) << *writer.finish();
+
+    auto opened = api::open_xlsx_progressive(source, db);
+    ASSERT_TRUE(opened) << opened.error().message();
+    auto full = api::open_xlsx(source, db);
+    ASSERT_TRUE(full) << full.error().message();
+    for (const PreservedParts* parts : {&opened->workbook.preserved_parts, &full->preserved_parts}) {
+        for (const Kept& k : kept) {
+            ASSERT_TRUE(parts->parts.contains(k.name)) << k.name;
+            EXPECT_FALSE(parts->parts.at(k.name).loaded()) << k.name;
+            EXPECT_EQ(parts->parts.at(k.name).footprint(), k.bytes.size()) << k.name;
+        }
+    }
+    // The progressive open is saved as the front end sends it back: without the kept parts and
+    // with an unloaded sheet. The full open is saved as it is, inflating its deferred parts.
+    const Workbook snapshot = opening_snapshot(opened->workbook);
+    Workbook sent = opened->workbook;
+    sent.preserved_parts = PreservedParts{};
+    ASSERT_FALSE(sent.sheets.at(1).rows_loaded);
+    const auto target = dir.path() / "salvo.xlsx";
+    auto saved = save_xlsx_reconciled(target, &snapshot, source, std::move(sent), db);
+    ASSERT_TRUE(saved) << saved.error().message();
+    const auto whole = dir.path() / "inteiro.xlsx";
+    ASSERT_TRUE(api::save_xlsx(whole, *full, db));
+    EXPECT_TRUE(full->preserved_parts.parts.at(kept[0].name).loaded());
+
+    for (const auto& path : {target, whole}) {
+        auto archive = zip::Archive::open_file(path);
+        ASSERT_TRUE(archive) << path;
+        for (const Kept& k : kept) {
+            const auto index = archive->find(k.name);
+            ASSERT_TRUE(index) << path << " " << k.name;
+            EXPECT_TRUE(archive->read_up_to(*index, 1 << 20)->bytes == k.bytes) << path << " " << k.name;
+        }
+    }
+    auto reopened = open_workbook_path(target);
+    ASSERT_TRUE(reopened);
+    ASSERT_EQ(reopened->sheets.size(), 2u);
+    EXPECT_EQ(reopened->sheets[1].rows->at(0).cells.at(0).value, CellValue::number(2));
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 namespace ondrel::sheets::writer {
 namespace {
 
@@ -286,8 +290,40 @@ TEST(PreservedParts, SelfClosedExternalReferencesListNothing) {
     EXPECT_TRUE(got.external_link_parts.empty());
 }
 
+// A deferred part is inflated once, by whichever copy first asks, even when copies on several
+// threads ask at the same time; until then it stands for its declared size.
+TEST(PreservedParts, DeferredBytesLoadOnceForEveryCopy) {
+    std::atomic<int> loads{0};
+    const SharedBytes part = SharedBytes::deferred(
+        [&] {
+            ++loads;
+            return Bytes(50'000, 9);
+        },
+        50'000);
+    EXPECT_EQ(part.footprint(), 50'000u);
+    std::vector<SharedBytes> copies(8, part);
+    std::vector<const std::uint8_t*> seen(copies.size());
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < copies.size(); ++i) threads.emplace_back([&, i] { seen[i] = copies[i].data(); });
+    }
+    EXPECT_EQ(loads.load(), 1);
+    EXPECT_TRUE(part.loaded());
+    EXPECT_EQ(std::set<const std::uint8_t*>(seen.begin(), seen.end()).size(), 1u);
+    EXPECT_EQ(part, Bytes(50'000, 9));
+    EXPECT_EQ(loads.load(), 1);
+}
+
 // A damaged picture costs only itself, with a fidelity warning; a part nothing keeps is named.
+// Kept parts stay compressed until first used, so a damage that only inflating finds (a wrong
+// CRC) is reported by that use, and the picture's bytes come back empty.
 TEST(PreservedParts, DamagedAndUnsupportedPartsAreReported) {
+    using Kinds = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    const auto kinds_of = [](const std::vector<FidelityWarning>& report) {
+        Kinds kinds;
+        for (const auto& w : report) kinds.emplace_back(w.kind, w.location);
+        return kinds;
+    };
     zip::Writer writer(time::UtcTime{1'600'000'000, 0});
     for (const auto& [name, text] : workbook(1, {{"xl/theme/theme1.xml", "<theme/>"}, {"xl/chartsheets/sheet1.xml", "<chartsheet/>"}}))
         ASSERT_TRUE(writer.add(name, text));
@@ -299,14 +335,14 @@ TEST(PreservedParts, DamagedAndUnsupportedPartsAreReported) {
     damaged[at] = 'b';
     FidelityScope scope;
     auto got = collect_preserved_parts(std::make_shared<const std::string>(damaged), {}, {});
-    const auto report = scope.take_fidelity_report();
     ASSERT_TRUE(got);
-    EXPECT_TRUE(got->parts.contains("xl/theme/theme1.xml"));
-    EXPECT_FALSE(got->parts.contains("xl/media/image1.png"));
-    std::vector<std::pair<std::string, std::optional<std::string>>> kinds;
-    for (const auto& w : report) kinds.emplace_back(w.kind, w.location);
-    EXPECT_EQ(kinds, (std::vector<std::pair<std::string, std::optional<std::string>>>{
-                         {"parte_nao_preservada", "xl/chartsheets/sheet1.xml"}, {"parte_preservada_ilegivel", "xl/media/image1.png"}}));
+    EXPECT_EQ(kinds_of(scope.take_fidelity_report()), (Kinds{{"parte_nao_preservada", "xl/chartsheets/sheet1.xml"}}));
+    EXPECT_EQ(got->parts.at("xl/theme/theme1.xml"), bytes("<theme/>"));
+    const SharedBytes picture = got->parts.at("xl/media/image1.png");
+    EXPECT_FALSE(picture.loaded());
+    FidelityScope use;
+    EXPECT_TRUE(picture.empty());
+    EXPECT_EQ(kinds_of(use.take_fidelity_report()), (Kinds{{"parte_preservada_ilegivel", "xl/media/image1.png"}}));
 
     auto not_zip = collect_preserved_parts(std::make_shared<const std::string>("not a zip"), {}, {});
     ASSERT_FALSE(not_zip);
