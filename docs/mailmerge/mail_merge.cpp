@@ -75,7 +75,7 @@ private:
             fill_document_placeholders(document, records_[row]);
             auto package = api::serialize_docx_for_autosave(document, key_, nullptr);
             if (!package) {
-                fail(row, MailMergeError(MailMergeError::OutputUnwritable{package.error().message()}));
+                fail(row, MailMergeError(MailMergeError::Serialize{package.error().message()}));
                 return;
             }
             if (!sink_(row, records_[row], std::move(*package))) {
@@ -111,7 +111,7 @@ Result<void, MailMergeError> merge_documents_each(std::string_view template_docx
     auto records = parse_merge_csv(csv);
     if (!records) return std::unexpected(std::move(records.error()));
     auto parsed = reader::parse_docx(template_docx);
-    if (!parsed) return std::unexpected(MailMergeError(MailMergeError::TemplateUnreadable{parsed.error()}));
+    if (!parsed) return std::unexpected(MailMergeError(MailMergeError::TemplateParse{parsed.error()}));
     RowBuilder builder(*parsed, *records, sink);
     {
         std::vector<std::jthread> threads;

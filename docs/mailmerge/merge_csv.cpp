@@ -1,7 +1,5 @@
 #include "docs/mailmerge/merge_csv.hpp"
 
-#include <fmt/format.h>
-
 #include "core/text/utf8.hpp"
 
 namespace ondrel::docs::mailmerge {
@@ -10,17 +8,6 @@ namespace {
 constexpr std::string_view kMergeCsvByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
-
-std::string MailMergeError::message() const {
-    if (const auto* e = std::get_if<ColumnCount>(&value_)) {
-        return fmt::format("row {} tem {} campos, mas header tem {}", e->row, e->found, e->expected);
-    }
-    if (const auto* e = std::get_if<TemplateUnreadable>(&value_)) return "falha ao parsear template .docx: " + e->cause;
-    if (const auto* e = std::get_if<OutputUnwritable>(&value_)) {
-        return "falha ao serializar .docx personalizado: " + e->cause;
-    }
-    return "CSV vazio (sem header ou sem rows)";
-}
 
 std::optional<std::string_view> next_nonblank_line(std::string_view text, std::size_t& cursor) {
     while (cursor < text.size()) {
@@ -60,7 +47,7 @@ Result<std::vector<MergeRecord>, MailMergeError> parse_merge_csv(std::string_vie
     if (csv.starts_with(kMergeCsvByteOrderMark)) csv.remove_prefix(kMergeCsvByteOrderMark.size());
     std::size_t cursor = 0;
     const auto header_line = next_nonblank_line(csv, cursor);
-    if (!header_line) return std::unexpected(MailMergeError(MailMergeError::EmptyTable{}));
+    if (!header_line) return std::unexpected(MailMergeError(MailMergeError::EmptyCsv{}));
     const auto header = split_csv_line(*header_line);
     std::vector<MergeRecord> records;
     for (std::size_t row = 1;; ++row) {
@@ -68,7 +55,7 @@ Result<std::vector<MergeRecord>, MailMergeError> parse_merge_csv(std::string_vie
         if (!line) break;
         auto fields = split_csv_line(*line);
         if (fields.size() != header.size()) {
-            return std::unexpected(MailMergeError(MailMergeError::ColumnCount{row, fields.size(), header.size()}));
+            return std::unexpected(MailMergeError(MailMergeError::RowFieldCount{.row = row, .header_fields = header.size(), .row_fields = fields.size()}));
         }
         MergeRecord record;
         for (std::size_t column = 0; column < header.size(); ++column) {
@@ -76,7 +63,7 @@ Result<std::vector<MergeRecord>, MailMergeError> parse_merge_csv(std::string_vie
         }
         records.push_back(std::move(record));
     }
-    if (records.empty()) return std::unexpected(MailMergeError(MailMergeError::EmptyTable{}));
+    if (records.empty()) return std::unexpected(MailMergeError(MailMergeError::EmptyCsv{}));
     return records;
 }
 

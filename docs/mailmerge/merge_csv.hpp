@@ -12,39 +12,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "core/result.hpp"
+#include "docs/errors.hpp"
 
 namespace ondrel::docs::mailmerge {
 
 // Column name to field; of two columns with one name, the later one's field.
 using MergeRecord = std::map<std::string, std::string, std::less<>>;
 
-class MailMergeError {
-public:
-    struct EmptyTable {};
-    struct ColumnCount {
-        std::size_t row = 0;  // 1 = the first data row
-        std::size_t found = 0;
-        std::size_t expected = 0;
-    };
-    struct TemplateUnreadable {
-        std::string cause;
-    };
-    struct OutputUnwritable {
-        std::string cause;
-    };
-    using Value = std::variant<EmptyTable, ColumnCount, TemplateUnreadable, OutputUnwritable>;
-
-    MailMergeError(Value value) : value_(std::move(value)) {}  // NOLINT: variants convert
-    const Value& value() const { return value_; }
-    std::string message() const;
-
-private:
-    Value value_;
-};
+using docs::MailMergeError;
 
 // The next line that holds anything but white space, without its trailing carriage returns;
 // none at the end of the text. `cursor` is a byte offset into `text`.
