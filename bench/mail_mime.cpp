@@ -16,6 +16,7 @@
 #include "mail/mime/message_builder.hpp"
 #include "mail/mime/message_parser.hpp"
 #include "mail/outgoing_records.hpp"
+#include "platform/invoke.hpp"
 #include "serde/json.hpp"
 
 namespace {
@@ -96,14 +97,18 @@ int main(int argc, char** argv) {
         json += std::to_string(rng() & 255);
     }
     json += "]}]}";
-    std::size_t decoded = 0;
-    const double decode = bench::best_ms(3, [&] {
-        auto value = serde::parse_json(json);
-        auto records = mail::read_attachments(*value->find("attachments"));
-        decoded = records ? (*records)[0].bytes.size() : 0;
-    });
-    std::printf("25 MB attachment argument (%.0f MB of JSON): parse and decode %.0f ms (%zu bytes)\n",
-                static_cast<double>(json.size()) / (1 << 20), decode, decoded);
+    // Read as the host reads an invoke (bytes kept as bytes), and with a node per byte.
+    for (const auto& [label, options] : {std::pair{"as the host reads it", platform::kInvokeArgsParsing},
+                                         std::pair{"a node per byte", serde::ParseOptions{}}}) {
+        std::size_t decoded = 0;
+        const double decode = bench::best_ms(3, [&] {
+            auto value = serde::parse_json(json, options);
+            auto records = mail::read_attachments(*value->find("attachments"));
+            decoded = records ? (*records)[0].bytes.size() : 0;
+        });
+        std::printf("25 MB attachment argument (%.0f MB of JSON), %s: parse and decode %.0f ms (%zu bytes)\n",
+                    static_cast<double>(json.size()) / (1 << 20), label, decode, decoded);
+    }
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -35,6 +35,7 @@ std::expected<std::string, std::string> string_field(const Json& value) {
 
 std::expected<std::vector<std::uint8_t>, std::string> bytes_field(const Json& value) {
     if (!value.is_array()) return std::unexpected(type_error(value, "a sequence"));
+    if (const auto stored = value.stored_bytes()) return std::vector<std::uint8_t>(stored->begin(), stored->end());
     const auto items = value.items();
     std::vector<std::uint8_t> bytes(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {

@@ -56,6 +56,12 @@ private:
     Sink sink_;
 };
 
+// How the text of an invoke's arguments is read. As written: a record argument that names one of
+// its keys twice must reach its reader that way, so the reader can refuse it instead of silently
+// keeping the last value. Long runs of byte values (a file's bytes) stay bytes instead of
+// becoming a 16-byte node each.
+inline constexpr serde::ParseOptions kInvokeArgsParsing{.keep_text_order = true, .byte_array_min = 64};
+
 struct InvokeMessage {
     std::string command;
     serde::Json args = serde::Json::object();                // the JSON arguments (an object)

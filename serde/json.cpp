@@ -11,6 +11,7 @@
 #include <bit>
 #include <cassert>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -144,6 +145,29 @@ std::vector<const JsonMember*> JsonBuilder::canonical_members(std::span<const Js
     return out;
 }
 
+// A byte array: the bytes, and the element nodes once something has asked for them.
+// (The element block is kept untyped: its header type is private to this file.)
+struct Json::ByteBlock {
+    explicit ByteBlock(std::vector<std::uint8_t>&& data) : bytes(std::move(data)) {}
+    ~ByteBlock() { free_block<Json>(static_cast<BlockHeader*>(expanded)); }
+
+    BlockHeader* expand() {
+        std::call_once(expanded_once, [this] {
+            BlockHeader* block = bytes.empty() ? nullptr : allocate_block<Json>(bytes.size());
+            for (const std::uint8_t b : bytes) {
+                new (elements<Json>(block) + block->size) Json(b);
+                ++block->size;
+            }
+            expanded = block;
+        });
+        return static_cast<BlockHeader*>(expanded);
+    }
+
+    std::vector<std::uint8_t> bytes;
+    std::once_flag expanded_once;
+    void* expanded = nullptr;
+};
+
 // ---- construction ----
 
 Json::Json(double value) noexcept {
@@ -173,6 +197,20 @@ Json Json::array() {
     v.store<BlockHeader*>(0, nullptr);
     v.set_tag(Tag::Array);
     return v;
+}
+
+Json Json::byte_array(std::span<const std::uint8_t> bytes) {
+    return JsonBuilder::byte_array(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+// Turns a byte array into a plain array of the same integers, in place.
+void Json::expand_bytes() {
+    auto* block = load<ByteBlock*>(0);
+    BlockHeader* items = block->expand();
+    block->expanded = nullptr;
+    delete block;
+    store(0, items);
+    set_tag(Tag::Array);
 }
 
 Json Json::array(std::initializer_list<Json> items) {
@@ -221,6 +259,11 @@ void Json::copy_from(const Json& other) {
             assign_string(text.data(), text.size());
             return;
         }
+        case Tag::Bytes: {
+            const auto bytes = *other.stored_bytes();
+            *this = byte_array(bytes);
+            return;
+        }
         case Tag::Array: {
             const auto source = other.items();
             Json copy = array();
@@ -261,6 +304,9 @@ void Json::release() noexcept {
         case Tag::WrittenObject:
             free_block<JsonMember>(load<BlockHeader*>(0));
             break;
+        case Tag::Bytes:
+            delete load<ByteBlock*>(0);
+            break;
         default:
             break;
     }
@@ -279,7 +325,8 @@ JsonKind Json::kind() const noexcept {
         case Tag::Float: return JsonKind::Float;
         case Tag::ShortString:
         case Tag::LongString: return JsonKind::String;
-        case Tag::Array: return JsonKind::Array;
+        case Tag::Array:
+        case Tag::Bytes: return JsonKind::Array;
         case Tag::SortedObject:
         case Tag::WrittenObject: return JsonKind::Object;
     }
@@ -325,26 +372,34 @@ std::optional<std::string_view> Json::get_string() const noexcept {
 
 std::size_t Json::size() const noexcept {
     if (tag() < Tag::Array) return 0;
+    if (tag() == Tag::Bytes) return load<ByteBlock*>(0)->bytes.size();
     const auto* block = load<BlockHeader*>(0);
     return block == nullptr ? 0 : block->size;
 }
 
-std::span<const Json> Json::items() const noexcept {
+std::span<const Json> Json::items() const {
     assert(is_array());
+    auto* block = tag() == Tag::Bytes ? load<ByteBlock*>(0)->expand() : load<BlockHeader*>(0);
+    if (block == nullptr) return {};
+    return {elements<Json>(block), block->size};
+}
+
+std::span<Json> Json::items() {
+    assert(is_array());
+    if (tag() == Tag::Bytes) expand_bytes();
     auto* block = load<BlockHeader*>(0);
     if (block == nullptr) return {};
     return {elements<Json>(block), block->size};
 }
 
-std::span<Json> Json::items() noexcept {
-    assert(is_array());
-    auto* block = load<BlockHeader*>(0);
-    if (block == nullptr) return {};
-    return {elements<Json>(block), block->size};
+std::optional<std::span<const std::uint8_t>> Json::stored_bytes() const noexcept {
+    if (tag() != Tag::Bytes) return std::nullopt;
+    return std::span<const std::uint8_t>(load<ByteBlock*>(0)->bytes);
 }
 
 void Json::push_back(Json value) {
     assert(is_array());
+    if (tag() == Tag::Bytes) expand_bytes();
     auto* block = load<BlockHeader*>(0);
     block = insert_element<Json>(block, block == nullptr ? 0 : block->size, std::move(value));
     store(0, block);
@@ -352,6 +407,7 @@ void Json::push_back(Json value) {
 
 void Json::reserve(std::size_t count) {
     assert(is_array() || is_object());
+    if (tag() == Tag::Bytes) expand_bytes();
     auto* block = load<BlockHeader*>(0);
     store(0, is_array() ? ensure_capacity<Json>(block, count) : ensure_capacity<JsonMember>(block, count));
 }
@@ -439,6 +495,7 @@ bool Json::erase(std::string_view key) {
 }
 
 void Json::sort_keys() {
+    if (tag() == Tag::Bytes) return;  // integers only
     if (is_array()) {
         for (Json& item : items()) item.sort_keys();
         return;
@@ -461,7 +518,12 @@ bool operator==(const Json& a, const Json& b) noexcept {
         case JsonKind::NegInt: return a.as_i64() == b.as_i64();
         case JsonKind::Float: return a.as_f64() == b.as_f64();
         case JsonKind::String: return a.as_string() == b.as_string();
-        case JsonKind::Array: return std::ranges::equal(a.items(), b.items());
+        case JsonKind::Array: {
+            const auto x = a.stored_bytes();
+            const auto y = b.stored_bytes();
+            if (x && y) return std::ranges::equal(*x, *y);
+            return std::ranges::equal(a.items(), b.items());
+        }
         case JsonKind::Object: {
             if (a.keys_sorted() && b.keys_sorted()) {
                 return std::ranges::equal(a.members(), b.members(), [](const JsonMember& x, const JsonMember& y) {
@@ -479,6 +541,16 @@ bool operator==(const Json& a, const Json& b) noexcept {
 }
 
 // ---- building from a parser's scratch ----
+
+Json JsonBuilder::byte_array(std::vector<std::uint8_t>&& bytes) {
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+        throw std::length_error("JSON: mais de 2^32 elementos num array ou objeto");
+    }
+    Json v;
+    v.store(0, new Json::ByteBlock(std::move(bytes)));
+    v.set_tag(Json::Tag::Bytes);
+    return v;
+}
 
 Json JsonBuilder::array(Json* items, std::size_t count) {
     Json v = Json::array();

@@ -70,6 +70,10 @@ public:
     static Json object(std::initializer_list<std::pair<std::string_view, Json>> members);
     // An empty object that keeps insertion order and repeated keys.
     static Json object_as_written();
+    // An array of the integers 0..255, one per byte, held as the bytes themselves: a file's bytes
+    // travel as such an array, and a node per byte would take sixteen times their size. It reads
+    // like any array; items() builds the element nodes the first time something asks for them.
+    static Json byte_array(std::span<const std::uint8_t> bytes);
 
     Json(const Json& other);
     Json(Json&& other) noexcept {
@@ -95,7 +99,7 @@ public:
     bool is_number() const noexcept { return tag() >= Tag::UInt && tag() <= Tag::Float; }
     bool is_integer() const noexcept { return tag() == Tag::UInt || tag() == Tag::NegInt; }
     bool is_string() const noexcept { return tag() == Tag::ShortString || tag() == Tag::LongString; }
-    bool is_array() const noexcept { return tag() == Tag::Array; }
+    bool is_array() const noexcept { return tag() == Tag::Array || tag() == Tag::Bytes; }
     bool is_object() const noexcept {
         return tag() == Tag::SortedObject || tag() == Tag::WrittenObject;
     }
@@ -126,11 +130,16 @@ public:
     std::size_t size() const noexcept;
     bool empty() const noexcept { return size() == 0; }
 
-    // Arrays. The value must be an array.
-    std::span<const Json> items() const noexcept;
-    std::span<Json> items() noexcept;
-    const Json& operator[](std::size_t index) const noexcept { return items()[index]; }
-    Json& operator[](std::size_t index) noexcept { return items()[index]; }
+    // Arrays. The value must be an array. On a byte array the first call builds the element nodes
+    // (once, safe from several threads); the non-const forms turn it into a plain array.
+    std::span<const Json> items() const;
+    std::span<Json> items();
+    const Json& operator[](std::size_t index) const { return items()[index]; }
+    Json& operator[](std::size_t index) { return items()[index]; }
+    // The bytes of an array stored as bytes (parsed runs of integers 0..255, or byte_array()),
+    // without building element nodes; nothing for any other value, even an array that holds only
+    // small integers.
+    std::optional<std::span<const std::uint8_t>> stored_bytes() const noexcept;
     void push_back(Json value);
     void reserve(std::size_t count);
 
@@ -174,7 +183,9 @@ private:
         Array,
         SortedObject,
         WrittenObject,
+        Bytes,
     };
+    struct ByteBlock;
     static constexpr std::size_t kShortMax = 14;
     struct Raw {
         alignas(8) unsigned char bytes[16];
@@ -203,6 +214,7 @@ private:
     void assign_string(const char* data, std::size_t size);
     void release() noexcept;
     void copy_from(const Json& other);
+    void expand_bytes();
 
     Raw raw_;
 };
@@ -231,6 +243,10 @@ public:
 struct ParseOptions {
     // Sorted objects (ascending key order, the last of repeated keys wins) or as written.
     bool keep_text_order = false;
+    // Arrays of at least this many integers 0..255 (written without sign, fraction or exponent)
+    // are stored as bytes (see Json::byte_array); 0 stores every array as nodes. Command
+    // arguments carry files' bytes this way.
+    std::uint32_t byte_array_min = 0;
     // Arrays and objects nested deeper than this are refused. The readers of model records
     // recurse once per level, so this bounds their stack as well.
     std::uint32_t max_depth = 1024;

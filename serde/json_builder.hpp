@@ -4,6 +4,7 @@
 #include "serde/json.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     }
     // Moves items[0..count) into a new array.
     static Json array(Json* items, std::size_t count);
+    // An array stored as bytes (see Json::byte_array), taking the buffer over.
+    static Json byte_array(std::vector<std::uint8_t>&& bytes);
     // keys_and_values holds key, value, key, value...; keys are string values. Unless the text
     // order is kept, the members are sorted by key and the last of repeated keys is kept.
     static Json object(Json* keys_and_values, std::size_t pairs, bool keep_text_order);

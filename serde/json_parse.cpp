@@ -78,6 +78,13 @@ private:
             out = Json::array();
             return true;
         }
+        if (options_.byte_array_min > 0 && lexer_.peek() >= '0' && lexer_.peek() <= '9' &&
+            lexer_.read_byte_run(options_.byte_array_min, bytes_)) {
+            --depth_;
+            out = JsonBuilder::byte_array(std::move(bytes_));
+            bytes_ = {};
+            return true;
+        }
         const std::size_t start = scratch_.size();
         for (bool done = false; !done;) {
             Json item;
@@ -125,6 +132,7 @@ private:
     const ParseOptions& options_;
     std::uint32_t depth_;
     std::vector<Json> scratch_;
+    std::vector<std::uint8_t> bytes_;
 };
 
 }  // namespace

@@ -132,6 +132,18 @@ void write_value(TextOut& out, const Json& value, Layout layout, int depth) {
         case JsonKind::Float: write_json_f64(out, value.as_f64()); return;
         case JsonKind::String: write_json_string(out, value.as_string()); return;
         case JsonKind::Array: {
+            if (const auto bytes = value.stored_bytes()) {
+                // Straight from the bytes, without building a node for each.
+                out.put('[');
+                for (std::size_t i = 0; i < bytes->size(); ++i) {
+                    if (i > 0) out.put(',');
+                    if (layout == Layout::Pretty) newline_and_indent(out, depth + 1);
+                    write_json_u64(out, (*bytes)[i]);
+                }
+                if (layout == Layout::Pretty && !bytes->empty()) newline_and_indent(out, depth);
+                out.put(']');
+                return;
+            }
             const auto items = value.items();
             out.put('[');
             for (std::size_t i = 0; i < items.size(); ++i) {

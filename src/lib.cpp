@@ -320,8 +320,7 @@ Result<void, TextError> post_one_shot(platform::Host& host, commands::Dispatcher
         if (!body) return std::unexpected(body.error());
         invoke->message.raw_body = std::move(*body);
     } else {
-        // As written, as the host reads an invoke: readers see keys given twice.
-        auto args = serde::parse_json(wanted.args_json, {.keep_text_order = true});
+        auto args = serde::parse_json(wanted.args_json, platform::kInvokeArgsParsing);
         if (!args) return fail("argumentos JSON inválidos: " + args.error().message());
         invoke->message.args = std::move(*args);
     }

@@ -621,9 +621,7 @@ void HeadlessHost::quit_on_end_of_input() {
 }
 
 void HeadlessHost::handle_line(const std::shared_ptr<Connection>& connection, std::string_view line) {
-    // As written: a record argument that names one of its keys twice must reach its reader that
-    // way, so the reader can refuse it instead of silently keeping the last value.
-    auto parsed = serde::parse_json(line, {.keep_text_order = true});
+    auto parsed = serde::parse_json(line, kInvokeArgsParsing);
     if (!parsed || !parsed->is_object()) {
         connection->write_line(error_line(parsed ? "mensagem inválida: esperado um objeto JSON"
                                                  : "mensagem inválida: " + parsed.error().message()));

@@ -312,6 +312,35 @@ bool JsonLexer::read_number(Json& out) {
     return true;
 }
 
+bool JsonLexer::read_byte_run(std::size_t min_count, std::vector<std::uint8_t>& out) {
+    const auto is_space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    out.clear();
+    const char* p = p_;
+    while (true) {
+        if (p >= end_ || !is_digit(*p)) return false;
+        unsigned value = static_cast<unsigned>(*p++ - '0');
+        if (value == 0) {
+            if (p < end_ && is_digit(*p)) return false;  // a leading zero: the general parser says why
+        } else {
+            for (int more = 0; more < 2 && p < end_ && is_digit(*p); ++more) value = value * 10 + static_cast<unsigned>(*p++ - '0');
+            if (value > 255) return false;
+        }
+        if (p < end_ && (*p == '.' || *p == 'e' || *p == 'E' || is_digit(*p))) return false;
+        out.push_back(static_cast<std::uint8_t>(value));
+        while (p < end_ && is_space(*p)) ++p;
+        if (p >= end_) return false;
+        if (*p == ']') {
+            if (out.size() < min_count) return false;
+            p_ = p + 1;
+            return true;
+        }
+        if (*p != ',') return false;
+        ++p;
+        while (p < end_ && is_space(*p)) ++p;
+    }
+}
+
 bool JsonLexer::read_literal(Json& out) {
     const auto rest = static_cast<std::size_t>(end_ - p_);
     if (rest >= 4 && std::memcmp(p_, "true", 4) == 0) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ondrel::serde::detail {
 
@@ -37,6 +38,10 @@ public:
     bool read_number(Json& out);
     // At 't', 'f' or 'n'.
     bool read_literal(Json& out);
+    // Just inside a '[' (white space skipped): reads the rest of the array when it is a run of at
+    // least `min_count` integers 0..255 written plainly, up to and past its ']'. Otherwise reads
+    // nothing and answers false, leaving the array to the general parser (and its messages).
+    bool read_byte_run(std::size_t min_count, std::vector<std::uint8_t>& out);
 
     // Records the first error (later ones are ignored) and returns false.
     bool fail(const char* reason) { return fail_at(p_, reason); }
