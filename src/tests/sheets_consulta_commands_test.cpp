@@ -237,7 +237,7 @@ TEST_F(ConsultaCommands, QueriesAnswerTheirResultOrACodedError) {
         {"SELECT 1", Json::object({{"base", base_fora}}), "banco de consulta fora da pasta do app: " + base_fora},
         {"SELECT 1", Json::object({{"base", base_maiuscula}}), "banco de consulta fora da pasta do app: " + base_maiuscula},
         // The user's own SQL cannot reach the application's database by attaching it.
-        {"ATTACH DATABASE '" + base_fora + "' AS a", Json::object({}), R"(ok: {"estado":"erro","erro":{"codigo":"proibido","acao":"ATTACH"}})"},
+        {"ATTACH DATABASE '" + base_fora + "' AS a", Json::object({}), R"(ok: {"estado":"erro","erro":{"codigo":"proibido","acao":"attach"}})"},
         {"SELECT * FROM Compras", Json::object({}), R"(ok: {"estado":"erro","erro":{"codigo":"tabela_desconhecida","nome":"Compras",)"},
     };
     for (const auto& c : casos) {

@@ -251,9 +251,9 @@ TEST_F(CsvProgramInterop, TwoMillionRecordsAnswerWhatTheProgramsOwnImportAnswers
               R"(ok: {"estado":"erro","erro":{"codigo":"resultado_grande_demais","linhas":1048576,"limite":1048575}})");
     cli(pasta_ / "db.sqlite", "CREATE TABLE IF NOT EXISTS segredo (v TEXT);");
     EXPECT_EQ(consultar("ATTACH DATABASE '" + (pasta_ / "db.sqlite").string() + "' AS app", base),
-              R"(ok: {"estado":"erro","erro":{"codigo":"proibido","acao":"ATTACH"}})");
+              R"(ok: {"estado":"erro","erro":{"codigo":"proibido","acao":"attach"}})");
     EXPECT_EQ(consultar("VACUUM INTO '" + (dir_ / "copia.sqlite").string() + "'", base),
-              R"(ok: {"estado":"erro","erro":{"codigo":"proibido","acao":"VACUUM"}})");
+              R"(ok: {"estado":"erro","erro":{"codigo":"proibido","acao":"vacuum_into"}})");
     EXPECT_FALSE(fs::exists(dir_ / "copia.sqlite"));
 
     EXPECT_EQ(call("sheets_csv_fechar_dados", Json::object({{"base", base}})), "ok: null");
