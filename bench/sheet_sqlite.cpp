@@ -2,6 +2,8 @@
 // process beside the sqlite3 program printing the same table as CSV to /dev/null, and 10,000
 // updates through gravar_mudancas beside the program running the same statements in one
 // transaction; then the in-process time of calcular_mudancas for 1,000 edits over that table.
+// Last, a CSV file of 2,000,000 records opened as query data (the command's body: sweep, load,
+// preview) beside the program's .import into a fresh database.
 // A small program, not a Google Benchmark: each whole-process figure is one process.
 //
 //   bench_sheet_sqlite                 the comparison (writes its databases under /tmp)
@@ -9,7 +11,9 @@
 //   bench_sheet_sqlite --gravar DB     runs the 10,000 updates against DB
 //   bench_sheet_sqlite --criar DB      writes the 1,000,000-row table into DB, and the updates as
 //                                      SQL into DB.sql, for timing the two modes from outside
+//   bench_sheet_sqlite --dados CSV DIR opens CSV as query data with DIR as the data folder
 #include "sheets/sqlite_file/salvamento.hpp"
+#include "src/commands/sheets_consulta/dados.hpp"
 #include "storage/sqlite/connection.hpp"
 
 #include "best_time.hpp"
@@ -82,6 +86,28 @@ int gravar(const char* banco) {
     return r->updates == kAtualizacoes ? 0 : 1;
 }
 
+constexpr int kRegistrosDoCsv = 2'000'000;
+
+bool escrever_csv(const fs::path& csv) {
+    std::ofstream out(csv, std::ios::binary);
+    out << "id,valor,nome,quando\n";
+    for (int i = 1; i <= kRegistrosDoCsv; ++i) {
+        out << i << ',' << (i * 7) % 1000 << ".25,cliente " << i % 977 << ",2024-01-" << 10 + i % 20 << '\n';
+    }
+    return static_cast<bool>(out);
+}
+
+int dados(const char* csv, const char* pasta) {
+    ondrel::sheets::CsvImportOptions opcoes;
+    opcoes.has_header = true;
+    const auto r = ondrel::app::sheets_consulta::abrir_csv_como_dados("bench", pasta, csv, false, opcoes);
+    if (!r) {
+        std::fprintf(stderr, "%s\n", r.error().c_str());
+        return 1;
+    }
+    return r->dados.total_de_linhas == kRegistrosDoCsv ? 0 : 1;
+}
+
 double processo_ms(const std::string& comando) {
     return ondrel::bench::best_ms(3, [&] {
         if (std::system(comando.c_str()) != 0) std::fprintf(stderr, "falhou: %s\n", comando.c_str());
@@ -93,6 +119,7 @@ double processo_ms(const std::string& comando) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--abrir") return abrir(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--gravar") return gravar(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--dados") return dados(argv[2], argv[3]);
     if (argc == 3 && std::string(argv[1]) == "--criar") {
         std::ofstream(std::string(argv[2]) + ".sql") << sql_das_atualizacoes();
         return criar(argv[2]) ? 0 : 1;
@@ -130,6 +157,17 @@ int main(int argc, char** argv) {
         n = m ? m->size() : 0;
     });
     std::printf("calcular_mudancas 1,000 edits over 1,000,000 rows: %.0f ms (%zu changes)\n", calc, n);
+
+    const fs::path csv = pasta / "dados.csv";
+    if (!escrever_csv(csv)) return 1;
+    const std::string c = "'" + csv.string() + "'";
+    const std::string dados_app = (pasta / "app").string();
+    // Each run starts from an empty folder, as the program's import starts from a fresh database.
+    const double nosso_dados = processo_ms("rm -rf '" + dados_app + "' && " + self + " --dados " + c + " '" + dados_app + "'");
+    const std::string fresco = "'" + (pasta / "fresco.sqlite").string() + "'";
+    const double cli_dados = processo_ms("rm -f " + fresco + " && sqlite3 " + fresco + " '.import --csv " + csv.string() + " dados'");
+    std::printf("CSV of 2,000,000 records as query data: %.0f ms; sqlite3 .import: %.0f ms; ratio %.2f\n", nosso_dados,
+                cli_dados, nosso_dados / cli_dados);
     fs::remove_all(pasta);
     return 0;
 }

@@ -4,6 +4,7 @@
 // threads of one process, never write the same file; whichever renames last replaces an identical
 // copy, and a rename that fails while a complete copy exists uses that copy.
 #include "sheets/consulta/fontes.hpp"
+#include "sheets/sqlite_file/pasta_do_app.hpp"
 
 #include "core/hash/siphash.hpp"
 #include "core/os_error.hpp"
@@ -147,21 +148,6 @@ ResultadoOuErro<std::vector<FontePreparada>> preparar_consulta(std::span<const F
 
 fs::path pasta_do_cache_de_consultas(const fs::path& pasta_de_dados) { return pasta_de_dados / "cache" / "consultas"; }
 
-namespace {
-
-// Component-wise: /dados/app holds /dados/app/x.db, not /dados/application.db.
-bool dentro_de(const fs::path& arquivo, const fs::path& pasta) {
-    auto a = arquivo.begin();
-    for (const fs::path& parte : pasta) {
-        if (parte.empty()) continue;
-        if (a == arquivo.end() || *a != parte) return false;
-        ++a;
-    }
-    return true;
-}
-
-}  // namespace
-
 ResultadoOuErro<std::vector<FontePreparada>> preparar_fontes_do_comando(std::span<const FonteDaConsulta> fontes,
                                                                         const std::optional<fs::path>& pasta_do_livro,
                                                                         const std::optional<fs::path>& pasta_de_dados,
@@ -170,13 +156,8 @@ ResultadoOuErro<std::vector<FontePreparada>> preparar_fontes_do_comando(std::spa
     if (!pasta_de_dados) return FalhaDePreparo(erro::Interno{"sem pasta de dados para as fontes"});
     auto preparadas = preparar_consulta(fontes, pasta_do_livro, pasta_do_cache_de_consultas(*pasta_de_dados), controle);
     if (!preparadas) return preparadas;
-    std::error_code ec;
-    const fs::path dados = fs::canonical(*pasta_de_dados, ec);
-    if (ec) return preparadas;
     for (const FontePreparada& p : *preparadas) {
-        if (p.tabela) continue;
-        const fs::path arquivo = fs::canonical(p.arquivo, ec);
-        if (!ec && dentro_de(arquivo, dados)) {
+        if (!p.tabela && sqlite_file::dentro_da_pasta(*pasta_de_dados, p.arquivo)) {
             return FalhaDePreparo(erro::FonteInvalida{p.nome, "o banco interno do app não entra numa consulta"});
         }
     }

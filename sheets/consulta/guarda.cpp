@@ -64,10 +64,11 @@ std::string nome_da_acao(int action, std::string_view first, std::string_view se
         case SQLITE_TRANSACTION:
         case SQLITE_SAVEPOINT:
             return "TRANSACTION";
+        // Reaching another database file is named as the query dialog explains it.
         case SQLITE_ATTACH:
-            return "ATTACH";
+            return "attach";
         case SQLITE_DETACH:
-            return "DETACH";
+            return "detach";
         case SQLITE_ALTER_TABLE:
             return "ALTER";
         case SQLITE_REINDEX:

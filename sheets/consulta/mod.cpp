@@ -380,6 +380,10 @@ ResultadoOuErro<ResultadoDaConsulta> run_query(const Workbook& workbook, std::st
     }
     sqlite3_stmt* stmt = prepared.stmt;
     if (sqlite3_stmt_readonly(stmt) == 0) {
+        // VACUUM INTO writes a copy of the database to any path the text names.
+        const bool vacuum_into = eh_palavra_chave(tokens.front(), "vacuum") &&
+                                 std::any_of(tokens.begin(), tokens.end(), [](const TokenSql& t) { return eh_palavra_chave(t, "into"); });
+        if (vacuum_into) return std::unexpected(erro::Proibido{"vacuum_into"});
         return std::unexpected(erro::Proibido{detail::ascii_upper_copy(tokens.front().texto)});
     }
     if (const int params = sqlite3_bind_parameter_count(stmt); params > 0) {

@@ -81,9 +81,10 @@ SqliteSaveError recusa_de_aba_carregando(std::string_view aba, std::size_t remov
         aba, removidas, alteradas)}};
 }
 
-ResultadoSqlite<ResumoDoSalvamento> salvar_sqlite_com_diferencas(const OrigemSqlite& origem, std::span<const Sheet> base,
-                                                                 std::vector<Sheet> editadas,
-                                                                 std::span<const DiferencaDaAba> diferencas) {
+ResultadoSqlite<SalvamentoComDiferencas> salvar_sqlite_com_diferencas(const OrigemSqlite& origem,
+                                                                      std::span<const Sheet> base,
+                                                                      std::vector<Sheet> editadas,
+                                                                      std::span<const DiferencaDaAba> diferencas) {
     struct Traducao {
         std::vector<std::optional<std::uint64_t>> origens;
         std::vector<std::size_t> mapa;
@@ -93,9 +94,16 @@ ResultadoSqlite<ResumoDoSalvamento> salvar_sqlite_com_diferencas(const OrigemSql
         const auto tabela = std::find_if(origem.tabelas.begin(), origem.tabelas.end(),
                                          [&](const TabelaDoSqlite& t) { return t.aba == sheet.name; });
         const auto base_da_aba = std::find_if(base.begin(), base.end(), [&](const Sheet& b) { return b.name == sheet.name; });
+        if (tabela == origem.tabelas.end() || base_da_aba == base.end()) continue;
         const auto diferenca = std::find_if(diferencas.begin(), diferencas.end(),
                                             [&](const DiferencaDaAba& d) { return d.aba == sheet.name; });
-        if (tabela == origem.tabelas.end() || base_da_aba == base.end() || diferenca == diferencas.end()) continue;
+        if (diferenca == diferencas.end()) {
+            // The client changed nothing here: whatever part of the sheet it holds, the file's
+            // rows stay as they are.
+            sheet = *base_da_aba;
+            sheet.rows_loaded = true;
+            continue;
+        }
         if (!sheet.rows_loaded && diferenca->removidas.size() > diferenca->alteradas.size()) {
             return std::unexpected(
                 recusa_de_aba_carregando(sheet.name, diferenca->removidas.size(), diferenca->alteradas.size()));
@@ -107,8 +115,10 @@ ResultadoSqlite<ResumoDoSalvamento> salvar_sqlite_com_diferencas(const OrigemSql
         traducoes[sheet.name] = {std::move(mesclada->origens), std::move(mesclada->mapa)};
     }
     auto resumo = salvar_sqlite(origem, base, editadas);
-    if (!resumo) return resumo;
-    for (ChaveAtribuida& chave : resumo->chaves_atribuidas) {
+    if (!resumo) return std::unexpected(resumo.error());
+    SalvamentoComDiferencas out{std::move(*resumo), {}};
+    out.gravadas = aplicar_chaves_atribuidas(std::move(editadas), out.resumo.chaves_atribuidas);
+    for (ChaveAtribuida& chave : out.resumo.chaves_atribuidas) {
         const auto t = traducoes.find(chave.aba);
         if (t == traducoes.end()) continue;
         if (chave.linha < t->second.origens.size() && t->second.origens[chave.linha]) {
@@ -116,7 +126,7 @@ ResultadoSqlite<ResumoDoSalvamento> salvar_sqlite_com_diferencas(const OrigemSql
         }
         if (chave.coluna < t->second.mapa.size()) chave.coluna = t->second.mapa[chave.coluna];
     }
-    return resumo;
+    return out;
 }
 
 }  // namespace ondrel::sheets::sqlite_file

@@ -44,12 +44,19 @@ ResultadoSqlite<AbaMesclada> aplicar_diferencas(const TabelaDoSqlite& tabela, co
 // still holds only part of the sheet: most likely rows not yet loaded, not rows the user removed.
 SqliteSaveError recusa_de_aba_carregando(std::string_view aba, std::size_t removidas, std::size_t alteradas);
 
+struct SalvamentoComDiferencas {
+    ResumoDoSalvamento resumo;     // assigned keys at the client's rows and columns
+    std::vector<Sheet> gravadas;   // the sheets as written, assigned keys filled in
+};
+
 // The save of a client that sends row differences: each edited sheet with a table, a baseline
 // and a difference of its name is rebuilt by aplicar_diferencas (refused while the sheet is
-// partly loaded and the difference removes more rows than it changes), every other sheet is saved
-// as sent, and the assigned keys of rebuilt sheets come back at the client's row and column.
-ResultadoSqlite<ResumoDoSalvamento> salvar_sqlite_com_diferencas(const OrigemSqlite& origem, std::span<const Sheet> base,
-                                                                 std::vector<Sheet> editadas,
-                                                                 std::span<const DiferencaDaAba> diferencas);
+// partly loaded and the difference removes more rows than it changes); a sheet with a table and
+// a baseline but no difference is its baseline, unchanged; any other sheet is saved as sent. The
+// assigned keys of rebuilt sheets come back at the client's row and column.
+ResultadoSqlite<SalvamentoComDiferencas> salvar_sqlite_com_diferencas(const OrigemSqlite& origem,
+                                                                      std::span<const Sheet> base,
+                                                                      std::vector<Sheet> editadas,
+                                                                      std::span<const DiferencaDaAba> diferencas);
 
 }  // namespace ondrel::sheets::sqlite_file

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace ondrel::sheets::sqlite_file {
 
 namespace {
@@ -187,6 +189,48 @@ ResultadoSqlite<ResumoDoSalvamento> salvar_sqlite(const OrigemSqlite& origem, st
     auto db = abrir_para_escrita(caminho);
     if (!db) return std::unexpected(erro_do_banco(db.error()));
     return gravar_mudancas(*db, *mudancas);
+}
+
+std::vector<Sheet> aplicar_chaves_atribuidas(std::vector<Sheet> abas, std::span<const ChaveAtribuida> chaves) {
+    for (const ChaveAtribuida& chave : chaves) {
+        const auto aba = std::find_if(abas.begin(), abas.end(), [&](const Sheet& s) { return s.name == chave.aba; });
+        if (aba == abas.end() || chave.linha >= aba->rows.size()) continue;
+        auto& celulas = aba->rows.make_mut()[chave.linha].cells;
+        if (celulas.size() <= chave.coluna) celulas.resize(chave.coluna + 1);
+        celulas[chave.coluna] = Cell(CellValue::number(static_cast<double>(chave.valor)));
+    }
+    return abas;
+}
+
+std::vector<Sheet> base_depois_do_salvamento(const OrigemSqlite& origem, std::span<const Sheet> base,
+                                             std::span<const Sheet> editadas) {
+    std::vector<Sheet> nova;
+    nova.reserve(editadas.size());
+    for (const Sheet& editada : editadas) {
+        if (editada.rows_loaded) {
+            nova.push_back(editada);
+            continue;
+        }
+        const auto da_base = std::find_if(base.begin(), base.end(), [&](const Sheet& b) { return b.name == editada.name; });
+        if (da_base == base.end()) {
+            nova.push_back(editada);
+            continue;
+        }
+        const auto tabela = std::find_if(origem.tabelas.begin(), origem.tabelas.end(),
+                                         [&](const TabelaDoSqlite& t) { return t.aba == editada.name; });
+        if (tabela == origem.tabelas.end() || !tabela->linhas_carregadas) {
+            nova.push_back(*da_base);
+            continue;
+        }
+        const std::size_t k = static_cast<std::size_t>(
+            std::min<std::uint64_t>({*tabela->linhas_carregadas, editada.rows.size(), da_base->rows.size()}));
+        Sheet sheet = *da_base;
+        std::vector<Row> linhas(editada.rows->begin(), editada.rows->begin() + static_cast<std::ptrdiff_t>(k));
+        linhas.insert(linhas.end(), da_base->rows->begin() + static_cast<std::ptrdiff_t>(k), da_base->rows->end());
+        sheet.rows = RowList(std::move(linhas));
+        nova.push_back(std::move(sheet));
+    }
+    return nova;
 }
 
 }  // namespace ondrel::sheets::sqlite_file

@@ -39,4 +39,16 @@ ResultadoSqlite<ResumoDoSalvamento> gravar_mudancas(storage::sqlite::Connection&
 ResultadoSqlite<ResumoDoSalvamento> salvar_sqlite(const OrigemSqlite& origem, std::span<const Sheet> base,
                                                   std::span<const Sheet> editadas);
 
+// Writes each assigned key, as a number cell with nothing else set, into the first sheet of its
+// name at its row and column, padding the row with empty cells; a key whose sheet or row does not
+// exist is skipped.
+std::vector<Sheet> aplicar_chaves_atribuidas(std::vector<Sheet> abas, std::span<const ChaveAtribuida> chaves);
+
+// What the file holds after a whole-workbook save, per edited sheet in order: a fully loaded sheet
+// as saved; a partly loaded one as its baseline, with the leading rows the client held (as many as
+// its table's `linhas_carregadas`, its own rows and the baseline's allow) taken from the edit. A
+// sheet without a baseline, or whose table says nothing of the rows it carries, stays as it was.
+std::vector<Sheet> base_depois_do_salvamento(const OrigemSqlite& origem, std::span<const Sheet> base,
+                                             std::span<const Sheet> editadas);
+
 }  // namespace ondrel::sheets::sqlite_file

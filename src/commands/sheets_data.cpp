@@ -7,6 +7,7 @@
 #include "src/commands/areas.hpp"
 #include "src/commands/sheets/commands.hpp"
 #include "src/commands/sheets_consulta/commands.hpp"
+#include "src/commands/sheets_sqlite/commands.hpp"
 
 namespace ondrel::app::commands {
 
@@ -18,6 +19,7 @@ void register_sheets_data_commands(CommandSlots& slots) {
     register_sheets_csv_data_commands(slots);
     register_sheets_import_commands(slots);
     register_sheets_consulta_data_commands(slots);
+    register_sheets_sqlite_data_commands(slots);
 }
 
 }  // namespace ondrel::app::commands

@@ -6,6 +6,7 @@
 #include "src/commands/sheets/commands.hpp"
 #include "src/commands/sheets/workbook_cache.hpp"
 #include "src/commands/sheets_consulta/commands.hpp"
+#include "src/commands/sheets_sqlite/commands.hpp"
 
 namespace ondrel::app::commands {
 
@@ -21,6 +22,7 @@ void register_sheets_services_commands(CommandSlots& slots) {
     });
     register_sheets_csv_service_commands(slots);
     register_sheets_consulta_service_commands(slots);
+    register_sheets_sqlite_service_commands(slots);
 }
 
 }  // namespace ondrel::app::commands

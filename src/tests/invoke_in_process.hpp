@@ -21,4 +21,15 @@ inline std::optional<platform::Reply> invoke_in_process(platform::Host& host, co
     return reply;
 }
 
+// The answer as a test compares it: "ok: " and the result's JSON text, the error text itself, or
+// "(sem resposta)".
+inline std::string invoke_in_process_text(platform::Host& host, commands::Dispatcher& dispatcher,
+                                          const std::string& command, serde::Json args) {
+    const auto reply = invoke_in_process(host, dispatcher, command, std::move(args));
+    if (!reply) return "(sem resposta)";
+    if (reply->kind != platform::Reply::Kind::Error) return "ok: " + reply->json;
+    auto text = serde::parse_json(reply->json);
+    return text && text->is_string() ? std::string(text->as_string()) : reply->json;
+}
+
 }  // namespace ondrel::app::testing

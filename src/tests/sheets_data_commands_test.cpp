@@ -35,11 +35,7 @@ class SheetsDataCommands : public ::testing::Test {
 protected:
     // "ok: <result as JSON text>" or the error text.
     std::string run(std::string command, Json args) {
-        const auto reply = app::testing::invoke_in_process(*host_, dispatcher_, command, std::move(args));
-        if (!reply) return "(sem resposta)";
-        if (reply->kind != platform::Reply::Kind::Error) return "ok: " + reply->json;
-        auto text = serde::parse_json(reply->json);
-        return text && text->is_string() ? std::string(text->as_string()) : reply->json;
+        return app::testing::invoke_in_process_text(*host_, dispatcher_, command, std::move(args));
     }
     fs::path file(std::string_view name, std::string_view bytes) {
         const fs::path p = temp_.path() / name;

@@ -109,7 +109,7 @@ TEST(RunQuery, CodedErrors) {
         {"SELECT load_extension('x')", erro::Proibido{"load_extension"}},
         {"SELECT * FROM sqlite_master", erro::Proibido{"sqlite_master"}},
         {"DELETE FROM Vendas", erro::Proibido{"DELETE"}},
-        {"ATTACH 'x.db' AS y", erro::Proibido{"ATTACH"}},
+        {"ATTACH 'x.db' AS y", erro::Proibido{"attach"}},
         {"create table y(a)", erro::Proibido{"CREATE"}},
         {"SELECT * FROM Fria", erro::AbaNaoCarregada{"Fria"}},
         {"SELECT * FROM Nada", erro::TabelaDesconhecida{"Nada", PosicaoDoErro{14, 18, 1, 15}}},
@@ -136,7 +136,7 @@ TEST(RunQuery, VacuumIntoIsRefusedAndWritesNothing) {
     fs::remove(target);
     const auto r = rodar(vendas(), "VACUUM INTO '" + target.string() + "'");
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), ErroDaConsulta(erro::Proibido{"VACUUM"}));
+    EXPECT_EQ(r.error(), ErroDaConsulta(erro::Proibido{"vacuum_into"}));
     EXPECT_FALSE(fs::exists(target));
 }
 

@@ -146,9 +146,9 @@ TEST_F(SalvamentoCli, RowDifferencesSaveAndPlaceTheAssignedKeyAtTheClientsCell) 
                        std::nullopt};
     const auto r = salvar_sqlite_com_diferencas(*aberto.origem_sqlite, aberto.sheets, editadas, std::span(&dif, 1));
     ASSERT_TRUE(r.has_value()) << r.error().message();
-    EXPECT_EQ(r->updates, 1u);
-    EXPECT_EQ(r->deletes, 1u);
-    EXPECT_EQ(r->chaves_atribuidas, (std::vector<ChaveAtribuida>{{"itens", 812, 1, 4}}));
+    EXPECT_EQ(r->resumo.updates, 1u);
+    EXPECT_EQ(r->resumo.deletes, 1u);
+    EXPECT_EQ(r->resumo.chaves_atribuidas, (std::vector<ChaveAtribuida>{{"itens", 812, 1, 4}}));
     EXPECT_EQ(cli(banco, "SELECT id, nome, quando FROM itens ORDER BY id;"), "1|A|1700000000\n3|c|\n4|novo|\n");
 }
 

@@ -67,6 +67,7 @@ Answer read_csv_head(CommandCall& call) {
 void register_sheets_consulta_data_commands(CommandSlots& slots) {
     slots.fill(CommandArea::SheetsData, "sheets_csv_contar_linhas", contar_linhas);
     slots.fill(CommandArea::SheetsData, "sheets_read_csv_head", read_csv_head);
+    register_sheets_consulta_query_commands(slots);
 }
 
 void register_sheets_consulta_service_commands(CommandSlots& slots) {
@@ -81,6 +82,7 @@ void register_sheets_consulta_service_commands(CommandSlots& slots) {
         if (!id) return std::unexpected(std::move(id.error()));
         return Json(sheets_consulta::cancelar_consulta(*id));
     });
+    register_sheets_consulta_release_command(slots);
 }
 
 }  // namespace ondrel::app::commands
