@@ -12,6 +12,7 @@
 #include "src/commands/sheets/autosave.hpp"
 #include "src/commands/sheets/payload_completion.hpp"
 #include "src/commands/sheets/recompute.hpp"
+#include "storage/tests/log_capture.hpp"
 
 namespace ondrel::app::sheets_cache {
 namespace {
@@ -326,6 +327,35 @@ TEST_F(PayloadCompletion, AnEditSentWithoutItsPristineSheetRecalculatesAgainstTh
     auto result = recompute(std::move(r));
     ASSERT_TRUE(result.has_value()) << result.error();
     EXPECT_EQ(serde::to_json(*result), R"({"changed":[{"sheet":"Contas","row":0,"col":0,"value":{"type":"number","value":6.0},"derrame":null}],"charts":[]})");
+}
+
+TEST_F(PayloadCompletion, EachRecomputeLeavesOneTimingEventWithEveryPhase) {
+    storage::testing::LogCapture::instance();
+    RecomputeRequest r = edit_of_contas();
+    r.patches = {AbaParcial{"Contas", 2, {{0, formula_row("Dados!A3*2", 2)}}, {}}};
+    r.epoch_us_entry = 1234;
+    ASSERT_TRUE(recompute(std::move(r)).has_value());
+    const std::string log = storage::testing::LogCapture::instance().text();
+    const std::size_t at = log.rfind("BUG-452 fases do recompute_after_edit");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    std::size_t from = 0;
+    for (const char* field :
+         {"ms_repor_nomes=", "ms_repor_grades=", "us_remendo=", "abas_remendadas=1", "ms_motor=", "ms_motor_volateis=",
+          "ms_motor_assinatura=", "us_motor_assinatura_nomes=", "nomes_reusados=", "nomes_no_livro=2", "ms_motor_grafo=",
+          "ms_motor_avaliacao=", "ms_motor_resto=", "avaliadas=", "ms_taint=", "us_taint=", "celulas_varridas_assinatura=",
+          "celulas_varridas_volateis=", "ms_downstream=", "ms_delta=", "ms_drop_payload=", "us_drop_payload=",
+          "bytes_resposta=", "us_medir_resposta=", "graficos_na_resposta=0", "epoch_us_entrada=1234", "epoch_us_saida=",
+          "abas_repostas=1", "alcance=editadas", "mudou=1"}) {
+        const std::size_t found = line.find(field, from);
+        ASSERT_NE(found, std::string::npos) << field << " in order in " << line;
+        from = found;
+    }
+    EXPECT_EQ(line.find("celulas_repostas"), std::string::npos) << "the census is off unless asked for";
+    // The answer's size is measured from the answer itself.
+    const std::size_t bytes_at = line.find("bytes_resposta=") + std::string_view("bytes_resposta=").size();
+    EXPECT_EQ(std::stoul(line.substr(bytes_at)),
+              std::string(R"({"changed":[{"sheet":"Contas","row":0,"col":0,"value":{"type":"number","value":6.0},"derrame":null}],"charts":[]})").size());
 }
 
 TEST(RecomputeResult, SpillRangesAndStaleCells) {
