@@ -40,6 +40,7 @@
 #include "src/commands/dispatcher.hpp"
 #include "src/commands/fonts/font_database.hpp"
 #include "src/commands/organizador/scheduler.hpp"
+#include "sheets/formula/dependency/recalc_after_edit.hpp"
 #include "src/commands/sheets/workbook_cache.hpp"
 #include "src/file_open.hpp"
 #include "src/home_window.hpp"
@@ -180,7 +181,8 @@ Result<void, TextError> setup(platform::Host& host, const config::ApplicationCon
     atualizacao::iniciar_laco_de_atualizacao(host);
     state.emplace<KeepInTray>();
     state.emplace<sheets_cache::WorkbookCache>();
-    skipped("DependencyGraphCache, IndicesDeAuditoria");
+    state.emplace<sheets::formula::dependency::SharedDependencyGraphCache>();
+    skipped("IndicesDeAuditoria");
     // 22. Tray.
     if (auto tray = build_tray(host, context.default_window_icon); !tray) {
         log::warn(kTarget, "tray: build_tray falhou — close-to-tray desativado", {{"error", tray.error().message()}});

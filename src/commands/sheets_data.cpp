@@ -16,6 +16,8 @@ void register_sheets_data_commands(CommandSlots& slots) {
     slots.fill(CommandArea::SheetsData, "new_workbook",
                [](CommandCall&) -> Answer { return Output::json_text(serde::to_json(sheets::api::new_workbook())); });
     register_sheets_workbook_commands(slots);
+    register_sheets_save_commands(slots);
+    register_sheets_recompute_commands(slots);
     register_sheets_csv_data_commands(slots);
     register_sheets_import_commands(slots);
     register_sheets_consulta_data_commands(slots);

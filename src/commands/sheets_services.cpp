@@ -21,6 +21,7 @@ void register_sheets_services_commands(CommandSlots& slots) {
         return Output::null();
     });
     register_sheets_csv_service_commands(slots);
+    register_sheets_autosave_commands(slots);
     register_sheets_consulta_service_commands(slots);
     register_sheets_sqlite_service_commands(slots);
 }

@@ -11,6 +11,12 @@ void register_sheets_csv_data_commands(CommandSlots& slots);
 void register_sheets_csv_service_commands(CommandSlots& slots);
 // open_xlsx, open_xlsx_meta, open_xlsx_progressive, read_sheet_cells, read_sheet_window.
 void register_sheets_workbook_commands(CommandSlots& slots);
+// save_xlsx.
+void register_sheets_save_commands(CommandSlots& slots);
+// recompute_after_edit.
+void register_sheets_recompute_commands(CommandSlots& slots);
+// autosave_xlsx_cmd, serialize_xlsx_for_autosave.
+void register_sheets_autosave_commands(CommandSlots& slots);
 // sheets_import_json, sheets_import_parquet, sheets_db_query.
 void register_sheets_import_commands(CommandSlots& slots);
 

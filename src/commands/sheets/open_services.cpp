@@ -13,6 +13,12 @@ std::uint64_t elapsed_us(std::chrono::steady_clock::time_point start, std::chron
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(end - start).count());
 }
 
+std::uint64_t epoch_us() {
+    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    return since.count() < 0 ? 0 : static_cast<std::uint64_t>(since.count());
+}
+
 namespace {
 
 std::expected<sheets::Workbook, std::string> open_whole_file(const std::string& path, storage::sqlite::Connection& db) {

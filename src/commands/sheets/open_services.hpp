@@ -30,6 +30,9 @@ std::expected<sheets::WorkbookPreview, std::string> open_xlsx_progressive_into_c
 // Whole microseconds between two readings of the monotonic clock; 0 when `end` is earlier.
 std::uint64_t elapsed_us(std::chrono::steady_clock::time_point start, std::chrono::steady_clock::time_point end);
 
+// Microseconds since 1970-01-01 UTC on the wall clock; 0 before that.
+std::uint64_t epoch_us();
+
 template <class T>
 struct Timed {
     std::expected<T, std::string> result;

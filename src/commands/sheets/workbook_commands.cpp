@@ -19,13 +19,6 @@ using sheets_cache::WorkbookCache;
 
 constexpr std::string_view kPerfTarget = "perf";
 
-// Microseconds since 1970-01-01 UTC on the wall clock; 0 before that.
-std::uint64_t epoch_us() {
-    const auto since = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    return since.count() < 0 ? 0 : static_cast<std::uint64_t>(since.count());
-}
-
 // An open command: the path, the database and the cache, the service under the database lock,
 // the timing event, then the answer serialised.
 template <class Service>
@@ -37,14 +30,14 @@ Answer open_command(CommandCall& call, std::string_view message, Service service
     auto cache = call.state<WorkbookCache>("cache");
     if (!cache) return std::unexpected(std::move(cache.error()));
 
-    const std::uint64_t entered = epoch_us();
+    const std::uint64_t entered = sheets_cache::epoch_us();
     auto timed = tasks::block_in_place([&] {
         return sheets_cache::run_with_db_lock_timed(
             **db, [&](storage::sqlite::Connection& connection) { return service(*path, connection, **cache); });
     });
     log::warn(kPerfTarget, message,
               {{"epoch_us_entrada", entered},
-               {"epoch_us_saida", epoch_us()},
+               {"epoch_us_saida", sheets_cache::epoch_us()},
                {"us_parse", timed.us_parse},
                {"ok", timed.result.has_value()}});
     if (!timed.result) return std::unexpected(std::move(timed.result.error()));
