@@ -258,6 +258,26 @@ TEST(SheetPages, RowHeightsAreClampedAndScaled) {
                                                "stroke 36 562.2 44.26 15 0.78,0.78,0.78 0.4"}));
 }
 
+TEST(SheetPages, ColumnWidthsAreClampedBeforeScaling) {
+    // 0 characters keeps a 2-point sliver; 10,000 counts as 255 (1338.75 points), which scales
+    // the pair down to 523 / 1338.75 and narrows the wide column to the right limit.
+    auto sheet = sheet_of("Larguras", {{number_cell(1), number_cell(2)}});
+    sheet.column_widths[0] = 0;
+    sheet.column_widths[1] = 10'000;
+    EXPECT_EQ(ops_matching(render_one(sheet).pages[0], "stroke"),
+              (std::vector<std::string>{"stroke 36 776.2 2 9 0.78,0.78,0.78 0.4",
+                                        "stroke 38 776.2 521 9 0.78,0.78,0.78 0.4"}));
+}
+
+TEST(SheetPages, APrintAreaThatDoesNotParseIsIgnored) {
+    auto sheet = sheet_of("Toda", {{text_cell("a")}, {text_cell("b")}});
+    sheet.page_setup.emplace().print_area = "Toda!2:5";
+    const auto texts = texts_on(render_one(sheet).pages[0]);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1]->text, "a");
+    EXPECT_EQ(texts[2]->text, "b");
+}
+
 TEST(SheetPages, ManualRowBreaksStartContinuationPagesWithHeadings) {
     auto sheet = sheet_of("Quebras", {{number_cell(1)}, {number_cell(2)}, {number_cell(3)}});
     auto& setup = setup_of(sheet);
