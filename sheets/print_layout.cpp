@@ -6,6 +6,7 @@
 #include "sheets/detail/decimal.hpp"
 #include "sheets/xml_postprocess/xml_edit.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace ondrel::sheets {
@@ -116,6 +117,111 @@ std::optional<std::string> child_element_text(std::string_view xml, std::string_
     if (gt == std::string_view::npos || close == std::string_view::npos) return std::nullopt;
     if (close < gt + 1) return std::string();
     return xml::unescape(element.substr(gt + 1, close - gt - 1));
+}
+
+}  // namespace ondrel::sheets
+
+namespace ondrel::sheets {
+namespace {
+
+// Bytes of the UTF-8 character that starts with this byte (1 for a stray continuation byte), so a
+// dropped code never leaves half a character behind.
+std::size_t utf8_char_length(char lead) {
+    const auto b = static_cast<unsigned char>(lead);
+    if (b < 0xC0) return 1;
+    if (b < 0xE0) return 2;
+    if (b < 0xF0) return 3;
+    return 4;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The run of digits at pos as a number, saturating instead of wrapping; pos moves past the run.
+std::int64_t read_digits(std::string_view text, std::size_t& pos) {
+    constexpr std::int64_t kCap = 1'000'000'000'000'000;
+    std::int64_t value = 0;
+    while (pos < text.size() && is_digit(text[pos])) {
+        if (value < kCap) value = value * 10 + (text[pos] - '0');
+        ++pos;
+    }
+    return value;
+}
+
+}  // namespace
+
+HeaderFooterSections split_header_footer_sections(std::string_view text) {
+    HeaderFooterSections out;
+    std::string* current = &out.centre;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '&' || i + 1 == text.size()) {
+            current->push_back(text[i]);
+            continue;
+        }
+        const char code = text[i + 1];
+        if (code == 'L' || code == 'l') {
+            current = &out.left;
+        } else if (code == 'C' || code == 'c') {
+            current = &out.centre;
+        } else if (code == 'R' || code == 'r') {
+            current = &out.right;
+        } else {
+            current->push_back('&');
+            current->push_back(code);
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::string expand_header_footer_codes(std::string_view section, const HeaderFooterContext& context) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < section.size()) {
+        if (section[i] != '&' || i + 1 == section.size()) {
+            out.push_back(section[i++]);
+            continue;
+        }
+        const char code = section[i + 1];
+        i += 2;
+        switch (code) {
+            case '&': out.push_back('&'); break;
+            case 'A': case 'a': out += context.sheet_name; break;
+            case 'D': case 'd': out += context.date; break;
+            case 'T': case 't': out += context.time; break;
+            case 'F': case 'f': out += context.file_name; break;
+            case 'Z': case 'z': out += context.file_path; break;
+            case 'N': case 'n': out += std::to_string(context.page_count); break;
+            case 'P': case 'p': {
+                std::int64_t page = context.page_number;
+                if (i + 1 < section.size() && (section[i] == '+' || section[i] == '-') && is_digit(section[i + 1])) {
+                    const bool plus = section[i] == '+';
+                    ++i;
+                    const std::int64_t offset = read_digits(section, i);
+                    page = plus ? page + offset : page - offset;
+                }
+                out += std::to_string(page);
+                break;
+            }
+            case 'K': case 'k':
+                // A colour: the six characters after the code.
+                for (int n = 0; n < 6 && i < section.size(); ++n) i += utf8_char_length(section[i]);
+                break;
+            case '"': {
+                const std::size_t close = section.find('"', i);
+                i = close == std::string_view::npos ? section.size() : close + 1;
+                break;
+            }
+            default:
+                if (is_digit(code)) {
+                    while (i < section.size() && is_digit(section[i])) ++i;
+                } else {
+                    i += utf8_char_length(code) - 1;  // the rest of a code character beyond ASCII
+                }
+                break;
+        }
+        i = std::min(i, section.size());
+    }
+    return out;
 }
 
 }  // namespace ondrel::sheets

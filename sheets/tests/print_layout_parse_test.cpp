@@ -48,5 +48,62 @@ TEST(PrintLayoutParse, HeaderFooter) {
     EXPECT_EQ(parse_header_footer("<headerFooter a=\"1"), std::nullopt);
 }
 
+// Header and footer texts as the PDF export prints them: the split into left, centre and right
+// sections, and the expansion of field codes with formatting codes dropped.
+TEST(HeaderFooterText, SplitsAtSectionCodes) {
+    const struct {
+        std::string text;
+        HeaderFooterSections want;
+    } cases[] = {
+        {"&LLeft&CCentre&RPage &P of &N", {"Left", "Centre", "Page &P of &N"}},
+        {"Report", {"", "Report", ""}},
+        {"&Lone&Rtwo&lthree", {"onethree", "", "two"}},
+        {"A&&B", {"", "A&&B", ""}},
+        {"&r&\"Arial,Bold\"&14Title", {"", "", "&\"Arial,Bold\"&14Title"}},
+        {"100%&", {"", "100%&", ""}},
+        {"", {"", "", ""}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(split_header_footer_sections(c.text), c.want) << c.text;
+}
+
+TEST(HeaderFooterText, ExpandsFieldCodesAndDropsFormatting) {
+    HeaderFooterContext context;
+    context.sheet_name = "Vendas";
+    context.date = "05/03/2024";
+    context.time = "09:07";
+    context.file_name = "relatório.xlsx";
+    context.file_path = "/dados\\";
+    context.page_number = 2;
+    context.page_count = 5;
+    const struct {
+        std::string section;
+        std::int64_t page;
+        std::string want;
+    } cases[] = {
+        {"Page &P of &N", 2, "Page 2 of 5"},
+        {"&p/&n", 2, "2/5"},
+        {"&A &a", 2, "Vendas Vendas"},
+        {"&D &T", 2, "05/03/2024 09:07"},
+        {"&Z&F", 2, "/dados\\relatório.xlsx"},
+        {"&P+1", 3, "4"},
+        {"&P-5", 2, "-3"},
+        {"&P+", 7, "7+"},
+        {"&P+x", 7, "7+x"},
+        {"&P+10 páginas", 1, "11 páginas"},
+        {"&\"Arial,Bold\"&14Title", 1, "Title"},
+        {"&\"Arial", 1, ""},
+        {"&KFF0000Red", 1, "Red"},
+        {"&KFF0", 1, ""},
+        {"&BBold&B &I&U&S&G", 1, "Bold "},
+        {"A&&B", 1, "A&B"},
+        {"100%&", 1, "100%&"},
+        {"&é fim", 1, " fim"},
+    };
+    for (const auto& c : cases) {
+        context.page_number = c.page;
+        EXPECT_EQ(expand_header_footer_codes(c.section, context), c.want) << c.section;
+    }
+}
+
 }  // namespace
 }  // namespace ondrel::sheets

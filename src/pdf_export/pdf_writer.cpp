@@ -2,8 +2,8 @@
 // the page objects and the content streams. Every offset is recorded as its object begins.
 #include "src/pdf_export/pdf_writer.hpp"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <fmt/format.h>
 
 #include "src/pdf_export/text_metrics.hpp"
@@ -14,51 +14,101 @@ namespace {
 
 constexpr const char* kPdfBaseFonts[] = {"Helvetica", "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique"};
 
-std::string pdf_rgb(const PdfColor& c) {
-    return format_pdf_number(c.r) + " " + format_pdf_number(c.g) + " " + format_pdf_number(c.b);
+// Appends the number in place, in format_pdf_number's form: content streams of workbooks hold
+// hundreds of thousands of numbers, and a temporary string for each dominated the export's time.
+void append_number(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    // to_chars rounds as printf's "%.2f" does and is several times faster.
+    char buffer[400];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    if (error != std::errc{}) end = buffer;
+    while (end != buffer && end[-1] == '0') --end;
+    while (end != buffer && end[-1] == '.') --end;
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    if (text.empty() || text == "-") {
+        out += '0';
+        return;
+    }
+    out += text;
 }
 
-std::string pdf_rect(double x, double y, double w, double h) {
-    return format_pdf_number(x) + " " + format_pdf_number(y) + " " + format_pdf_number(w) + " " +
-           format_pdf_number(h);
+// Each number followed by one space.
+template <class... Numbers>
+void append_numbers(std::string& out, Numbers... values) {
+    ((append_number(out, values), out += ' '), ...);
 }
+
+void append_rgb(std::string& out, const PdfColor& c) { append_numbers(out, c.r, c.g, c.b); }
 
 struct ContentWriter {
     std::string& out;
     std::size_t image_count;
 
     void operator()(const FillRectOp& op) const {
-        out += pdf_rgb(op.color) + " rg " + pdf_rect(op.x, op.y, op.width, op.height) + " re f\n";
+        append_rgb(out, op.color);
+        out += "rg ";
+        append_numbers(out, op.x, op.y, op.width, op.height);
+        out += "re f\n";
     }
     void operator()(const StrokeRectOp& op) const {
-        out += pdf_rgb(op.color) + " RG " + format_pdf_number(op.line_width) + " w " +
-               pdf_rect(op.x, op.y, op.width, op.height) + " re S\n";
+        append_rgb(out, op.color);
+        out += "RG ";
+        append_numbers(out, op.line_width);
+        out += "w ";
+        append_numbers(out, op.x, op.y, op.width, op.height);
+        out += "re S\n";
     }
     void operator()(const ImageOp& op) const {
         // An operation naming a missing image would make the content stream invalid: leave it out.
         if (op.index >= image_count) return;
-        out += "q " + format_pdf_number(op.width) + " 0 0 " + format_pdf_number(op.height) + " " +
-               format_pdf_number(op.x) + " " + format_pdf_number(op.y) + " cm /Im" + std::to_string(op.index) +
-               " Do Q\n";
+        out += "q ";
+        append_numbers(out, op.width);
+        out += "0 0 ";
+        append_numbers(out, op.height, op.x, op.y);
+        out += "cm /Im" + std::to_string(op.index) + " Do Q\n";
     }
     void operator()(const TextOp& op) const {
-        out += fmt::format("BT /F{} {} Tf {} rg {} {} Td (", static_cast<int>(op.font) + 1,
-                           format_pdf_number(op.size), pdf_rgb(op.color), format_pdf_number(op.x),
-                           format_pdf_number(op.y));
+        out += "BT /F";
+        out += static_cast<char>('1' + static_cast<int>(op.font));
+        out += ' ';
+        append_numbers(out, op.size);
+        out += "Tf ";
+        append_rgb(out, op.color);
+        out += "rg ";
+        append_numbers(out, op.x, op.y);
+        out += "Td (";
         out += encode_pdf_text(op.text);
         out += ") Tj ET\n";
     }
     void operator()(const PathOp& op) const {
         if (op.points.empty()) return;
         out += "q ";
-        if (op.fill) out += pdf_rgb(*op.fill) + " rg ";
-        if (op.stroke) out += pdf_rgb(*op.stroke) + " RG " + format_pdf_number(op.stroke_width) + " w ";
+        if (op.fill) {
+            append_rgb(out, *op.fill);
+            out += "rg ";
+        }
+        if (op.stroke) {
+            append_rgb(out, *op.stroke);
+            out += "RG ";
+            append_numbers(out, op.stroke_width);
+            out += "w ";
+        }
         if (op.dash) {
-            out += "[" + format_pdf_number(op.dash->first) + " " + format_pdf_number(op.dash->second) + "] 0 d ";
+            out += '[';
+            append_number(out, op.dash->first);
+            out += ' ';
+            append_number(out, op.dash->second);
+            out += "] 0 d ";
         }
         for (std::size_t i = 0; i < op.points.size(); ++i) {
             const auto& [x, y] = op.points[i];
-            out += (i == 0 ? "" : " ") + format_pdf_number(x) + " " + format_pdf_number(y) + (i == 0 ? " m" : " l");
+            if (i != 0) out += ' ';
+            append_numbers(out, x);
+            append_number(out, y);
+            out += i == 0 ? " m" : " l";
         }
         if (op.closed) out += " h";
         out += op.fill && op.stroke ? " B" : op.fill ? " f" : " S";
@@ -80,13 +130,8 @@ std::string image_filter_text(const PdfImage& image) {
 }  // namespace
 
 std::string format_pdf_number(double value) {
-    if (!std::isfinite(value)) return "0";
-    char buffer[400];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    std::string text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    while (!text.empty() && text.back() == '.') text.pop_back();
-    if (text.empty() || text == "-") return "0";
+    std::string text;
+    append_number(text, value);
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "render/pdf_export/standard_font_text.hpp"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -184,9 +185,12 @@ std::optional<PdfColor> parse_pdf_color(std::string_view text) {
 }
 
 std::string format_grouped_number(double value, unsigned decimals, bool grouping) {
-    const int length = std::snprintf(nullptr, 0, "%.*f", static_cast<int>(decimals), value);
-    std::string text(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    std::snprintf(text.data(), text.size() + 1, "%.*f", static_cast<int>(decimals), value);
+    // Room for the 309 integer digits of the largest double, the point and the decimals; to_chars
+    // rounds as printf's "%.*f" does, without its cost.
+    std::string text(312 + std::size_t{decimals}, '\0');
+    const auto [end, error] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, static_cast<int>(decimals));
+    text.resize(error == std::errc{} ? static_cast<std::size_t>(end - text.data()) : 0);
     const std::size_t point = text.find('.');
     std::string integer = text.substr(0, point);
     if (grouping) {

@@ -13,6 +13,7 @@
 #include "core/fs/atomic_write.hpp"
 #include "docs/api/open_docx.hpp"
 #include "src/commands/pdf_engine/presentation_pdf.hpp"
+#include "src/commands/pdf_engine/workbook_pdf.hpp"
 #include "src/pdf_export/docs_renderer.hpp"
 
 namespace ondrel::app::pdf_engine {
@@ -55,6 +56,18 @@ std::expected<void, std::string> write_pdf_file(const fs::path& out_path, std::s
     auto written = ondrel::fs::write_file_atomically(out_path, bytes);
     if (!written) return std::unexpected(pdf_file_write_error(out_path, written.error().message()));
     return {};
+}
+
+std::expected<ExportedPdf, std::string> export_sheets_file(const fs::path& source_path,
+                                                           const std::optional<std::string>& shown_path,
+                                                           storage::sqlite::Connection* db) {
+    try {
+        auto pdf = export_workbook_pdf(source_path, shown_path, db);
+        if (!pdf) return std::unexpected(std::move(pdf.error()));
+        return ExportedPdf{std::move(pdf->pdf), {std::move(pdf->warnings), {}}};
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(std::string(kOutOfMemory));
+    }
 }
 
 // Removes the temporary copy when the export ends, however it ends.
@@ -108,9 +121,7 @@ std::expected<ExportedPdf, std::string> export_pdf(const fs::path& source_path, 
             return std::unexpected(std::string(kOutOfMemory));
         }
     }
-    if (kind == "sheets") {
-        return std::unexpected(std::string("a exportação de planilhas em PDF ainda não está disponível"));
-    }
+    if (kind == "sheets") return export_sheets_file(source_path, source_path.string(), db);
     if (slides == nullptr) return std::unexpected(std::string(kSlidesInputMissing));
     try {
         auto pdf = export_presentation_pdf(source_path, *slides);
@@ -155,7 +166,10 @@ std::expected<PdfExportReport, std::string> export_in_memory_pdf(std::string_vie
             return std::unexpected("falha ao gravar conteúdo temporário: " + std::error_code(errno, std::generic_category()).message());
         }
     }
-    auto exported = export_pdf(copy.path, *kind, *engine, nullptr, db);
+    // A workbook's &F and &Z codes must not print the temporary copy's made-up name, and the copy
+    // is no recent document of the user's.
+    auto exported = *kind == "sheets" ? export_sheets_file(copy.path, std::nullopt, nullptr)
+                                      : export_pdf(copy.path, *kind, *engine, nullptr, db);
     if (!exported) return std::unexpected(std::move(exported.error()));
     if (auto written = write_pdf_file(out_path, exported->bytes); !written) return std::unexpected(written.error());
     return std::move(exported->report);
