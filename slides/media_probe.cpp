@@ -186,8 +186,6 @@ std::string encode_png(const Canvas& canvas) {
     return out;
 }
 
-std::string format_emu_cm(double emu) { return fmt::format("{:.4f}", emu / 360000.0); }
-
 }  // namespace
 
 Result<std::string, ImageValidationError> sniff_image_mime(std::string_view bytes) {
@@ -346,18 +344,24 @@ std::optional<InkBlock> build_ink_block(const std::vector<InkStroke>& strokes, s
         }
     }
     if (!std::isfinite(min_x)) return std::nullopt;
+    const double pen = std::max(width_emu, 0.0);
+    // The box's corner may lie beyond the slide's edge; the traces are measured from it all the
+    // same, and only the box is moved onto the slide.
+    const std::int64_t x0 = std::llround(min_x - pen), y0 = std::llround(min_y - pen);
     Position position;
-    position.x_emu = std::max<std::int64_t>(0, std::llround(min_x - width_emu));
-    position.y_emu = std::max<std::int64_t>(0, std::llround(min_y - width_emu));
-    position.width_emu = std::max<std::int64_t>(1, std::llround(max_x - min_x + 2 * width_emu));
-    position.height_emu = std::max<std::int64_t>(1, std::llround(max_y - min_y + 2 * width_emu));
+    position.x_emu = std::max<std::int64_t>(0, x0);
+    position.y_emu = std::max<std::int64_t>(0, y0);
+    position.width_emu = std::max<std::int64_t>(1, std::llround((max_x + pen) - (min_x - pen)));
+    position.height_emu = std::max<std::int64_t>(1, std::llround((max_y + pen) - (min_y - pen)));
 
     const std::string box = fmt::format(R"(<a:off x="{}" y="{}"/><a:ext cx="{}" cy="{}"/>)", position.x_emu,
                                         position.y_emu, position.width_emu, position.height_emu);
     InkBlock block;
     block.position = position;
     block.block_xml = fmt::format(
-        R"(<mc:AlternateContent><mc:Choice Requires="p14"><p:contentPart p14:bwMode="auto" r:id="rIdInk">)"
+        R"(<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">)"
+        R"(<mc:Choice xmlns:p14="http://schemas.microsoft.com/office/powerpoint/2010/main" Requires="p14">)"
+        R"(<p:contentPart p14:bwMode="auto" r:id="rIdInk">)"
         R"(<p14:nvContentPartPr><p14:cNvPr id="{0}" name="Ink {0}"/><p14:cNvContentPartPr/><p14:nvPr/></p14:nvContentPartPr>)"
         R"(<p14:xfrm>{1}</p14:xfrm></p:contentPart></mc:Choice><mc:Fallback><p:pic>)"
         R"(<p:nvPicPr><p:cNvPr id="{0}" name="Ink {0}"/><p:cNvPicPr/><p:nvPr/></p:nvPicPr>)"
@@ -365,13 +369,12 @@ std::optional<InkBlock> build_ink_block(const std::vector<InkStroke>& strokes, s
         R"(<p:spPr><a:xfrm>{1}</a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr></p:pic></mc:Fallback></mc:AlternateContent>)",
         shape_id, box);
 
-    // Traces in thousandths of a centimetre from the drawing's corner, as ink readers expect.
-    const std::string width_cm = format_emu_cm(width_emu);
+    // Traces in thousandths of a centimetre from the box's corner, as ink readers expect.
+    const std::string width_cm = fmt::format("{:.3f}", pen / 360000.0);
     block.inkml = fmt::format(
-        R"(<?xml version="1.0" encoding="UTF-8"?>)"
         R"(<inkml:ink xmlns:inkml="http://www.w3.org/2003/InkML"><inkml:definitions>)"
         R"(<inkml:context xml:id="ctx0"><inkml:inkSource xml:id="inkSrc0"><inkml:traceFormat>)"
-        R"(<inkml:channel name="X" type="integer" units="cm"/><inkml:channel name="Y" type="integer" units="cm"/>)"
+        R"(<inkml:channel name="X" type="integer" max="32767" units="cm"/><inkml:channel name="Y" type="integer" max="32767" units="cm"/>)"
         R"(</inkml:traceFormat><inkml:channelProperties>)"
         R"(<inkml:channelProperty channel="X" name="resolution" value="1000" units="1/cm"/>)"
         R"(<inkml:channelProperty channel="Y" name="resolution" value="1000" units="1/cm"/>)"
@@ -386,8 +389,8 @@ std::optional<InkBlock> build_ink_block(const std::vector<InkStroke>& strokes, s
         for (std::size_t i = 0; i < stroke.size(); ++i) {
             if (i > 0) block.inkml += ", ";
             fmt::format_to(std::back_inserter(block.inkml), "{} {}",
-                           std::llround((stroke[i].first - static_cast<double>(position.x_emu)) / 360.0),
-                           std::llround((stroke[i].second - static_cast<double>(position.y_emu)) / 360.0));
+                           std::llround((stroke[i].first - static_cast<double>(x0)) / 360.0),
+                           std::llround((stroke[i].second - static_cast<double>(y0)) / 360.0));
         }
         block.inkml += "</inkml:trace>";
     }

@@ -167,13 +167,19 @@ TEST(MediaProbe, InkBoxIsTheStrokesWidenedByThePen) {
     EXPECT_NE(block->block_xml.find(R"x(r:embed="rIdInkImg")x"), std::string::npos);
     EXPECT_NE(block->block_xml.find(R"x(<p14:cNvPr id="12" name="Ink 12"/>)x"), std::string::npos);
     EXPECT_NE(block->inkml.find(R"x(name="color" value="#1E90FF")x"), std::string::npos);
-    EXPECT_NE(block->inkml.find(R"x(name="width" value="0.1000" units="cm")x"), std::string::npos);
-    // One trace per stroke with points, in thousandths of a centimetre from the box's corner
-    // (which the pen width moved to the slide's edge).
-    EXPECT_NE(block->inkml.find(">0 0, 1000 0</inkml:trace>"), std::string::npos) << block->inkml;
-    const auto inner = build_ink_block({{{720000, 360000}}}, "#000", 36000, 1);
-    ASSERT_TRUE(inner.has_value());
-    EXPECT_NE(inner->inkml.find(">100 100</inkml:trace>"), std::string::npos) << inner->inkml;
+    EXPECT_NE(block->inkml.find(R"x(name="width" value="0.100" units="cm")x"), std::string::npos);
+    // One trace per stroke with points, in thousandths of a centimetre from the box's corner,
+    // even where the box itself stops at the slide's edge.
+    EXPECT_NE(block->inkml.find(">100 100, 1100 100</inkml:trace>"), std::string::npos) << block->inkml;
+    const auto diagonal = build_ink_block({{{1000000, 500000}, {1360000, 860000}}}, "a&\"<>", 36000, 1);
+    ASSERT_TRUE(diagonal.has_value());
+    EXPECT_EQ(diagonal->position, box(964000, 464000, 432000, 432000));
+    EXPECT_NE(diagonal->inkml.find(">100 100, 1100 1100</inkml:trace>"), std::string::npos) << diagonal->inkml;
+    EXPECT_NE(diagonal->inkml.find(R"x(value="a&amp;&quot;&lt;&gt;")x"), std::string::npos) << diagonal->inkml;
+    const auto corner = build_ink_block({{{0, 0}, {100, 0}}}, "#000", 28575, 1);
+    ASSERT_TRUE(corner.has_value());
+    EXPECT_EQ(corner->position, box(0, 0, 57250, 57150));
+    EXPECT_NE(corner->inkml.find(">79 79, 80 79</inkml:trace>"), std::string::npos) << corner->inkml;
     std::size_t traces = 0;
     for (std::size_t at = block->inkml.find("<inkml:trace "); at != std::string::npos; at = block->inkml.find("<inkml:trace ", at + 1)) ++traces;
     EXPECT_EQ(traces, 2u);
