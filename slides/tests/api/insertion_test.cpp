@@ -12,6 +12,7 @@
 #include "slides/reader/relationships.hpp"
 #include "slides/tests/media_test_files.hpp"
 #include "slides/tests/poisoned_lock.hpp"
+#include "slides/tests/writer/deck_builder.hpp"
 #include "slides/theme/builtin_themes.hpp"
 
 namespace ondrel::slides::api {
@@ -73,6 +74,8 @@ TEST(NewPresentation, BuiltInThemeGivesElevenLayoutsAndATitleSlide) {
     EXPECT_TRUE(presentation.template_package->parts.contains("ppt/slideLayouts/slideLayout11.xml"));
     ASSERT_TRUE(presentation.master.has_value());
     EXPECT_EQ(presentation.master->theme_name, "Ondrel Padrão");
+    EXPECT_EQ(presentation.master->theme_id, "ondrel-padrao") << "recognised as the suite's own";
+    EXPECT_EQ(presentation.master->theme_variant, 0u);
 }
 
 TEST(NewPresentation, UnknownThemeOrVariantFails) {
@@ -308,6 +311,31 @@ TEST(ImageBytes, CachedReplacedAndReadBackById) {
     EXPECT_TRUE(error_text(replace_image_in_cache("/c.pptx", dir / "missing.png", stores)).starts_with("falha ao ler arquivo"));
 
     EXPECT_EQ(read_pptx_image_bytes("/nowhere.pptx", "0123456789abcdef", stores), std::nullopt);
+}
+
+TEST(ImageBytes, AMissReadsTheOneEntryFromThePresentationFileAndCachesIt) {
+    testing::TempDir dir;
+    const std::string first = test::png_of_size(6, 2), second = test::png_of_size(2, 6);
+    Presentation deck = deck_with_slides(1);
+    for (const std::string* bytes : {&first, &second}) {
+        Shape::Image picture;
+        picture.image_id = short_sha256_hex(*bytes);
+        picture.mime_type = "image/png";
+        picture.position.width_emu = picture.position.height_emu = 100;
+        deck.slides[0].shapes.push_back(Shape{picture});
+    }
+    const auto path = dir / "guardada.pptx";
+    write_file(path, test::write_deck(deck, {{short_sha256_hex(first), first}, {short_sha256_hex(second), second}}));
+
+    ImageStores stores(insertion_cache_cap);
+    const std::string key = path.string();
+    EXPECT_EQ(read_pptx_image_bytes(key, short_sha256_hex(second), stores), second);
+    // Only that picture was cached; the other is still read when asked for.
+    EXPECT_NE((*stores.cache().lock())->get(ImageKey{key, short_sha256_hex(second)}), nullptr);
+    EXPECT_EQ((*stores.cache().lock())->get(ImageKey{key, short_sha256_hex(first)}), nullptr);
+    EXPECT_EQ(read_pptx_image_bytes(key, short_sha256_hex(first), stores), first);
+    EXPECT_EQ(read_pptx_image_bytes(key, "0123456789abcdef", stores), std::nullopt) << "not in the file";
+    EXPECT_EQ(read_pptx_image_bytes("", short_sha256_hex(first), stores), std::nullopt) << "no file for the empty key";
 }
 
 TEST(InsertMedia, NamesSizesAndPosters) {
