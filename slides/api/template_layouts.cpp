@@ -7,6 +7,7 @@
 #include "serde/serde.hpp"
 #include "slides/api/open_presentation.hpp"
 #include "slides/api/shape_utils.hpp"
+#include "slides/api/shape_view.hpp"
 #include "slides/model/model_serde.hpp"
 
 namespace ondrel::slides::api {
@@ -108,7 +109,7 @@ bool is_template_decoration(const Shape& shape, const std::set<std::string>& tem
         return std::ranges::all_of(group->children,
                                    [&](const Shape& child) { return is_template_decoration(child, template_charts); });
     }
-    auto view = serde::parse_json(serde::to_json(shape));
+    auto view = shape_json_view(shape);
     if (!view) return false;
     return !json_has_chart_xml_raw(*view);
 }

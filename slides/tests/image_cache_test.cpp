@@ -5,21 +5,14 @@
 #include <stdexcept>
 
 #include "slides/image_cache.hpp"
+#include "slides/tests/poisoned_lock.hpp"
 
 namespace ondrel::slides {
 namespace {
 
 std::string bytes_of(std::size_t size, char fill) { return std::string(size, fill); }
 
-template <class T>
-void poison(Mutex<T>& mutex) {
-    try {
-        auto guard = mutex.lock();
-        throw std::runtime_error("a task failed while holding the lock");
-    } catch (const std::runtime_error&) {
-    }
-    ASSERT_TRUE(mutex.is_poisoned());
-}
+using test::poison;
 
 std::uint64_t bytes_used(ImageStores& stores) { return (*stores.cache().lock())->bytes_used(); }
 std::size_t entries(ImageStores& stores) { return (*stores.cache().lock())->size(); }

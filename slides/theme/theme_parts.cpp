@@ -4,18 +4,10 @@
 #include <vector>
 
 #include "core/text/utf8.hpp"
+#include "slides/theme/builtin_themes.hpp"
 
 namespace ondrel::slides {
 namespace {
-
-struct BuiltinTheme {
-    std::string_view id;
-    std::string_view name;
-    std::vector<std::string_view> variants;
-};
-
-// The suite's built-in themes. None ships yet, so no theme is recognised as one of them.
-std::span<const BuiltinTheme> builtin_theme_catalogue() { return {}; }
 
 std::optional<std::string> first_latin_typeface(std::string_view text, std::string_view open, std::string_view close) {
     const std::size_t begin = text.find(open);
@@ -83,7 +75,7 @@ std::optional<std::pair<std::string, std::size_t>> match_builtin_theme(std::stri
         const std::string full = "Ondrel " + std::string(theme.name);
         if (full != theme_name) continue;
         for (std::size_t i = 0; i < theme.variants.size(); ++i) {
-            if (full + " " + std::string(theme.variants[i]) == color_scheme_name) return std::pair{std::string(theme.id), i};
+            if (full + " " + theme.variants[i].id == color_scheme_name) return std::pair{theme.id, i};
         }
         return std::nullopt;
     }

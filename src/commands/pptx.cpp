@@ -3,6 +3,7 @@
 // Each handler is filled here with slots.fill(CommandArea::Slides, "<name>", body); see
 // dispatcher.hpp.
 #include "core/tasks/blocking_task.hpp"
+#include "slides/api/insertion.hpp"
 #include "slides/api/save_presentation.hpp"
 #include "slides/api/template_layouts.hpp"
 #include "slides/model/model_serde.hpp"
@@ -104,6 +105,202 @@ Answer change_slide_layout(CommandCall& call) {
     return Output::null();
 }
 
+// A JSON array of byte values (0 to 255) as bytes.
+std::expected<std::string, std::string> byte_arg(CommandCall& call, std::string_view key) {
+    auto value = call.arg_value(key);
+    if (!value) return std::unexpected(value.error());
+    auto bytes = serde::from_json<std::vector<std::uint8_t>>(**value);
+    if (!bytes) return std::unexpected(call.argument_error(key, bytes.error().message()));
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::expected<std::optional<std::string>, std::string> optional_byte_arg(CommandCall& call, std::string_view key) {
+    auto value = call.optional_arg<Json>(key);
+    if (!value) return std::unexpected(value.error());
+    if (!*value) return std::optional<std::string>();
+    auto bytes = serde::from_json<std::vector<std::uint8_t>>(**value);
+    if (!bytes) return std::unexpected(call.argument_error(key, bytes.error().message()));
+    return std::optional<std::string>(std::string(bytes->begin(), bytes->end()));
+}
+
+// The arguments every insertion takes around what it inserts.
+struct InsertionTarget {
+    Presentation presentation;
+    std::string path;
+    std::uint64_t slide = 0;
+};
+
+std::expected<InsertionTarget, std::string> insertion_target(CommandCall& call) {
+    auto presentation = call.record_arg<Presentation>("presentation");
+    if (!presentation) return std::unexpected(presentation.error());
+    auto path = call.arg<std::string>("presentationPath");
+    if (!path) return std::unexpected(path.error());
+    auto slide = call.arg<std::uint64_t>("slideIdx");
+    if (!slide) return std::unexpected(slide.error());
+    return InsertionTarget{std::move(*presentation), std::move(*path), *slide};
+}
+
+std::expected<std::pair<std::int64_t, std::int64_t>, std::string> corner_args(CommandCall& call) {
+    auto x = call.arg<std::int64_t>("xEmu");
+    if (!x) return std::unexpected(x.error());
+    auto y = call.arg<std::int64_t>("yEmu");
+    if (!y) return std::unexpected(y.error());
+    return std::pair{*x, *y};
+}
+
+Json image_id_answer(const std::pair<std::string, std::string>& image) {
+    Json out = Json::object_as_written();
+    out.push_member("image_id", image.first);
+    out.push_member("mime_type", image.second);
+    return out;
+}
+
+// Insertions answer what was created; the presentation they changed is the call's own copy.
+template <class T>
+Answer record_answer(const Result<T, slides::SlidesError>& result) {
+    if (!result) return std::unexpected(result.error().message());
+    return Output::json_text(serde::to_json(*result));
+}
+
+Answer new_presentation(CommandCall&) { return Output::json_text(serde::to_json(slides_api::new_presentation())); }
+
+Answer add_pptx_slide(CommandCall& call) {
+    auto presentation = call.record_arg<Presentation>("presentation");
+    if (!presentation) return std::unexpected(presentation.error());
+    auto layout = call.arg<std::string>("layoutId");
+    if (!layout) return std::unexpected(layout.error());
+    auto index = slides_api::add_pptx_slide(*presentation, *layout);
+    if (!index) return std::unexpected(index.error().message());
+    return Json(static_cast<std::uint64_t>(*index));
+}
+
+Answer insert_pptx_image(CommandCall& call) {
+    auto target = insertion_target(call);
+    if (!target) return std::unexpected(target.error());
+    auto file = call.arg<std::string>("filePath");
+    if (!file) return std::unexpected(file.error());
+    auto corner = corner_args(call);
+    if (!corner) return std::unexpected(corner.error());
+    return record_answer(slides_api::insert_pptx_image(target->presentation, target->path, target->slide,
+                                                       std::filesystem::path(*file), corner->first, corner->second));
+}
+
+Answer insert_pptx_image_bytes(CommandCall& call) {
+    auto target = insertion_target(call);
+    if (!target) return std::unexpected(target.error());
+    auto bytes = byte_arg(call, "bytes");
+    if (!bytes) return std::unexpected(bytes.error());
+    auto corner = corner_args(call);
+    if (!corner) return std::unexpected(corner.error());
+    auto svg = optional_byte_arg(call, "svgBytes");
+    if (!svg) return std::unexpected(svg.error());
+    if (*svg) {
+        return record_answer(slides_api::insert_pptx_svg_image_bytes(target->presentation, target->path, target->slide,
+                                                                     std::move(*bytes), std::move(**svg), corner->first,
+                                                                     corner->second));
+    }
+    return record_answer(slides_api::insert_pptx_image_bytes(target->presentation, target->path, target->slide,
+                                                             std::move(*bytes), corner->first, corner->second));
+}
+
+Answer cache_pptx_image_bytes(CommandCall& call) {
+    auto path = call.arg<std::string>("presentationPath");
+    if (!path) return std::unexpected(path.error());
+    auto bytes = byte_arg(call, "bytes");
+    if (!bytes) return std::unexpected(bytes.error());
+    auto cached = slides_api::cache_image_bytes(*path, std::move(*bytes));
+    if (!cached) return std::unexpected(cached.error().message());
+    return image_id_answer(*cached);
+}
+
+Answer replace_pptx_image(CommandCall& call) {
+    auto path = call.arg<std::string>("path");
+    if (!path) return std::unexpected(path.error());
+    auto new_image = call.arg<std::string>("newImagePath");
+    if (!new_image) return std::unexpected(new_image.error());
+    auto replaced = slides_api::replace_image_in_cache(*path, std::filesystem::path(*new_image));
+    if (!replaced) return std::unexpected(replaced.error().message());
+    return image_id_answer(*replaced);
+}
+
+Answer read_pptx_image(CommandCall& call) {
+    auto path = call.arg<std::string>("path");
+    if (!path) return std::unexpected(path.error());
+    auto image_id = call.arg<std::string>("imageId");
+    if (!image_id) return std::unexpected(image_id.error());
+    auto bytes = slides_api::read_pptx_image_bytes(*path, *image_id);
+    if (!bytes) return std::unexpected("imagem '" + *image_id + "' indisponível pra '" + *path + "'");
+    return Output::bytes(std::vector<unsigned char>(bytes->begin(), bytes->end()));
+}
+
+Answer insert_pptx_media(CommandCall& call) {
+    auto target = insertion_target(call);
+    if (!target) return std::unexpected(target.error());
+    auto file = call.arg<std::string>("filePath");
+    if (!file) return std::unexpected(file.error());
+    auto kind = call.record_arg<slides::MediaKind>("kind");
+    if (!kind) return std::unexpected(kind.error());
+    auto corner = corner_args(call);
+    if (!corner) return std::unexpected(corner.error());
+    return record_answer(slides_api::insert_media_file(target->presentation, target->path, target->slide,
+                                                       std::filesystem::path(*file), *kind, corner->first, corner->second));
+}
+
+Answer insert_pptx_media_bytes(CommandCall& call) {
+    auto target = insertion_target(call);
+    if (!target) return std::unexpected(target.error());
+    auto bytes = byte_arg(call, "bytes");
+    if (!bytes) return std::unexpected(bytes.error());
+    auto kind = call.record_arg<slides::MediaKind>("kind");
+    if (!kind) return std::unexpected(kind.error());
+    auto corner = corner_args(call);
+    if (!corner) return std::unexpected(corner.error());
+    auto extras = call.record_arg<slides::MediaInsertExtras>("extras");
+    if (!extras) return std::unexpected(extras.error());
+    return record_answer(slides_api::insert_media_bytes(target->presentation, target->path, target->slide, std::move(*bytes),
+                                                        *kind, corner->first, corner->second, std::move(*extras)));
+}
+
+// Strokes are arrays of [x, y] points in EMU; an empty stroke is allowed.
+std::expected<std::vector<slides::InkStroke>, std::string> strokes_arg(CommandCall& call) {
+    auto value = call.arg<Json>("strokes");
+    if (!value) return std::unexpected(value.error());
+    const auto bad = [&call](std::string_view reason) { return std::unexpected(call.argument_error("strokes", reason)); };
+    if (!value->is_array()) return bad("esperado um array de traços");
+    std::vector<slides::InkStroke> strokes;
+    for (const Json& stroke : value->items()) {
+        if (!stroke.is_array()) return bad("cada traço deve ser um array de pontos");
+        slides::InkStroke points;
+        for (const Json& point : stroke.items()) {
+            if (!point.is_array() || point.size() != 2 || !point.items()[0].is_number() || !point.items()[1].is_number()) {
+                return bad("cada ponto deve ser um par de números [x, y]");
+            }
+            points.emplace_back(point.items()[0].as_f64(), point.items()[1].as_f64());
+        }
+        strokes.push_back(std::move(points));
+    }
+    return strokes;
+}
+
+Answer build_pptx_ink(CommandCall& call) {
+    auto path = call.arg<std::string>("presentationPath");
+    if (!path) return std::unexpected(path.error());
+    auto strokes = strokes_arg(call);
+    if (!strokes) return std::unexpected(strokes.error());
+    auto color = call.arg<std::string>("color");
+    if (!color) return std::unexpected(color.error());
+    auto width = call.arg<double>("widthEmu");
+    if (!width) return std::unexpected(width.error());
+    auto shape_id = call.arg<std::uint32_t>("shapeId");
+    if (!shape_id) return std::unexpected(shape_id.error());
+    auto fallback = optional_byte_arg(call, "fallbackPng");
+    if (!fallback) return std::unexpected(fallback.error());
+    auto ink = slides_api::build_ink_annotation(*path, *strokes, *color, *width, *shape_id, std::move(*fallback));
+    if (!ink) return std::unexpected(ink.error().message());
+    if (!*ink) return Output::null();
+    return Output::json_text(serde::to_json(**ink));
+}
+
 std::expected<std::optional<MonitorKey>, std::string> monitor_preference(CommandCall& call, std::string_view key) {
     auto value = call.optional_arg<Json>(key);
     if (!value) return std::unexpected(value.error());
@@ -153,6 +350,16 @@ void register_pptx_commands(CommandSlots& slots) {
     slots.fill(CommandArea::Slides, "serialize_pptx_for_autosave", serialize_pptx_for_autosave);
     slots.fill(CommandArea::Slides, "open_pptx_template", open_pptx_template);
     slots.fill(CommandArea::Slides, "change_slide_layout", change_slide_layout);
+    slots.fill(CommandArea::Slides, "new_presentation", new_presentation);
+    slots.fill(CommandArea::Slides, "add_pptx_slide", add_pptx_slide);
+    slots.fill(CommandArea::Slides, "insert_pptx_image", insert_pptx_image);
+    slots.fill(CommandArea::Slides, "insert_pptx_image_bytes", insert_pptx_image_bytes);
+    slots.fill(CommandArea::Slides, "cache_pptx_image_bytes", cache_pptx_image_bytes);
+    slots.fill(CommandArea::Slides, "replace_pptx_image", replace_pptx_image);
+    slots.fill(CommandArea::Slides, "read_pptx_image", read_pptx_image);
+    slots.fill(CommandArea::Slides, "insert_pptx_media", insert_pptx_media);
+    slots.fill(CommandArea::Slides, "insert_pptx_media_bytes", insert_pptx_media_bytes);
+    slots.fill(CommandArea::Slides, "build_pptx_ink", build_pptx_ink);
     slots.fill(CommandArea::Slides, "open_presenter_window", open_presenter_window);
     slots.fill(CommandArea::Slides, "arrange_presentation_screens", arrange_presentation_screens);
     slots.fill(CommandArea::Slides, "restore_presentation_screens", restore_presentation_screens);

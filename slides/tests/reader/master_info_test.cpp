@@ -155,7 +155,9 @@ TEST(ThemeParts, ColourMapFontsAndNames) {
     EXPECT_EQ(read_theme_fonts("\xff<a:majorFont><a:latin typeface=\"A\"/></a:majorFont>"), ThemeFonts{});
     EXPECT_EQ(start_tag_name_attr(R"(<a:theme xmlns:a="u" name="A &amp;quot; &quot;B&quot;">)", "<a:theme "), "A &quot; \"B\"");
     EXPECT_EQ(start_tag_name_attr(R"(<a:theme xmlns:a="u">)", "<a:theme "), std::nullopt);
-    EXPECT_EQ(match_builtin_theme("Ondrel Claro", "Ondrel Claro Azul"), std::nullopt) << "the catalogue is empty";
+    EXPECT_EQ(match_builtin_theme("Ondrel Claro", "Ondrel Claro Azul"), std::nullopt) << "no such built-in theme";
+    EXPECT_EQ(match_builtin_theme("Ondrel Padrão", "Ondrel Padrão claro"), (std::pair<std::string, std::size_t>{"ondrel-padrao", 0}));
+    EXPECT_EQ(match_builtin_theme("Ondrel Padrão", "Ondrel Padrão Azul"), std::nullopt) << "a variant the theme lacks";
 }
 
 TEST(PackageEntries, ReadsNamesAndLimits) {
