@@ -308,3 +308,89 @@ TEST(AnimationInterop, EveryCatalogueEffectAndTransitionReachesLibreOffice) {
 
 }  // namespace
 }  // namespace ondrel::slides
+
+namespace ondrel::slides {
+namespace {
+
+// The transition type LibreOffice gives each page: from the page's drawing-page style, "" when
+// the page has none.
+std::vector<std::string> page_transition_types(const std::string& content) {
+    std::map<std::string, std::string> type_by_style;
+    static const std::regex style(
+        R"re(<style:style style:name="([^"]*)" style:family="drawing-page">(?:(?!</style:style>).)*?smil:type="([^"]*)")re");
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), style); it != std::sregex_iterator(); ++it) {
+        type_by_style[(*it)[1].str()] = (*it)[2].str();
+    }
+    std::vector<std::string> types;
+    static const std::regex page(R"re(<draw:page ([^>]*)>)re");
+    static const std::regex style_name(R"re(draw:style-name="([^"]*)")re");
+    for (auto it = std::sregex_iterator(content.begin(), content.end(), page); it != std::sregex_iterator(); ++it) {
+        const std::string attributes = (*it)[1].str();
+        std::smatch name;
+        types.push_back(std::regex_search(attributes, name, style_name) ? type_by_style[name[1].str()] : "");
+    }
+    return types;
+}
+
+TEST(AnimationInterop, EveryTransitionKindIsWellFormedAndReadByLibreOffice) {
+    using Kind = TransitionKind;
+    struct Case {
+        Kind kind;
+        std::optional<std::uint32_t> duration;
+        std::string odf_type;  // LibreOffice's reading (morph and flash as their fade fallback)
+    };
+    const std::vector<Case> cases = {
+        {Kind{Kind::None{}}, std::nullopt, ""},
+        {Kind{Kind::Fade{}}, std::nullopt, "fade"},
+        {Kind{Kind::Push{"u"}}, 600, "pushWipe"},
+        {Kind{Kind::Wipe{"l"}}, std::nullopt, "barWipe"},
+        {Kind{Kind::Cut{}}, std::nullopt, ""},  // a cut is no animated transition there
+        {Kind{Kind::Cover{"rd"}}, 900, "slideWipe"},
+        {Kind{Kind::Reveal{"l"}}, std::nullopt, "slideWipe"},
+        {Kind{Kind::Split{}}, std::nullopt, "barnDoorWipe"},
+        {Kind{Kind::Morph{"byWord"}}, 2000, "fade"},
+        {Kind{Kind::Dissolve{}}, std::nullopt, "dissolve"},
+        {Kind{Kind::Circle{}}, std::nullopt, "ellipseWipe"},
+        {Kind{Kind::Diamond{}}, std::nullopt, "irisWipe"},
+        {Kind{Kind::Plus{}}, std::nullopt, "fourBoxWipe"},
+        {Kind{Kind::Wedge{}}, std::nullopt, "fanWipe"},
+        {Kind{Kind::Newsflash{}}, std::nullopt, "zoom"},
+        {Kind{Kind::RandomBar{"vert"}}, std::nullopt, "randomBarWipe"},
+        {Kind{Kind::Blinds{"horz"}}, 400, "blindsWipe"},
+        {Kind{Kind::Checker{"vert"}}, std::nullopt, "checkerBoardWipe"},
+        {Kind{Kind::Comb{"horz"}}, std::nullopt, "pushWipe"},
+        {Kind{Kind::Strips{"ld"}}, std::nullopt, "slideWipe"},
+        {Kind{Kind::Zoom{"in"}}, std::nullopt, "zoom"},
+        {Kind{Kind::Wheel{4}}, std::nullopt, "pinWheelWipe"},
+        {Kind{Kind::Flash{}}, 1000, "fade"},
+        {Kind{Kind::Unknown{"random"}}, std::nullopt, "random"},
+    };
+    Presentation presentation;
+    for (const Case& c : cases) {
+        Slide slide;
+        slide.transition = SlideTransition{};
+        slide.transition->kind = c.kind;
+        slide.transition->duration_ms = c.duration;
+        presentation.slides.push_back(std::move(slide));
+    }
+    testing::TempDir dir;
+    const std::string bytes = test::write_deck(presentation, {});
+    test::write_text(dir / "transicoes.pptx", bytes);
+    const test::UnpackedPackage package = test::unpack(bytes);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string name = "ppt/slides/slide" + std::to_string(i + 1) + ".xml";
+        test::write_text(dir / "part.xml", package.part(name));
+        const auto lint = test::run("xmllint --noout " + (dir / "part.xml").string());
+        EXPECT_EQ(lint.status, 0) << name << lint.output;
+    }
+    const auto converted = test::soffice_convert(dir.path(), "transicoes.pptx", "odp");
+    ASSERT_TRUE(std::filesystem::exists(dir / "out" / "transicoes.odp")) << converted.output;
+    auto archive = zip::Archive::open(std::make_shared<const std::string>(test::file_bytes(dir / "out" / "transicoes.odp")));
+    ASSERT_TRUE(archive.has_value());
+    const auto types = page_transition_types(test::entry_text(*archive, "content.xml"));
+    ASSERT_EQ(types.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(types[i], cases[i].odf_type) << "slide " << i + 1;
+}
+
+}  // namespace
+}  // namespace ondrel::slides
