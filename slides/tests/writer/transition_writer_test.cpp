@@ -19,7 +19,7 @@ SlideTransition transition_of(Kind kind) {
     return transition;
 }
 
-std::string written(const Slide& slide) {
+std::string transition_markup_of(const Slide& slide) {
     std::string out;
     write_slide_transition(out, slide);
     return out;
@@ -106,7 +106,7 @@ TEST(SlideTransitionWriter, EveryKindFromTheModel) {
         Slide slide;
         slide.transition = c.transition;
         FidelityScope scope;
-        EXPECT_EQ(written(slide), c.expected) << c.what;
+        EXPECT_EQ(transition_markup_of(slide), c.expected) << c.what;
         EXPECT_TRUE(scope.take_fidelity_report().empty()) << c.what;
     }
 }
@@ -118,7 +118,7 @@ TEST(SlideTransitionWriter, DurationsGiveTheFallbackSpeed) {
         Slide slide;
         slide.transition = transition_of(Kind{Kind::Dissolve{}});
         slide.transition->duration_ms = duration;
-        const std::string out = written(slide);
+        const std::string out = transition_markup_of(slide);
         EXPECT_NE(out.find("<mc:Fallback><p:transition spd=\"" + speed + "\">"), std::string::npos) << duration << out;
         EXPECT_NE(out.find("p14:dur=\"" + std::to_string(duration) + "\""), std::string::npos) << duration;
     }
@@ -159,7 +159,7 @@ TEST(SlideTransitionWriter, KeptMarkupAndWhatAChangedOneTakesFromIt) {
         Slide slide;
         if (!c.kept.empty()) slide.transition_xml = c.kept;
         slide.transition = c.model;
-        EXPECT_EQ(written(slide), c.expected) << c.what;
+        EXPECT_EQ(transition_markup_of(slide), c.expected) << c.what;
     }
 }
 
@@ -172,7 +172,7 @@ TEST(SlideTransitionWriter, MalformedSoundIsLeftOutWithAWarning) {
         slide.transition = transition_of(Kind{Kind::Fade{}});
         slide.transition->sound_action_xml = sound;
         FidelityScope scope;
-        EXPECT_EQ(written(slide), "<p:transition><p:fade/></p:transition>") << sound;
+        EXPECT_EQ(transition_markup_of(slide), "<p:transition><p:fade/></p:transition>") << sound;
         const auto report = scope.take_fidelity_report();
         ASSERT_EQ(report.size(), 1u) << sound;
         EXPECT_EQ(report[0].kind, "pptx_som_da_transicao_descartado");
