@@ -11,6 +11,8 @@
 #include "core/text/utf8.hpp"
 #include "core/xml/reader.hpp"
 #include "core/zip/archive.hpp"
+#include "slides/animation/effect_reader.hpp"
+#include "slides/animation/shape_animations.hpp"
 #include "slides/reader/chart_parts.hpp"
 #include "slides/reader/master_info.hpp"
 #include "slides/reader/master_theme.hpp"
@@ -299,6 +301,10 @@ Result<Slide, PptxReadError> assemble_slide(const zip::Archive& archive, std::st
                               : std::span<const Shape>();
     inherit_placeholder_boxes(own, layout_shapes, master_shapes);
     inherit_body_props(own, layout_shapes, master_shapes);
+    if (tree->timing_xml) {
+        attach_shape_animations(own, *tree->timing_xml);
+        slide.effects = read_slide_effects(*tree->timing_xml);
+    }
     slide.shapes = std::move(inherited.shapes);
     std::move(own.begin(), own.end(), std::back_inserter(slide.shapes));
 

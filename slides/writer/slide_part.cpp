@@ -101,7 +101,7 @@ SlidePartOutput write_slide_part(const Slide& slide, const SlideRelLists& lists,
     out += kept_ext_lst(slide.csld_ext_lst_xml, ext_lst_dropped_code);
     out += "</p:cSld>";
     write_clr_map_ovr(out, slide.clr_map_ovr_xml);
-    write_transition_and_timing(out, slide, ids.id_remap, written_ids);
+    write_transition_and_timing(out, slide, ids, written_ids);
 
     std::string ext_lst = kept_ext_lst(slide.ext_lst_xml, slide_ext_lst_dropped_code);
     if (needs_comment_relationship(slide)) {

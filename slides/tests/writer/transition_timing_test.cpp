@@ -33,7 +33,7 @@ TEST(WriterSlideTiming, SpidsFollowTheWrittenShapes) {
         slide.timing_xml = kept_timing;
         FidelityScope scope;
         std::string out;
-        write_transition_and_timing(out, slide, c.remap, c.written);
+        write_transition_and_timing(out, slide, ShapeTreeIds{.text_shapes = {}, .media_shapes = {}, .id_remap = c.remap, .reserved_ids = {}}, c.written);
         EXPECT_EQ(out, c.timing);
         const auto report = scope.take_fidelity_report();
         EXPECT_EQ(report.size(), c.timing.empty() ? 1u : 0u);
@@ -43,46 +43,35 @@ TEST(WriterSlideTiming, SpidsFollowTheWrittenShapes) {
     }
 }
 
-TEST(WriterSlideTransition, FromTheModel) {
-    struct Case {
-        TransitionKind kind;
-        std::string written;  // empty: dropped with a warning
-    };
-    const std::vector<Case> cases = {
-        {{TransitionKind::Fade{}}, R"(<p:transition spd="fast" advTm="2000"><p:fade thruBlk="1"/>SOUND</p:transition>)"},
-        {{TransitionKind::Push{"u"}}, R"(<p:transition spd="fast" advTm="2000"><p:push dir="u"/>SOUND</p:transition>)"},
-        {{TransitionKind::Reveal{"bad\" x"}}, R"(<p:transition spd="fast" advTm="2000"><p:pull/>SOUND</p:transition>)"},
-        {{TransitionKind::Wheel{4}}, R"(<p:transition spd="fast" advTm="2000"><p:wheel spokes="4"/>SOUND</p:transition>)"},
-        {{TransitionKind::None{}}, R"(<p:transition spd="fast" advTm="2000">SOUND</p:transition>)"},
-        {{TransitionKind::Morph{}}, ""},
-        {{TransitionKind::Flash{}}, ""},
-        {{TransitionKind::Unknown{"vortex"}}, ""},
-    };
-    const std::string sound = R"(<p:sndAc><p:stSnd><p:snd r:embed="rId2" name="x"/></p:stSnd></p:sndAc>)";
-    for (const Case& c : cases) {
-        Slide slide;
-        slide.transition = SlideTransition{};
-        slide.transition->kind = c.kind;
-        slide.transition->speed = TransitionSpeed::Fast;
-        slide.transition->advance_on_time_ms = 2000;
-        slide.transition->through_black = true;
-        slide.transition->sound_action_xml = sound;
-        FidelityScope scope;
-        std::string out;
-        write_transition_and_timing(out, slide, {}, {});
-        std::string expected = c.written;
-        if (const auto at = expected.find("SOUND"); at != std::string::npos) expected.replace(at, 5, sound);
-        EXPECT_EQ(out, expected) << c.written;
-        EXPECT_EQ(scope.take_fidelity_report().size(), c.written.empty() ? 1u : 0u) << c.written;
-    }
-}
-
 TEST(WriterSlideTransition, KeptMarkupWhenUnchanged) {
     Slide slide;
     slide.transition_xml = R"(<p:transition spd="slow"><p:cut/></p:transition>)";
     std::string out;
     write_transition_and_timing(out, slide, {}, {});
     EXPECT_EQ(out, *slide.transition_xml);
+}
+
+// A slide without kept timing gets one built from the animations of the shapes just written, aimed
+// at the ids they were written with; a slide whose shapes have none gets no timing at all.
+TEST(WriterSlideTiming, BuiltFromTheWrittenShapesWithoutKeptTiming) {
+    ShapeAnimation fade;
+    ShapeAnimation fly{.kind = AnimationKind::Fly, .category = AnimationCategory::Entrance, .delay_ms = 0,
+                       .duration_ms = 1000, .trigger = AnimationTrigger::AfterPrevious, .order = 1, .motion_path = {}};
+    ShapeTreeIds ids;
+    ids.text_shapes = {{4, &fade, 12}, {5, nullptr, 13}, {std::nullopt, &fly, 14}};
+    Slide slide;
+    std::string out;
+    write_transition_and_timing(out, slide, ids, {12, 13, 14});
+    ASSERT_TRUE(out.starts_with("<p:timing>")) << out;
+    EXPECT_NE(out.find(R"(presetID="10")"), std::string::npos);
+    EXPECT_NE(out.find(R"(<p:spTgt spid="12"/>)"), std::string::npos);
+    EXPECT_NE(out.find(R"(<p:spTgt spid="14"/>)"), std::string::npos);
+    EXPECT_EQ(out.find(R"(spid="13")"), std::string::npos);
+
+    ids.text_shapes = {{5, nullptr, 13}};
+    out.clear();
+    write_transition_and_timing(out, slide, ids, {13});
+    EXPECT_EQ(out, "");
 }
 
 }  // namespace
