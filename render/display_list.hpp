@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "render/effect_entry.hpp"
 #include "render/rgba.hpp"
 
 namespace ondrel::render {
@@ -77,8 +78,10 @@ struct Path {  // 4
     double stroke_width = 0;
     double x = 0, y = 0, w = 0, h = 0;  // the box gradients are laid out in
 };
-struct EffectPlaceholder {};  // 5: described elsewhere; the PDF writer does not paint it
-struct PushClipRect {         // 6
+struct ShapeEffect {  // 5: the PDF writer does not paint it
+    EffectEntry entry{};
+};
+struct PushClipRect {  // 6
     double x = 0, y = 0, w = 0, h = 0;
 };
 struct PushClipPath {  // 7
@@ -93,7 +96,7 @@ struct PopTransform {};  // 10
 
 using DisplayItem =
     std::variant<item::GlyphRun, item::CellText, item::Rect, item::Picture, item::Path,
-                 item::EffectPlaceholder, item::PushClipRect, item::PushClipPath, item::PopClip,
+                 item::ShapeEffect, item::PushClipRect, item::PushClipPath, item::PopClip,
                  item::PushTransform, item::PopTransform>;
 
 // One layer of a page: its items, drawn first to last, and the page size it was laid out for.

@@ -127,10 +127,11 @@ struct ShapeBase {
 
 struct ShapeWithText;
 
-// A child-space value that is none is taken from the group's own box.
+// A child-space value that is none is taken from the group's own box. The children have no
+// brace initialiser: with one, clang instantiates the list while its element type is incomplete.
 struct GroupBody {
     std::optional<std::int64_t> ch_off_x_emu{}, ch_off_y_emu{}, ch_ext_cx_emu{}, ch_ext_cy_emu{};
-    std::vector<ShapeWithText> children{};
+    std::vector<ShapeWithText> children;
     bool operator==(const GroupBody&) const = default;
 };
 

@@ -201,7 +201,7 @@ void write_pdf_page_content(PageContentWriter& w, const DisplayItem& item, const
                 write_picture(w, it, tables, notes);
             } else if constexpr (std::is_same_v<T, item::Path>) {
                 write_path(w, it, notes);
-            } else if constexpr (std::is_same_v<T, item::EffectPlaceholder>) {
+            } else if constexpr (std::is_same_v<T, item::ShapeEffect>) {
                 notes.add(PdfNote::EffectUnpainted);
             } else if constexpr (std::is_same_v<T, item::PushClipRect>) {
                 w.content += "q ";

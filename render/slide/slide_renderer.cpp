@@ -4,9 +4,12 @@
 #include <numbers>
 
 #include "render/effects/fill.hpp"
+#include "render/effects/shape_effects.hpp"
+#include "render/effects/sp3d.hpp"
 #include "render/geometry/geometry_items.hpp"
 #include "render/geometry/preset_geometry.hpp"
 #include "render/render_context.hpp"
+#include "render/slide/animation.hpp"
 #include "render/slide/blip_placement.hpp"
 #include "render/slide/paint_visibility.hpp"
 #include "render/slide/table_items.hpp"
@@ -41,8 +44,7 @@ public:
 
     RenderOutput finish() {
         RenderOutput out;
-        out.pages.push_back({std::move(items_), static_cast<double>(slide_.slide_w_emu) / emu_per_px_,
-                             static_cast<double>(slide_.slide_h_emu) / emu_per_px_});
+        out.pages.push_back({std::move(items_), page_width(), page_height()});
         out.font_list = std::move(context_.font_list);
         out.images = std::move(images_);
         out.glyph_outline_table = std::move(context_.glyph_outline_table);
@@ -53,6 +55,8 @@ public:
 
 private:
     double px(std::int64_t emu) const { return static_cast<double>(emu) / emu_per_px_; }
+    double page_width() const { return px(slide_.slide_w_emu); }
+    double page_height() const { return px(slide_.slide_h_emu); }
     void push_picture(const ShapeWithText& shape, const BlipFill& blip, const BlipPlacement& placement,
                       const std::vector<ShapePath>& custom, const BoxF& box);
     void push_text(const PlacedText& text, bool vertical, TextVert vert, const BoxF& box);
@@ -66,11 +70,20 @@ private:
 
 void SlidePainter::draw(const FlatShape& flat) {
     const ShapeWithText& shape = *flat.source;
+    const std::size_t start = items_.size();
+    const std::optional<TrackState> animation =
+        combine_tracks(slide_.animation, flat.shape_index, slide_.time_ms, page_width(), page_height());
     const double x = px(flat.x), y = px(flat.y), w = px(flat.w), h = px(flat.h);
     const item::PushTransform matrix = shape_matrix(x, y, w, h, flat.rot_60k, flat.flip_h, flat.flip_v);
     const Paint fill = resolve_fill(shape.base.style.fill, slide_.theme);
-    const std::optional<Stroke> line = resolve_line(shape.base.style.line, slide_.theme, emu_per_px_);
-    const bool needs_transform = !is_identity(matrix);
+    std::optional<Stroke> line = resolve_line(shape.base.style.line, slide_.theme, emu_per_px_);
+    std::optional<Paint> overlay;
+    if (shape.sp3d_xml) {
+        const Sp3dProps sp3d = parse_sp3d(*shape.sp3d_xml);
+        if (auto contour = contour_stroke(sp3d, slide_.theme, emu_per_px_)) line = std::move(contour);
+        if (sp3d.bevel_t) overlay = bevel_overlay_paint();
+    }
+    const bool needs_transform = animation || !is_identity(matrix);
 
     // Read once as a plain value: a vertical kind travels with a flag rather than an optional.
     const bool vertical = shape.text && shape.text->vert.has_value();
@@ -93,21 +106,29 @@ void SlidePainter::draw(const FlatShape& flat) {
     const bool shows_something =
         paint_shows || !placement.images.empty() || !text.items.empty() || !table.empty();
 
-    if (needs_transform) items_.emplace_back(matrix);
+    if (needs_transform) {
+        items_.emplace_back(animation ? animated_matrix(matrix, *animation, x, y, w, h_eff) : matrix);
+    }
     if (shows_something) {
-        // Effects are carried as placeholders: the page writer reports them as not painted.
-        for (std::size_t i = 0; i < shape.base.effects.size(); ++i) items_.emplace_back(item::EffectPlaceholder{});
+        for (EffectEntry& entry :
+             build_effect_entries(shape.base.effects, {x, y, w, h_eff}, slide_.theme, slide_.dpi)) {
+            items_.emplace_back(item::ShapeEffect{std::move(entry)});
+        }
     }
     std::vector<ShapePath> custom;
     if (shape.cust_geom) custom = eval_guides(*shape.cust_geom, box);
     if (blip && !placement.images.empty()) push_picture(shape, blip->blip, placement, custom, box);
+    const auto preset = static_cast<std::uint64_t>(shape.base.preset.kind);
     if (paint_shows || shape.base.effects.empty()) {
-        push_geometry_items(items_, custom, static_cast<std::uint64_t>(shape.base.preset.kind),
-                            shape.base.preset.value, box, fill, line);
+        push_geometry_items(items_, custom, preset, shape.base.preset.value, box, fill, line);
+    }
+    if (overlay && paint_shows) {
+        push_geometry_items(items_, custom, preset, shape.base.preset.value, box, *overlay, std::nullopt);
     }
     if (!text.items.empty()) push_text(text, vertical, vert, BoxF{x, y, w, h});
     for (DisplayItem& item : table) items_.push_back(std::move(item));
     if (needs_transform) items_.emplace_back(item::PopTransform{});
+    if (animation && animation->opacity < 1) fade_items(items_, start, animation->opacity, context_.color_table);
 }
 
 void SlidePainter::push_picture(const ShapeWithText& shape, const BlipFill& blip, const BlipPlacement& placement,

@@ -50,7 +50,7 @@ TEST(PageContent, ItemsThatDrawNothing) {
     EXPECT_EQ(p.draw(item::Picture{.x = 0, .y = 0, .w = 0, .h = 5}), "");
     EXPECT_TRUE(p.notes.list().empty());
     EXPECT_EQ(p.draw(rect(paint::Reference{7})), "");
-    EXPECT_EQ(p.draw(item::EffectPlaceholder{}), "");
+    EXPECT_EQ(p.draw(item::ShapeEffect{}), "");
     EXPECT_EQ(p.notes.list(), (std::vector{PdfNote::ReferencePaint, PdfNote::EffectUnpainted}));
 }
 

@@ -134,7 +134,12 @@ TEST(PresentationExport, PicturesComeFromTheMediaTable) {
     const auto red = images.image("abc", "abc");
     ASSERT_TRUE(std::holds_alternative<render::pdf::image::Rgb>(red));
     EXPECT_EQ(std::get<render::pdf::image::Rgb>(red).samples, std::string("\xff\0\0", 3));
-    for (const std::string name : {"missing", "broken", "abc|fx:[{\"kind\":\"grayscl\"}]"}) {
+    // Effects recolour the picture under the reference's media name.
+    const auto grey = images.image("abc|fx:[{\"kind\":\"grayscale\"}]", "");
+    ASSERT_TRUE(std::holds_alternative<render::pdf::image::Rgb>(grey));
+    EXPECT_EQ(std::get<render::pdf::image::Rgb>(grey).samples, std::string("\x4c\x4c\x4c", 3));
+    for (const std::string name : {"missing", "broken", "abc|fx:[{\"kind\":\"grayscl\"}]", "missing|fx:[]",
+                                   "broken|fx:[]"}) {
         EXPECT_TRUE(std::holds_alternative<render::pdf::image::Unsupported>(images.image(name, name))) << name;
     }
 }

@@ -9,7 +9,9 @@
 #include <mutex>
 #include <thread>
 
+#include "render/effects/image_effects.hpp"
 #include "render/pdf_export/pdf_image.hpp"
+#include "render/picture/rgba_picture.hpp"
 #include "render/slide/slide_pages.hpp"
 #include "slides/reader/package_reader.hpp"
 #include "src/commands/pdf_engine/export_fonts.hpp"
@@ -41,12 +43,17 @@ std::expected<std::shared_ptr<const std::string>, std::string> read_presentation
 }  // namespace
 
 render::pdf::PdfImage PresentationImages::image(const std::string& name, const std::string&) {
-    if (name.find("|fx:") != std::string::npos) return render::pdf::image::Unsupported{};
-    const auto found = media_.find(name);
+    const std::size_t marker = name.find(render::image_effects_marker);
+    const auto found = media_.find(marker == std::string::npos ? name : name.substr(0, marker));
     if (found == media_.end()) return render::pdf::image::Unsupported{};
-    const std::string& bytes = found->second;
+    const std::span<const std::uint8_t> bytes{reinterpret_cast<const std::uint8_t*>(found->second.data()),
+                                              found->second.size()};
+    if (marker == std::string::npos) return render::pdf::pdf_image_from_bytes(bytes);
+    const auto recoloured =
+        render::picture_with_effects(bytes, std::string_view(name).substr(marker + render::image_effects_marker.size()));
+    if (!recoloured) return render::pdf::image::Unsupported{};
     return render::pdf::pdf_image_from_bytes(
-        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+        {reinterpret_cast<const std::uint8_t*>(recoloured->data()), recoloured->size()});
 }
 
 std::vector<render::pdf::DisplayList> render_slide_lists(const std::vector<render::SlideLayoutInput>& slides,

@@ -21,7 +21,8 @@ struct PresentationPdf {
 };
 
 // Pictures by their reference in the presentation's media table. A reference that carries image
-// effects ("|fx:") is not drawn: the writer reports it as a picture without bytes.
+// effects ("|fx:") is the picture recoloured by them; one that cannot be decoded or recoloured is
+// reported by the writer as a picture without bytes.
 class PresentationImages final : public render::pdf::ImageSource {
 public:
     explicit PresentationImages(const slides::ImageMap& media) : media_(media) {}
