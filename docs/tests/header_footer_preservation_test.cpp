@@ -20,22 +20,6 @@ namespace {
 namespace wt = wml::testing;
 using docs::testing::text_paragraph;
 
-std::optional<std::string> entry_in(std::string_view package, std::string_view name) {
-    auto archive = zip::Archive::open_view(package);
-    if (!archive) return std::nullopt;
-    auto bytes = zip::read_zip_entry(*archive, name);
-    if (!bytes) return std::nullopt;
-    return std::move(*bytes);
-}
-
-std::vector<std::string> names_in(std::string_view package) {
-    std::vector<std::string> names;
-    auto archive = zip::Archive::open_view(package);
-    if (!archive) return names;
-    for (const auto& e : archive->entries()) names.push_back(e.name);
-    return names;
-}
-
 std::string hf_rel(std::string_view id, std::string_view kind, std::string_view target, bool external = false) {
     return wt::relationship(id, kind, target, external);
 }
@@ -130,13 +114,13 @@ TEST(HeaderFooterRelocation, RegeneratedDefaultMovesToTheNameTheOpenedFileGaveIt
         ASSERT_TRUE(moved) << moved.error();
         EXPECT_EQ(moved->header_moved_to, "word/header2.xml");
         EXPECT_EQ(moved->footer_moved_to, std::nullopt);
-        EXPECT_EQ(entry_in(moved->package, "word/header1.xml"), "<w:hdr>capa original</w:hdr>");
-        EXPECT_EQ(entry_in(moved->package, "word/header2.xml"), "<w:hdr>regenerado</w:hdr>");
-        const std::string rels = entry_in(moved->package, "word/_rels/document.xml.rels").value();
+        EXPECT_EQ(wt::entry_of(moved->package, "word/header1.xml"), "<w:hdr>capa original</w:hdr>");
+        EXPECT_EQ(wt::entry_of(moved->package, "word/header2.xml"), "<w:hdr>regenerado</w:hdr>");
+        const std::string rels = wt::entry_of(moved->package, "word/_rels/document.xml.rels").value();
         EXPECT_NE(rels.find("Target=\"header2.xml\""), std::string::npos) << rels;
         EXPECT_EQ(rels.find("header1.xml"), std::string::npos) << rels;
         EXPECT_NE(rels.find("Target=\"footer1.xml\""), std::string::npos) << rels;
-        const std::string types = entry_in(moved->package, "[Content_Types].xml").value();
+        const std::string types = wt::entry_of(moved->package, "[Content_Types].xml").value();
         EXPECT_NE(types.find("PartName=\"/word/header2.xml\""), std::string::npos) << types;
     }
 }
@@ -182,8 +166,8 @@ TEST(HeaderFooterRelocation, RelationshipPartsMoveWithTheirParts) {
         if (c.opened) preserved["word/_rels/header1.xml.rels"] = *c.opened;
         auto moved = relocate_hf(written_package(c.written), preserved, "word/header2.xml", std::nullopt);
         ASSERT_TRUE(moved) << c.name;
-        EXPECT_EQ(entry_in(moved->package, "word/_rels/header1.xml.rels"), c.header1_rels) << c.name;
-        EXPECT_EQ(entry_in(moved->package, "word/_rels/header2.xml.rels"), c.header2_rels) << c.name;
+        EXPECT_EQ(wt::entry_of(moved->package, "word/_rels/header1.xml.rels"), c.header1_rels) << c.name;
+        EXPECT_EQ(wt::entry_of(moved->package, "word/_rels/header2.xml.rels"), c.header2_rels) << c.name;
     }
 }
 
@@ -201,24 +185,24 @@ TEST(HeaderFooterRestore, OpenedPartGoesBackUnderTheWriterName) {
     auto restored = restore_hf(written_package(std::nullopt), preserved, "word/header2.xml", std::nullopt, std::nullopt,
                                std::nullopt);
     ASSERT_TRUE(restored) << restored.error();
-    EXPECT_EQ(entry_in(*restored, "word/header1.xml"), "<w:hdr>original</w:hdr>");
-    EXPECT_EQ(entry_in(*restored, "word/_rels/header1.xml.rels"), preserved.at("word/_rels/header2.xml.rels"));
-    EXPECT_EQ(entry_in(*restored, "word/media/image7.emf"), "emf bytes");
-    EXPECT_NE(entry_in(*restored, "[Content_Types].xml")->find("Extension=\"emf\""), std::string::npos);
-    EXPECT_EQ(entry_in(*restored, "word/footer1.xml"), "<w:ftr>rodapé regenerado</w:ftr>");
+    EXPECT_EQ(wt::entry_of(*restored, "word/header1.xml"), "<w:hdr>original</w:hdr>");
+    EXPECT_EQ(wt::entry_of(*restored, "word/_rels/header1.xml.rels"), preserved.at("word/_rels/header2.xml.rels"));
+    EXPECT_EQ(wt::entry_of(*restored, "word/media/image7.emf"), "emf bytes");
+    EXPECT_NE(wt::entry_of(*restored, "[Content_Types].xml")->find("Extension=\"emf\""), std::string::npos);
+    EXPECT_EQ(wt::entry_of(*restored, "word/footer1.xml"), "<w:ftr>rodapé regenerado</w:ftr>");
 
     // After a move the same part is restored under the moved name; only the footer this time.
     auto moved = restore_hf(written_package(std::nullopt), preserved, std::nullopt, "word/footer1.xml", std::nullopt,
                             std::nullopt);
     ASSERT_TRUE(moved);
-    EXPECT_EQ(entry_in(*moved, "word/footer1.xml"), "<w:ftr>rodapé original</w:ftr>");
-    EXPECT_EQ(entry_in(*moved, "word/header1.xml"), "<w:hdr>regenerado</w:hdr>");
+    EXPECT_EQ(wt::entry_of(*moved, "word/footer1.xml"), "<w:ftr>rodapé original</w:ftr>");
+    EXPECT_EQ(wt::entry_of(*moved, "word/header1.xml"), "<w:hdr>regenerado</w:hdr>");
 
     wt::Parts parts = {{"word/header2.xml", "<w:hdr>regenerado</w:hdr>"}};
     auto under_moved = restore_hf(wt::zip_of(parts), preserved, "word/header2.xml", std::nullopt, "word/header2.xml",
                                   std::nullopt);
     ASSERT_TRUE(under_moved);
-    EXPECT_EQ(entry_in(*under_moved, "word/header2.xml"), "<w:hdr>original</w:hdr>");
+    EXPECT_EQ(wt::entry_of(*under_moved, "word/header2.xml"), "<w:hdr>original</w:hdr>");
 }
 
 TEST(HeaderFooterRestore, MissingPiecesKeepTheRegeneratedPart) {
@@ -256,12 +240,12 @@ TEST(HeaderFooterRestore, PictureSharedByHeaderAndFooterIsAddedOnce) {
     auto restored = restore_hf(written_package(std::nullopt), preserved, "word/header1.xml", "word/footer1.xml",
                                std::nullopt, std::nullopt);
     ASSERT_TRUE(restored) << restored.error();
-    EXPECT_EQ(entry_in(*restored, "word/header1.xml"), "<w:hdr>h</w:hdr>");
-    EXPECT_EQ(entry_in(*restored, "word/footer1.xml"), "<w:ftr>f</w:ftr>");
-    const auto names = names_in(*restored);
+    EXPECT_EQ(wt::entry_of(*restored, "word/header1.xml"), "<w:hdr>h</w:hdr>");
+    EXPECT_EQ(wt::entry_of(*restored, "word/footer1.xml"), "<w:ftr>f</w:ftr>");
+    const auto names = wt::entry_names(*restored);
     EXPECT_EQ(std::count(names.begin(), names.end(), "word/media/logo.gif"), 1);
     // gif is declared by every writer already: no new Default.
-    EXPECT_EQ(entry_in(*restored, "[Content_Types].xml"), std::string(kTypes));
+    EXPECT_EQ(wt::entry_of(*restored, "[Content_Types].xml"), std::string(kTypes));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -299,9 +283,9 @@ TEST(StubParts, EmptyOrUnreachablePartsGoWithTheirDeclarations) {
             continue;
         }
         for (const std::string& part : c.gone) {
-            EXPECT_EQ(entry_in(*out, part), std::nullopt) << c.name;
-            EXPECT_EQ(entry_in(*out, "[Content_Types].xml")->find("/" + part), std::string::npos) << c.name;
-            const std::string out_rels = entry_in(*out, "word/_rels/document.xml.rels").value();
+            EXPECT_EQ(wt::entry_of(*out, part), std::nullopt) << c.name;
+            EXPECT_EQ(wt::entry_of(*out, "[Content_Types].xml")->find("/" + part), std::string::npos) << c.name;
+            const std::string out_rels = wt::entry_of(*out, "word/_rels/document.xml.rels").value();
             EXPECT_EQ(out_rels.find(strip_leading_word(part) + "\""), std::string::npos) << c.name << out_rels;
         }
     }
@@ -324,10 +308,10 @@ TEST(StubParts, UncitedAliasesOfCitedHeadersAreRemoved) {
         {{"word/header2.xml", "<w:hdr/>"}});
     auto out = drop_unused_stub_parts(package);
     ASSERT_TRUE(out);
-    const std::string rels = entry_in(*out, "word/_rels/document.xml.rels").value();
+    const std::string rels = wt::entry_of(*out, "word/_rels/document.xml.rels").value();
     EXPECT_EQ(rels.find("rId8"), std::string::npos) << rels;
     EXPECT_NE(rels.find("rId9"), std::string::npos) << rels;
-    EXPECT_EQ(entry_in(*out, "word/header2.xml"), "<w:hdr/>");
+    EXPECT_EQ(wt::entry_of(*out, "word/header2.xml"), "<w:hdr/>");
 }
 
 TEST(StubParts, CleanPackageComesBackByteForByte) {
