@@ -770,7 +770,10 @@ private:
         std::vector<Block>& story = slot.is_header ? derived.headers : derived.footers;
         story = blocks;
         if (story.empty()) story.push_back(Block{Paragraph{}});
-        auto built = write_docx(derived, std::nullopt, nullptr);
+        auto built = [&] {
+            const SaveStageMarksPaused quiet;
+            return write_docx(derived, std::nullopt, nullptr);
+        }();
         if (!built) return std::nullopt;
         auto archive = zip::Archive::open_view(*built);
         if (!archive) return std::nullopt;

@@ -104,14 +104,23 @@ Result<std::string, std::string> drop_unused_stub_parts(std::string_view package
         const auto document = list.find("word/document.xml");
         const auto doc_rels = list.find("word/_rels/document.xml.rels");
         if (document && doc_rels) {
-            auto document_bytes = list.content(*document);
-            if (!document_bytes) return std::unexpected(document_bytes.error());
-            const std::string document_text = text::to_utf8_lossy(**document_bytes);
             auto rels_bytes = list.content(*doc_rels);
             if (!rels_bytes) return std::unexpected(rels_bytes.error());
             const std::string rels_text = text::to_utf8_lossy(**rels_bytes);
-            const auto ids = uncited_aliased_header_footer_ids(
-                header_footer_relationships(split_relationship_elements(rels_text)), document_text);
+            const auto relationships = header_footer_relationships(split_relationship_elements(rels_text));
+            // Only two relationships to one part can make an alias; the main part (the largest text
+            // of the package) is read only then.
+            const bool may_alias = std::any_of(relationships.begin(), relationships.end(), [&](const auto& r) {
+                return std::count_if(relationships.begin(), relationships.end(), [&](const auto& o) {
+                           return o.type == r.type && o.part == r.part;
+                       }) > 1;
+            });
+            std::vector<std::string> ids;
+            if (may_alias) {
+                auto document_bytes = list.content(*document);
+                if (!document_bytes) return std::unexpected(document_bytes.error());
+                ids = uncited_aliased_header_footer_ids(relationships, text::to_utf8_lossy(**document_bytes));
+            }
             if (!ids.empty()) {
                 std::vector<std::string> declaring;
                 for (const std::string& id : ids) declaring.push_back(" Id=\"" + id + "\"");

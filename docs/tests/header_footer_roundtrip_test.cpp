@@ -11,6 +11,7 @@
 #include "docs/api/open_docx.hpp"
 #include "docs/api/write_docx.hpp"
 #include "docs/caches/document_caches.hpp"
+#include "docs/package/save_stage.hpp"
 #include "package_lint.hpp"
 #include "sample_documents.hpp"
 #include "wml_test_support.hpp"
@@ -173,7 +174,10 @@ TEST(HeaderFooterNewDocument, FirstPageHeaderOfANewDocumentIsWritten) {
     document.headers = {text_paragraph("Padrão")};
     document.header_variants.default_ = document.headers;
     document.header_variants.first = {text_paragraph("Só na capa")};
+    open_save_stage_table();
     auto saved = write_docx(document, std::nullopt, nullptr);
+    // The variant's own nested save leaves no marks among the outer save's.
+    EXPECT_EQ(close_save_stage_table().size(), kSaveStageLabels.size());
     ASSERT_TRUE(saved) << saved.error().message();
     EXPECT_EQ(docs::testing::lint_package(*saved), std::vector<std::string>{});
     const auto first = referenced_part(*saved, "w:headerReference", "first");
