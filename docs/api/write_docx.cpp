@@ -22,6 +22,8 @@
 #include "core/fidelity.hpp"
 #include "core/zip/archive.hpp"
 #include "docs/package/docx_text.hpp"
+#include "docs/package/relationship_ids.hpp"
+#include "docs/package/rels_text.hpp"
 #include "docs/passes/image_anchor.hpp"
 #include "docs/passes/image_media_passes.hpp"
 #include "docs/fidelity_catalogue.hpp"
@@ -39,6 +41,10 @@
 #include "docs/preservation/table_raw_preserve.hpp"
 #include "docs/preservation/preserved_entries.hpp"
 #include "docs/preservation/xml_preservation.hpp"
+#include "docs/preservation/header_footer_restore.hpp"
+#include "docs/preservation/stub_parts.hpp"
+#include "docs/passes/source_media_names.hpp"
+#include "docs/writer/header_footer_variants.hpp"
 #include "docs/sections/sect_pr_splice.hpp"
 #include "docs/sections/sections_writer.hpp"
 #include "docs/sections/settings_writer.hpp"
@@ -137,7 +143,9 @@ std::optional<std::string> patch_final_section(std::string_view xml, const Secti
 class Pipeline {
 public:
     Pipeline(const Document& document, std::optional<std::string_view> source_path, storage::sqlite::Connection* db)
-        : document_(document), source_path_(source_path), db_(db) {}
+        : document_(document), source_path_(source_path), db_(db) {
+        if (source_path_) key_ = caches::document_key(std::filesystem::path(*source_path_));
+    }
 
     Result<std::string, DocsError> run() {
         (void)writer::take_marker_tables();  // what an earlier save on this thread left
@@ -189,7 +197,12 @@ private:
         if (label == "26 core.xml") return core_properties_stage();
         if (label == "27 app.xml") return app_properties_stage();
         if (label == "28 soft_hyphen") return soft_hyphen_stage();
+        if (label == "23 relocate_hf") return relocate_stage();
+        if (label == "30 restore_hf") return restore_stage();
         if (label == "31 restore_anchored_image_media") return anchored_media_stage();
+        if (label == "32 restore_original_image_media") return source_media_names_stage();
+        if (label == "32b hf_variants (BUG-922)") return variant_parts_stage();
+        if (label == "33 drop_unused_stub_parts") return stub_parts_stage();
     }
 
     Result<void, DocsError> base_package() {
@@ -364,14 +377,26 @@ private:
     // columns, page borders, line numbering, title page and section type, patched in the
     // builder's w:sectPr so its header and footer references stay.
     void final_section_stage() {
-        if (document_.sections.empty()) return;
-        const SectionProperties& model = document_.sections.back().properties;
-        auto patched = patch_zip_entry(package_, exact_entry("word/document.xml"),
-                                       [&](std::string_view xml) -> std::optional<std::string> {
-                                           return patch_final_section(xml, model);
-                                       });
-        detail::apply_stage_outcome(package_, outcome_of(std::move(patched)),
-                                    "falha no post-process de geometria do sectPr; salvando sem essas mutações");
+        if (!document_.sections.empty()) {
+            const SectionProperties& model = document_.sections.back().properties;
+            auto patched = patch_zip_entry(package_, exact_entry("word/document.xml"),
+                                           [&](std::string_view xml) -> std::optional<std::string> {
+                                               return patch_final_section(xml, model);
+                                           });
+            detail::apply_stage_outcome(package_, outcome_of(std::move(patched)),
+                                        "falha no post-process de geometria do sectPr; salvando sem essas mutações");
+        }
+        variant_references_stage();
+    }
+
+    // The first-page and even-page references of the final section, to the parts the model names
+    // and to the parts an earlier save wrote that are still kept with their bytes.
+    void variant_references_stage() {
+        std::vector<writer::VariantReference> recorded;
+        for (const IntactSnapshotPart& part : intact_parts()) recorded.push_back({part.variant, part.is_header, part.part_name});
+        detail::apply_stage_outcome(
+            package_, outcome_of(writer::write_header_footer_variant_refs(package_, document_, preserved(), recorded)),
+            "falha no post-process de refs first/even de header/footer; salvando sem essas mutações");
     }
 
     void page_fields_stage() {
@@ -504,7 +529,8 @@ private:
     }
 
     // The builder's pictures carry neither crop nor alternative text; both go in before stage 01.
-    void picture_passes(const writer::ImageRecords& records) {
+    void picture_passes(writer::ImageRecords records) {
+        media_names_ = std::move(records.media);
         detail::apply_stage_outcome(package_, outcome_of(passes::image_crop_pass(package_, records.crops)),
                                     "falha no pós-processo de recorte de imagem; salvando sem o recorte");
         detail::apply_stage_outcome(package_, outcome_of(passes::image_alt_text_pass(package_, records.alt_texts)),
@@ -521,8 +547,10 @@ private:
             }
             return out;
         };
-        const auto headers = blocks_of(document_.headers);
-        const auto footers = blocks_of(document_.footers);
+        // A side that is unchanged since the open gets its opened part back in stage 30.
+        const auto unchanged = key_ ? preservation::header_footer_unchanged(*key_, document_, preserved()) : std::nullopt;
+        const auto headers = unchanged && unchanged->first ? std::vector<preservation::MarkerBlock>{} : blocks_of(document_.headers);
+        const auto footers = unchanged && unchanged->second ? std::vector<preservation::MarkerBlock>{} : blocks_of(document_.footers);
         if (headers.empty() && footers.empty()) return;
         auto patched = patch_zip_entry(
             package_,
@@ -643,10 +671,187 @@ private:
         return out;
     }
 
+    // The entries kept at open, when stage 07 found any.
+    const caches::PreservedEntries* preserved() const { return preserved_.empty() ? nullptr : &preserved_; }
+
+    std::optional<caches::HeaderFooterSnapshot> snapshot() const {
+        return key_ ? caches::lookup_snapshot(*key_) : std::nullopt;
+    }
+
+    // The variant parts an earlier save wrote whose kept bytes are still those it wrote.
+    std::vector<IntactSnapshotPart> intact_parts() const {
+        if (preserved_.empty()) return {};
+        const auto found = snapshot();
+        if (!found) return {};
+        return intact_snapshot_parts(found->parts, std::optional<caches::PreservedEntries>(preserved_));
+    }
+
+    void relocate_stage() {
+        if (!key_ || preserved_.empty()) return;
+        const auto found = snapshot();
+        if (!found) return;
+        auto relocated = preservation::relocate_hf(package_, preserved_, found->header_part, found->footer_part);
+        if (!relocated) {
+            log::warn(kApiLogTarget, "D72: falha ao realocar parts de header/footer em colisão; mantendo comportamento anterior",
+                      {{"error", relocated.error()}});
+            return;
+        }
+        package_ = std::move(relocated->package);
+        header_moved_to_ = std::move(relocated->header_moved_to);
+        footer_moved_to_ = std::move(relocated->footer_moved_to);
+        if (header_moved_to_ || footer_moved_to_) {
+            log::info(kApiLogTarget,
+                      "save_docx: D72 realocou o part regenerado — o part original do slot first/even fica no nome dele",
+                      {{"header", header_moved_to_.value_or("")}, {"footer", footer_moved_to_.value_or("")}});
+        }
+    }
+
+    void restore_stage() {
+        if (preserved_.empty()) return;
+        const auto found = snapshot();
+        if (!found) return;
+        const auto [header, footer] = preservation::header_footer_answer(*found, document_);
+        if (document_.headers == found->headers && document_.header_variants != found->header_variants) {
+            log::info(kApiLogTarget, "save_docx: edição confinada a uma variante de CABEÇALHO (first/even) — regenerando o "
+                                     "part em vez de restaurar");
+        }
+        if (document_.footers == found->footers && document_.footer_variants != found->footer_variants) {
+            log::info(kApiLogTarget, "save_docx: edição confinada a uma variante de RODAPÉ (first/even) — regenerando o part "
+                                     "em vez de restaurar");
+        }
+        const auto chosen_header = header ? found->header_part : std::nullopt;
+        const auto chosen_footer = footer ? found->footer_part : std::nullopt;
+        if (!chosen_header && !chosen_footer) return;
+        if (detail::apply_stage_outcome(package_,
+                                        outcome_of(preservation::restore_hf(package_, preserved_, chosen_header, chosen_footer,
+                                                                            header_moved_to_, footer_moved_to_)),
+                                        "EXP-WD-12: falha na restauração de header/footer; mantendo regeneração")) {
+            log::info(kApiLogTarget, "save_docx: EXP-WD-12 restaurou header/footer byte-a-byte do original",
+                      {{"header", chosen_header.has_value()}, {"footer", chosen_footer.has_value()}});
+        }
+    }
+
+    void source_media_names_stage() {
+        auto records = std::exchange(media_names_, {});
+        if (records.empty()) return;
+        detail::apply_stage_outcome(
+            package_, outcome_of(passes::restore_source_media_names(package_, records)),
+            "BUG-325: falha ao devolver o nome original às entries de media; pacote mantido com o nome do writer");
+    }
+
+    struct VariantSlot {
+        bool is_header;
+        std::string_view variant;
+    };
+
+    static const std::vector<Block>& slot_blocks(const HeaderFooterVariants& header, const HeaderFooterVariants& footer,
+                                                 const VariantSlot& slot) {
+        const HeaderFooterVariants& variants = slot.is_header ? header : footer;
+        return slot.variant == "first" ? variants.first : variants.even;
+    }
+
+    // Whether the slot needs a part of its own in this save: new content, or unchanged content
+    // whose part from an earlier save is no longer kept as written.
+    static bool slot_needs_part(const std::vector<Block>& blocks, const std::optional<caches::HeaderFooterSnapshot>& found,
+                                const std::vector<IntactSnapshotPart>& intact, const VariantSlot& slot) {
+        if (!found) return !blocks.empty();
+        if (blocks != slot_blocks(found->header_variants, found->footer_variants, slot)) return true;
+        const auto same_slot = [&](const auto& p) { return p.is_header == slot.is_header && p.variant == slot.variant; };
+        if (std::none_of(found->parts.begin(), found->parts.end(), same_slot)) return false;
+        return intact.empty() || std::none_of(intact.begin(), intact.end(), same_slot);
+    }
+
+    // The variant's blocks as the default header (footer) of a document of their own, saved by a
+    // nested run of the pipeline; the part its default reference names, with its relationships
+    // and pictures.
+    static std::optional<writer::VariantPartSource> render_variant(const std::vector<Block>& blocks, const VariantSlot& slot,
+                                                                  const Document& document) {
+        Document derived;
+        std::vector<Block>& story = slot.is_header ? derived.headers : derived.footers;
+        story = blocks;
+        if (story.empty()) story.push_back(Block{Paragraph{}});
+        auto built = [&] {
+            const SaveStageMarksPaused quiet;
+            return write_docx(derived, std::nullopt, nullptr);
+        }();
+        if (!built) return std::nullopt;
+        auto archive = zip::Archive::open_view(*built);
+        if (!archive) return std::nullopt;
+        auto document_xml = read_docx_entry(*archive, "word/document.xml");
+        auto rels = read_docx_entry(*archive, "word/_rels/document.xml.rels");
+        if (!document_xml || !rels || !text::is_valid_utf8(*document_xml) || !text::is_valid_utf8(*rels)) return std::nullopt;
+        const auto rid = sect_pr_header_footer_refs(*document_xml, slot.is_header);
+        if (!rid) return std::nullopt;
+        const auto part_name = rel_target_by_id(*rels, *rid);
+        if (!part_name) return std::nullopt;
+        auto part = read_docx_entry(*archive, *part_name);
+        if (!part) return std::nullopt;
+        writer::VariantPartSource source{std::move(*part), {}, std::nullopt, std::string(slot.variant), slot.is_header,
+                                         blocks == (slot.is_header ? document.headers : document.footers)};
+        if (const auto rels_name = preservation::word_relationship_part(*part_name)) {
+            if (auto part_rels = read_docx_entry(*archive, *rels_name)) {
+                for (const std::string& media : media_targets_of_rels(*part_rels)) {
+                    if (auto bytes = read_docx_entry(*archive, media)) source.media.emplace_back(media, std::move(*bytes));
+                }
+                source.part_rels = std::move(*part_rels);
+            }
+        }
+        return source;
+    }
+
+    void variant_parts_stage() {
+        const auto found = preserved_.empty() ? std::nullopt : snapshot();
+        const auto intact = intact_parts();
+        std::vector<writer::VariantPartSource> sources;
+        std::vector<std::pair<VariantSlot, const std::vector<Block>*>> built;
+        for (const VariantSlot slot : {VariantSlot{true, "first"}, VariantSlot{true, "even"}, VariantSlot{false, "first"},
+                                       VariantSlot{false, "even"}}) {
+            const auto& blocks = slot_blocks(document_.header_variants, document_.footer_variants, slot);
+            if (!slot_needs_part(blocks, found, intact, slot)) continue;
+            auto source = render_variant(blocks, slot, document_);
+            if (!source) {
+                log::warn(kApiLogTarget, "BUG-922: não foi possível montar o part da variante",
+                          {{"kind", slot.variant}, {"is_header", slot.is_header}});
+                continue;
+            }
+            sources.push_back(std::move(*source));
+            built.emplace_back(slot, &blocks);
+        }
+        if (sources.empty()) return;
+        auto written = writer::write_header_footer_variants(package_, sources);
+        if (!written) {
+            log::warn(kApiLogTarget, "BUG-922: falha ao gravar a capa/as pares de cabeçalho/rodapé", {{"error", written.error()}});
+            record_fidelity_warning("cabecalho_variante_nao_gravado",
+                                    "Não foi possível gravar o cabeçalho/rodapé da primeira página ou das páginas pares.",
+                                    std::string("cabeçalho/rodapé"));
+            return;
+        }
+        package_ = std::move(written->package);
+        caches::VariantPartsWritten kept{key_.value_or(""), {}};
+        for (writer::WrittenVariantPart& part : written->written) {
+            const auto slot = std::find_if(built.begin(), built.end(), [&](const auto& b) {
+                return b.first.is_header == part.is_header && b.first.variant == part.slot;
+            });
+            if (slot == built.end()) continue;
+            kept.parts.push_back({*slot->second, std::move(part.part_path), std::move(part.bytes), std::move(part.part_rels),
+                                  std::move(part.media), std::move(part.slot), part.is_header});
+        }
+        caches::set_variant_parts_written(std::move(kept));
+    }
+
+    void stub_parts_stage() {
+        detail::apply_stage_outcome(package_, outcome_of(preservation::drop_unused_stub_parts(package_)),
+                                    "BUG-331: falha ao remover as parts stub sem uso; pacote mantido como estava");
+    }
+
     const Document& document_;
     std::optional<std::string_view> source_path_;
     storage::sqlite::Connection* db_ = nullptr;
+    std::optional<std::string> key_;  // the document caches' key of the source path
     caches::PreservedEntries preserved_;
+    std::optional<std::string> header_moved_to_;
+    std::optional<std::string> footer_moved_to_;
+    std::vector<writer::ImageMediaEntry> media_names_;
     std::string package_;
     writer::MarkerTables marker_tables_;
     notes::NoteAnchors footnote_refs_;

@@ -10,6 +10,11 @@
 
 namespace ondrel::docs {
 
+// A relationships part without a relationship, for a part that had none (155 bytes).
+inline constexpr std::string_view kEmptyRelationshipsPart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+    "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>";
+
 // The first "rIdHF" + n (n from 1) that no Id="..." of the text holds.
 std::string mint_unique_rid(std::string_view rels);
 // <Relationship Id Type Target/> (verbatim) before the last </Relationships>; without one, a

@@ -24,4 +24,14 @@ void record_save_stage(std::string_view label, std::string_view package);
 void open_save_stage_table(bool keep_packages = false);
 std::vector<SaveStageMark> close_save_stage_table();
 
+// While one lives on the thread, saves record no marks: a save run inside a stage (the variant
+// parts of headers and footers) would otherwise mix its marks into the outer save's.
+class SaveStageMarksPaused {
+public:
+    SaveStageMarksPaused();
+    ~SaveStageMarksPaused();
+    SaveStageMarksPaused(const SaveStageMarksPaused&) = delete;
+    SaveStageMarksPaused& operator=(const SaveStageMarksPaused&) = delete;
+};
+
 }  // namespace ondrel::docs

@@ -111,6 +111,22 @@ Result<std::string, zip::ZipError> patch_package(std::string_view package, const
     return patch_package(package, pass, time::system_clock());
 }
 
+Result<std::string, std::string> patch_package_text(std::string_view package, const TextPackagePass& pass,
+                                                    std::string_view zip_error_prefix) {
+    std::optional<std::string> failure;
+    auto written = patch_package(package, [&](EntryList& entries) -> Result<bool, zip::ZipError> {
+        auto changed = pass(entries);
+        if (!changed) {
+            failure = std::move(changed.error());
+            return false;
+        }
+        return *changed;
+    });
+    if (failure) return std::unexpected(std::move(*failure));
+    if (!written) return std::unexpected(std::string(zip_error_prefix) + written.error().message());
+    return std::move(*written);
+}
+
 EntrySelection exact_entry(std::string name) {
     return [name = std::move(name)](std::string_view candidate) { return candidate == name; };
 }

@@ -83,6 +83,12 @@ Result<std::string, zip::ZipError> patch_package(std::string_view package, const
                                                  const time::Clock& clock);
 Result<std::string, zip::ZipError> patch_package(std::string_view package, const PackagePass& pass);
 
+// A pass that may fail with a text of its own (the stage's error); a ZIP error of the rewrite
+// itself becomes `zip_error_prefix` followed by the error's text.
+using TextPackagePass = std::function<Result<bool, std::string>(EntryList&)>;
+Result<std::string, std::string> patch_package_text(std::string_view package, const TextPackagePass& pass,
+                                                    std::string_view zip_error_prefix);
+
 using EntrySelection = std::function<bool(std::string_view name)>;
 // The new text of one entry, or nothing to leave it as it is.
 using EntryTransform = std::function<std::optional<std::string>(std::string_view text)>;

@@ -12,6 +12,7 @@
 #include "docs/package/docx_text.hpp"
 #include "docs/package/rels_text.hpp"
 #include "docs/package/value_parsers.hpp"
+#include "docs/package/relationship_ids.hpp"
 #include "docs/package/zip_patch.hpp"
 #include "docs/preservation/drawing_scans.hpp"
 #include "docs/writer/image_alt_texts.hpp"
@@ -20,9 +21,6 @@ namespace ondrel::docs::passes {
 namespace {
 
 constexpr std::string_view kMediaLogTarget = "ondrel_docs::api";
-constexpr std::string_view kEmptyRels =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
-    "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>";
 constexpr std::string_view kImageRelType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 
 // Every story part through `transform`; only the parts whose text it changed are written back.
@@ -153,7 +151,7 @@ Result<std::string, std::string> restore_anchored_image_media(std::string_view p
             if (!bytes) return std::unexpected(bytes.error());
             rels = text::to_utf8_lossy(**bytes);
         } else {
-            rels = std::string(kEmptyRels);
+            rels = std::string(kEmptyRelationshipsPart);
         }
         if (rels.find("</Relationships>") == std::string::npos) {
             if (const auto root = rels.find("<Relationships"); root != std::string::npos) {

@@ -630,4 +630,30 @@ Result<std::string, std::string> reinject_preserved_settings(std::string_view pa
     return std::move(*out);
 }
 
+std::string zip_writer_failure(const zip::ZipError& error) { return "falha de zip writer: " + error.message(); }
+
+std::string strip_leading_word(std::string_view name) {
+    while (name.starts_with("word/")) name.remove_prefix(5);
+    return std::string(name);
+}
+
+std::string edit_elements(std::string_view text, std::string_view start,
+                          const std::function<std::optional<std::string>(std::string_view element)>& edit) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    for (std::size_t at = text.find(start); at != std::string_view::npos; at = text.find(start, pos)) {
+        out.append(text.substr(pos, at - pos));
+        const std::size_t close = text.find('>', at);
+        if (close == std::string_view::npos) {
+            pos = at;
+            break;
+        }
+        if (auto kept = edit(text.substr(at, close - at + 1))) out.append(*kept);
+        pos = close + 1;
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
 }  // namespace ondrel::docs::preservation

@@ -4,6 +4,8 @@
 // them to the written package and links again the parts whose relationships the writer
 // regenerated; stages "08 numbering merge" and "09 settings merge" bring back the opened
 // numbering definitions and settings.
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +19,18 @@
 namespace ondrel::docs::preservation {
 
 inline constexpr std::string_view kPreservationLogTarget = "ondrel_docs::xml_preservation";
+
+// "falha de zip writer: " and the ZIP error's text: how the preservation stages report a package
+// they could not read or write.
+std::string zip_writer_failure(const zip::ZipError& error);
+// The name without every leading "word/" (a relationship target relative to word/).
+std::string strip_leading_word(std::string_view name);
+
+// The text with each element (from an occurrence of `start` through the next ">") replaced by what
+// `edit` gives, or left out when it gives nothing; the text between elements is kept, and an
+// element without ">" ends the walk with the rest kept as it is.
+std::string edit_elements(std::string_view text, std::string_view start,
+                          const std::function<std::optional<std::string>(std::string_view element)>& edit);
 
 // word/header{D}.xml, word/footer{D}.xml and their word/_rels/ parts, D zero or more digits.
 bool is_header_footer_part(std::string_view name);

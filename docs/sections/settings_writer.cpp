@@ -85,22 +85,10 @@ std::string_view edit_value(ProtectionEdit edit) {
 
 std::string zip_failure(const zip::ZipError& error) { return "falha de zip writer/reader: " + error.message(); }
 
-// A pass over the entry list that may fail with its own text.
-using TextPass = std::function<Result<bool, std::string>(EntryList&)>;
+using TextPass = TextPackagePass;
 
 SettingsStageResult rewrite_package(std::string_view package, const TextPass& pass) {
-    std::optional<std::string> failure;
-    auto written = patch_package(package, [&](EntryList& entries) -> Result<bool, zip::ZipError> {
-        auto changed = pass(entries);
-        if (!changed) {
-            failure = std::move(changed.error());
-            return false;
-        }
-        return *changed;
-    });
-    if (failure) return std::unexpected(std::move(*failure));
-    if (!written) return std::unexpected(zip_failure(written.error()));
-    return std::move(*written);
+    return patch_package_text(package, pass, "falha de zip writer/reader: ");
 }
 
 Result<std::optional<std::string>, std::string> entry_text(EntryList& entries, std::string_view name) {

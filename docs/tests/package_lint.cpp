@@ -43,7 +43,8 @@ std::optional<std::size_t> child_position(std::string_view parent, std::string_v
     if (!child.starts_with("w:")) return std::nullopt;
     const std::string_view local = child.substr(2);
     if (parent == "w:pPr") return position_in(kParagraphPropertyOrder, local);
-    if (parent == "w:sectPr") return position_in(kSectionPropertyOrder, local);
+    // Header and footer references form one choice group: they may come in any mix.
+    if (parent == "w:sectPr") return position_in(kSectionPropertyOrder, local == "footerReference" ? "headerReference" : local);
     if (parent == "w:lvl") return position_in(kLevelOrder, local);
     return std::nullopt;
 }

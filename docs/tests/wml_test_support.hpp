@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "core/time/clock.hpp"
+#include "core/zip/archive.hpp"
+#include "core/zip/package.hpp"
 #include "core/zip/writer.hpp"
+#include <optional>
 
 namespace ondrel::docs::wml::testing {
 
@@ -26,6 +29,24 @@ inline std::string zip_of(const Parts& parts) {
     zip::Writer writer(time::system_clock());
     for (const auto& [name, bytes] : parts) (void)writer.add(name, bytes);
     return writer.finish().value();
+}
+
+// One entry of a package, whole; nothing when the package or the entry cannot be read.
+inline std::optional<std::string> entry_of(std::string_view package, std::string_view name) {
+    auto archive = zip::Archive::open_view(package);
+    if (!archive) return std::nullopt;
+    auto bytes = zip::read_zip_entry(*archive, name);
+    if (!bytes) return std::nullopt;
+    return std::move(*bytes);
+}
+
+// The entry names in archive order.
+inline std::vector<std::string> entry_names(std::string_view package) {
+    std::vector<std::string> names;
+    auto archive = zip::Archive::open_view(package);
+    if (!archive) return names;
+    for (const auto& e : archive->entries()) names.push_back(e.name);
+    return names;
 }
 
 inline std::string relationship(std::string_view id, std::string_view type, std::string_view target,
