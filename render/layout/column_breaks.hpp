@@ -32,21 +32,6 @@ struct PaginationInput {
     const std::unordered_map<std::uint64_t, std::vector<double>>* column_heights = nullptr;
 };
 
-struct BlockPlacement {
-    std::uint64_t column = 0;
-    double y = 0;  // from the top of the page body
-
-    bool operator==(const BlockPlacement&) const = default;
-};
-
-struct ColumnSeparator {
-    std::uint64_t section = 0;
-    double top = 0;
-    double bottom = 0;
-
-    bool operator==(const ColumnSeparator&) const = default;
-};
-
 struct PagePlan {
     std::vector<std::uint64_t> page_first_blocks;  // a blank page carries the next page's first block
     std::vector<std::uint64_t> page_sections;

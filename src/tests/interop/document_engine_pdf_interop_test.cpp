@@ -1,6 +1,6 @@
 // Documents written by python-docx exported through `lumaro invoke` with the render engine and
-// read back by independent tools: pages break where LibreOffice breaks them (same page count,
-// every page's line count within one line), pdftotext gives the words in order (Hebrew and Arabic
+// read back by independent tools: pages (and the columns of a two-column document) break where
+// LibreOffice breaks them (same page count, every page's line count within one line), pdftotext gives the words in order (Hebrew and Arabic
 // included), pdffonts shows only embedded subsets, pdfimages lists every picture, qpdf finds
 // nothing to warn about, and two exports of one document are the same bytes.
 #include <gtest/gtest.h>
@@ -131,10 +131,12 @@ TEST_F(DocumentEnginePdfInterop, PageBreaksMatchLibreOffice) {
         bool justify;
         int break_every;  // a page break before every n-th paragraph; 0 for none
         std::size_t paragraphs;
+        int columns;
     } cases[] = {
-        {"calibri", "Calibri", 11, false, 0, 700},
-        {"serifa", "Liberation Serif", 12, true, 0, 700},
-        {"quebras", "Liberation Sans", 11, false, 9, 160},
+        {"calibri", "Calibri", 11, false, 0, 700, 1},
+        {"serifa", "Liberation Serif", 12, true, 0, 700, 1},
+        {"quebras", "Liberation Sans", 11, false, 9, 160, 1},
+        {"colunas", "Liberation Sans", 11, false, 0, 160, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +149,7 @@ TEST_F(DocumentEnginePdfInterop, PageBreaksMatchLibreOffice) {
                                                               {"size_pt", c.size_pt},
                                                               {"justify", c.justify},
                                                               {"margin_cm", 2.5},
+                                                              {"columns", c.columns},
                                                               {"paragraphs", paragraphs}}));
         const fs::path ours = work_ / (c.name + ".pdf");
         const CommandReply reply = export_engine(docx, ours);

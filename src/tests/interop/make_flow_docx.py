@@ -3,11 +3,12 @@
 
 Usage: make_flow_docx.py request.json out.docx
 
-request.json: {"font": name, "size_pt": number, "justify": bool, "margin_cm": number,
+request.json: {"font": name, "size_pt": number, "justify": bool, "margin_cm": number, "columns": n,
                "paragraphs": [{"text": str, "break_before": bool, "rtl": bool, "picture": path}, ...]}
 The page is A4. Every paragraph gets the font (for every script), the size, no space before or
 after, single line spacing and widow control off; "break_before" puts a page break run at the
-start of the paragraph, "picture" adds an inline picture 1.5 cm wide after the text.
+start of the paragraph, "picture" adds an inline picture 1.5 cm wide after the text. "columns"
+gives the section that many equal columns 1.25 cm apart.
 """
 import json
 import sys
@@ -39,6 +40,13 @@ def main():
     section.page_height = Cm(29.7)
     for margin in ("left_margin", "right_margin", "top_margin", "bottom_margin"):
         setattr(section, margin, Cm(request["margin_cm"]))
+    if request.get("columns", 1) > 1:
+        cols = section._sectPr.find(qn("w:cols"))
+        if cols is None:
+            cols = OxmlElement("w:cols")
+            section._sectPr.append(cols)
+        cols.set(qn("w:num"), str(request["columns"]))
+        cols.set(qn("w:space"), "709")
     font, size = request["font"], request["size_pt"]
     for entry in request["paragraphs"]:
         p = doc.add_paragraph()
