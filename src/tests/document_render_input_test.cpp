@@ -595,5 +595,42 @@ TEST(DocumentRenderInput, DocumentDefaultsAndDocumentLevelFeatures) {
     EXPECT_EQ(doc_divergence_name(DocDivergence::DocumentFeatureUnpainted), "recurso-de-nivel-de-documento-nao-pintado");
 }
 
+
+// The whole engine path on a document built in memory: a missing font is substituted and a
+// picture without bytes is left out, each reported once; the file is still written.
+TEST(DocumentEnginePdf, LossesAreReportedAndThePagesStillWritten) {
+    docs::Document d = document_with({}, 1);
+    docs::Paragraph p = plain_paragraph("Texto numa família que não existe");
+    p.runs[0].font_family = "Familia Inexistente Ondrel";
+    d.blocks.push_back(paragraph_block(p));
+    docs::Image picture;
+    picture.image_id = "media/nao-existe.png";
+    picture.mime_type = "image/png";
+    picture.width_emu = picture.height_emu = 952500;
+    d.blocks.push_back(docs::Block{picture});
+    d.blocks.push_back(docs::Block{docs::PageBreak{}});
+    d.blocks.push_back(paragraph_block(plain_paragraph("Segunda página")));
+    const auto pdf = export_document_engine_pdf(d);
+    ASSERT_TRUE(pdf.has_value()) << pdf.error();
+    EXPECT_TRUE(pdf->bytes.starts_with("%PDF-1.7"));
+    EXPECT_EQ(pdf->page_count, 2u);
+    EXPECT_EQ(pdf->divergences,
+              (std::vector<std::string>{"imagem-sem-bytes-nao-pintada", "fonte-pedida-substituida-por-outra"}));
+}
+
+
+TEST(DocumentEnginePdf, MoreThanTheMostPagesIsRefused) {
+    docs::Document d = document_with({}, 1);
+    const docs::Block text = paragraph_block(plain_paragraph("x"));
+    d.blocks.reserve(200002);
+    for (int i = 0; i <= 100000; ++i) {
+        d.blocks.push_back(text);
+        d.blocks.push_back(docs::Block{docs::PageBreak{}});
+    }
+    const auto pdf = export_document_engine_pdf(d);
+    ASSERT_FALSE(pdf.has_value());
+    EXPECT_EQ(pdf.error(), "documento grande demais para exportar em PDF (mais de 100.000 páginas)");
+}
+
 }  // namespace
 }  // namespace ondrel::app::pdf_engine

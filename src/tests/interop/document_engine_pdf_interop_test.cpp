@@ -219,6 +219,21 @@ TEST_F(DocumentEnginePdfInterop, ScriptsAndPicturesReadBack) {
     const fs::path again = work_ / "de-novo.pdf";
     ASSERT_TRUE(export_engine(docx, again).ok);
     EXPECT_EQ(ondrel::testing::slurp(again), ondrel::testing::slurp(pdf));
+
+    // Unsaved content exported through the engine gives the same file. It goes through a session:
+    // the bytes are too many for one command-line argument.
+    Json bytes = Json::array();
+    for (const unsigned char c : ondrel::testing::slurp(docx)) bytes.push_back(Json(static_cast<std::uint64_t>(c)));
+    const fs::path in_memory = work_ / "memoria.pdf";
+    SessionRunner session(home_);
+    ASSERT_TRUE(session.ready());
+    const CommandReply done = session.call(
+        {"document_export_pdf_in_memory",
+         serde::to_json_text(Json::object(
+             {{"bytes", bytes}, {"outPath", in_memory.string()}, {"format", "docs"}, {"renderer", "Engine"}}))});
+    ASSERT_TRUE(done.ok) << done.error();
+    EXPECT_EQ(done.text(), reply.text());
+    EXPECT_EQ(ondrel::testing::slurp(in_memory), ondrel::testing::slurp(pdf));
 }
 
 }  // namespace
