@@ -13,21 +13,13 @@ import random
 import subprocess
 import sys
 import tempfile
-import time
+
+from pdf_export_slides import best
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAKE_DOCX = os.path.join(HERE, "..", "src", "tests", "interop", "make_flow_docx.py")
 WORDS = ["casa", "documento", "página", "texto", "linha", "quebra", "exemplo", "tabela", "sistema",
          "palavra", "montanha", "rio", "escritório", "fonte", "medida", "largura", "parágrafo", "margem"]
-
-
-def best(runs, command, env):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        subprocess.run(command, check=True, capture_output=True, env=env)
-        times.append(time.perf_counter() - start)
-    return min(times) * 1000
 
 
 def make_docx(work, name, paragraphs, env):
@@ -44,7 +36,7 @@ def main():
     build = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     rnd = random.Random(7)
-    texts = [" ".join(rnd.choice(WORDS) for _ in range(rnd.randint(20, 160))) for _ in range(580)]
+    texts = [" ".join(rnd.choice(WORDS) for _ in range(rnd.randint(20, 160))) for _ in range(680)]
     with tempfile.TemporaryDirectory() as work:
         env = dict(os.environ, HOME=os.path.join(work, "home"), XDG_DATA_HOME=os.path.join(work, "data"),
                    XDG_STATE_HOME=os.path.join(work, "state"))
