@@ -596,6 +596,38 @@ TEST(DocumentRenderInput, DocumentDefaultsAndDocumentLevelFeatures) {
 }
 
 
+// Paragraphs and list items without spacing of their own take the document defaults' space after
+// and automatic line spacing (as Word's own template sets them); their own values win.
+TEST(DocumentRenderInput, DocumentDefaultSpacingFillsWhatParagraphsLeaveOut) {
+    const struct {
+        const char* name;
+        std::optional<docs::LineRule> rule;
+        std::optional<std::uint32_t> own_after;
+        double after_px;
+        double mult;
+    } cases[] = {
+        {"padrões automáticos", docs::LineRule::Auto, std::nullopt, 200 * px_per_twip, 276 / 240.0},
+        {"regra ausente", std::nullopt, std::nullopt, 200 * px_per_twip, 276 / 240.0},
+        {"regra exata", docs::LineRule::Exact, std::nullopt, 200 * px_per_twip, 1.0},
+        {"espaço próprio", docs::LineRule::Auto, 0u, 0, 276 / 240.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        docs::Paragraph p = plain_paragraph("texto");
+        p.space_after_twips = c.own_after;
+        docs::List list;
+        list.items.push_back(docs::ListItem{{text_run("item")}, 0, {}, {}, {}, c.own_after, {}, {}});
+        docs::Document d = document_with({paragraph_block(p), docs::Block{list}}, 1);
+        d.doc_defaults = docs::DocDefaults{{}, {}, 276u, c.rule, 200u};
+        const DocumentLayoutConversion converted = document_layout_input(d);
+        for (const render::LayoutBlock& block : converted.input.blocks) {
+            const render::ParagraphInput out = paragraph_of(block);
+            EXPECT_DOUBLE_EQ(out.space_after_px, c.after_px);
+            EXPECT_DOUBLE_EQ(out.line_height_mult, c.mult);
+        }
+    }
+}
+
 // The whole engine path on a document built in memory: a missing font is substituted and a
 // picture without bytes is left out, each reported once; the file is still written.
 TEST(DocumentEnginePdf, LossesAreReportedAndThePagesStillWritten) {

@@ -90,6 +90,12 @@ DocumentLayoutConversion document_layout_input(const docs::Document& document) {
         size_emu = *defaults->size_half_points * 0.5 * 12700.0;
     }
     ctx.default_size_px = size_emu / ctx.emu_per_px();
+    if (defaults) {
+        ctx.default_after_twips = defaults->after_twips;
+        if (!defaults->line_rule || *defaults->line_rule == docs::LineRule::Auto) {
+            ctx.default_line_twips = defaults->line_twips;
+        }
+    }
 
     render::DocumentLayoutInput& input = out.input;
     input.dpi = ctx.dpi;

@@ -194,6 +194,8 @@ double twips_to_px(const DocRenderContext& ctx, double twips) { return twips * e
 void apply_spacing(const DocRenderContext& ctx, render::ParagraphInput& paragraph,
                    std::optional<std::uint32_t> before_twips, std::optional<std::uint32_t> after_twips,
                    std::optional<std::uint32_t> line_twips) {
+    if (!after_twips) after_twips = ctx.default_after_twips;
+    if (!line_twips) line_twips = ctx.default_line_twips;
     if (before_twips) paragraph.space_before_px = twips_to_px(ctx, *before_twips);
     if (after_twips) paragraph.space_after_px = twips_to_px(ctx, *after_twips);
     if (line_twips && *line_twips != 0) paragraph.line_height_mult = *line_twips / 240.0;

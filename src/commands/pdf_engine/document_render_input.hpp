@@ -55,6 +55,10 @@ struct DocRenderContext {
     unsigned depth = 0;        // raw-XML content and table cells being converted
     unsigned list_serial = 0;  // last number given to a list without a numbering id
     bool multi_section = false;
+    // The document defaults' space after and automatic line spacing, for paragraphs and list
+    // items that give none of their own.
+    std::optional<std::uint32_t> default_after_twips;
+    std::optional<std::uint32_t> default_line_twips;
 
     double emu_per_px() const { return 914400.0 / dpi; }
     void record(DocDivergence code);
@@ -95,7 +99,8 @@ bool is_floating(const docs::Image& image);
 // Twips, points and eighths of a point to pixels at the context's dpi.
 double twips_to_px(const DocRenderContext& ctx, double twips);
 
-// Spacing and line spacing a paragraph or list item carries; absent values leave the input as is.
+// Spacing and line spacing a paragraph or list item carries, else the document defaults'; absent
+// values leave the input as is.
 void apply_spacing(const DocRenderContext& ctx, render::ParagraphInput& paragraph,
                    std::optional<std::uint32_t> before_twips, std::optional<std::uint32_t> after_twips,
                    std::optional<std::uint32_t> line_twips);
