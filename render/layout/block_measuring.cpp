@@ -40,9 +40,8 @@ struct Measuring {
         std::vector<LaidOutBlock> pieces = split_paragraph_layout(std::move(laid), breaks);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
             const std::uint64_t at = place(std::move(pieces[i]), true);
-            // Columns are laid out one under the other until multi-column flow exists, so an
-            // explicit break begins a page only in a one-column section.
-            if (i > 0 && g.column_count < 2) result.forced_page_breaks.push_back(at);
+            // An explicit break begins a column in a section with columns, else a page.
+            if (i > 0) (g.column_count < 2 ? result.forced_page_breaks : result.column_breaks).push_back(at);
         }
     }
 

@@ -43,8 +43,8 @@ std::vector<PageGroup> page_groups(std::span<const LayoutSection> sections,
     return groups;
 }
 
-// Keep flags per placed block: a paragraph's last piece when it asks, every anchored drawing
-// and text box always.
+}  // namespace
+
 std::vector<std::uint8_t> keep_flags(std::span<const LayoutBlock> blocks, const FlowResult& r) {
     const std::size_t n = r.placed_blocks.size();
     std::vector<std::uint8_t> keep(n, 0);
@@ -60,6 +60,8 @@ std::vector<std::uint8_t> keep_flags(std::span<const LayoutBlock> blocks, const 
     }
     return keep;
 }
+
+namespace {
 
 // What lies below a paragraph's last line and its borders and shading: its space after.
 double trailing_space(const LaidOutBlock& b) {
@@ -80,6 +82,35 @@ void rekey(Map& map, const std::vector<std::uint64_t>& new_index, std::uint64_t 
     }
     map = std::move(moved);
 }
+
+}  // namespace
+
+void renumber_placed_blocks(FlowResult& r, const std::vector<std::uint64_t>& first_piece, std::uint64_t end_block) {
+    const std::uint64_t n = first_piece.size() - 1;
+    const auto start_of = [&](std::uint64_t b) { return first_piece[std::min(b, n)]; };
+    for (std::uint64_t& f : r.section_first_item) f = start_of(f);
+    for (auto* list : {&r.forced_page_breaks, &r.column_breaks}) {
+        std::vector<std::uint64_t> moved;
+        for (const std::uint64_t f : *list) {
+            if (f < end_block) moved.push_back(first_piece[f]);
+        }
+        *list = std::move(moved);
+    }
+    std::unordered_set<std::uint64_t> placeholders;
+    for (const std::uint64_t p : r.placeholder_blocks) {
+        if (p < end_block) placeholders.insert(first_piece[p]);
+    }
+    r.placeholder_blocks = std::move(placeholders);
+    rekey(r.image_placements, first_piece, end_block);
+    rekey(r.anchored_objects, first_piece, end_block);
+    rekey(r.table_rects, first_piece, end_block);
+    rekey(r.table_pictures, first_piece, end_block);
+    rekey(r.image_crops, first_piece, end_block);
+    rekey(r.text_boxes, first_piece, end_block);
+    for (PageGroup& g : r.page_groups) g.first_block = start_of(g.first_block);
+}
+
+namespace {
 
 class Paginator {
 public:
@@ -179,24 +210,7 @@ private:
             r_.page_first_item.push_back(index_of(p.block, p.line));
             r_.page_section.push_back(p.section);
         }
-        for (std::uint64_t& f : r_.section_first_item) f = index_of(f, 0);
-        std::vector<std::uint64_t> forced;
-        for (const std::uint64_t f : r_.forced_page_breaks) {
-            if (f < end_block) forced.push_back(first_piece[f]);
-        }
-        r_.forced_page_breaks = std::move(forced);
-        std::unordered_set<std::uint64_t> placeholders;
-        for (const std::uint64_t p : r_.placeholder_blocks) {
-            if (p < end_block) placeholders.insert(first_piece[p]);
-        }
-        r_.placeholder_blocks = std::move(placeholders);
-        rekey(r_.image_placements, first_piece, end_block);
-        rekey(r_.anchored_objects, first_piece, end_block);
-        rekey(r_.table_rects, first_piece, end_block);
-        rekey(r_.table_pictures, first_piece, end_block);
-        rekey(r_.image_crops, first_piece, end_block);
-        rekey(r_.text_boxes, first_piece, end_block);
-        for (PageGroup& g : r_.page_groups) g.first_block = index_of(g.first_block, 0);
+        renumber_placed_blocks(r_, first_piece, end_block);
         r_.placed_blocks = std::move(placed);
         r_.source_block = std::move(source);
         r_.block_heights.clear();
@@ -258,7 +272,13 @@ FlowResult flow_document(std::span<const LayoutBlock> blocks, std::span<const La
     }
 
     r.page_groups = page_groups(sections, r.section_geometry, r.section_first_item);
-    Paginator(r, blocks, splittable).run();
+    const bool columns = std::any_of(r.section_geometry.begin(), r.section_geometry.end(),
+                                     [](const SectionGeometry& g) { return g.column_count >= 2; });
+    if (columns) {
+        paginate_in_columns(r, blocks, splittable, context);
+    } else {
+        Paginator(r, blocks, splittable).run();
+    }
     gather_header_float_images(r, header_floats);
     return r;
 }

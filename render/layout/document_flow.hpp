@@ -47,6 +47,21 @@ struct PageGroup {
     std::uint8_t start_parity = 2;  // 0 odd page, 1 even page, 2 no demand
 };
 
+struct BlockPlacement {
+    std::uint64_t column = 0;
+    double y = 0;  // from the top of the page body
+
+    bool operator==(const BlockPlacement&) const = default;
+};
+
+struct ColumnSeparator {
+    std::uint64_t section = 0;
+    double top = 0;
+    double bottom = 0;
+
+    bool operator==(const ColumnSeparator&) const = default;
+};
+
 struct FlowResult {
     std::vector<SectionGeometry> section_geometry;
     std::vector<std::uint64_t> section_first_item;
@@ -67,12 +82,32 @@ struct FlowResult {
     ImageTable body_images;
     std::vector<ImageEntry> header_float_images;
     std::uint32_t header_image_base = 0;
+    // Blocks that must begin a column (explicit breaks inside multi-column sections).
+    std::vector<std::uint64_t> column_breaks;
+    // Where each placed block stands when a section has columns (empty otherwise): its column
+    // and its y from the body's top; and the extent of the column separators of each page.
+    std::vector<BlockPlacement> placements;
+    std::vector<std::vector<ColumnSeparator>> column_separators;
     bool cut = false;  // pages stopped at max_document_pages
     std::uint64_t paragraph_layouts = 0;  // calls of the paragraph layout while measuring
 };
 
 // The A4 section a document without sections is laid out in.
 LayoutSection default_section();
+
+// Keep flags per placed block: a paragraph's last piece when it asks, every anchored drawing and
+// text box always.
+std::vector<std::uint8_t> keep_flags(std::span<const LayoutBlock> blocks, const FlowResult& r);
+
+// After placed blocks were split into pieces (block i now begins at piece first_piece[i];
+// first_piece has one more entry, the new count), moves every list and map keyed by placed block
+// to the new numbers; blocks from `end_block` on are dropped from them.
+void renumber_placed_blocks(FlowResult& r, const std::vector<std::uint64_t>& first_piece, std::uint64_t end_block);
+
+// Pagination of a document with at least one multi-column section (column_flow.cpp): every
+// section, one-column ones included, is filled column by column.
+void paginate_in_columns(FlowResult& r, std::span<const LayoutBlock> blocks, std::vector<std::uint8_t>& splittable,
+                         TextLayoutContext& context);
 
 FlowResult flow_document(std::span<const LayoutBlock> blocks, std::span<const LayoutSection> sections,
                          double dpi, const HeaderFooterSources& header_footer,

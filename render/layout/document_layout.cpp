@@ -9,8 +9,10 @@ namespace ondrel::render {
 LaidOutDocument layout_document(std::span<const LayoutBlock> blocks,
                                 std::span<const LayoutSection> sections,
                                 std::span<const HeaderFloat> header_floats, double dpi,
-                                const FontList& fonts, const HeaderFooterSources& header_footer) {
+                                const FontList& fonts, const HeaderFooterSources& header_footer,
+                                bool kerning) {
     FaceCache faces;
+    faces.kerning = kerning;
     GlyphTable glyphs;
     UsedFonts used;
     ColorTable colors;
@@ -45,7 +47,7 @@ LaidOutDocument paginate_document(const DocumentLayoutInput& input, const FontLi
     std::vector<LayoutSection> sections = input.sections;
     if (sections.empty()) sections.push_back({input.document_setup, 0, next_page_break});
     return layout_document(input.blocks, sections, input.header_floats, input.dpi, fonts,
-                           input.header_footer);
+                           input.header_footer, input.kerning);
 }
 
 }  // namespace ondrel::render

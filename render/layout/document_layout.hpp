@@ -13,7 +13,8 @@ namespace ondrel::render {
 LaidOutDocument layout_document(std::span<const LayoutBlock> blocks,
                                 std::span<const LayoutSection> sections,
                                 std::span<const HeaderFloat> header_floats, double dpi,
-                                const FontList& fonts, const HeaderFooterSources& header_footer);
+                                const FontList& fonts, const HeaderFooterSources& header_footer,
+                                bool kerning = true);
 
 // A document without sections is laid out as one section of its own page setup.
 LaidOutDocument paginate_document(const DocumentLayoutInput& input, const FontList& fonts);

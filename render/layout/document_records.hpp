@@ -182,6 +182,9 @@ struct DocumentLayoutInput {
     HeaderFooterSources header_footer;
     std::vector<LayoutSection> sections;  // ascending by first_block
     double dpi = 96;
+    // Pair kerning from the fonts. Word processors kern only runs that ask for it, so a document
+    // laid out as they lay it out turns it off.
+    bool kerning = true;
 };
 
 struct LaidOutPage {

@@ -20,6 +20,8 @@ namespace {
 
 constexpr Rgba page_white{255, 255, 255, 255};
 constexpr Rgba placeholder_grey{244, 245, 247, 255};
+constexpr Rgba separator_black{0, 0, 0, 255};
+constexpr double separator_width = 0.75;  // px
 
 item::Rect solid_rect(double x, double y, double w, double h, Rgba color) {
     return rect_item({x, y, w, h, color}, 0, 0);
@@ -120,10 +122,14 @@ private:
         std::size_t body_glyphs = 0;
         for (std::uint64_t k = first; k < end; ++k) body_glyphs += flow_.placed_blocks[k].glyphs.size();
         glyphs_.reserve(body_glyphs);
-        double y = g.body_top;
-        for (std::uint64_t k = first; k < end; ++k) {
-            body_block(k, g.margin_left, y, g);
-            y += flow_.placed_blocks[k].height;
+        if (flow_.placements.empty()) {
+            double y = g.body_top;
+            for (std::uint64_t k = first; k < end; ++k) {
+                body_block(k, g.margin_left, y, g);
+                y += flow_.placed_blocks[k].height;
+            }
+        } else {
+            column_blocks(p, first, end, g);
         }
 
         emit_frame_items(header, g.margin_left, hf_.header_distance, flow_.body_images,
@@ -156,6 +162,30 @@ private:
                         .first;
         }
         return found->second;
+    }
+
+    // Blocks of a page with text columns stand where column breaking put them, each in its own
+    // section's columns; the separators of each section run between its columns.
+    void column_blocks(std::size_t p, std::uint64_t first, std::uint64_t end, const SectionGeometry& g) {
+        const auto& firsts = flow_.section_first_item;
+        const std::size_t sections = flow_.section_geometry.size();
+        for (std::uint64_t k = first; k < end && k < flow_.placements.size(); ++k) {
+            const auto after = std::upper_bound(firsts.begin(), firsts.end(), k);
+            const std::size_t s = after == firsts.begin() ? 0 : static_cast<std::size_t>(after - firsts.begin() - 1);
+            const SectionGeometry& own = flow_.section_geometry[std::min(s, sections - 1)];
+            const std::size_t column = std::min<std::size_t>(flow_.placements[k].column, own.column_count - 1);
+            body_block(k, own.margin_left + own.column_x[column], g.body_top + flow_.placements[k].y, own);
+        }
+        if (p >= flow_.column_separators.size()) return;
+        for (const ColumnSeparator& separator : flow_.column_separators[p]) {
+            const SectionGeometry& own = flow_.section_geometry[std::min<std::size_t>(separator.section, sections - 1)];
+            for (std::size_t c = 1; c < own.column_count; ++c) {
+                const double gap_left = own.column_x[c - 1] + own.column_width[c - 1];
+                const double x = own.margin_left + (gap_left + own.column_x[c]) / 2;
+                items_.emplace_back(solid_rect(x - separator_width / 2, g.body_top + separator.top, separator_width,
+                                               separator.bottom - separator.top, separator_black));
+            }
+        }
     }
 
     std::uint32_t image_id(std::uint32_t id) const { return id + flow_.header_image_base; }

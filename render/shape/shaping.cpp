@@ -12,13 +12,14 @@
 namespace ondrel::render {
 
 ShapingContext::ShapingContext(ShapingContext&& other) noexcept
-    : buffer_(std::exchange(other.buffer_, nullptr)), plans_(std::move(other.plans_)) {
+    : kerning(other.kerning), buffer_(std::exchange(other.buffer_, nullptr)), plans_(std::move(other.plans_)) {
     other.plans_.clear();
 }
 
 ShapingContext& ShapingContext::operator=(ShapingContext&& other) noexcept {
     if (this == &other) return *this;
     release();
+    kerning = other.kerning;
     buffer_ = std::exchange(other.buffer_, nullptr);
     plans_ = std::move(other.plans_);
     other.plans_.clear();
@@ -67,6 +68,10 @@ void shape_text(const FontFace& face, ShapingContext& context, std::string_view 
     const int buffer_direction = static_cast<int>(hb_buffer_get_direction(buffer));
     const std::optional<std::uint32_t> script_key =
         script == HB_SCRIPT_INVALID ? std::nullopt : std::optional<std::uint32_t>(script);
+    // Word processors kern only where a run asks for it; a context may turn pair kerning off.
+    const hb_feature_t no_kerning{HB_TAG('k', 'e', 'r', 'n'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
+    const hb_feature_t* features = context.kerning ? nullptr : &no_kerning;
+    const unsigned int feature_count = context.kerning ? 0 : 1;
     hb_shape_plan_t* plan = nullptr;
     for (const auto& entry : context.plans_) {
         if (entry.direction == buffer_direction && entry.script == script_key) {
@@ -77,10 +82,10 @@ void shape_text(const FontFace& face, ShapingContext& context, std::string_view 
     if (plan == nullptr) {
         hb_segment_properties_t properties = HB_SEGMENT_PROPERTIES_DEFAULT;
         hb_buffer_get_segment_properties(buffer, &properties);
-        plan = hb_shape_plan_create(face.harfbuzz_face(), &properties, nullptr, 0, nullptr);
+        plan = hb_shape_plan_create(face.harfbuzz_face(), &properties, features, feature_count, nullptr);
         context.plans_.push_back({buffer_direction, script_key, plan});
     }
-    hb_shape_plan_execute(plan, face.harfbuzz_font(), buffer, nullptr, 0);
+    hb_shape_plan_execute(plan, face.harfbuzz_font(), buffer, features, feature_count);
 
     unsigned int count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);

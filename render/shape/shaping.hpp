@@ -55,6 +55,9 @@ public:
 
     std::size_t plan_count() const { return plans_.size(); }
 
+    // Pair kerning from the font's tables; set before the first shaping (plans keep it).
+    bool kerning = true;
+
 private:
     friend void shape_text(const FontFace&, ShapingContext&, std::string_view, double, Direction,
                            std::vector<ShapedGlyph>&, const TextAround&);

@@ -71,11 +71,85 @@ TEST_F(DocumentFlowTest, ExplicitBreaksInsideAParagraph) {
     EXPECT_EQ(r.page_first_item, (std::vector<std::uint64_t>{0, 1, 2}));
     EXPECT_EQ(r.source_block, (std::vector<std::uint64_t>{0, 0, 0}));
 
-    // In a section of two columns the breaks are not page breaks.
+    // In a section of two columns the breaks begin columns: the second column, then a new page.
     LayoutSection two = section(0, next_page_break);
     two.setup.columns = ColumnSettings{};
     two.setup.columns->count = 2;
-    EXPECT_EQ(flow({p}, {two}).page_first_item.size(), 1u);
+    const FlowResult columns = flow({p}, {two});
+    EXPECT_EQ(columns.page_first_item.size(), 2u);
+    ASSERT_EQ(columns.placements.size(), columns.placed_blocks.size());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> page_and_column;
+    for (std::uint64_t k = 0; k < columns.placed_blocks.size(); ++k) {
+        const std::uint64_t page =
+            std::upper_bound(columns.page_first_item.begin(), columns.page_first_item.end(), k) -
+            columns.page_first_item.begin() - 1;
+        if (k == 0 || columns.source_block[k] != columns.source_block[k - 1] || columns.placements[k].y == 0) {
+            page_and_column.emplace_back(page, columns.placements[k].column);
+        }
+    }
+    EXPECT_EQ(page_and_column, (std::vector<std::pair<std::uint64_t, std::uint64_t>>{{0, 0}, {0, 1}, {1, 0}}));
+}
+
+// Text columns: a paragraph longer than a column continues in the next column from the line
+// where the first is full; a section followed on its page by a continuous one is balanced; in
+// columns of different widths a paragraph that lands in the narrow one takes its narrow layout.
+TEST_F(DocumentFlowTest, ParagraphsFlowThroughColumns) {
+    std::string words;
+    for (int w = 0; w < 1200; ++w) words += "palavra" + std::to_string(w) + " ";
+    LayoutSection two = section(0, next_page_break);
+    two.setup.columns = ColumnSettings{};
+    two.setup.columns->count = 2;
+    two.setup.columns->spacing = 457200;
+    const FlowResult long_text = flow({test::text_block(words)}, {two});
+    const double body = long_text.section_geometry[0].body_height;
+    double column_fill[2] = {0, 0};
+    for (std::uint64_t k = 0; k < long_text.page_first_item[1]; ++k) {
+        const BlockPlacement& at = long_text.placements[k];
+        column_fill[at.column] = std::max(column_fill[at.column], at.y + long_text.placed_blocks[k].height);
+        EXPECT_EQ(long_text.placed_blocks[k].lines.size(), 1u);
+    }
+    const double line = long_text.placed_blocks[0].height;
+    EXPECT_GT(column_fill[0], body - line);
+    EXPECT_GT(column_fill[1], body - line);
+    EXPECT_LE(column_fill[0], body + 0.5);
+
+    // Ten lines then a continuous section: five lines per column, the next section below them.
+    ParagraphInput lines = test::text_paragraph("");
+    lines.runs.clear();
+    for (int l = 0; l < 10; ++l) {
+        RunInput run = test::text_paragraph("linha").runs[0];
+        run.line_break = l < 9;
+        lines.runs.push_back(run);
+    }
+    LayoutSection after = section(1, continuous_break);
+    const FlowResult balanced = flow({block::Paragraph{lines}, test::text_block("depois")}, {two, after});
+    ASSERT_EQ(balanced.placements.size(), 11u);
+    EXPECT_EQ(balanced.placements[4].column, 0u);
+    EXPECT_EQ(balanced.placements[5], (BlockPlacement{1, 0}));
+    EXPECT_EQ(balanced.placements[10].column, 0u);
+    EXPECT_NEAR(balanced.placements[10].y, 5 * balanced.placed_blocks[0].height, 1e-6);
+    EXPECT_EQ(balanced.page_first_item.size(), 1u);
+
+    // Columns of 300 and 200 px: the paragraph that starts the narrow column is laid out at 200.
+    LayoutSection unequal = section(0, next_page_break);
+    unequal.setup.columns = ColumnSettings{};
+    unequal.setup.columns->count = 2;
+    unequal.setup.columns->explicit_widths = true;
+    unequal.setup.columns->widths = {300 * emu_per_px, 200 * emu_per_px};
+    unequal.setup.columns->spacings = {20 * emu_per_px};
+    unequal.setup.page_width = (300 + 200 + 20) * emu_per_px + 2 * unequal.setup.margin_left;
+    std::string medium;
+    for (int w = 0; w < 60; ++w) medium += "palavra" + std::to_string(w) + " ";
+    std::vector<LayoutBlock> blocks;
+    for (int i = 0; i < 40; ++i) blocks.push_back(test::text_block(medium));
+    const FlowResult narrow = flow(blocks, {unequal});
+    std::size_t wide_lines = 0, narrow_lines = 0;
+    for (std::uint64_t k = 0; k < narrow.placed_blocks.size(); ++k) {
+        std::size_t& lines_of = narrow.placements[k].column == 0 ? wide_lines : narrow_lines;
+        lines_of = std::max(lines_of, narrow.placed_blocks[k].lines.size());
+    }
+    EXPECT_GT(wide_lines, 0u);
+    EXPECT_GT(narrow_lines, wide_lines);
 }
 
 TEST_F(DocumentFlowTest, SectionsFormPageGroups) {

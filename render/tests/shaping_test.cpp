@@ -23,6 +23,29 @@ std::vector<std::uint32_t> clusters_of(const std::vector<ShapedGlyph>& glyphs) {
     return clusters;
 }
 
+// Pair kerning pulls "V" towards "A"; a context without kerning keeps the plain advances, as
+// word processors set runs that do not ask for kerning, and a moved context keeps its choice.
+TEST(ShapeText, KerningCanBeTurnedOffPerContext) {
+    const FontFace carlito = face_from(test::font_bytes(test::carlito));
+    const auto width = [&](ShapingContext& context) {
+        std::vector<ShapedGlyph> glyphs;
+        shape_text(carlito, context, "AVAV", 2048, Direction::None, glyphs);
+        double sum = 0;
+        for (const ShapedGlyph& g : glyphs) sum += g.x_advance;
+        return sum;
+    };
+    ShapingContext kerned;
+    ShapingContext plain;
+    plain.kerning = false;
+    ShapingContext moved(std::move(plain));
+    std::vector<ShapedGlyph> a;
+    shape_text(carlito, moved, "A", 2048, Direction::None, a);
+    std::vector<ShapedGlyph> v;
+    shape_text(carlito, moved, "V", 2048, Direction::None, v);
+    EXPECT_DOUBLE_EQ(width(moved), 2 * (a[0].x_advance + v[0].x_advance));
+    EXPECT_LT(width(kerned), width(moved));
+}
+
 TEST(ShapeText, AdvancesAreTheFontsAdvancesScaled) {
     const FontFace carlito = face_from(test::font_bytes(test::carlito));
     ShapingContext context;

@@ -63,6 +63,7 @@ CachedFace& face_for(FaceCache& cache, const Font& font) {
     cached->data = font.data;
     cached->face_index = font.face_index;
     cached->face = FontFace::parse(font.data, font.face_index);
+    cached->shaping.kerning = cache.kerning;
     cache.faces.push_back(std::move(cached));
     return *cache.faces.back();
 }

@@ -89,6 +89,7 @@ struct CachedFace {
 
 struct FaceCache {
     std::vector<std::unique_ptr<CachedFace>> faces;  // entries keep their address
+    bool kerning = true;  // whether faces parsed from now on shape with pair kerning
 };
 
 // The cached face of a font, parsing it on first use.

@@ -60,7 +60,7 @@ std::optional<std::vector<std::uint8_t>> read_font_file(const char* path) {
 
 }  // namespace
 
-std::u32string uncovered_characters(const render::SlidesEngineInput& input, const render::FontList& fonts,
+std::u32string uncovered_characters(std::span<const std::string_view> texts, const render::FontList& fonts,
                                     std::size_t limit) {
     std::vector<render::FontFace> faces;
     for (const render::FontEntry& entry : fonts.entries) {
@@ -69,7 +69,7 @@ std::u32string uncovered_characters(const render::SlidesEngineInput& input, cons
     }
     std::set<char32_t> seen;
     std::u32string missing;
-    const auto check_text = [&](std::string_view text) {
+    for (const std::string_view text : texts) {
         for (std::size_t i = 0; i < text.size() && missing.size() < limit;) {
             const render::CodePoint cp = render::decode_utf8_at(text, i);
             i += cp.length;
@@ -78,16 +78,22 @@ std::u32string uncovered_characters(const render::SlidesEngineInput& input, cons
                                              [&](const render::FontFace& f) { return f.nominal_glyph(cp.value) != 0; });
             if (!covered) missing.push_back(cp.value);
         }
-    };
+    }
+    return missing;
+}
+
+std::u32string uncovered_characters(const render::SlidesEngineInput& input, const render::FontList& fonts,
+                                    std::size_t limit) {
+    std::vector<std::string_view> texts;
     for (const render::SlideLayoutInput& slide : input.slides) {
         visit_text_bodies(slide.shapes, 0, [&](const render::TextBody& body) {
             for (const render::ParagraphInput& paragraph : body.paragraphs) {
-                if (paragraph.bullet) check_text(paragraph.bullet->text);
-                for (const render::RunInput& run : paragraph.runs) check_text(run.text);
+                if (paragraph.bullet) texts.push_back(paragraph.bullet->text);
+                for (const render::RunInput& run : paragraph.runs) texts.push_back(run.text);
             }
         });
     }
-    return missing;
+    return uncovered_characters(texts, fonts, limit);
 }
 
 void add_coverage_fonts(render::FontList& fonts, std::u32string_view characters) {

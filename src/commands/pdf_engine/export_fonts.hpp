@@ -32,6 +32,9 @@ ExportFonts load_export_fonts(std::span<const std::string> families, const fonts
 // at most `limit` of them.
 std::u32string uncovered_characters(const render::SlidesEngineInput& input, const render::FontList& fonts,
                                     std::size_t limit = 512);
+// The same for any texts.
+std::u32string uncovered_characters(std::span<const std::string_view> texts, const render::FontList& fonts,
+                                    std::size_t limit = 512);
 
 // Appends, under their own family names, installed faces that draw the given characters (as
 // fontconfig ranks them for a sans-serif text), so that the layout's fallback finds a face for a

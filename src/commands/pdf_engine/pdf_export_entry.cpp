@@ -12,6 +12,7 @@
 
 #include "core/fs/atomic_write.hpp"
 #include "docs/api/open_docx.hpp"
+#include "src/commands/pdf_engine/document_pdf.hpp"
 #include "src/commands/pdf_engine/presentation_pdf.hpp"
 #include "src/commands/pdf_engine/workbook_pdf.hpp"
 #include "src/pdf_export/docs_renderer.hpp"
@@ -111,10 +112,12 @@ std::expected<ExportedPdf, std::string> export_pdf(const fs::path& source_path, 
     if (kind == "docs") {
         auto document = docs::api::open_docx(source_path, db);
         if (!document) return std::unexpected(document.error().message());
-        if (use_engine) {
-            return std::unexpected(std::string("o renderer 'engine' ainda não está disponível para documentos"));
-        }
         try {
+            if (use_engine) {
+                auto pdf = export_document_engine_pdf(*document);
+                if (!pdf) return std::unexpected(std::move(pdf.error()));
+                return ExportedPdf{std::move(pdf->bytes), {{}, std::move(pdf->divergences)}};
+            }
             auto pdf = pdf_export::export_docs_pdf(*document);
             return ExportedPdf{std::move(pdf.bytes), {std::move(pdf.warnings), {}}};
         } catch (const std::bad_alloc&) {
