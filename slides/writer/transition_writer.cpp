@@ -65,7 +65,7 @@ std::string transition_inner_element(const Slide& slide, const SlideTransition& 
             else if constexpr (std::is_same_v<T, Kind::Cover>) return directed_effect("cover", kind.direction, transition_sides_and_corners);
             else if constexpr (std::is_same_v<T, Kind::Reveal>) return directed_effect("pull", kind.direction, transition_sides_and_corners);
             else if constexpr (std::is_same_v<T, Kind::Split>) {
-                return "<p:split" + element_attrs_text(slide.transition_xml, "split") + "/>";
+                return "<p:split" + kept_element_attributes(slide.transition_xml, "split") + "/>";
             }
             else if constexpr (std::is_same_v<T, Kind::Dissolve>) return plain_effect("dissolve");
             else if constexpr (std::is_same_v<T, Kind::Circle>) return plain_effect("circle");
@@ -85,7 +85,7 @@ std::string transition_inner_element(const Slide& slide, const SlideTransition& 
             }
             else if constexpr (std::is_same_v<T, Kind::Unknown>) {
                 if (!is_one_of_values(std::optional<std::string>(kind.tag), transition_copied_unknown_tags)) return {};
-                return "<p:" + kind.tag + element_attrs_text(slide.transition_xml, kind.tag) + "/>";
+                return "<p:" + kind.tag + kept_element_attributes(slide.transition_xml, kind.tag) + "/>";
             }
             // Morph and flash have blocks of their own.
             else return {};

@@ -136,7 +136,7 @@ std::optional<std::uint32_t> id_attr_u32(std::string_view tag) {
     return id;
 }
 
-std::string element_attrs_text(const std::optional<std::string>& text, std::string_view local_name) {
+std::string kept_element_attributes(const std::optional<std::string>& text, std::string_view local_name) {
     if (!text) return {};
     const std::string_view xml = *text;
     std::string needle = "<p:";

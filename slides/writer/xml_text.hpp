@@ -40,7 +40,7 @@ std::optional<std::pair<std::size_t, std::size_t>> attr_value_range(std::string_
 std::optional<std::uint32_t> id_attr_u32(std::string_view tag);
 // The attribute text of the first <p:NAME followed by a space, "/" or ">", with its leading space
 // and without the trailing "/" and white space; empty when there is none.
-std::string element_attrs_text(const std::optional<std::string>& text, std::string_view local_name);
+std::string kept_element_attributes(const std::optional<std::string>& text, std::string_view local_name);
 
 // The first ">" at or after `from` outside quoted values, or the text's size.
 std::size_t tag_end_outside_quotes(std::string_view text, std::size_t from);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fidelity.hpp"
+#include "slides/reader/transition_reader.hpp"
 #include "slides/writer/transition_writer.hpp"
 
 namespace ondrel::slides {
@@ -160,6 +161,43 @@ TEST(SlideTransitionWriter, KeptMarkupAndWhatAChangedOneTakesFromIt) {
         if (!c.kept.empty()) slide.transition_xml = c.kept;
         slide.transition = c.model;
         EXPECT_EQ(transition_markup_of(slide), c.expected) << c.what;
+    }
+}
+
+// What the writer generates, the reader reads back as the same transition: a saved deck opened
+// again keeps its transitions byte for byte on the next save.
+TEST(SlideTransitionWriter, GeneratedMarkupReadsBackAsTheModel) {
+    const std::vector<Kind> kinds = {
+        Kind{Kind::Fade{}},        Kind{Kind::Push{"u"}},       Kind{Kind::Wipe{}},         Kind{Kind::Cut{}},
+        Kind{Kind::Cover{"ld"}},   Kind{Kind::Reveal{"r"}},     Kind{Kind::Split{}},        Kind{Kind::Morph{"byChar"}},
+        Kind{Kind::Dissolve{}},    Kind{Kind::Circle{}},        Kind{Kind::Diamond{}},      Kind{Kind::Plus{}},
+        Kind{Kind::Wedge{}},       Kind{Kind::Newsflash{}},     Kind{Kind::RandomBar{"horz"}}, Kind{Kind::Blinds{"vert"}},
+        Kind{Kind::Checker{}},     Kind{Kind::Comb{"vert"}},    Kind{Kind::Strips{"ru"}},   Kind{Kind::Zoom{"out"}},
+        Kind{Kind::Wheel{3}},      Kind{Kind::Flash{}},         Kind{Kind::Unknown{"random"}}};
+    for (const Kind& kind : kinds) {
+        for (int variant = 0; variant < 4; ++variant) {
+            SlideTransition model = transition_of(kind);
+            if (variant & 1) model.duration_ms = 1700;
+            if (variant & 2) {
+                model.speed = TransitionSpeed::Fast;
+                model.advance_on_time_ms = 4000;
+                model.sound_action_xml = tw_sound;
+            }
+            // Morph and flash always write a speed ("slow" both without a duration and for 1700 ms),
+            // which reads back as the model's.
+            const bool speed_always =
+                std::holds_alternative<Kind::Morph>(kind.value) || std::holds_alternative<Kind::Flash>(kind.value);
+            if (speed_always && !model.speed) model.speed = TransitionSpeed::Slow;
+            Slide slide;
+            slide.transition = model;
+            const std::string markup = transition_markup_of(slide);
+            SCOPED_TRACE(markup);
+            EXPECT_EQ(transition_from_xml(markup), model);
+            Slide reopened;
+            reopened.transition_xml = markup;
+            reopened.transition = transition_from_xml(markup);
+            EXPECT_EQ(transition_markup_of(reopened), markup);
+        }
     }
 }
 

@@ -74,7 +74,7 @@ TEST(WriterXmlText, ElementAttributes) {
         {R"(<p:transition spd="med")", R"( spd="med")"},
         {std::nullopt, ""},
     };
-    for (const auto& [text, expected] : cases) EXPECT_EQ(element_attrs_text(text, "transition"), expected);
+    for (const auto& [text, expected] : cases) EXPECT_EQ(kept_element_attributes(text, "transition"), expected);
 }
 
 TEST(WriterXmlText, FragmentScans) {
