@@ -91,7 +91,7 @@ void draw_sheet_charts(SheetsRenderer& renderer, const sheets::Sheet& sheet) {
 }
 
 void draw_header_footer_line(PdfPage& page, const std::string& text, double baseline,
-                             sheets::HeaderFooterContext& context) {
+                             const sheets::HeaderFooterContext& context) {
     const auto sections = sheets::split_header_footer_sections(text);
     const std::string* parts[] = {&sections.left, &sections.centre, &sections.right};
     for (int which = 0; which < 3; ++which) {

@@ -2,6 +2,10 @@
 // header and footer texts with their codes expanded on every page of their sheet.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
+#include "core/time/local_zone.hpp"
 #include "src/pdf_export/sheets_renderer.hpp"
 #include "src/pdf_export/text_metrics.hpp"
 #include "src/tests/pdf_sheets_support.hpp"
@@ -191,6 +195,32 @@ TEST(SheetsExport, HeaderSectionsAndCodes) {
         }
         EXPECT_EQ(drawn, c.want) << c.header << " " << c.path.value_or("-");
     }
+}
+
+TEST(SheetsExport, TheLocalZoneComesFromTheSystemWithSummerTime) {
+    const char* saved = std::getenv("TZ");
+    const std::string old_tz = saved ? saved : "";
+    const struct {
+        const char* zone;
+        std::int64_t seconds;
+        std::int64_t want;
+    } cases[] = {
+        {"America/Sao_Paulo", 1709640420, -3 * 3600},
+        {"Europe/Lisbon", 1709640420, 0},           // March: winter time
+        {"Europe/Lisbon", 1720000000, 3600},        // July: summer time
+        {"BRT+3", 1709640420, -3 * 3600},
+    };
+    for (const auto& c : cases) {
+        ::setenv("TZ", c.zone, 1);
+        ::tzset();
+        EXPECT_EQ(time::system_utc_offset({c.seconds, 0}), c.want) << c.zone;
+    }
+    if (saved) {
+        ::setenv("TZ", old_tz.c_str(), 1);
+    } else {
+        ::unsetenv("TZ");
+    }
+    ::tzset();
 }
 
 TEST(SheetsExport, OneSheetCutAtThePageLimitLeavesTheNextWhole) {
