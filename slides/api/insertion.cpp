@@ -1,6 +1,8 @@
 #include "slides/api/insertion.hpp"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include <fmt/format.h>
 

@@ -197,7 +197,7 @@ Result<Presentation, SlidesError> build_themed_presentation(std::string_view the
     Presentation shell;
     shell.template_package = TemplatePackage{
         builtin_theme_parts(*theme, theme->variants[variant_index], shell.slide_width_emu, shell.slide_height_emu, language),
-        {}, theme->id, variant};
+        {}, theme->id, variant_index};
     SaveSource source;
     auto written = write_pptx(shell, save_bytes_lookup(stores, source), clock);
     if (!written) return std::unexpected(SlidesError(std::move(written.error())));

@@ -2,6 +2,7 @@
 // catalogue, and the decoration test built on the view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

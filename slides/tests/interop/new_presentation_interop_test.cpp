@@ -4,7 +4,9 @@
 // LibreOffice's PDF (its pictures by pdfimages, its text by pdftotext), and the package read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 
 #include "core/tests/temp_dir.hpp"
 #include "core/time/clock.hpp"
