@@ -123,6 +123,12 @@ TEST_F(WorkbookSaveCommands, ASaveCompletesUnloadedSheetsFromItsSourceAndIsStabl
     ASSERT_TRUE(reread.has_value());
     for (std::size_t s = 0; s < 2; ++s) EXPECT_EQ(*reread->sheets[s].rows, *saved->sheets[s].rows) << s;
 
+    // A new workbook has no source to reconcile with.
+    const std::string fresh = (dir_ / "novo.xlsx").string();
+    EXPECT_EQ(call("save_xlsx", Json::object({{"path", fresh}, {"workbook", as_json(sheets::api::new_workbook())}})),
+              R"({"warnings":[]})");
+    EXPECT_EQ(sheets::read_workbook_file(fresh)->sheets[0].name, "Plan1");
+
     // The cache still answers the workbook as opened.
     const std::string window = call("read_sheet_cells", Json::object({{"path", source_}, {"sheetIdx", 1}}));
     EXPECT_EQ(window.find("40"), std::string::npos) << window;
@@ -214,6 +220,8 @@ TEST_F(WorkbookSaveCommands, AutosavesKeepThreeCopiesAndTooLongASheetBecomesCsv)
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_TRUE(copies[0].starts_with("livro.autosave-")) << copies[0];
     EXPECT_EQ(written[0].find(copies[0]), std::string::npos) << "the oldest copy went";
+    const std::string untitled = call("autosave_xlsx_cmd", Json::object({{"workbook", as_json(sheets::api::new_workbook())}}));
+    EXPECT_NE(untitled.find("/autosave/untitled.autosave-"), std::string::npos) << untitled;
 
     // A patch cannot grow a sheet past what .xlsx holds; a sheet sent whole that long can only be
     // kept as a CSV copy of that sheet.
