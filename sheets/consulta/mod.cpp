@@ -73,7 +73,7 @@ ResultadoOuErro<Connection> abrir(const OpcoesDaConsulta& opcoes) {
     if (opcoes.base->native().find('\0') != std::string::npos) {
         return std::unexpected(erro::Interno{"caminho do banco com caractere nulo"});
     }
-    auto db = Connection::open_read_only_uri(uri_somente_leitura(*opcoes.base));
+    auto db = Connection::open_read_only_uri(uri_somente_leitura_do_arquivo(*opcoes.base));
     if (!db) return std::unexpected(interno(db.error()));
     return std::move(*db);
 }
@@ -85,7 +85,7 @@ ResultadoOuErro<void> anexar_fontes(Connection& db, std::span<const FontePrepara
         const auto invalid = [&](const storage::sqlite::Error& e) {
             return std::unexpected(ErroDaConsulta(erro::FonteInvalida{f.nome, e.message()}));
         };
-        if (auto ok = db.execute("ATTACH DATABASE ?1 AS ?2", uri_somente_leitura(f.arquivo), schema); !ok) {
+        if (auto ok = db.execute("ATTACH DATABASE ?1 AS ?2", uri_somente_leitura_do_arquivo(f.arquivo), schema); !ok) {
             return invalid(ok.error());
         }
         if (f.tabela) {

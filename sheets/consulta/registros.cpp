@@ -4,6 +4,7 @@
 #include "storage/sqlite/connection.hpp"
 
 #include <array>
+#include <system_error>
 
 namespace ondrel::sheets::consulta {
 
@@ -183,6 +184,13 @@ std::string uri_somente_leitura(const std::filesystem::path& path) {
     }
     out += "?mode=ro";
     return out;
+}
+
+std::string uri_somente_leitura_do_arquivo(const std::filesystem::path& path) {
+    if (path.is_absolute()) return uri_somente_leitura(path);
+    std::error_code ec;
+    const std::filesystem::path absoluto = std::filesystem::absolute(path, ec);
+    return uri_somente_leitura(ec ? path : absoluto);
 }
 
 std::vector<std::pair<std::string, std::vector<std::string>>> ler_ambiguos(storage::sqlite::Connection& db) {

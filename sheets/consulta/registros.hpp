@@ -190,6 +190,9 @@ const serde::Codec& serde_codec(const ErroDaConsulta*);
 // "file:///C:/x.db?mode=ro" for C:\x.db, "file:////srv/a.db?mode=ro" for /srv/a.db; every byte
 // outside the unreserved set percent-encoded.
 std::string uri_somente_leitura(const std::filesystem::path& path);
+// The same for a file as the process's working folder resolves it: a URI names a relative path
+// from the root, so a relative path is made absolute first.
+std::string uri_somente_leitura_do_arquivo(const std::filesystem::path& path);
 
 // The names of a data database's `dados` view that more than one column could claim, with the
 // letters of those columns; empty when the database has no such list. Never fails.

@@ -33,13 +33,13 @@ Result<Connection> endurecida(Result<Connection> db) {
 
 Result<Connection> abrir_para_leitura(const std::filesystem::path& caminho) {
     // The URI form carries any byte of the path percent-encoded; mode=ro never creates the file.
-    return endurecida(Connection::open_read_only_uri(consulta::uri_somente_leitura(caminho)));
+    return endurecida(Connection::open_read_only_uri(consulta::uri_somente_leitura_do_arquivo(caminho)));
 }
 
 Result<Connection> abrir_para_escrita(const std::filesystem::path& caminho) {
     // mode=rw in the URI takes the create flag away, so a file removed meanwhile is an error
     // instead of a new empty database.
-    std::string uri = consulta::uri_somente_leitura(caminho);
+    std::string uri = consulta::uri_somente_leitura_do_arquivo(caminho);
     uri.replace(uri.size() - 2, 2, "rw");
     return endurecida(Connection::open(uri));
 }

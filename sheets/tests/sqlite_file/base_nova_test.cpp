@@ -116,5 +116,25 @@ TEST(DentroDaPasta, ComparesResolvedPathsNameByName) {
     EXPECT_FALSE(dentro_da_pasta(dir / "sem_pasta", pasta / "db.sqlite"));
 }
 
+// A path as the user typed it, relative to the working folder, reads and writes that file.
+TEST(CaminhoRelativo, OpensAndSavesTheFileOfTheWorkingFolder) {
+    ondrel::testing::TempDir dir;
+    criar_banco(dir / "loja.sqlite", "CREATE TABLE itens (id INTEGER PRIMARY KEY, nome TEXT); INSERT INTO itens VALUES (1, 'a');");
+    const auto antes = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    auto livro = abrir_sqlite("loja.sqlite", kLinhasDaGrade, kLinhasDaGrade);
+    std::optional<ResultadoSqlite<ResumoDoSalvamento>> salvo;
+    if (livro) {
+        std::vector<Sheet> editadas = livro->sheets;
+        editadas[0].rows.make_mut()[1].cells[1] = Cell(CellValue::string("A"));
+        salvo = salvar_sqlite(*livro->origem_sqlite, livro->sheets, editadas);
+    }
+    std::filesystem::current_path(antes);
+    ASSERT_TRUE(livro.has_value()) << livro.error().message();
+    EXPECT_EQ(livro->origem_sqlite->caminho, "loja.sqlite");
+    ASSERT_TRUE(salvo && salvo->has_value());
+    EXPECT_EQ(linhas_do_banco(dir / "loja.sqlite", "SELECT id, nome FROM itens"), std::vector<std::string>{"1|A"});
+}
+
 }  // namespace
 }  // namespace ondrel::sheets::sqlite_file
