@@ -219,6 +219,12 @@ TEST(VariantParts, VariantEqualToTheDefaultOnItsPartChangesNothing) {
     ASSERT_TRUE(out);
     EXPECT_EQ(out->package, package);
     EXPECT_TRUE(out->written.empty());
+    // A package the stage cannot use fails it; the pipeline then keeps its package.
+    EXPECT_EQ(write_header_footer_variants(wt::zip_of({{"word/header1.xml", "x"}}), {source("first", "<w:hdr/>")}).error(),
+              "document.xml não encontrado no zip");
+    EXPECT_TRUE(write_header_footer_variants("no zip", {source("first", "<w:hdr/>")})
+                    .error()
+                    .starts_with("falha de zip writer/reader: "));
     // Two new parts in one run get consecutive numbers.
     auto two = write_header_footer_variants(package, {source("first", "<w:hdr>a</w:hdr>"), source("even", "<w:hdr>b</w:hdr>")});
     ASSERT_TRUE(two);
