@@ -54,30 +54,33 @@ Document document_with_first_header(std::string target, std::vector<Block> first
 // References
 
 TEST(VariantReferences, FirstPageReferenceUsesFoundOrMintedRelationship) {
-    const auto document = document_with_first_header("header2.xml", {text_paragraph("Capa")}, {text_paragraph("Padrão")});
-    struct Case {
-        const char* name;
-        std::string rels;
-        std::string expected_rid;
-        bool new_relationship;
-    } cases[] = {
-        {"existing absolute target", wt::relationship("rId9", "header", "/word/header2.xml"), "rId9", false},
-        {"no relationship yet", "", "rIdHF1", true},
-        {"rIdHF1 taken", wt::relationship("rIdHF1", "styles", "styles.xml"), "rIdHF2", true},
-    };
-    for (const Case& c : cases) {
-        const std::string package = variant_package("", c.rels, {{"word/header2.xml", "<w:hdr>capa</w:hdr>"}});
-        auto out = write_header_footer_variant_refs(package, document, nullptr, {});
-        ASSERT_TRUE(out) << c.name << ": " << out.error();
-        EXPECT_TRUE(section_of(*out).starts_with("<w:sectPr><w:headerReference w:type=\"first\" r:id=\"" + c.expected_rid +
-                                                 "\"/>"))
-            << c.name << ": " << section_of(*out);
-        const std::string rels = wt::entry_of(*out, "word/_rels/document.xml.rels").value();
-        EXPECT_EQ(rels.find("Id=\"" + c.expected_rid + "\"") != std::string::npos &&
-                      rels.find("Target=\"header2.xml\"") != std::string::npos,
-                  c.new_relationship)
-            << c.name << rels;
-        EXPECT_NE(wt::entry_of(*out, "[Content_Types].xml")->find("PartName=\"/word/header2.xml\""), std::string::npos) << c.name;
+    // The model's target as the file wrote it: relative or absolute.
+    for (const char* model_target : {"header2.xml", "/word/header2.xml"}) {
+        const auto document = document_with_first_header(model_target, {text_paragraph("Capa")}, {text_paragraph("Padrão")});
+        struct Case {
+            const char* name;
+            std::string rels;
+            std::string expected_rid;
+            bool new_relationship;
+        } cases[] = {
+            {"existing absolute target", wt::relationship("rId9", "header", "/word/header2.xml"), "rId9", false},
+            {"no relationship yet", "", "rIdHF1", true},
+            {"rIdHF1 taken", wt::relationship("rIdHF1", "styles", "styles.xml"), "rIdHF2", true},
+        };
+        for (const Case& c : cases) {
+            const std::string package = variant_package("", c.rels, {{"word/header2.xml", "<w:hdr>capa</w:hdr>"}});
+            auto out = write_header_footer_variant_refs(package, document, nullptr, {});
+            ASSERT_TRUE(out) << c.name << ": " << out.error();
+            EXPECT_TRUE(section_of(*out).starts_with("<w:sectPr><w:headerReference w:type=\"first\" r:id=\"" + c.expected_rid +
+                                                     "\"/>"))
+                << c.name << ": " << section_of(*out);
+            const std::string rels = wt::entry_of(*out, "word/_rels/document.xml.rels").value();
+            EXPECT_EQ(rels.find("Id=\"" + c.expected_rid + "\"") != std::string::npos &&
+                          rels.find("Target=\"header2.xml\"") != std::string::npos,
+                      c.new_relationship)
+                << c.name << rels;
+            EXPECT_NE(wt::entry_of(*out, "[Content_Types].xml")->find("PartName=\"/word/header2.xml\""), std::string::npos) << c.name;
+        }
     }
 }
 
@@ -216,6 +219,12 @@ TEST(VariantParts, VariantEqualToTheDefaultOnItsPartChangesNothing) {
     ASSERT_TRUE(out);
     EXPECT_EQ(out->package, package);
     EXPECT_TRUE(out->written.empty());
+    // A package the stage cannot use fails it; the pipeline then keeps its package.
+    EXPECT_EQ(write_header_footer_variants(wt::zip_of({{"word/header1.xml", "x"}}), {source("first", "<w:hdr/>")}).error(),
+              "document.xml não encontrado no zip");
+    EXPECT_TRUE(write_header_footer_variants("no zip", {source("first", "<w:hdr/>")})
+                    .error()
+                    .starts_with("falha de zip writer/reader: "));
     // Two new parts in one run get consecutive numbers.
     auto two = write_header_footer_variants(package, {source("first", "<w:hdr>a</w:hdr>"), source("even", "<w:hdr>b</w:hdr>")});
     ASSERT_TRUE(two);

@@ -248,8 +248,10 @@ Result<std::string, std::string> write_header_footer_variant_refs(std::string_vi
         for (const bool is_header : {true, false}) {
             for (const SectionHeaderFooter& entry : is_header ? last.headers : last.footers) {
                 if (entry.target.empty()) continue;
-                if (entry.kind == HeaderFooterKind::First) references.push_back({"first", is_header, entry.target});
-                if (entry.kind == HeaderFooterKind::Even) references.push_back({"even", is_header, entry.target});
+                // A target written absolute (/word/header2.xml) names the same part as header2.xml.
+                std::string target = strip_leading(word_part_path(entry.target), "word/");
+                if (entry.kind == HeaderFooterKind::First) references.push_back({"first", is_header, std::move(target)});
+                if (entry.kind == HeaderFooterKind::Even) references.push_back({"even", is_header, std::move(target)});
             }
         }
     }
