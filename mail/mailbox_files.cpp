@@ -67,14 +67,11 @@ MboxMessage mbox_message_of(const storage::CachedMessageRow& row,
     return m;
 }
 
-// One page of the folder rendered as mbox text, read under the lock; none past the last page.
-std::expected<std::pair<std::string, std::uint32_t>, std::string> export_page(storage::DbState& db,
+// One page of the folder rendered as mbox text; none past the last page.
+std::expected<std::pair<std::string, std::uint32_t>, std::string> export_page(storage::sqlite::Connection& connection,
                                                                              std::string_view account_email,
                                                                              std::string_view folder,
                                                                              std::uint32_t offset) {
-    auto guard = db.lock();
-    if (!guard) return std::unexpected(lock_failure(guard.error()));
-    storage::sqlite::Connection& connection = **guard;
     auto rows = storage::list_folder_messages(connection, account_email, folder, kExportPageRows, offset);
     if (!rows) return std::unexpected("ler mensagens: " + rows.error().message());
     std::string text;
@@ -238,9 +235,13 @@ std::expected<std::uint32_t, std::string> export_folder_mbox(storage::DbState& d
         return std::unexpected(std::move(error));
     };
 
+    // The lock is held for the whole run: pages are read by offset, and a sync writing between
+    // two pages would shift the rows, repeating or skipping messages in the file.
+    auto guard = db.lock();
+    if (!guard) return discard(lock_failure(guard.error()));
     std::uint32_t total = 0;
     for (std::uint32_t offset = 0;; offset += kExportPageRows) {
-        auto page = export_page(db, account_email, folder, offset);
+        auto page = export_page(**guard, account_email, folder, offset);
         if (!page) return discard(page.error());
         out.write(page->first.data(), static_cast<std::streamsize>(page->first.size()));
         if (!out) return discard("escrever arquivo MBOX: " + system_error_text());
