@@ -265,7 +265,9 @@ void apply_effects_to_pixels(std::span<std::uint8_t> rgba, std::span<const Image
         std::visit(
             [&](const auto& effect) {
                 constexpr bool alpha = std::is_same_v<std::decay_t<decltype(effect)>, image_effect::ClrChange>;
-                sweep<alpha>(rgba, [&effect](Pixel& p) { apply(p, effect); });
+                // A copy: the pixel bytes may alias anything, and a referenced effect would be
+                // read again (and its constants worked out again) for every pixel.
+                sweep<alpha>(rgba, [effect](Pixel& p) { apply(p, effect); });
             },
             effects[0]);
         return;
