@@ -1,6 +1,7 @@
 #include "render/effects/image_effects.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -8,7 +9,6 @@
 #include <optional>
 
 #include "render/effects/effect_list_syntax.hpp"
-#include "render/float.hpp"
 #include "serde/dsl.hpp"
 #include "serde/serde.hpp"
 #include "serde/sink.hpp"
@@ -56,7 +56,7 @@ const serde::Codec& color_triple_codec() {
 
 double unit_clamp(double v) { return std::clamp(v, 0.0, 1.0); }
 
-// Equal within one unit in the last place of the 2^-52 scale the hue formula compares against.
+// Below 2^-52, the limit under which the hue formula takes two channels as equal.
 bool near_zero(double v) { return std::abs(v) < std::numeric_limits<double>::epsilon(); }
 
 struct Pixel {
@@ -101,43 +101,77 @@ void apply_hsl(Pixel& p, const image_effect::Hsl& e) {
     p.b = channel(t - 1.0 / 3);
 }
 
-void apply_one(Pixel& p, const ImageEffect& effect) {
-    const double y = (0.587 * p.g + 0.299 * p.r) + 0.114 * p.b;
-    std::visit(
-        [&](const auto& e) {
-            using T = std::decay_t<decltype(e)>;
-            if constexpr (std::is_same_v<T, image_effect::Grayscale>) {
-                p.r = p.g = p.b = y;
-            } else if constexpr (std::is_same_v<T, image_effect::BiLevel>) {
-                p.r = p.g = p.b = y >= e.thresh ? 1.0 : 0.0;
-            } else if constexpr (std::is_same_v<T, image_effect::Duotone>) {
-                const auto mix = [y](std::uint8_t dark, std::uint8_t light) {
-                    return (dark + (static_cast<double>(light) - dark) * y) / 255;
-                };
-                p.r = mix(e.dark[0], e.light[0]);
-                p.g = mix(e.dark[1], e.light[1]);
-                p.b = mix(e.dark[2], e.light[2]);
-            } else if constexpr (std::is_same_v<T, image_effect::Lum>) {
-                const double bright = std::clamp(e.bright, -1.0, 1.0), contrast = std::clamp(e.contrast, -1.0, 1.0);
-                const double k = contrast >= 0 ? 1 / std::max(1 - contrast, 0.01) : 1 + contrast;
-                for (double* c : {&p.r, &p.g, &p.b}) *c = unit_clamp((*c - 0.5) * k + 0.5 + bright);
-            } else if constexpr (std::is_same_v<T, image_effect::Hsl>) {
-                apply_hsl(p, e);
-            } else {
-                const bool matches = std::abs(255 * p.r - e.from[0]) <= 1.5 && std::abs(255 * p.g - e.from[1]) <= 1.5 &&
-                                     std::abs(255 * p.b - e.from[2]) <= 1.5;
-                if (!matches) return;
-                p.r = e.to[0] / 255.0;
-                p.g = e.to[1] / 255.0;
-                p.b = e.to[2] / 255.0;
-                p.a *= unit_clamp(e.to_alpha);
-            }
-        },
-        effect);
+// ITU-R BT.601 luma, summed in this order.
+double luma(const Pixel& p) { return (0.587 * p.g + 0.299 * p.r) + 0.114 * p.b; }
+
+void apply(Pixel& p, const image_effect::Grayscale&) { p.r = p.g = p.b = luma(p); }
+
+void apply(Pixel& p, const image_effect::BiLevel& e) { p.r = p.g = p.b = luma(p) >= e.thresh ? 1.0 : 0.0; }
+
+void apply(Pixel& p, const image_effect::Duotone& e) {
+    const double y = luma(p);
+    const auto mix = [y](std::uint8_t dark, std::uint8_t light) {
+        return (dark + (static_cast<double>(light) - dark) * y) / 255;
+    };
+    p.r = mix(e.dark[0], e.light[0]);
+    p.g = mix(e.dark[1], e.light[1]);
+    p.b = mix(e.dark[2], e.light[2]);
 }
 
+void apply(Pixel& p, const image_effect::Lum& e) {
+    const double bright = std::clamp(e.bright, -1.0, 1.0), contrast = std::clamp(e.contrast, -1.0, 1.0);
+    const double k = contrast >= 0 ? 1 / std::max(1 - contrast, 0.01) : 1 + contrast;
+    p.r = unit_clamp((p.r - 0.5) * k + 0.5 + bright);
+    p.g = unit_clamp((p.g - 0.5) * k + 0.5 + bright);
+    p.b = unit_clamp((p.b - 0.5) * k + 0.5 + bright);
+}
+
+void apply(Pixel& p, const image_effect::Hsl& e) { apply_hsl(p, e); }
+
+// The only effect that changes alpha.
+void apply(Pixel& p, const image_effect::ClrChange& e) {
+    const bool matches = std::abs(255 * p.r - e.from[0]) <= 1.5 && std::abs(255 * p.g - e.from[1]) <= 1.5 &&
+                         std::abs(255 * p.b - e.from[2]) <= 1.5;
+    if (!matches) return;
+    p.r = e.to[0] / 255.0;
+    p.g = e.to[1] / 255.0;
+    p.b = e.to[2] / 255.0;
+    p.a *= unit_clamp(e.to_alpha);
+}
+
+// Clamped to 0-1, scaled to 255 and rounded half away from zero; NaN (an infinite hue, say) is 0.
+// Written without branches on the value: the pass spends most of its time here.
 std::uint8_t channel_byte(double v) {
-    return static_cast<std::uint8_t>(std::clamp<std::int64_t>(round_to_i64(unit_clamp(v) * 255), 0, 255));
+    const double clamped = v > 0 ? (v < 1 ? v : 1.0) : 0.0;
+    const double scaled = clamped * 255;
+    const auto whole = static_cast<int>(scaled);
+    return static_cast<std::uint8_t>(whole + (scaled - whole >= 0.5 ? 1 : 0));
+}
+
+// The 0-1 value of every byte, as the division gives it.
+const std::array<double, 256>& unit_values() {
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = i / 255.0;
+        return t;
+    }();
+    return table;
+}
+
+// One sweep over the whole pixels; `step` changes one pixel on the 0-1 scale. A byte converted to
+// that scale and back is the same byte, so alpha is written back only by steps that may change it.
+template <bool writes_alpha, class Step>
+void sweep(std::span<std::uint8_t> rgba, Step step) {
+    const std::array<double, 256>& unit = unit_values();
+    std::uint8_t* px = rgba.data();
+    for (std::size_t n = rgba.size() / 4; n > 0; --n, px += 4) {
+        Pixel p{unit[px[0]], unit[px[1]], unit[px[2]], unit[px[3]]};
+        step(p);
+        px[0] = channel_byte(p.r);
+        px[1] = channel_byte(p.g);
+        px[2] = channel_byte(p.b);
+        if constexpr (writes_alpha) px[3] = channel_byte(p.a);
+    }
 }
 
 // The typed reader's message split from its " at line L column C" suffix.
@@ -226,15 +260,21 @@ std::expected<void, std::string> apply_image_effects_json(std::span<std::uint8_t
 
 void apply_effects_to_pixels(std::span<std::uint8_t> rgba, std::span<const ImageEffect> effects) {
     if (effects.empty()) return;
-    for (std::size_t at = 0; at + 4 <= rgba.size(); at += 4) {
-        std::uint8_t* px = rgba.data() + at;
-        Pixel p{px[0] / 255.0, px[1] / 255.0, px[2] / 255.0, px[3] / 255.0};
-        for (const ImageEffect& effect : effects) apply_one(p, effect);
-        px[0] = channel_byte(p.r);
-        px[1] = channel_byte(p.g);
-        px[2] = channel_byte(p.b);
-        px[3] = channel_byte(p.a);
+    // The usual list holds one effect: its pass is compiled for that effect alone.
+    if (effects.size() == 1) {
+        std::visit(
+            [&](const auto& effect) {
+                constexpr bool alpha = std::is_same_v<std::decay_t<decltype(effect)>, image_effect::ClrChange>;
+                // A copy: the pixel bytes may alias anything, and a referenced effect would be
+                // read again (and its constants worked out again) for every pixel.
+                sweep<alpha>(rgba, [effect](Pixel& p) { apply(p, effect); });
+            },
+            effects[0]);
+        return;
     }
+    sweep<true>(rgba, [effects](Pixel& p) {
+        for (const ImageEffect& effect : effects) std::visit([&p](const auto& e) { apply(p, e); }, effect);
+    });
 }
 
 }  // namespace ondrel::render

@@ -5,6 +5,7 @@
 #include <jpeglib.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "render/picture/rgba_picture.hpp"
 

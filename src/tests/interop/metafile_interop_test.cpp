@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "slides/tests/interop/office_fixture.hpp"
 #include "src/metafile/metafile_raster.hpp"
 

@@ -4,7 +4,10 @@
 // and the report names the effect it left unpainted.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "src/tests/command_runner.hpp"
 
