@@ -375,7 +375,16 @@ TEST(AtualizacaoProcessos, TwoRunsOfOneAppImageAreTheSameApplication) {
             ::_exit(127);
         }
         ASSERT_GT(outro, 0);
-        for (int i = 0; i < 400 && fs::read_symlink("/proc/" + std::to_string(outro) + "/exe").filename() != "sleep"; ++i) {
+        // The executable's link changes early in exec, its environment only once the new
+        // program's stack is set up: wait for both, or a loaded machine reads no environment.
+        const std::string proc = "/proc/" + std::to_string(outro);
+        const auto started = [&] {
+            std::error_code ignored;
+            if (fs::read_symlink(proc + "/exe", ignored).filename() != "sleep") return false;
+            std::ifstream environment(proc + "/environ", std::ios::binary);
+            return environment.peek() != std::ifstream::traits_type::eof();
+        };
+        for (int i = 0; i < 400 && !started(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (c.nosso != nullptr) {
