@@ -42,8 +42,8 @@ public:
     EntryBuilder(const EffectFrame& frame, const Theme& theme, double dpi)
         : frame_(frame), theme_(theme), emu_per_px_(914400.0 / dpi) {}
 
-    void add(const EffectSpec& spec, std::vector<EffectEntry>& out) const {
-        std::visit([&](const auto& effect) { add_one(effect, out); }, spec);
+    void add(const EffectSpec& requested, std::vector<EffectEntry>& out) const {
+        std::visit([&](const auto& effect) { add_one(effect, out); }, requested);
     }
 
 private:
@@ -51,7 +51,7 @@ private:
     static double radians(std::int64_t dir_60k) {
         return static_cast<double>(dir_60k) / 60000.0 * 0.017453292519943295;
     }
-    Rgba color(const ColorSpec& spec) const { return resolve_color(spec, theme_); }
+    Rgba color(const ColorSpec& wanted) const { return resolve_color(wanted, theme_); }
 
     void add_one(const effect::OuterShadow& s, std::vector<EffectEntry>& out) const {
         const double d = px(s.dist_emu), theta = radians(s.dir_60k);
@@ -130,7 +130,7 @@ std::vector<EffectEntry> build_effect_entries(std::span<const EffectSpec> effect
     std::vector<EffectEntry> out;
     out.reserve(effects.size());
     const EntryBuilder builder(frame, theme, dpi);
-    for (const EffectSpec& spec : effects) builder.add(spec, out);
+    for (const EffectSpec& requested : effects) builder.add(requested, out);
     return out;
 }
 
