@@ -4,6 +4,7 @@
 #include "docs/api/save_docx.hpp"
 #include "docs/model/model_serde.hpp"
 #include "src/commands/docs/docs_commands.hpp"
+#include "src/commands/fidelity_answer.hpp"
 #include "src/historico_de_versoes/captura.hpp"
 #include "storage/short_lived_connection.hpp"
 
@@ -15,14 +16,6 @@ namespace api = ondrel::docs::api;
 using serde::Json;
 using Connection = storage::sqlite::Connection;
 using Warnings = std::vector<FidelityWarning>;
-
-Json warning_json(const FidelityWarning& warning) {
-    Json out = Json::object_as_written();
-    out.push_member("kind", warning.kind);
-    out.push_member("detail", warning.detail);
-    if (warning.location) out.push_member("location", *warning.location);
-    return out;
-}
 
 Answer save_docx(CommandCall& call) {
     auto path = call.arg<std::string>("path");
@@ -49,11 +42,7 @@ Answer save_docx(CommandCall& call) {
         };
         auto warnings = historico::salvar_com_historico(history, target, write_step);
         if (!warnings) return std::unexpected(std::move(warnings.error()));
-        Json list = Json::array();
-        for (const FidelityWarning& warning : *warnings) list.push_back(warning_json(warning));
-        Json answer = Json::object_as_written();
-        answer.push_member("warnings", std::move(list));
-        return Output(std::move(answer));
+        return Output(fidelity_warnings_answer(*warnings));
     });
 }
 
