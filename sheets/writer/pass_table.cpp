@@ -21,6 +21,7 @@
 #include "sheets/xml_postprocess/protection.hpp"
 #include "sheets/xml_postprocess/relink_preserved.hpp"
 #include "sheets/xml_postprocess/scenarios_part.hpp"
+#include "sheets/xml_postprocess/table_parts.hpp"
 #include "sheets/xml_postprocess/vml_comments.hpp"
 #include "sheets/xml_postprocess/worksheet_raw.hpp"
 
@@ -144,7 +145,8 @@ const std::vector<SaveStep>& save_steps() {
          run<xml_postprocess::inject_named_ranges_into_workbook_xml>},
         {"inject_filter_mode_into_sheet_xml", [](W wb, P) { return xml_postprocess::has_defined_names_to_write(wb); },
          run<xml_postprocess::inject_filter_mode_into_sheet_xml>},
-        {"inject_tables", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.tables.empty(); }); }, nullptr},
+        {"inject_tables", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.tables.empty(); }); },
+         run<xml_postprocess::inject_tables>},
         {"inject_preserved_parts",
          [](W wb, P) { return !wb.preserved_parts.parts.empty() || !wb.preserved_parts.extra_relationships.empty(); },
          run<xml_postprocess::inject_preserved_parts>},
