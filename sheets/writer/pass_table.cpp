@@ -16,6 +16,7 @@
 #include "sheets/xml_postprocess/fonts.hpp"
 #include "sheets/xml_postprocess/legacy_comments.hpp"
 #include "sheets/xml_postprocess/outline.hpp"
+#include "sheets/xml_postprocess/pivot_parts.hpp"
 #include "sheets/xml_postprocess/preserved_parts_pass.hpp"
 #include "sheets/xml_postprocess/print_setup.hpp"
 #include "sheets/xml_postprocess/protection.hpp"
@@ -140,7 +141,7 @@ const std::vector<SaveStep>& save_steps() {
                                     [](const PivotTable& p) { return p.created_in_app || p.raw_parts; });
              });
          },
-         nullptr},
+         run<xml_postprocess::inject_pivot_tables>},
         {"inject_named_ranges_into_workbook_xml", [](W wb, P) { return xml_postprocess::has_defined_names_to_write(wb); },
          run<xml_postprocess::inject_named_ranges_into_workbook_xml>},
         {"inject_filter_mode_into_sheet_xml", [](W wb, P) { return xml_postprocess::has_defined_names_to_write(wb); },
