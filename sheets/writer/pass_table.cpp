@@ -16,11 +16,13 @@
 #include "sheets/xml_postprocess/fonts.hpp"
 #include "sheets/xml_postprocess/legacy_comments.hpp"
 #include "sheets/xml_postprocess/outline.hpp"
+#include "sheets/xml_postprocess/pivot_parts.hpp"
 #include "sheets/xml_postprocess/preserved_parts_pass.hpp"
 #include "sheets/xml_postprocess/print_setup.hpp"
 #include "sheets/xml_postprocess/protection.hpp"
 #include "sheets/xml_postprocess/relink_preserved.hpp"
 #include "sheets/xml_postprocess/scenarios_part.hpp"
+#include "sheets/xml_postprocess/table_parts.hpp"
 #include "sheets/xml_postprocess/vml_comments.hpp"
 #include "sheets/xml_postprocess/worksheet_raw.hpp"
 
@@ -139,12 +141,13 @@ const std::vector<SaveStep>& save_steps() {
                                     [](const PivotTable& p) { return p.created_in_app || p.raw_parts; });
              });
          },
-         nullptr},
+         run<xml_postprocess::inject_pivot_tables>},
         {"inject_named_ranges_into_workbook_xml", [](W wb, P) { return xml_postprocess::has_defined_names_to_write(wb); },
          run<xml_postprocess::inject_named_ranges_into_workbook_xml>},
         {"inject_filter_mode_into_sheet_xml", [](W wb, P) { return xml_postprocess::has_defined_names_to_write(wb); },
          run<xml_postprocess::inject_filter_mode_into_sheet_xml>},
-        {"inject_tables", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.tables.empty(); }); }, nullptr},
+        {"inject_tables", [](W wb, P) { return any_sheet(wb, [](const Sheet& s) { return !s.tables.empty(); }); },
+         run<xml_postprocess::inject_tables>},
         {"inject_preserved_parts",
          [](W wb, P) { return !wb.preserved_parts.parts.empty() || !wb.preserved_parts.extra_relationships.empty(); },
          run<xml_postprocess::inject_preserved_parts>},
