@@ -20,25 +20,18 @@ std::string node_text(std::string_view kept, const ByteRange& range) {
     return std::string(kept.substr(range.start, range.end - range.start));
 }
 
-// A complete timing over the entries in plan order, ids from the caller's counter.
-std::string fresh_timing(const std::vector<PlanEntry>& plan, std::uint32_t& next_id) {
+// A complete timing over the entries in plan order: order zero keeps that order through the
+// builder's sort. The generated tree numbers itself from 3, as a slide's counter would.
+std::optional<std::string> fresh_timing(const std::vector<PlanEntry>& plan) {
     std::vector<ShapeAnimation> animations;
     animations.reserve(plan.size());
-    for (const PlanEntry& entry : plan) animations.push_back(entry.effect->animation);
-    // Order zero keeps plan order through the builder's sort; ids interleave in document order.
     std::vector<TimingEffectEntry> entries;
-    for (std::size_t index = 0; index < plan.size(); ++index) {
-        animations[index].order = 0;
-        entries.push_back({plan[index].shape_id, &animations[index]});
+    for (const PlanEntry& entry : plan) {
+        animations.push_back(entry.effect->animation);
+        animations.back().order = 0;
     }
-    const std::string groups = build_main_sequence_groups(entries, next_id);
-    return "<p:timing><p:tnLst><p:par><p:cTn id=\"1\" dur=\"indefinite\" restart=\"never\" nodeType=\"tmRoot\">"
-           "<p:childTnLst><p:seq concurrent=\"1\" nextAc=\"seek\"><p:cTn id=\"2\" dur=\"indefinite\" nodeType=\"mainSeq\">"
-           "<p:childTnLst>" +
-           groups +
-           "</p:childTnLst></p:cTn><p:prevCondLst><p:cond evt=\"onPrev\" delay=\"0\"><p:tgtEl><p:sldTgt/></p:tgtEl>"
-           "</p:cond></p:prevCondLst><p:nextCondLst><p:cond evt=\"onNext\" delay=\"0\"><p:tgtEl><p:sldTgt/></p:tgtEl>"
-           "</p:cond></p:nextCondLst></p:seq></p:childTnLst></p:cTn></p:par></p:tnLst></p:timing>";
+    for (std::size_t index = 0; index < plan.size(); ++index) entries.push_back({plan[index].shape_id, &animations[index]});
+    return build_timing_xml(entries);
 }
 
 }  // namespace
@@ -93,8 +86,7 @@ std::optional<std::string> update_kept_timing(std::optional<std::string_view> ke
         plan.push_back(entry);
     }
     if (!kept) {
-        if (plan.empty()) return std::nullopt;
-        return fresh_timing(plan, next_id);
+        return fresh_timing(plan);
     }
 
     bool kept_order = true;
