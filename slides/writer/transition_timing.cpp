@@ -7,6 +7,7 @@
 #include "core/fidelity.hpp"
 #include "slides/animation/effect_reader.hpp"
 #include "slides/animation/effect_refresh.hpp"
+#include "slides/animation/media_timing.hpp"
 #include "slides/animation/timing_builder.hpp"
 #include "slides/animation/timing_edits.hpp"
 #include "slides/animation/timing_update.hpp"
@@ -299,6 +300,11 @@ void write_transition_and_timing(std::string& out, const Slide& slide, const Sha
             timing = std::move(rebuilt);
         }
     }
+    std::vector<MediaTimingEntry> media;
+    for (const WrittenMediaShape& shape : ids.media_shapes) {
+        media.push_back({shape.id, shape.options, shape.kind == MediaKind::Audio, shape.is_new});
+    }
+    timing = sync_media_timing(std::move(timing), media);
     if (timing) out += *timing;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/fidelity.hpp"
 #include "slides/animation/effect_reader.hpp"
+#include "slides/animation/media_timing.hpp"
 #include "slides/api/shape_utils.hpp"
 #include "slides/writer/transition_timing.hpp"
 
@@ -136,12 +137,33 @@ TEST(WriterSlideTiming, RebuiltWhenTheKeptTimingCannotBeEdited) {
     EXPECT_TRUE(scope.take_fidelity_report().empty());
 }
 
-TEST(WriterSlideTransition, KeptMarkupWhenUnchanged) {
+// Media shapes bring their playback nodes into the slide's timing, after the effects.
+TEST(WriterSlideTiming, MediaPlaybackJoinsTheTiming) {
+    const MediaOptions playing{.autoplay = true, .loop_playback = true, .hide_when_stopped = false};
     Slide slide;
-    slide.transition_xml = R"(<p:transition spd="slow"><p:cut/></p:transition>)";
+    ShapeTreeIds ids;
+    ids.media_shapes = {{.id = 7, .options = playing, .kind = MediaKind::Video, .is_new = true}};
+    std::string out;
+    write_transition_and_timing(out, slide, ids, {7});
+    EXPECT_EQ(read_media_options(out, 7), playing);
+
+    slide.timing_xml = kept_timing;
+    ids.id_remap = {{4, 4}, {5, 5}};
+    const auto animations = read_shape_animations(kept_timing);
+    ids.text_shapes = {{4, &animations[0].second, 4}, {5, &animations[1].second, 5}};
+    out.clear();
+    write_transition_and_timing(out, slide, ids, {4, 5, 7});
+    EXPECT_EQ(read_media_options(out, 7), playing);
+    EXPECT_EQ(read_shape_animations(out).size(), 4u);  // the two kept effects, the play and the pause call
+}
+
+TEST(WriterSlideTransition, KeptMarkupWhenUnchanged) {
+    const std::string markup = R"(<p:transition spd="slow"><p:cut/></p:transition>)";
+    Slide slide;
+    slide.transition_xml = markup;
     std::string out;
     write_transition_and_timing(out, slide, {}, {});
-    EXPECT_EQ(out, *slide.transition_xml);
+    EXPECT_EQ(out, markup);
 }
 
 // A slide without kept timing gets one built from the animations of the shapes just written, aimed
