@@ -28,16 +28,14 @@ struct ClickGroup {
     std::vector<SubGroup> sub_groups;
 };
 
-}  // namespace
-
-std::string build_main_sequence_groups(const std::vector<TimingEffectEntry>& effects, std::uint32_t& next_id) {
-    std::vector<TimingEffectEntry> sorted = effects;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const TimingEffectEntry& a, const TimingEffectEntry& b) {
-        return a.animation->order < b.animation->order;
-    });
+// Click groups over the entries in the order given; `node_text(i)` makes entry i's node when it
+// is placed, so ids taken there follow the group ids in document order.
+template <typename NodeText>
+std::string group_effect_nodes(const std::vector<const ShapeAnimation*>& animations, std::uint32_t& next_id,
+                               NodeText node_text) {
     std::vector<ClickGroup> groups;
-    for (const TimingEffectEntry& entry : sorted) {
-        const ShapeAnimation& animation = *entry.animation;
+    for (std::size_t index = 0; index < animations.size(); ++index) {
+        const ShapeAnimation& animation = *animations[index];
         const AnimationTrigger trigger = animation.trigger;
         const bool new_group = groups.empty() || trigger == AnimationTrigger::OnClick;
         if (new_group) {
@@ -49,7 +47,7 @@ std::string build_main_sequence_groups(const std::vector<TimingEffectEntry>& eff
             group.sub_groups.push_back({take_node_id(next_id), start, {}});
         }
         SubGroup& sub_group = group.sub_groups.back();
-        sub_group.text += build_effect_xml(animation, entry.shape_id, std::nullopt, next_id);
+        sub_group.text += node_text(index);
         group.end = std::max(group.end,
                              add_saturating(add_saturating(animation.delay_ms, sub_group.start), animation.duration_ms));
     }
@@ -66,6 +64,26 @@ std::string build_main_sequence_groups(const std::vector<TimingEffectEntry>& eff
         out += "</p:childTnLst></p:cTn></p:par>";
     }
     return out;
+}
+
+}  // namespace
+
+std::string build_main_sequence_groups(const std::vector<TimingEffectEntry>& effects, std::uint32_t& next_id) {
+    std::vector<TimingEffectEntry> sorted = effects;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TimingEffectEntry& a, const TimingEffectEntry& b) {
+        return a.animation->order < b.animation->order;
+    });
+    std::vector<const ShapeAnimation*> animations;
+    for (const TimingEffectEntry& entry : sorted) animations.push_back(entry.animation);
+    return group_effect_nodes(animations, next_id, [&](std::size_t index) {
+        return build_effect_xml(*sorted[index].animation, sorted[index].shape_id, std::nullopt, next_id);
+    });
+}
+
+std::string build_click_groups(const std::vector<BuiltEffectNode>& nodes, std::uint32_t& next_id) {
+    std::vector<const ShapeAnimation*> animations;
+    for (const BuiltEffectNode& node : nodes) animations.push_back(node.animation);
+    return group_effect_nodes(animations, next_id, [&](std::size_t index) { return nodes[index].text; });
 }
 
 std::optional<std::string> build_timing_xml(const std::vector<TimingEffectEntry>& effects) {

@@ -12,6 +12,7 @@
 #include "core/xml/reader.hpp"
 #include "core/zip/archive.hpp"
 #include "slides/animation/effect_reader.hpp"
+#include "slides/animation/media_timing.hpp"
 #include "slides/animation/shape_animations.hpp"
 #include "slides/reader/chart_parts.hpp"
 #include "slides/reader/master_info.hpp"
@@ -317,6 +318,7 @@ Result<Slide, PptxReadError> assemble_slide(const zip::Archive& archive, std::st
         slide.transition = transition_from_xml(*slide.transition_xml);
     }
     slide.timing_xml = std::move(tree->timing_xml);
+    apply_media_options_from_timing(slide.shapes, slide.timing_xml);
     if (tree->background_xml) slide.background = classify_background(*tree->background_xml);
     slide.ext_lst_xml = std::move(tree->ext_lst_xml);
     slide.csld_ext_lst_xml = std::move(tree->csld_ext_lst_xml);

@@ -181,12 +181,12 @@ TEST(WriterSlidePart, RelationshipsAndTiming) {
     EXPECT_EQ(between(kept.output.xml, part_default_clr_map, "</p:sld>"), *slide.timing_xml);
     EXPECT_TRUE(kept.warnings.empty());
 
-    // The block is gone, and with it a shape the timing names: the timing goes with its warning.
+    // The block is gone; the timing holds no effect node of it, so only effect nodes would follow
+    // the shapes and the kept text stays as it was.
     slide.raw_rels_xml.reset();
     const PartResult dropped = write_part(slide, 5);
-    EXPECT_EQ(between(dropped.output.xml, part_default_clr_map, "</p:sld>"), "");
-    EXPECT_EQ(dropped.warnings,
-              (std::vector<std::string>{"pptx_ole_do_slide_com_rel_descartado", "pptx_animacoes_descartadas"}));
+    EXPECT_EQ(between(dropped.output.xml, part_default_clr_map, "</p:sld>"), *slide.timing_xml);
+    EXPECT_EQ(dropped.warnings, (std::vector<std::string>{"pptx_ole_do_slide_com_rel_descartado"}));
     EXPECT_TRUE(dropped.output.block_rels.empty());
     EXPECT_EQ(dropped.output.hyperlink_rels[0].id, "rId5");
 }
