@@ -270,6 +270,14 @@ Answer replace_pptx_image(CommandCall& call) {
     if (!path) return std::unexpected(path.error());
     auto new_image = call.record_arg<std::string>("newImagePath");
     if (!new_image) return std::unexpected(new_image.error());
+    // The new picture's bytes are kept for the whole session, so an oversized file is refused
+    // from its size alone, before it is read.
+    std::error_code size_error;
+    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(*new_image), size_error);
+    if (!size_error && size > slides::max_image_bytes) {
+        return std::unexpected(
+            slides::SlidesError(slides::ImageValidationError{slides::ImageValidationError::TooLarge{size}}).message());
+    }
     auto replaced = slides_api::replace_image_in_cache(*path, std::filesystem::path(*new_image));
     if (!replaced) return std::unexpected(replaced.error().message());
     return image_id_answer(*replaced);

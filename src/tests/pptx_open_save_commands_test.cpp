@@ -322,5 +322,36 @@ TEST_F(PptxOpenSaveCommands, SvgFileIsReadOnlyWhenItCanBeShownSafely) {
               "invalid args `path` for command `read_pptx_svg_file`: command read_pptx_svg_file missing required key path");
 }
 
+TEST_F(PptxOpenSaveCommands, ReplacedPicturesAreKeptByIdWithTheTypeTheirNameGives) {
+    struct Case {
+        std::string name;
+        std::string mime;
+    };
+    const std::vector<Case> cases = {
+        {"Foto.JPEG", "image/jpeg"}, {"quadro.png", "image/png"}, {"digitalizada.tif", "application/octet-stream"},
+    };
+    for (const Case& c : cases) {
+        // Content is not examined: the bytes need not be a picture of that type.
+        const std::string bytes = "conteúdo de " + c.name;
+        const fs::path file = dir() / c.name;
+        write_bytes(file, bytes);
+        const Json replaced = answer("replace_pptx_image", Json::object({{"path", Json("/deck.pptx")}, {"newImagePath", Json(file.string())}}));
+        EXPECT_EQ(replaced["mime_type"].as_string(), c.mime) << c.name;
+        auto served = testing::invoke_in_process(*host_, dispatcher_, "read_pptx_image",
+                                                 Json::object({{"path", Json("/deck.pptx")}, {"imageId", replaced["image_id"]}}));
+        ASSERT_TRUE(served.has_value());
+        EXPECT_EQ(std::string(served->bytes.begin(), served->bytes.end()), bytes) << c.name;
+    }
+
+    const fs::path large = dir() / "grande.png";
+    std::ofstream(large).close();
+    fs::resize_file(large, std::uint64_t{10} * 1024 * 1024 + 1);
+    EXPECT_EQ(call("replace_pptx_image", Json::object({{"path", Json("/deck.pptx")}, {"newImagePath", Json(large.string())}})),
+              "validação da imagem: arquivo excede o tamanho máximo de 10MB (tem 10485761 bytes)");
+    EXPECT_TRUE(call("replace_pptx_image",
+                     Json::object({{"path", Json("/deck.pptx")}, {"newImagePath", Json((dir() / "falta.png").string())}}))
+                    .starts_with("falha ao ler arquivo "));
+}
+
 }  // namespace
 }  // namespace ondrel::app::commands
