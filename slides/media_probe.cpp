@@ -57,23 +57,15 @@ bool is_accepted_raster(std::string_view mime) {
 
 // ---- SVG references ----
 
-bool is_internal_reference(std::string_view target) {
-    target = text::trim(target);
-    if (target.size() >= 2 && (target.front() == '"' || target.front() == '\'') && target.back() == target.front()) {
-        target = text::trim(target.substr(1, target.size() - 2));
-    }
-    return target.starts_with('#') || text::ascii_lower(target.substr(0, 5)) == "data:";
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool is_name_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == ':' || c == '.';
+// Neither empty nor pointing inside the drawing (#id) or at inline data.
+bool is_external_target(std::string_view target) {
+    return !target.empty() && !target.starts_with('#') && !target.starts_with("data:");
 }
 
 // The value of an attribute whose name ends at `name_end`: after optional blanks, "=", blanks and
-// a quote, up to the same quote. Nothing when the name is not followed by a quoted value.
+// a quote, up to the same quote (or the end). Nothing when the name is not followed by a quoted value.
 std::optional<std::string_view> attribute_value_after(std::string_view text, std::size_t name_end) {
     std::size_t at = name_end;
     while (at < text.size() && is_blank(text[at])) ++at;
@@ -87,25 +79,11 @@ std::optional<std::string_view> attribute_value_after(std::string_view text, std
     return text.substr(at + 1, close - at - 1);
 }
 
-std::optional<std::string> external_svg_reference(std::string_view text, std::string_view lower) {
-    if (const std::size_t at = lower.find("@import"); at != std::string_view::npos) {
-        const std::size_t end = std::min(lower.find_first_of(";\n<", at), text.size());
-        return std::string(text::trim(text.substr(at + 7, end - at - 7)));
+std::string_view strip_quotes(std::string_view text) {
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
+        return text.substr(1, text.size() - 2);
     }
-    for (const std::string_view name : {"href"sv, "src"sv}) {
-        for (std::size_t at = lower.find(name); at != std::string_view::npos; at = lower.find(name, at + 1)) {
-            if (at == 0 || (is_name_char(lower[at - 1]) && lower[at - 1] != ':')) continue;
-            if (at + name.size() < lower.size() && is_name_char(lower[at + name.size()])) continue;
-            const auto value = attribute_value_after(text, at + name.size());
-            if (value && !is_internal_reference(*value)) return std::string(*value);
-        }
-    }
-    for (std::size_t at = lower.find("url("); at != std::string_view::npos; at = lower.find("url(", at + 1)) {
-        const std::size_t close = lower.find(')', at);
-        const std::string_view target = text.substr(at + 4, close == std::string_view::npos ? text.npos : close - at - 4);
-        if (!is_internal_reference(target)) return std::string(text::trim(target));
-    }
-    return std::nullopt;
+    return text;
 }
 
 // Scripts, event handler attributes (on...= after a blank) and foreign objects run or embed
@@ -198,19 +176,41 @@ Result<std::string, ImageValidationError> sniff_image_mime(std::string_view byte
     return std::unexpected(ImageValidationError{ImageValidationError::NotRasterImage{}});
 }
 
+std::optional<std::string> find_external_svg_reference(std::string_view svg) {
+    const std::string lower = text::ascii_lower(svg);
+    if (lower.find("@import") != std::string::npos) return std::string("@import");
+    for (const std::string_view name : {"href"sv, "src"sv}) {
+        for (std::size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
+            if (at != 0 && !is_blank(lower[at - 1]) && lower[at - 1] != ':') continue;
+            const auto value = attribute_value_after(lower, at + name.size());
+            if (value && is_external_target(*value)) return fmt::format("{}=\"{}\"", name, *value);
+        }
+    }
+    for (std::size_t at = lower.find("url("); at != std::string::npos; at = lower.find("url(", at + 1)) {
+        const std::size_t close = lower.find(')', at);
+        const std::string_view inside =
+            std::string_view(lower).substr(at + 4, close == std::string::npos ? std::string::npos : close - at - 4);
+        const std::string_view target = strip_quotes(text::trim(inside));
+        if (is_external_target(target)) return fmt::format("url({})", target);
+    }
+    return std::nullopt;
+}
+
 Result<void, ImageValidationError> validate_svg_bytes(std::string_view bytes) {
     if (!has_svg_tag_near_start(bytes) || !text::is_valid_utf8(bytes)) {
         return std::unexpected(ImageValidationError{ImageValidationError::InvalidSvg{}});
     }
-    const std::string lower = text::ascii_lower(bytes);
-    if (auto reference = external_svg_reference(bytes, lower)) {
+    if (auto reference = find_external_svg_reference(bytes)) {
         return std::unexpected(ImageValidationError{ImageValidationError::ExternalResource{std::move(*reference)}});
     }
-    if (has_active_svg_content(lower)) return std::unexpected(ImageValidationError{ImageValidationError::InvalidSvg{}});
+    if (has_active_svg_content(text::ascii_lower(bytes))) return std::unexpected(ImageValidationError{ImageValidationError::InvalidSvg{}});
     return {};
 }
 
-Result<ValidatedImage, ImageValidationError> read_validated_image_file(const std::filesystem::path& path) {
+namespace {
+
+// The whole file, refused from its metadata (before reading) when larger than max_image_bytes.
+Result<std::string, ImageValidationError> read_bounded_image_file(const std::filesystem::path& path) {
     const auto metadata_error = [&path](std::string reason) {
         return std::unexpected(ImageValidationError{ImageValidationError::Metadata{path.string(), std::move(reason)}});
     };
@@ -223,9 +223,24 @@ Result<ValidatedImage, ImageValidationError> read_validated_image_file(const std
     if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
         return metadata_error("não foi possível ler o arquivo");
     }
-    auto mime = sniff_image_mime(bytes);
+    return bytes;
+}
+
+}  // namespace
+
+Result<ValidatedImage, ImageValidationError> read_validated_image_file(const std::filesystem::path& path) {
+    auto bytes = read_bounded_image_file(path);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    auto mime = sniff_image_mime(*bytes);
     if (!mime) return std::unexpected(std::move(mime.error()));
-    return ValidatedImage{std::move(bytes), std::move(*mime)};
+    return ValidatedImage{std::move(*bytes), std::move(*mime)};
+}
+
+Result<std::string, ImageValidationError> read_svg_file(const std::filesystem::path& path) {
+    auto bytes = read_bounded_image_file(path);
+    if (!bytes) return std::unexpected(std::move(bytes.error()));
+    if (auto valid = validate_svg_bytes(*bytes); !valid) return std::unexpected(std::move(valid.error()));
+    return std::move(*bytes);
 }
 
 Result<std::string, ImageValidationError> validate_image_file(const std::filesystem::path& path) {

@@ -31,9 +31,19 @@ inline constexpr std::uint64_t max_media_bytes = max_media_mb * 1024 * 1024;
 // its MIME type; unrecognised content is refused as not a picture.
 Result<std::string, ImageValidationError> sniff_image_mime(std::string_view bytes);
 
+// The first reference of an SVG text to something outside it, as the refusal names it: "@import"
+// anywhere; an href or src attribute (at the start or after a blank or ":") as name="value"; or
+// url(target). Targets that are empty, #id or data: stay inside. The search is case-blind and
+// names what it found in lower case.
+std::optional<std::string> find_external_svg_reference(std::string_view svg);
+
 // An SVG that can be shown safely: "<svg" near the start, UTF-8 text, references only to its own
 // elements (#id) or data: URLs, and no active content (scripts, event attributes, foreign objects).
 Result<void, ImageValidationError> validate_svg_bytes(std::string_view bytes);
+
+// An SVG file the user chose, as text: at most max_image_bytes (checked before reading) and
+// accepted by validate_svg_bytes.
+Result<std::string, ImageValidationError> read_svg_file(const std::filesystem::path& path);
 
 struct ValidatedImage {
     std::string bytes;

@@ -33,7 +33,8 @@ struct CommandCall {
 
 struct CommandReply {
     bool ok = false;
-    serde::Json value;  // the result, or the error value (the message string); objects as written
+    serde::Json value;  // the result (a byte answer as its base64 text in a session), or the error
+                        // value (the message string); objects as written
 
     std::string text() const { return serde::to_json_text(value); }
     std::string error() const { return !ok && value.is_string() ? std::string(value.as_string()) : text(); }
@@ -100,6 +101,8 @@ public:
             const serde::Json reply = parse_as_written(*text);
             if (reply["type"].get_string() != "reply" || serde::to_json_text(reply["id"]) != id) continue;
             if (const serde::Json* ok = reply.find("ok")) return {true, *ok};
+            // A byte answer arrives as base64 text, which the value keeps.
+            if (const serde::Json* bytes = reply.find("ok_b64")) return {true, *bytes};
             return {false, reply["error"]};
         }
         return {false, serde::Json("(sem resposta)")};

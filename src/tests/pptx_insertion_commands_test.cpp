@@ -28,10 +28,7 @@ protected:
         return testing::call_outcome(*host_, dispatcher_, command, std::move(args));
     }
     Json answer(const std::string& command, Json args) {
-        const std::string outcome = call(command, std::move(args));
-        EXPECT_TRUE(outcome.starts_with("ok: ")) << command << ": " << outcome;
-        auto parsed = serde::parse_json(outcome.starts_with("ok: ") ? outcome.substr(4) : "null");
-        return parsed ? std::move(*parsed) : Json();
+        return testing::call_json(*host_, dispatcher_, command, std::move(args));
     }
     Json presentation() { return answer("new_presentation", Json::object()); }
 

@@ -278,7 +278,7 @@ TEST(InsertImage, SvgGoesInThroughItsPngFallback) {
         // The fallback is checked before the slide index.
         {jpeg, svg, 5, "validação da imagem: formato de imagem \"image/jpeg\" não suportado — use PNG, JPG, GIF, WebP ou SVG"},
         {png, R"(<svg><image href="https://x.org/a.png"/></svg>)", 0,
-         "validação da imagem: o SVG referencia um recurso externo (https://x.org/a.png) — só referências internas (#id) e data: são aceitas"},
+         "validação da imagem: o SVG referencia um recurso externo (href=\"https://x.org/a.png\") — só referências internas (#id) e data: são aceitas"},
         {png, R"x(<svg onload="steal()"/>)x", 0, "validação da imagem: o arquivo não é um SVG válido"},
         {png, std::string(max_image_bytes + 1, ' '), 0, "validação da imagem: arquivo excede o tamanho máximo de 10MB (tem 10485761 bytes)"},
         {png, svg, 1, "slide_idx 1 fora dos limites (total=1)"},
