@@ -14,6 +14,7 @@
 #include "slides/model/model_serde.hpp"
 #include "src/commands/areas.hpp"
 #include "src/commands/docs/docs_commands.hpp"
+#include "src/commands/fidelity_answer.hpp"
 #include "src/historico_de_versoes/captura.hpp"
 #include "src/telas_da_apresentacao.hpp"
 #include "storage/db_state.hpp"
@@ -28,14 +29,6 @@ namespace {
 
 namespace slides_api = ondrel::slides::api;
 using slides::Presentation;
-
-Json fidelity_warning_json(const FidelityWarning& warning) {
-    Json out = Json::object_as_written();
-    out.push_member("kind", warning.kind);
-    out.push_member("detail", warning.detail);
-    if (warning.location) out.push_member("location", *warning.location);
-    return out;
-}
 
 Answer save_pptx(CommandCall& call) {
     auto path = call.record_arg<std::string>("path");
@@ -67,11 +60,7 @@ Answer save_pptx(CommandCall& call) {
         };
         auto warnings = historico::salvar_com_historico(history, target, write_step);
         if (!warnings) return std::unexpected(std::move(warnings.error()));
-        Json list = Json::array();
-        for (const FidelityWarning& warning : *warnings) list.push_back(fidelity_warning_json(warning));
-        Json answer = Json::object_as_written();
-        answer.push_member("warnings", std::move(list));
-        return Output(std::move(answer));
+        return Output(fidelity_warnings_answer(*warnings));
     });
 }
 
