@@ -40,8 +40,11 @@ Outcome import_limited(const std::filesystem::path& dir, const std::filesystem::
                        std::optional<std::string> password = std::nullopt) {
     serde::Json args = serde::Json::object({{"path", pdf.string()}});
     if (password) args = serde::Json::object({{"path", pdf.string()}, {"password", *password}});
+    // The limit is on address space, and glibc reserves 64 MiB of it for each malloc arena, one per
+    // thread that allocates while another does: uncapped, the limit would count threads started
+    // at the same moment instead of what the import holds, and fail thread creation at random.
     const std::string home = "XDG_DATA_HOME=" + (dir / "data").string() + " XDG_STATE_HOME=" +
-                             (dir / "state").string() + " HOME=" + (dir / "home").string();
+                             (dir / "state").string() + " HOME=" + (dir / "home").string() + " MALLOC_ARENA_MAX=2";
     const auto result = run(home + " prlimit --as=1073741824 timeout 10 " + quote(testing::lumaro_path().string()) +
                             " invoke document_import_pdf " + quote(serde::to_json_text(args)));
     return {result.status, result.output};
