@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/tests/temp_dir.hpp"
 #include "core/zip/archive.hpp"
 #include "core/zip/package.hpp"
 #include "docs/api/open_docx.hpp"
@@ -95,9 +96,6 @@ class HeaderFooterRoundTrip : public ::testing::Test {
 protected:
     void SetUp() override {
         caches::clear_document_caches();
-        dir_ = std::filesystem::temp_directory_path() / "ondrel_hf_roundtrip";
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         original_ = three_variant_package();
         path_ = dir_ / "tres.docx";
         std::ofstream(path_, std::ios::binary) << original_;
@@ -111,7 +109,8 @@ protected:
         return saved.value_or("");
     }
 
-    std::filesystem::path dir_;
+    // A folder of its own: ctest runs the cases of this fixture side by side.
+    ondrel::testing::TempDir dir_;
     std::filesystem::path path_;
     std::string original_;
 };
